@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+#include <QVariantList>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarry {
+
+// The live latency of one inspected device: pings the tracked address once, waits a second,
+// and again, keeping the last 60 results. Lives on the main thread; the ping runs elsewhere and
+// its result comes back through a queued call, tagged with the run it belongs to so that a late
+// answer for an address no longer tracked is dropped.
+class PingMonitor : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString trackedIP READ trackedIPText NOTIFY trackedIPChanged)
+    Q_PROPERTY(QVariantList samples READ sampleList NOTIFY samplesChanged)
+    Q_PROPERTY(QVariant avgRTT READ avgRTTValue NOTIFY samplesChanged)
+    Q_PROPERTY(QVariant minRTT READ minRTTValue NOTIFY samplesChanged)
+    Q_PROPERTY(QVariant maxRTT READ maxRTTValue NOTIFY samplesChanged)
+    Q_PROPERTY(double lossRate READ lossRate NOTIFY samplesChanged)
+
+public:
+    static constexpr std::size_t kMaxSamples = 60;
+
+    // Pings one address and calls `done` exactly once, from any thread, with the round-trip time
+    // in milliseconds or nothing (no answer in time, no ICMP facility, failed send).
+    using Ping = std::function<void(const std::string& ip,
+                                    std::function<void(std::optional<double> rttMs)> done)>;
+
+    explicit PingMonitor(Ping ping, std::chrono::milliseconds pause = std::chrono::seconds(1),
+                         QObject* parent = nullptr);
+    ~PingMonitor() override;
+
+    void start(const std::string& ip);
+    void stop();
+
+    const std::vector<std::optional<double>>& samples() const { return m_samples; }
+    const std::optional<std::string>& trackedIP() const { return m_trackedIP; }
+    std::optional<double> avgRTT() const;
+    std::optional<double> minRTT() const;
+    std::optional<double> maxRTT() const;
+    double lossRate() const;
+
+signals:
+    void trackedIPChanged();
+    void samplesChanged();
+
+private:
+    void pingOnce();
+    void record(std::uint64_t run, const std::string& ip, std::optional<double> rttMs);
+
+    QString trackedIPText() const;
+    QVariantList sampleList() const;
+    QVariant avgRTTValue() const;
+    QVariant minRTTValue() const;
+    QVariant maxRTTValue() const;
+
+    Ping m_ping;
+    QTimer m_pause;
+    std::vector<std::optional<double>> m_samples;
+    std::optional<std::string> m_trackedIP;
+    std::uint64_t m_run = 0; // bumped by every start and stop; stale results carry an older value
+};
+
+} // namespace quarry
