@@ -1,0 +1,67 @@
+#pragma once
+
+// From `std::stop_token` (how the rest of the engine asks a scan to stop) to Asio cancellation
+// (how coroutines learn it), and a way to run one coroutine to its end from plain code.
+
+#include "core/async/awaitables.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <utility>
+
+namespace quarry::async {
+
+// Emits terminal cancellation on its slot, on `executor`, once `stop` is requested. Bind the
+// slot to the operation it should stop, start it, then watch the token:
+//   StopBridge bridge(io.get_executor());
+//   asio::co_spawn(io, quietCancellation(scan()),
+//                  asio::bind_cancellation_slot(bridge.slot(), handler));
+//   bridge.watch(stop);
+// Watching only after the start matters when the stop was already requested: the signal then
+// reaches the coroutine at its first wait, where it is seen, instead of making co_spawn throw
+// before the coroutine's first line. Destroying the bridge stops the watching.
+class StopBridge {
+public:
+    explicit StopBridge(asio::any_io_executor executor);
+    StopBridge(const StopBridge&) = delete;
+    StopBridge& operator=(const StopBridge&) = delete;
+
+    asio::cancellation_slot slot() { return m_signal->slot(); }
+    void watch(std::stop_token stop);
+
+private:
+    asio::any_io_executor m_executor;
+    std::shared_ptr<asio::cancellation_signal> m_signal;
+    std::optional<std::stop_callback<std::function<void()>>> m_callback;
+};
+
+// Runs `task` on a private io_context on the calling thread until it ends, cancelling it when
+// `stop` is requested, and gives its value. The task runs under `quietCancellation`. For the
+// command line, tests and benchmarks; the engine's own coroutines await each other instead. An
+// exception escaping `task` (a bug: probes do not throw) is rethrown here.
+template <typename T> T runSync(asio::awaitable<T> task, std::stop_token stop = {}) {
+    asio::io_context io;
+    StopBridge bridge(io.get_executor());
+    std::optional<T> value;
+    std::exception_ptr failure;
+    asio::co_spawn(io, quietCancellation(std::move(task)),
+                   asio::bind_cancellation_slot(bridge.slot(), [&](std::exception_ptr e, T v) {
+                       failure = e;
+                       if (!e) {
+                           value.emplace(std::move(v));
+                       }
+                   }));
+    bridge.watch(std::move(stop));
+    io.run();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    return std::move(*value);
+}
+
+void runSync(asio::awaitable<void> task, std::stop_token stop = {});
+
+} // namespace quarry::async
