@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/raw_value.h"
+
+namespace quarry {
+
+class PreferencesStore;
+
+// The user's language choice: French, English, or whatever the system prefers.
+enum class AppLanguage {
+    system,
+    fr,
+    en,
+};
+
+using Environment = std::map<std::string, std::string, std::less<>>;
+
+template <> struct CaseList<AppLanguage> {
+    static constexpr std::array values{AppLanguage::system, AppLanguage::fr, AppLanguage::en};
+};
+template <> std::optional<AppLanguage> fromRawValue<AppLanguage>(std::string_view raw);
+std::string_view rawValue(AppLanguage language);
+
+// "Système"/"System" (in the current language), "Français", "English".
+std::string label(AppLanguage language);
+
+// Tolerant reader of one language name: "system"/"auto", "fr", "fr-…", "fr_…", "french",
+// "francais", "français", "en", "en-…", "en_…", "english", after trimming and lower-casing.
+std::optional<AppLanguage> parseLanguage(std::optional<std::string_view> text);
+
+// The first language named by "--lang X", "-AppleLanguage X" or "--lang=X".
+std::optional<AppLanguage> parseLanguageArguments(const std::vector<std::string>& arguments);
+
+// The start-up language: command line, then KETTLE_LANG, then the stored choice, else system.
+AppLanguage detectLanguage(const std::vector<std::string>& arguments,
+                           const Environment& environment, const PreferencesStore& defaults);
+
+// The concrete language (fr or en) of `language`: a system choice follows the command line,
+// KETTLE_LANG, then the preferred languages in order; French when nothing matches.
+AppLanguage resolveLanguage(AppLanguage language,
+                            const std::vector<std::string>& preferredLanguages,
+                            const std::vector<std::string>& arguments,
+                            const Environment& environment);
+
+// The system's preferred languages: the entries of LANGUAGE, then the messages locale
+// (LC_ALL, else LC_MESSAGES, else LANG) without codeset or modifier; C and POSIX are skipped.
+std::vector<std::string> systemPreferredLanguages(const Environment& environment);
+
+// resolveLanguage with this process's arguments, environment and preferred languages.
+AppLanguage resolved(AppLanguage language);
+// "en" or "fr".
+std::string_view resolvedCode(AppLanguage language);
+bool isEnglish(AppLanguage language);
+// "en_US" or "fr_FR".
+std::string_view localeName(AppLanguage language);
+
+// The process-wide current language. It is detected on first use from the process's
+// arguments, environment and the standard preferences store, and read under one lock.
+class Localization {
+public:
+    static constexpr std::string_view defaultsKey = "net.tallowfen.quarrymap.language";
+
+    static AppLanguage current();
+    // Sets the language and stores it in the standard preferences store.
+    static void setCurrent(AppLanguage language);
+    static bool isEnglish();
+    // Sets the language; with `persist`, also stores its raw value under `defaultsKey`.
+    static void set(AppLanguage language, PreferencesStore& defaults, bool persist);
+
+    // The inputs of detection and resolution, read once per process.
+    static const std::vector<std::string>& processArguments();
+    static const Environment& processEnvironment();
+};
+
+// The text of the current language, chosen at the moment of the call: French first, English second.
+std::string L(std::string_view french, std::string_view english);
+
+} // namespace quarry

@@ -1,0 +1,216 @@
+#include "core/model/preferences_store.h"
+
+#include <mutex>
+
+#include "core/model/json_preferences_store.h"
+
+namespace quarry {
+
+namespace {
+
+constexpr char kBase64Alphabet[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr const char* kDataKey = "base64";
+
+std::string encodeBase64(const PreferencesStore::Data& bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const std::uint32_t v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+        out.push_back(kBase64Alphabet[(v >> 18) & 63]);
+        out.push_back(kBase64Alphabet[(v >> 12) & 63]);
+        out.push_back(kBase64Alphabet[(v >> 6) & 63]);
+        out.push_back(kBase64Alphabet[v & 63]);
+    }
+    if (i < bytes.size()) {
+        const bool two = i + 1 < bytes.size();
+        const std::uint32_t v = (bytes[i] << 16) | (two ? bytes[i + 1] << 8 : 0);
+        out.push_back(kBase64Alphabet[(v >> 18) & 63]);
+        out.push_back(kBase64Alphabet[(v >> 12) & 63]);
+        out.push_back(two ? kBase64Alphabet[(v >> 6) & 63] : '=');
+        out.push_back('=');
+    }
+    return out;
+}
+
+int base64Value(char c) {
+    if (c >= 'A' && c <= 'Z') {
+        return c - 'A';
+    }
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 26;
+    }
+    if (c >= '0' && c <= '9') {
+        return c - '0' + 52;
+    }
+    if (c == '+') {
+        return 62;
+    }
+    if (c == '/') {
+        return 63;
+    }
+    return -1;
+}
+
+std::optional<PreferencesStore::Data> decodeBase64(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
+        ++padding;
+    }
+    PreferencesStore::Data out;
+    out.reserve(text.size() / 4 * 3);
+    std::uint32_t accumulator = 0;
+    int bits = 0;
+    for (std::size_t i = 0; i < text.size() - padding; ++i) {
+        const int v = base64Value(text[i]);
+        if (v < 0) {
+            return std::nullopt;
+        }
+        accumulator = (accumulator << 6) | static_cast<std::uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<std::uint8_t>((accumulator >> bits) & 0xFF));
+        }
+    }
+    return out;
+}
+
+std::mutex& standardMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<PreferencesStore>& standardSlot() {
+    static std::shared_ptr<PreferencesStore> store;
+    return store;
+}
+
+} // namespace
+
+std::optional<std::string> PreferencesStore::string(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_string()) {
+        return std::nullopt;
+    }
+    return v->get<std::string>();
+}
+
+std::optional<bool> PreferencesStore::boolean(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_boolean()) {
+        return std::nullopt;
+    }
+    return v->get<bool>();
+}
+
+std::optional<double> PreferencesStore::number(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_number()) {
+        return std::nullopt;
+    }
+    return v->get<double>();
+}
+
+std::optional<std::int64_t> PreferencesStore::integer(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_number_integer()) {
+        return std::nullopt;
+    }
+    if (v->is_number_unsigned() &&
+        v->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) {
+        return std::nullopt;
+    }
+    return v->get<std::int64_t>();
+}
+
+std::optional<std::vector<std::string>> PreferencesStore::stringList(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_array()) {
+        return std::nullopt;
+    }
+    std::vector<std::string> out;
+    out.reserve(v->size());
+    for (const auto& element : *v) {
+        if (!element.is_string()) {
+            return std::nullopt;
+        }
+        out.push_back(element.get<std::string>());
+    }
+    return out;
+}
+
+std::optional<PreferencesStore::StringMap> PreferencesStore::stringMap(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_object()) {
+        return std::nullopt;
+    }
+    StringMap out;
+    for (const auto& [name, element] : v->items()) {
+        if (!element.is_string()) {
+            return std::nullopt;
+        }
+        out.emplace(name, element.get<std::string>());
+    }
+    return out;
+}
+
+std::optional<PreferencesStore::Data> PreferencesStore::data(std::string_view key) const {
+    const auto v = value(key);
+    if (!v || !v->is_object() || v->size() != 1) {
+        return std::nullopt;
+    }
+    const auto it = v->find(kDataKey);
+    if (it == v->end() || !it->is_string()) {
+        return std::nullopt;
+    }
+    return decodeBase64(it->get_ref<const std::string&>());
+}
+
+void PreferencesStore::setString(std::string_view key, std::string value) {
+    setValue(key, nlohmann::json(std::move(value)));
+}
+
+void PreferencesStore::setBoolean(std::string_view key, bool value) {
+    setValue(key, nlohmann::json(value));
+}
+
+void PreferencesStore::setNumber(std::string_view key, double value) {
+    setValue(key, nlohmann::json(value));
+}
+
+void PreferencesStore::setInteger(std::string_view key, std::int64_t value) {
+    setValue(key, nlohmann::json(value));
+}
+
+void PreferencesStore::setStringList(std::string_view key, const std::vector<std::string>& value) {
+    setValue(key, nlohmann::json(value));
+}
+
+void PreferencesStore::setStringMap(std::string_view key, const StringMap& value) {
+    setValue(key, nlohmann::json(value));
+}
+
+void PreferencesStore::setData(std::string_view key, const Data& value) {
+    setValue(key, nlohmann::json{{kDataKey, encodeBase64(value)}});
+}
+
+std::shared_ptr<PreferencesStore> PreferencesStore::standard() {
+    std::lock_guard lock(standardMutex());
+    auto& slot = standardSlot();
+    if (!slot) {
+        slot = std::make_shared<JsonPreferencesStore>(JsonPreferencesStore::defaultPath());
+    }
+    return slot;
+}
+
+void PreferencesStore::setStandard(std::shared_ptr<PreferencesStore> store) {
+    std::lock_guard lock(standardMutex());
+    standardSlot() = std::move(store);
+}
+
+} // namespace quarry

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace quarry {
+
+// The application's preferences: a typed key-value store shared by the window and the command
+// line. Values keep their JSON types (booleans, numbers, texts, lists, maps); byte data is kept
+// apart from text as an object {"base64": "..."}. Every typed read gives nothing when the key is
+// missing or holds a value of another type, never a crash. Implementations are thread-safe.
+class PreferencesStore {
+public:
+    using Data = std::vector<std::uint8_t>;
+    using StringMap = std::map<std::string, std::string, std::less<>>;
+
+    virtual ~PreferencesStore() = default;
+
+    // The raw stored value, or nothing when the key is absent.
+    virtual std::optional<nlohmann::json> value(std::string_view key) const = 0;
+    virtual void setValue(std::string_view key, nlohmann::json value) = 0;
+    virtual void remove(std::string_view key) = 0;
+
+    std::optional<std::string> string(std::string_view key) const;
+    std::optional<bool> boolean(std::string_view key) const;
+    // Any JSON number (integers included).
+    std::optional<double> number(std::string_view key) const;
+    // Integers only: 3 reads, 3.5 and "3" do not.
+    std::optional<std::int64_t> integer(std::string_view key) const;
+    // Nothing unless every element is a text.
+    std::optional<std::vector<std::string>> stringList(std::string_view key) const;
+    // Nothing unless every value is a text.
+    std::optional<StringMap> stringMap(std::string_view key) const;
+    std::optional<Data> data(std::string_view key) const;
+
+    void setString(std::string_view key, std::string value);
+    void setBoolean(std::string_view key, bool value);
+    void setNumber(std::string_view key, double value);
+    void setInteger(std::string_view key, std::int64_t value);
+    void setStringList(std::string_view key, const std::vector<std::string>& value);
+    void setStringMap(std::string_view key, const StringMap& value);
+    void setData(std::string_view key, const Data& value);
+
+    // The process-wide store: the JSON file of the user's configuration folder, created on first
+    // use. A test harness or a headless mode may replace it (before or after first use).
+    static std::shared_ptr<PreferencesStore> standard();
+    static void setStandard(std::shared_ptr<PreferencesStore> store);
+};
+
+} // namespace quarry
