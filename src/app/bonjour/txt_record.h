@@ -14,6 +14,8 @@ public:
     struct Entry {
         std::string key;
         std::optional<std::string> value; // absent for a bare "key" without "="
+
+        bool operator==(const Entry&) const = default;
     };
 
     TxtRecord() = default;

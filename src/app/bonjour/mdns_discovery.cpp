@@ -1,0 +1,353 @@
+#include "app/bonjour/mdns_discovery.h"
+
+#include "app/bonjour/bonjour_names.h"
+#include "app/bonjour/mdns_querier.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quarry {
+
+namespace {
+
+std::uint64_t newGeneration() {
+    static std::uint64_t next = 1;
+    return next++;
+}
+
+std::vector<MDNSDiscovery::InterfaceAddress> linkInterfaces() {
+    std::vector<MDNSDiscovery::InterfaceAddress> out;
+    for (const auto& link : multicastLinkAddresses()) {
+        out.push_back({link.name,
+                       std::to_string(link.address[0]) + "." + std::to_string(link.address[1]) +
+                           "." + std::to_string(link.address[2]) + "." +
+                           std::to_string(link.address[3]),
+                       link.prefixLength});
+    }
+    return out;
+}
+
+// Runs `fn` on the main thread, from any thread, unless `target` is gone by then.
+template <typename Fn> void onMainThread(QPointer<MDNSDiscovery> target, Fn fn) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [target, fn = std::move(fn)]() mutable {
+            if (target) {
+                fn(target.data());
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+std::string firstLabel(const std::string& hostname) {
+    std::size_t start = 0;
+    while (start <= hostname.size()) {
+        const auto dot = hostname.find('.', start);
+        const auto piece =
+            hostname.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!piece.empty()) {
+            return piece;
+        }
+        if (dot == std::string::npos) {
+            break;
+        }
+        start = dot + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+MDNSDiscovery::MDNSDiscovery(BackendFactory backend, InterfaceList interfaces, QObject* parent)
+    : QObject(parent), m_generation(newGeneration()), m_makeBackend(std::move(backend)),
+      m_interfaces(std::move(interfaces)) {
+    if (!m_makeBackend) {
+        m_makeBackend = [] { return std::make_unique<MdnsQuerier>(); };
+    }
+    if (!m_interfaces) {
+        m_interfaces = linkInterfaces;
+    }
+}
+
+MDNSDiscovery::~MDNSDiscovery() {
+    // The engine thread must end before the object its callbacks point at goes away.
+    if (m_backend) {
+        m_backend->stop();
+    }
+}
+
+void MDNSDiscovery::start() {
+    if (m_backend) {
+        return;
+    }
+    const std::uint64_t run = m_generation = newGeneration();
+    m_backend = m_makeBackend();
+    std::vector<std::string> types;
+    for (const auto& row : bonjour::serviceTypes()) {
+        types.emplace_back(row.type);
+    }
+    QPointer<MDNSDiscovery> self(this);
+    BonjourBackend::Callbacks callbacks;
+    callbacks.results = [self, run](const std::string& type, std::vector<BrowseResult> results) {
+        onMainThread(self, [run, type, results = std::move(results)](MDNSDiscovery* d) {
+            if (d->m_generation != run) {
+                return;
+            }
+            for (const auto& row : bonjour::serviceTypes()) {
+                if (row.type == type) {
+                    d->handle(results, type, std::string(row.displayName), run);
+                }
+            }
+        });
+    };
+    callbacks.pathChanged = [self, run](const std::string& status) {
+        onMainThread(self, [run, status](MDNSDiscovery* d) {
+            if (d->m_generation == run) {
+                d->pathChanged(status);
+            }
+        });
+    };
+    m_backend->start(types, std::move(callbacks));
+}
+
+void MDNSDiscovery::stop() {
+    m_generation = newGeneration();
+    if (m_backend) {
+        m_backend->stop(); // cancels every resolution with the browsers and the path monitor
+        m_backend.reset();
+    }
+    m_connections.clear();
+    m_inventory = {};
+    m_servicesByIP.clear();
+    emit servicesByIPChanged();
+    m_deviceInfoModels.clear();
+    emit deviceInfoModelsChanged();
+    m_networkFingerprint.reset();
+}
+
+void MDNSDiscovery::handle(const std::vector<BrowseResult>& results, const std::string& type,
+                           const std::string& displayType, std::uint64_t run) {
+    struct Current {
+        BrowseResult result;
+        std::string name;
+        std::optional<std::string> model;
+    };
+    std::map<std::string, Current> current;
+    for (const auto& r : results) {
+        const auto key = BonjourInventory::serviceKey(type, r.domain, r.instance, r.interfaceIndex);
+        const TxtRecord* txt = r.txt ? &*r.txt : nullptr;
+        current[key] = {r, bonjour::instanceName(r.instance, type, txt), bonjour::modelHint(txt)};
+    }
+
+    if (type == bonjour::kDeviceInfoType) {
+        std::map<std::string, std::string> models;
+        for (const auto& [key, entry] : current) {
+            if (entry.model) {
+                models[bonjour::deviceNameKey(entry.name)] = *entry.model;
+            }
+        }
+        m_deviceInfoModels = std::move(models);
+        emit deviceInfoModelsChanged();
+        return;
+    }
+
+    std::set<std::string> ids;
+    for (const auto& [key, entry] : current) {
+        ids.insert(key);
+    }
+    for (const auto& key : m_inventory.reconcile(ids, type)) {
+        const auto it = m_connections.find(key);
+        if (it != m_connections.end()) {
+            m_backend->cancelResolve(it->second.id);
+            m_connections.erase(it);
+        }
+    }
+    rebuild();
+
+    QPointer<MDNSDiscovery> self(this);
+    for (const auto& [key, entry] : current) {
+        const auto token = m_inventory.tokens.find(key);
+        if (m_connections.count(key) != 0 || m_inventory.records.count(key) != 0 ||
+            token == m_inventory.tokens.end()) {
+            continue;
+        }
+        const std::uint64_t serial = ++m_nextSerial;
+        const ServiceRecord pending{displayType, type, entry.name, {}, std::nullopt, entry.model};
+        const auto id =
+            m_backend->resolve(entry.result, type,
+                               [self, run, key = key, tokenValue = token->second, serial,
+                                pending](std::optional<ResolvedEndpoint> endpoint) {
+                                   onMainThread(self, [=](MDNSDiscovery* d) {
+                                       d->resolved(run, key, tokenValue, serial, pending, endpoint);
+                                   });
+                               });
+        m_connections[key] = {serial, id};
+        QTimer::singleShot(kResolveTimeoutMs, Qt::PreciseTimer, this,
+                           [this, run, key = key, serial] { timedOut(run, key, serial); });
+    }
+}
+
+void MDNSDiscovery::resolved(std::uint64_t run, const std::string& key,
+                             BonjourInventory::Token token, std::uint64_t serial,
+                             const ServiceRecord& pending,
+                             const std::optional<ResolvedEndpoint>& endpoint) {
+    if (m_generation != run) {
+        return;
+    }
+    const auto it = m_connections.find(key);
+    const bool current = it != m_connections.end() && it->second.serial == serial;
+    if (endpoint) {
+        ServiceRecord record = pending;
+        record.ip = endpoint->ip;
+        record.port = endpoint->port;
+        m_inventory.accept(record, key, token);
+        rebuild();
+    }
+    if (current) {
+        m_connections.erase(it);
+    }
+}
+
+void MDNSDiscovery::timedOut(std::uint64_t run, const std::string& key, std::uint64_t serial) {
+    if (m_generation != run) {
+        return;
+    }
+    const auto it = m_connections.find(key);
+    if (it != m_connections.end() && it->second.serial == serial) {
+        m_backend->cancelResolve(it->second.id);
+        m_connections.erase(it);
+    }
+}
+
+void MDNSDiscovery::pathChanged(const std::string& status) {
+    std::vector<std::string> parts;
+    for (const auto& i : m_interfaces()) {
+        parts.push_back(i.name + ":" + i.ipv4 + "/" + std::to_string(i.netmaskBits));
+    }
+    std::sort(parts.begin(), parts.end());
+    std::string fingerprint = status + ":";
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        fingerprint += (i == 0 ? "" : ",") + parts[i];
+    }
+    if (!m_networkFingerprint || *m_networkFingerprint == fingerprint) {
+        m_networkFingerprint = fingerprint;
+        return;
+    }
+    stop();
+    start();
+}
+
+void MDNSDiscovery::rebuild() {
+    ServicesByIP grouped;
+    for (const auto& [key, record] : m_inventory.records) {
+        grouped[record.ip].insert(record);
+    }
+    m_servicesByIP = std::move(grouped);
+    emit servicesByIPChanged();
+}
+
+std::vector<ServiceRecord> MDNSDiscovery::services(const std::string& ip) const {
+    const auto it = m_servicesByIP.find(ip);
+    if (it == m_servicesByIP.end()) {
+        return {};
+    }
+    std::vector<ServiceRecord> out(it->second.begin(), it->second.end());
+    std::stable_sort(out.begin(), out.end(), [](const ServiceRecord& a, const ServiceRecord& b) {
+        return std::tie(a.displayType, a.name) < std::tie(b.displayType, b.name);
+    });
+    return out;
+}
+
+std::vector<std::string> MDNSDiscovery::names(const std::vector<ServiceRecord>& records) {
+    std::vector<const ServiceRecord*> sorted;
+    for (const auto& r : records) {
+        sorted.push_back(&r);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const ServiceRecord* a, const ServiceRecord* b) {
+                         const int pa = bonjour::identityPosition(a->serviceType);
+                         const int pb = bonjour::identityPosition(b->serviceType);
+                         return pa != pb ? pa < pb : a->name < b->name;
+                     });
+    std::vector<std::string> out;
+    for (const auto* r : sorted) {
+        if (r->name.empty() || r->serviceType == bonjour::kDeviceInfoType ||
+            std::find(out.begin(), out.end(), r->name) != out.end()) {
+            continue;
+        }
+        out.push_back(r->name);
+    }
+    return out;
+}
+
+std::optional<std::string>
+MDNSDiscovery::deviceInfoModel(const std::optional<std::string>& hostname,
+                               const std::optional<std::string>& netbiosName,
+                               const std::vector<std::string>& names) const {
+    std::vector<std::string> candidates;
+    if (hostname) {
+        if (auto label = firstLabel(*hostname); !label.empty()) {
+            candidates.push_back(std::move(label));
+        }
+    }
+    if (netbiosName) {
+        candidates.push_back(*netbiosName);
+    }
+    candidates.insert(candidates.end(), names.begin(), names.end());
+    for (const auto& candidate : candidates) {
+        const auto it = m_deviceInfoModels.find(bonjour::deviceNameKey(candidate));
+        if (it != m_deviceInfoModels.end()) {
+            return it->second;
+        }
+    }
+    return std::nullopt;
+}
+
+DeviceInfo MDNSDiscovery::info(const std::string& ip, const std::optional<std::string>& hostname,
+                               const std::optional<std::string>& netbiosName) const {
+    const auto records = services(ip);
+    DeviceInfo out;
+    for (const auto& r : records) {
+        if (!bonjour::isDeviceInfoDisplayName(r.displayType) &&
+            std::find(out.services.begin(), out.services.end(), r.displayType) ==
+                out.services.end()) {
+            out.services.push_back(r.displayType);
+        }
+    }
+    std::sort(out.services.begin(), out.services.end());
+    out.names = names(records);
+    for (const auto& r : records) {
+        if (r.model) {
+            out.model = r.model;
+            break;
+        }
+    }
+    if (!out.model) {
+        out.model = deviceInfoModel(hostname, netbiosName, out.names);
+    }
+    return out;
+}
+
+std::vector<ServiceCatalogEntry> MDNSDiscovery::serviceCatalog(bool english) const {
+    std::map<std::string, std::set<std::string>> addresses;
+    for (const auto& [ip, records] : m_servicesByIP) {
+        for (const auto& r : records) {
+            if (!bonjour::isDeviceInfoDisplayName(r.displayType)) {
+                addresses[r.displayType].insert(ip);
+            }
+        }
+    }
+    std::vector<ServiceCatalogEntry> out;
+    for (const auto& [type, ips] : addresses) {
+        out.push_back({type, static_cast<int>(ips.size())});
+    }
+    std::stable_sort(out.begin(), out.end(), [english](const auto& a, const auto& b) {
+        return bonjour::displayService(a.type, english) < bonjour::displayService(b.type, english);
+    });
+    return out;
+}
+
+} // namespace quarry

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/bonjour/bonjour_backend.h"
+#include "app/bonjour/bonjour_inventory.h"
+#include "app/bonjour/service_record.h"
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quarry {
+
+// The Bonjour browser: listens to the service announcements of the local link for as long as
+// the application runs, resolves every instance of the browsed types, and keeps two observed
+// tables: the resolved services by IPv4 address, and the models announced by device-information
+// records by device-name key. Lives on the main thread; the backend's events reach it only
+// through queued calls, each tagged with the generation of the start that made its source, so
+// work posted before a stop or restart does nothing.
+class MDNSDiscovery : public QObject {
+    Q_OBJECT
+
+public:
+    using ServicesByIP = std::map<std::string, std::set<ServiceRecord>>;
+
+    // An interface as the network fingerprint names it.
+    struct InterfaceAddress {
+        std::string name;
+        std::string ipv4;
+        int netmaskBits = 0;
+    };
+
+    using BackendFactory = std::function<std::unique_ptr<BonjourBackend>()>;
+    using InterfaceList = std::function<std::vector<InterfaceAddress>()>;
+
+    static constexpr int kResolveTimeoutMs = 3000;
+
+    // Defaults: our multicast DNS querier and this machine's multicast links.
+    explicit MDNSDiscovery(BackendFactory backend = {}, InterfaceList interfaces = {},
+                           QObject* parent = nullptr);
+    ~MDNSDiscovery() override;
+
+    void start(); // does nothing while browsing
+    void stop();  // ends browsing and empties every table; safe when idle
+    bool isBrowsing() const { return m_backend != nullptr; }
+
+    const ServicesByIP& servicesByIP() const { return m_servicesByIP; }
+    const std::map<std::string, std::string>& deviceInfoModels() const {
+        return m_deviceInfoModels;
+    }
+
+    // Services of one address, by display type and then name.
+    std::vector<ServiceRecord> services(const std::string& ip) const;
+    // Instance names in identity order, without duplicates, empty names or device information.
+    static std::vector<std::string> names(const std::vector<ServiceRecord>& records);
+    // What Bonjour says about a host with this address, host name and NetBIOS name.
+    DeviceInfo info(const std::string& ip, const std::optional<std::string>& hostname,
+                    const std::optional<std::string>& netbiosName) const;
+    // Per display name, the number of addresses offering it, in the order of the names as shown.
+    std::vector<ServiceCatalogEntry> serviceCatalog(bool english) const;
+
+signals:
+    void servicesByIPChanged();
+    void deviceInfoModelsChanged();
+
+private:
+    struct Connection {
+        std::uint64_t serial = 0; // identity of this resolution
+        BonjourBackend::ResolveId id = 0;
+    };
+
+    void handle(const std::vector<BrowseResult>& results, const std::string& type,
+                const std::string& displayType, std::uint64_t run);
+    void resolved(std::uint64_t run, const std::string& key, BonjourInventory::Token token,
+                  std::uint64_t serial, const ServiceRecord& pending,
+                  const std::optional<ResolvedEndpoint>& endpoint);
+    void timedOut(std::uint64_t run, const std::string& key, std::uint64_t serial);
+    void pathChanged(const std::string& status);
+    void rebuild();
+    std::optional<std::string> deviceInfoModel(const std::optional<std::string>& hostname,
+                                               const std::optional<std::string>& netbiosName,
+                                               const std::vector<std::string>& names) const;
+
+    ServicesByIP m_servicesByIP;
+    std::map<std::string, std::string> m_deviceInfoModels;
+    std::unique_ptr<BonjourBackend> m_backend; // browsing exactly while present
+    std::map<std::string, Connection> m_connections;
+    BonjourInventory m_inventory;
+    std::optional<std::string> m_networkFingerprint;
+    std::uint64_t m_generation = 0;
+    std::uint64_t m_nextSerial = 0;
+    BackendFactory m_makeBackend;
+    InterfaceList m_interfaces;
+};
+
+} // namespace quarry

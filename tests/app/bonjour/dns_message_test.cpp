@@ -1,0 +1,194 @@
+#include "app/bonjour/dns_message.h"
+
+#include "app/bonjour/mdns_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+using namespace quarry::mdns;
+using Bytes = std::vector<std::uint8_t>;
+
+DnsRecord ptr(const std::string& from, const std::string& to, std::uint32_t ttl = 120) {
+    return {DnsName::fromDotted(from), rrtype::PTR, kClassIN, false, ttl, DnsName::fromDotted(to)};
+}
+
+TEST(DnsMessage, ReadsWhatItWrites) {
+    DnsName instance{{"Build Server (2)", "_ssh", "_tcp", "local"}};
+    std::vector<DnsRecord> records{
+        {DnsName::fromDotted("_ssh._tcp.local"), rrtype::PTR, kClassIN, false, 4500, instance},
+        {instance, rrtype::SRV, kClassIN, true, 120,
+         SrvData{0, 0, 22, DnsName::fromDotted("build.local")}},
+        {instance, rrtype::TXT, kClassIN, true, 4500, TxtStrings{"model=X100", "path=/"}},
+        {DnsName::fromDotted("build.local"), rrtype::A, kClassIN, true, 120,
+         Ipv4Bytes{10, 77, 1, 40}},
+        {DnsName::fromDotted("build.local"), rrtype::AAAA, kClassIN, true, 120, std::monostate{}},
+    };
+    const Bytes wire = buildResponse(records);
+    const auto msg = parseDnsMessage(wire);
+    ASSERT_TRUE(msg);
+    EXPECT_TRUE(msg->isResponse);
+    ASSERT_EQ(msg->records.size(), 5u);
+    EXPECT_TRUE(std::get<DnsName>(msg->records[0].data).sameAs(instance));
+    EXPECT_EQ(msg->records[0].data.index(), 2u);
+    EXPECT_EQ(std::get<SrvData>(msg->records[1].data).port, 22);
+    EXPECT_TRUE(msg->records[1].cacheFlush);
+    EXPECT_EQ(msg->records[1].rrclass, kClassIN);
+    EXPECT_EQ(std::get<TxtStrings>(msg->records[2].data), (TxtStrings{"model=X100", "path=/"}));
+    EXPECT_EQ(std::get<Ipv4Bytes>(msg->records[3].data), (Ipv4Bytes{10, 77, 1, 40}));
+    EXPECT_EQ(msg->records[4].type, rrtype::AAAA); // unread type: skipped by its length
+
+    const auto query =
+        parseDnsMessage(buildQuery({{DnsName::fromDotted("_ssh._tcp.local"), rrtype::PTR, true}}));
+    ASSERT_TRUE(query);
+    EXPECT_FALSE(query->isResponse);
+    ASSERT_EQ(query->questions.size(), 1u);
+    EXPECT_TRUE(query->questions[0].unicastResponse);
+}
+
+// Header of a response with one answer.
+Bytes header(std::uint16_t answers = 1) {
+    return {0, 0, 0x84, 0, 0, 0, 0, static_cast<std::uint8_t>(answers), 0, 0, 0, 0};
+}
+
+Bytes append(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Bytes kPtrTail = {0, 12, 0, 1, 0, 0, 0, 120};
+
+TEST(DnsMessage, FollowsBackwardPointers) {
+    // Second record's name is "x" + pointer to the first name ("_ssh._tcp.local").
+    Bytes first = append(
+        header(2), {4, '_', 's', 's', 'h', 4, '_', 't', 'c', 'p', 5, 'l', 'o', 'c', 'a', 'l', 0});
+    first = append(first, {0, 1, 0, 1, 0, 0, 0, 120, 0, 4, 10, 0, 0, 1});
+    const Bytes wire =
+        append(first, {1, 'x', 0xC0, 12, 0, 1, 0, 1, 0, 0, 0, 120, 0, 4, 10, 0, 0, 2});
+    const auto msg = parseDnsMessage(wire);
+    ASSERT_TRUE(msg);
+    EXPECT_EQ(msg->records[1].name.dotted(), "x._ssh._tcp.local.");
+}
+
+TEST(DnsMessage, RefusesHostileMessages) {
+    const Bytes label63(64, 63);
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const std::vector<Case> cases{
+        {"empty", {}},
+        {"short header", {0, 0, 0x84}},
+        {"pointer to itself", append(header(), append({0xC0, 12}, kPtrTail))},
+        {"pointer forward", append(header(), append({0xC0, 14, 0}, kPtrTail))},
+        {"pointer out of message", append(header(), append({0xFF, 0xFF}, kPtrTail))},
+        {"two pointers in a loop",
+         append(header(), append({1, 'a', 0xC0, 14, 0xC0, 12}, kPtrTail))},
+        {"label past the end", append(header(), {40, 'a', 'b'})},
+        {"obsolete label type", append(header(), append({0x40, 0}, kPtrTail))},
+        {"counts that cannot fit", {0, 0, 0x84, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0}},
+        {"rdata past the end", append(header(), {0, 0, 1, 0, 1, 0, 0, 0, 1, 0xFF, 0xFF, 1, 2})},
+        {"A record of 5 bytes", append(header(), {0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 5, 1, 2, 3, 4, 5})},
+        {"TXT string past its rdata",
+         append(header(), {0, 0, 16, 0, 1, 0, 0, 0, 1, 0, 2, 9, 'a', 0, 0})},
+        {"PTR name past its rdata",
+         append(header(), {0, 0, 12, 0, 1, 0, 0, 0, 1, 0, 2, 3, 'a', 'b', 'c', 0})},
+        {"oversized datagram", Bytes(kMaxMessageSize + 1, 0)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(parseDnsMessage(c.bytes)) << c.what;
+    }
+    // A name of five 63-byte labels is longer than 255 octets.
+    Bytes longName = header();
+    for (int i = 0; i < 5; ++i) {
+        longName.push_back(63);
+        longName.insert(longName.end(), 63, 'a');
+    }
+    longName.push_back(0);
+    EXPECT_FALSE(parseDnsMessage(append(longName, kPtrTail)));
+}
+
+TEST(DnsMessage, RandomAndMutatedDatagramsNeverCrash) {
+    std::mt19937 rng(20261214);
+    const Bytes valid =
+        buildResponse({ptr("_ssh._tcp.local", "a._ssh._tcp.local"),
+                       {DnsName::fromDotted("a._ssh._tcp.local"), rrtype::SRV, kClassIN, true, 120,
+                        SrvData{0, 0, 22, DnsName::fromDotted("a.local")}}});
+    MdnsCache cache(256);
+    const auto now = MdnsCache::Clock::now();
+    for (int i = 0; i < 20000; ++i) {
+        Bytes bytes;
+        if (i % 2 == 0) {
+            bytes.resize(rng() % 600);
+            for (auto& b : bytes) {
+                b = static_cast<std::uint8_t>(rng());
+            }
+            if (bytes.size() > 12) {
+                bytes[2] |= 0x80; // mostly look like responses
+                bytes[6] = 0;
+                bytes[7] = static_cast<std::uint8_t>(rng() % 8);
+            }
+        } else {
+            bytes = valid;
+            for (int k = 0; k < 4; ++k) {
+                bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
+            }
+        }
+        if (const auto msg = parseDnsMessage(bytes)) {
+            for (const auto& r : msg->records) {
+                cache.add(1, r, now);
+            }
+        }
+    }
+    EXPECT_LE(cache.size(), 256u);
+}
+
+TEST(MdnsCache, FloodStaysWithinCapacity) {
+    MdnsCache cache(100);
+    const auto now = MdnsCache::Clock::now();
+    for (int i = 0; i < 10000; ++i) {
+        cache.add(
+            1,
+            ptr("_http._tcp.local", "host" + std::to_string(i) + "._http._tcp.local", 100 + i % 50),
+            now);
+    }
+    EXPECT_EQ(cache.size(), 100u);
+}
+
+TEST(MdnsCache, GoodbyeAndCacheFlushExpireAfterOneSecond) {
+    using namespace std::chrono_literals;
+    MdnsCache cache;
+    const auto t0 = MdnsCache::Clock::now();
+    const auto name = DnsName::fromDotted("_ssh._tcp.local");
+    cache.add(2, ptr("_ssh._tcp.local", "a._ssh._tcp.local"), t0);
+    cache.add(2, ptr("_SSH._tcp.local", "b._ssh._tcp.local"), t0);
+    cache.add(3, ptr("_ssh._tcp.local", "a._ssh._tcp.local"), t0);
+    EXPECT_EQ(cache.find(name, rrtype::PTR).size(), 3u);
+    EXPECT_EQ(cache.find(name, rrtype::PTR, 2).size(), 2u);
+
+    cache.add(2, ptr("_ssh._tcp.local", "a._ssh._tcp.local", 0), t0 + 5s); // goodbye
+    cache.expire(t0 + 5500ms);
+    EXPECT_EQ(cache.find(name, rrtype::PTR, 2).size(), 2u);
+    cache.expire(t0 + 6s);
+    EXPECT_EQ(cache.find(name, rrtype::PTR, 2).size(), 1u);
+
+    // A cache-flush A record replaces the older address of its name on its interface.
+    const auto host = DnsName::fromDotted("a.local");
+    cache.add(2, {host, rrtype::A, kClassIN, true, 120, Ipv4Bytes{10, 0, 0, 1}}, t0);
+    cache.add(2, {host, rrtype::A, kClassIN, true, 120, Ipv4Bytes{10, 0, 0, 2}}, t0 + 10s);
+    cache.expire(t0 + 11s);
+    const auto left = cache.find(host, rrtype::A, 2);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(std::get<Ipv4Bytes>(left[0]->record.data), (Ipv4Bytes{10, 0, 0, 2}));
+
+    // Expiry by TTL, with refresh queries at 80 % and 90 % first.
+    EXPECT_TRUE(cache.refreshDue(t0 + 10s).empty());
+    EXPECT_EQ(cache.refreshDue(t0 + 97s).size(), 2u); // the two PTRs left (80 % of 120 s)
+    EXPECT_TRUE(cache.refreshDue(t0 + 98s).empty());  // asked once per threshold
+    cache.expire(t0 + 121s);
+    EXPECT_TRUE(cache.find(name, rrtype::PTR).empty());
+}
+
+} // namespace
