@@ -1,0 +1,40 @@
+#include "app/cli/system_error_text.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/model/localization.h"
+
+namespace quarry {
+
+std::string systemErrorText(int errnum) {
+    switch (errnum) {
+    case ENOENT:
+        return L("fichier ou dossier introuvable", "no such file or directory");
+    case EACCES:
+    case EPERM:
+        return L("permission refusée", "permission denied");
+    case ENOSPC:
+        return L("plus de place sur le disque", "no space left on device");
+    case EDQUOT:
+        return L("quota de disque dépassé", "disk quota exceeded");
+    case EISDIR:
+        return L("c'est un dossier", "is a directory");
+    case ENOTDIR:
+        return L("un élément du chemin n'est pas un dossier", "not a directory");
+    case EROFS:
+        return L("système de fichiers en lecture seule", "read-only file system");
+    case EPIPE:
+        return L("le lecteur a fermé le tube", "the reader closed the pipe");
+    case EIO:
+        return L("erreur d'entrée-sortie", "input/output error");
+    default: {
+        // The GNU strerror_r returns the text, which may or may not live in the buffer.
+        char buffer[256];
+        const char* text = ::strerror_r(errnum, buffer, sizeof buffer);
+        return text;
+    }
+    }
+}
+
+} // namespace quarry
