@@ -97,7 +97,9 @@ bool JsonPreferencesStore::writeFile(const nlohmann::json& contents, bool keepOl
         return false;
     }
     ::fchmod(fd, 0600);
-    const std::string text = contents.dump(2) + "\n";
+    // Text that is not UTF-8 is written with U+FFFD rather than failing the whole file.
+    const std::string text =
+        contents.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
     const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed || ::rename(temp.c_str(), m_path.c_str()) != 0) {

@@ -1,0 +1,135 @@
+#include "core/model/persisted_store.h"
+
+#include <mutex>
+
+#include "core/model/preferences_store.h"
+
+namespace quarry {
+
+namespace {
+
+std::mutex& defaultsMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::shared_ptr<PreferencesStore>& defaultsSlot() {
+    static std::shared_ptr<PreferencesStore> store;
+    return store;
+}
+
+} // namespace
+
+const std::string& SavedRange::displayTitle() const {
+    return name && !name->empty() ? *name : range;
+}
+
+nlohmann::ordered_json encode(const SavedRange& saved) {
+    nlohmann::ordered_json json;
+    json["range"] = saved.range;
+    if (saved.name) {
+        json["name"] = *saved.name;
+    }
+    return json;
+}
+
+std::optional<SavedRange> decodeSavedRange(const nlohmann::json& json) {
+    if (!json.is_object()) {
+        return std::nullopt;
+    }
+    const auto range = json.find("range");
+    if (range == json.end() || !range->is_string()) {
+        return std::nullopt;
+    }
+    SavedRange saved{range->get<std::string>(), std::nullopt};
+    if (const auto name = json.find("name"); name != json.end() && !name->is_null()) {
+        if (!name->is_string()) {
+            return std::nullopt;
+        }
+        saved.name = name->get<std::string>();
+    }
+    return saved;
+}
+
+std::shared_ptr<PreferencesStore> PersistedStore::defaults() {
+    {
+        std::lock_guard lock(defaultsMutex());
+        if (defaultsSlot()) {
+            return defaultsSlot();
+        }
+    }
+    return PreferencesStore::standard();
+}
+
+void PersistedStore::setDefaults(std::shared_ptr<PreferencesStore> store) {
+    std::lock_guard lock(defaultsMutex());
+    defaultsSlot() = std::move(store);
+}
+
+LabelTable PersistedStore::loadLabels() {
+    return loadLabels(*defaults());
+}
+void PersistedStore::saveLabels(const LabelTable& labels) {
+    saveLabels(*defaults(), labels);
+}
+std::vector<SavedRange> PersistedStore::loadRanges() {
+    return loadRanges(*defaults());
+}
+void PersistedStore::saveRanges(const std::vector<SavedRange>& ranges) {
+    saveRanges(*defaults(), ranges);
+}
+
+LabelTable PersistedStore::loadLabels(const PreferencesStore& store) {
+    return store.stringMap(labelsKey).value_or(LabelTable{});
+}
+
+void PersistedStore::saveLabels(PreferencesStore& store, const LabelTable& labels) {
+    if (labels.empty()) {
+        store.remove(labelsKey);
+    } else {
+        store.setStringMap(labelsKey, labels);
+    }
+}
+
+std::vector<SavedRange> PersistedStore::loadRanges(const PreferencesStore& store) {
+    const auto data = store.data(savedRangesKey);
+    if (!data) {
+        return {};
+    }
+    const auto json = nlohmann::json::parse(data->begin(), data->end(), nullptr,
+                                            /*allow_exceptions=*/false);
+    if (!json.is_array()) {
+        return {};
+    }
+    std::vector<SavedRange> ranges;
+    ranges.reserve(json.size());
+    for (const auto& element : json) {
+        auto saved = decodeSavedRange(element);
+        if (!saved) {
+            return {};
+        }
+        ranges.push_back(std::move(*saved));
+    }
+    return ranges;
+}
+
+void PersistedStore::saveRanges(PreferencesStore& store, const std::vector<SavedRange>& ranges) {
+    if (ranges.empty()) {
+        store.remove(savedRangesKey);
+        return;
+    }
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const auto& saved : ranges) {
+        array.push_back(encode(saved));
+    }
+    std::string text;
+    try {
+        // Text that is not UTF-8 cannot be encoded: then nothing is written.
+        text = array.dump();
+    } catch (const nlohmann::json::exception&) {
+        return;
+    }
+    store.setData(savedRangesKey, PreferencesStore::Data(text.begin(), text.end()));
+}
+
+} // namespace quarry

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace quarry {
+
+// Reads a text or CSV file of scan targets: per line one or more comma-separated addresses,
+// CIDR blocks or dash ranges; lines whose first non-blank character is "#" are comments.
+//
+// Single addresses are always taken; a block or range is refused when it holds more than
+// maxAddresses addresses, or when it would take the collected targets past that limit. Reading
+// stops after the line on which the collected targets exceed the limit, so `targets` can hold
+// more than maxAddresses (the single addresses of that line): callers apply their own limit.
+class TargetFileParser {
+public:
+    static constexpr std::int64_t maxAddresses = 65'536;
+    // Larger files are refused as unreadable rather than read into memory.
+    static constexpr std::uintmax_t maxFileBytes = 64 * 1024 * 1024;
+
+    struct InvalidLine {
+        // 1-based, counting only the non-empty lines of the file.
+        int lineNumber = 0;
+        // The refused entry, trimmed (not the whole line).
+        std::string content;
+
+        friend bool operator==(const InvalidLine&, const InvalidLine&) = default;
+    };
+
+    struct Result {
+        // Unique addresses, ascending by value, dotted decimal.
+        std::vector<std::string> targets;
+        std::vector<InvalidLine> invalidLines;
+        // Entries accepted, duplicates included (a block counts once).
+        int parsedTokenCount = 0;
+    };
+
+    class ParseError {
+    public:
+        enum class Kind {
+            unreadable,
+            noTargets,
+        };
+
+        static ParseError unreadable(std::filesystem::path file);
+        static ParseError noTargets();
+
+        Kind kind() const { return m_kind; }
+        const std::filesystem::path& file() const { return m_file; }
+        // "Could not read <file name>." / "The file contains no valid IP address, CIDR, or
+        // range." in the current language.
+        std::string description() const;
+
+    private:
+        ParseError(Kind kind, std::filesystem::path file) : m_kind(kind), m_file(std::move(file)) {}
+
+        Kind m_kind;
+        std::filesystem::path m_file;
+    };
+
+    // Reads the whole file; unreadable when it cannot be read, is too large or is not UTF-8.
+    // Never reports noTargets: an empty `targets` is the caller's to report.
+    static quarry::Result<Result, ParseError> parse(const std::filesystem::path& file);
+    static Result parseText(std::string_view text);
+};
+
+} // namespace quarry
