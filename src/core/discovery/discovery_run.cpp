@@ -1,0 +1,289 @@
+#include "core/discovery/discovery_run.h"
+
+#include "core/async/stop_bridge.h"
+#include "core/async/windowed.h"
+#include "core/discovery/network_scanner.h"
+
+#include <algorithm>
+#include <memory>
+#include <unordered_set>
+#include <utility>
+
+namespace quarry {
+
+namespace {
+
+// A record of one address with a fresh identity and only what one stage learnt.
+Host partialHost(std::uint32_t address, Host::Status status) {
+    Host host;
+    host.ip = IPv4::string(address);
+    host.status = status;
+    return host;
+}
+
+} // namespace
+
+DiscoveryRun::DiscoveryRun(std::vector<std::string> addresses, ScanProfile profile,
+                           DiscoveryProbes probes, ScanEventQueue& events, std::stop_token stop)
+    : m_texts(std::move(addresses)), m_profile(profile), m_probes(std::move(probes)),
+      m_events(events), m_stop(std::move(stop)) {}
+
+void DiscoveryRun::execute() {
+    asio::io_context io(1);
+    async::StopBridge bridge(io.get_executor());
+    asio::co_spawn(io, async::quietCancellation(run()),
+                   asio::bind_cancellation_slot(bridge.slot(), [this](std::exception_ptr failure) {
+                       // The stages catch what their probes throw; anything else is a bug,
+                       // yet the consumer still gets its last event.
+                       if (failure) {
+                           emitDone();
+                       }
+                   }));
+    bridge.watch(m_stop);
+    io.run();
+}
+
+asio::awaitable<void> DiscoveryRun::run() {
+    emit(PhaseEvent{ScanPhase::discovery});
+    emitProgress(0);
+
+    m_addresses.reserve(m_texts.size());
+    for (const auto& text : m_texts) {
+        if (auto address = IPv4::uint32(text)) {
+            m_addresses.push_back(*address);
+        }
+    }
+    m_localRanges = m_probes.localRanges();
+    m_ownAddresses = m_probes.ownAddresses();
+
+    bool pingerAvailable = false;
+    const DiscoveryProbes::SweepCounts report = co_await sweepStage(pingerAvailable);
+    if (stopped()) {
+        co_return emitDone();
+    }
+
+    const DiscoveryProbes::Neighbours arp = m_probes.readNeighbours(m_stop);
+    if (arp.error) {
+        emit(WarningEvent{ScanWarning::arpFailed(*arp.error)});
+    }
+    mergeNeighbours(arp);
+    reportThisMachine();
+    reportGateway();
+
+    emit(SweepEvent{report.sent, report.replies, report.rejected,
+                    static_cast<int>(arp.macByAddress.size())});
+    if (m_inRange > 0 && report.replies == 0 && report.rejected > 0 && !stopped()) {
+        emit(WarningEvent{ScanWarning::localNetworkDenied()});
+    }
+    if (!arp.error && arp.macByAddress.empty() && m_inRange > 0 && m_found.size() > 0) {
+        emit(WarningEvent{ScanWarning::arpEmpty()});
+    }
+    if (stopped()) {
+        co_return emitDone();
+    }
+
+    if (useTCPFallback(m_profile)) {
+        co_await tcpFallbackStage(pingerAvailable);
+    }
+    reportDead();
+    emitProgress(m_texts.size());
+    if (stopped()) {
+        co_return emitDone();
+    }
+
+    emit(PhaseEvent{ScanPhase::enrichment});
+    co_await enrichmentStage(arp);
+    emitDone();
+}
+
+asio::awaitable<DiscoveryProbes::SweepCounts> DiscoveryRun::sweepStage(bool& pingerAvailable) {
+    pingerAvailable = m_probes.pingerAvailable();
+    if (!pingerAvailable) {
+        emit(WarningEvent{ScanWarning::icmpUnavailable()});
+        co_return DiscoveryProbes::SweepCounts{};
+    }
+    // Runs on the pinger's receive thread: touches only the found set and the queue.
+    auto onReply = [this](const DiscoveryProbes::EchoReply& reply) {
+        if (m_found.insert(reply.address,
+                           DiscoverResult{reply.rttMs, reply.ttl, Host::Discovery::icmp})) {
+            Host host = partialHost(reply.address, Host::Status::alive);
+            host.rttMs = reply.rttMs;
+            host.ttl = reply.ttl;
+            host.discoveredBy = Host::Discovery::icmp;
+            emit(HostEvent{std::move(host)});
+        }
+    };
+    auto onProgress = [this](int handled) { emitProgress(static_cast<std::size_t>(handled)); };
+    try {
+        co_return co_await m_probes.sweep(m_addresses, onReply, onProgress);
+    } catch (...) {
+        co_return DiscoveryProbes::SweepCounts{};
+    }
+}
+
+void DiscoveryRun::mergeNeighbours(const DiscoveryProbes::Neighbours& arp) {
+    const std::unordered_set<std::string> own(m_ownAddresses.begin(), m_ownAddresses.end());
+    for (std::uint32_t address : m_addresses) {
+        if (!inLocalRange(address)) {
+            continue;
+        }
+        ++m_inRange;
+        if (m_found.contains(address)) {
+            continue;
+        }
+        std::string text = IPv4::string(address);
+        auto entry = arp.macByAddress.find(text);
+        if (entry == arp.macByAddress.end() && !own.contains(text)) {
+            continue;
+        }
+        if (m_found.insert(address,
+                           DiscoverResult{std::nullopt, std::nullopt, Host::Discovery::arp})) {
+            Host host = partialHost(address, Host::Status::alive);
+            if (entry != arp.macByAddress.end()) {
+                host.mac = entry->second;
+            }
+            host.discoveredBy = Host::Discovery::arp;
+            emit(HostEvent{std::move(host)});
+        }
+    }
+}
+
+void DiscoveryRun::reportThisMachine() {
+    for (const auto& text : m_ownAddresses) {
+        auto address = IPv4::uint32(text);
+        if (!address || !m_found.contains(*address)) {
+            continue;
+        }
+        Host host = partialHost(*address, Host::Status::alive);
+        host.hostname = m_probes.hostName();
+        host.model = m_probes.machineModel();
+        host.role = Host::Role::thisMac;
+        emit(HostEvent{std::move(host)});
+    }
+}
+
+void DiscoveryRun::reportGateway() {
+    auto gateway = m_probes.defaultGateway();
+    auto address = gateway ? IPv4::uint32(*gateway) : std::nullopt;
+    if (!address || !m_found.contains(*address)) {
+        return;
+    }
+    Host host = partialHost(*address, Host::Status::alive);
+    host.role = Host::Role::gateway;
+    emit(HostEvent{std::move(host)});
+}
+
+asio::awaitable<void> DiscoveryRun::tcpFallbackStage(bool pingerAvailable) {
+    std::vector<std::uint32_t> candidates;
+    for (std::uint32_t address : m_addresses) {
+        if (!m_found.contains(address) && (!pingerAvailable || !inLocalRange(address))) {
+            candidates.push_back(address);
+        }
+    }
+    if (candidates.empty()) {
+        co_return;
+    }
+    const std::size_t settled = m_texts.size() - candidates.size();
+    emitProgress(settled);
+
+    std::size_t completed = 0;
+    auto probeOne = [&](std::size_t index) -> asio::awaitable<void> {
+        const std::uint32_t address = candidates[index];
+        std::optional<DiscoverResult> result =
+            co_await NetworkScanner::tcpFallback(m_probes, IPv4::string(address));
+        if (stopped()) {
+            co_return; // the stage no longer takes results
+        }
+        ++completed;
+        if (completed % 8 == 0) {
+            emitProgress(settled + completed);
+        }
+        if (result && m_found.insert(address, *result)) {
+            Host host = partialHost(address, Host::Status::alive);
+            host.rttMs = result->rttMs;
+            host.discoveredBy = Host::Discovery::tcp;
+            emit(HostEvent{std::move(host)});
+        }
+    };
+    co_await async::forEachWindowed(candidates.size(), NetworkScanner::tcpFallbackConcurrency,
+                                    probeOne);
+}
+
+void DiscoveryRun::reportDead() {
+    for (std::uint32_t address : m_addresses) {
+        if (!m_found.contains(address)) {
+            emit(HostEvent{partialHost(address, Host::Status::dead)});
+        }
+    }
+}
+
+asio::awaitable<void> DiscoveryRun::enrichmentStage(const DiscoveryProbes::Neighbours& arp) {
+    const std::vector<FoundSet::Entry> found = m_found.snapshot();
+    co_await async::forEachWindowed(
+        found.size(), NetworkScanner::enrichConcurrency,
+        [&](std::size_t index) { return enrichOne(found[index], arp); });
+}
+
+asio::awaitable<void> DiscoveryRun::enrichOne(const FoundSet::Entry& entry,
+                                              const DiscoveryProbes::Neighbours& arp) {
+    // The MAC and the vendor are settled on the run's thread before the look-ups start.
+    const auto& [address, discovered] = entry;
+    Host host = partialHost(address, Host::Status::alive);
+    if (auto listed = arp.macByAddress.find(host.ip); listed != arp.macByAddress.end()) {
+        host.mac = listed->second;
+    }
+    const VendorResolution vendor = m_probes.resolveVendor(host.mac);
+    host.vendor = vendor.vendor;
+    host.vendorStatus = (arp.error && !host.mac) ? VendorStatus::queryFailed : vendor.status;
+    host.rttMs = discovered.rttMs;
+    host.ttl = discovered.ttl;
+    host.discoveredBy = discovered.via;
+
+    Names names = co_await lookUpNames(host.ip);
+    if (stopped()) {
+        co_return; // the records of a cancelled stage are dropped
+    }
+    host.hostname = std::move(names.hostname);
+    if (names.netbios) {
+        host.netbiosName = std::move(names.netbios->computerName);
+        host.workgroup = std::move(names.netbios->workgroup);
+    }
+    emit(HostEvent{std::move(host)});
+}
+
+asio::awaitable<DiscoveryRun::Names> DiscoveryRun::lookUpNames(std::string ip) {
+    using namespace asio::experimental::awaitable_operators;
+    Names names;
+    try {
+        if (includeNetBIOS(m_profile)) {
+            std::tie(names.hostname, names.netbios) =
+                co_await (m_probes.reverseName(ip, NetworkScanner::reverseLookupTimeout) &&
+                          m_probes.netbiosNames(ip));
+        } else {
+            names.hostname =
+                co_await m_probes.reverseName(ip, NetworkScanner::reverseLookupTimeout);
+        }
+    } catch (...) {
+    }
+    co_return names;
+}
+
+bool DiscoveryRun::inLocalRange(std::uint32_t address) const {
+    return std::any_of(m_localRanges.begin(), m_localRanges.end(),
+                       [address](const ScanRange& range) { return range.contains(address); });
+}
+
+void DiscoveryRun::emit(ScanEvent event) {
+    m_events.push(std::move(event));
+}
+
+void DiscoveryRun::emitProgress(std::size_t scanned) {
+    emit(ProgressEvent{static_cast<int>(scanned), static_cast<int>(m_texts.size())});
+}
+
+void DiscoveryRun::emitDone() {
+    emit(DoneEvent{});
+    m_events.finish();
+}
+
+} // namespace quarry

@@ -1,0 +1,107 @@
+#include "core/discovery/network_scanner.h"
+
+#include "core/async/timeout.h"
+#include "core/discovery/discovery_run.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quarry {
+
+NetworkScanner::NetworkScanner(ScanProfile profile) : NetworkScanner(profile, systemProbes()) {}
+
+NetworkScanner::NetworkScanner(ScanProfile profile, DiscoveryProbes probes)
+    : m_profile(profile), m_probes(std::move(probes)) {}
+
+ScanStream NetworkScanner::scan(std::vector<std::string> addresses) const {
+    return ScanStream([addresses = std::move(addresses), profile = m_profile,
+                       probes = m_probes](std::stop_token stop, ScanEventQueue& events) mutable {
+        DiscoveryRun run(std::move(addresses), profile, std::move(probes), events, stop);
+        run.execute();
+    });
+}
+
+ScanStream NetworkScanner::scan(const ScanRange& range) const {
+    return scan(range.addresses());
+}
+
+asio::awaitable<std::optional<DiscoverResult>> NetworkScanner::discover(std::string ip,
+                                                                        bool useTCPFallback) {
+    static const DiscoveryProbes probes = systemProbes();
+    co_return co_await discover(probes, std::move(ip), useTCPFallback);
+}
+
+asio::awaitable<std::optional<DiscoverResult>>
+NetworkScanner::ping(std::string ip, std::chrono::steady_clock::duration timeout) {
+    static const DiscoveryProbes probes = systemProbes();
+    co_return co_await ping(probes, std::move(ip), timeout);
+}
+
+asio::awaitable<std::optional<DiscoverResult>>
+NetworkScanner::discover(const DiscoveryProbes& probes, std::string ip, bool useTCPFallback) {
+    auto address = IPv4::uint32(ip);
+    if (!address || async::stopRequested(co_await asio::this_coro::cancellation_state)) {
+        co_return std::nullopt;
+    }
+    if (auto answer = co_await ping(probes, ip, replyTimeout)) {
+        co_return answer;
+    }
+    if (async::stopRequested(co_await asio::this_coro::cancellation_state)) {
+        co_return std::nullopt;
+    }
+    const auto ranges = probes.localRanges();
+    const bool local = std::any_of(ranges.begin(), ranges.end(), [&](const ScanRange& range) {
+        return range.contains(*address);
+    });
+    if (!local) {
+        if (!useTCPFallback) {
+            co_return std::nullopt;
+        }
+        co_return co_await tcpFallback(probes, ip);
+    }
+    const auto own = probes.ownAddresses();
+    const DiscoverResult neighbour{std::nullopt, std::nullopt, Host::Discovery::arp};
+    if (std::find(own.begin(), own.end(), ip) != own.end()) {
+        co_return neighbour;
+    }
+    // The kernel resolves the neighbour while the ping waits; give it a moment to settle.
+    co_await async::sleepFor(neighbourSettleDelay);
+    const DiscoveryProbes::Neighbours arp = probes.readNeighbours({});
+    if (arp.macByAddress.contains(ip)) {
+        co_return neighbour;
+    }
+    if (useTCPFallback && !probes.pingerAvailable()) {
+        co_return co_await tcpFallback(probes, ip);
+    }
+    co_return std::nullopt;
+}
+
+asio::awaitable<std::optional<DiscoverResult>>
+NetworkScanner::ping(const DiscoveryProbes& probes, std::string ip,
+                     std::chrono::steady_clock::duration timeout) {
+    auto address = IPv4::uint32(ip);
+    if (!address || !probes.pingerAvailable()) {
+        co_return std::nullopt;
+    }
+    auto reply = co_await probes.ping(*address, timeout);
+    if (!reply) {
+        co_return std::nullopt;
+    }
+    co_return DiscoverResult{reply->rttMs, reply->ttl, Host::Discovery::icmp};
+}
+
+asio::awaitable<std::optional<DiscoverResult>>
+NetworkScanner::tcpFallback(const DiscoveryProbes& probes, std::string ip) {
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<int> open = co_await probes.probePorts(
+        std::move(ip), std::vector<int>(tcpFallbackPorts.begin(), tcpFallbackPorts.end()),
+        tcpFallbackTimeoutMs);
+    if (open.empty()) {
+        co_return std::nullopt;
+    }
+    const std::chrono::duration<double, std::milli> elapsed =
+        std::chrono::steady_clock::now() - start;
+    co_return DiscoverResult{std::max(0.0, elapsed.count()), std::nullopt, Host::Discovery::tcp};
+}
+
+} // namespace quarry
