@@ -20,6 +20,7 @@ struct DecodingError {
     enum class Kind {
         typeMismatch,  // the JSON value has the wrong shape
         dataCorrupted, // the shape is right but the value is not one of the known ones
+        keyNotFound,   // a required key is missing
     };
     Kind kind;
     // Where in the document, e.g. "hosts[3].status"; empty at the top.

@@ -1,0 +1,136 @@
+// Exports and saved scans of the largest scan the program allows: 65,536 hosts. Each format
+// must render in well under a second. Run by hand: build/bench/export_bench
+#include "core/model/host.h"
+#include "core/model/localization.h"
+#include "core/model/memory_preferences_store.h"
+#include "core/report/export_service.h"
+#include "core/report/snapshot_io.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace quarry;
+
+// A /16 where every host answered, with the fields a deep scan fills in for real devices.
+const std::vector<Host>& bigScan() {
+    static const std::vector<Host> hosts = [] {
+        std::vector<Host> out;
+        out.reserve(65536);
+        for (int i = 0; i < 65536; ++i) {
+            Host h;
+            h.ip = "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256);
+            h.hostname = "host-" + std::to_string(i) + ".lab.example";
+            h.mac = "f0:18:98:00:" + std::string(i % 2 ? "0a" : "1b") + ":" +
+                    std::string(i % 3 ? "2c" : "3d");
+            h.vendorStatus = VendorStatus::matched;
+            h.vendor = i % 5 ? "Acme Networks, Inc." : "Synology Incorporated";
+            h.rttMs = 0.25 + (i % 100) * 0.37;
+            h.ttl = i % 2 ? 64 : 128;
+            if (i % 4 == 0) {
+                h.netbiosName = "HOST" + std::to_string(i);
+                h.workgroup = "WORKGROUP";
+            }
+            h.openPorts = {22, 80, 443};
+            if (i % 7 == 0)
+                h.openPorts = {22, 80, 139, 443, 445, 3389, 5000, 8080, 9100};
+            h.serviceTitle = "Dashboard \"" + std::to_string(i) + "\", admin";
+            h.services = {"SSH", "Workstation"};
+            h.role = i == 1 ? std::optional(Host::Role::gateway) : std::nullopt;
+            out.push_back(std::move(h));
+        }
+        return out;
+    }();
+    return hosts;
+}
+
+const std::vector<ExportService::Row>& bigRows() {
+    static const std::vector<ExportService::Row> rows = ExportService::rows(bigScan());
+    return rows;
+}
+
+void setEnglish() {
+    static MemoryPreferencesStore store;
+    Localization::set(AppLanguage::en, store, false);
+}
+
+void BM_Rows(benchmark::State& state) {
+    setEnglish();
+    bigScan();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExportService::rows(bigScan()));
+}
+
+void BM_Csv(benchmark::State& state) {
+    bigRows();
+    for (auto _ : state) {
+        std::string text = ExportService::csv(bigRows());
+        state.counters["bytes"] = static_cast<double>(text.size());
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_Json(benchmark::State& state) {
+    bigRows();
+    for (auto _ : state) {
+        auto text = ExportService::json(bigRows());
+        state.counters["bytes"] = static_cast<double>(text->size());
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_IpPortList(benchmark::State& state) {
+    bigRows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExportService::ipPortList(bigRows()));
+}
+
+void BM_TextReport(benchmark::State& state) {
+    setEnglish();
+    auto now = std::chrono::system_clock::now();
+    bigRows();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            ExportService::textReport(bigRows(), "10.1.0.0/16", 65536, 65536, now));
+}
+
+ScanSnapshot bigSnapshot() {
+    ScanSnapshot s;
+    s.createdAt = std::chrono::system_clock::now();
+    s.rangeInput = "10.1.0.0/16";
+    for (const Host& h : bigScan())
+        s.hosts.emplace_back(h);
+    for (int i = 0; i < 65536; i += 16)
+        s.labels.emplace(bigScan()[i].ip, "Label " + std::to_string(i));
+    return s;
+}
+
+void BM_SnapshotEncode(benchmark::State& state) {
+    static const ScanSnapshot snapshot = bigSnapshot();
+    for (auto _ : state) {
+        auto bytes = SnapshotIO::encode(snapshot);
+        state.counters["bytes"] = static_cast<double>(bytes->size());
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+
+void BM_SnapshotDecode(benchmark::State& state) {
+    static const std::string bytes = SnapshotIO::encode(bigSnapshot()).value();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SnapshotIO::decode(bytes));
+}
+
+BENCHMARK(BM_Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Csv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IpPortList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextReport)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotDecode)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

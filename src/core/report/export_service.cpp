@@ -1,0 +1,352 @@
+#include "core/report/export_service.h"
+
+#include "core/model/localization.h"
+#include "core/report/date_text.h"
+#include "core/report/device_classifier.h"
+#include "core/report/json_fields.h"
+#include "core/report/json_writer.h"
+#include "core/report/terminal_text.h"
+#include "core/text/unicode_text.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <cmath>
+
+namespace quarry::ExportService {
+namespace {
+
+using Json = nlohmann::json;
+
+void appendInt(std::string& out, long long value) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    (void)ec;
+    out.append(buf, end);
+}
+
+std::string_view statusWord(Host::Status status) {
+    return rawValue(status);
+}
+
+// A spreadsheet runs a cell that starts with one of these as a formula; names and titles come
+// from devices on the network, so such a cell gets a leading apostrophe, which spreadsheets
+// show as text and every other reader keeps as a plain character.
+bool looksLikeFormula(std::string_view cell) {
+    return !cell.empty() && (cell[0] == '=' || cell[0] == '+' || cell[0] == '-' || cell[0] == '@' ||
+                             cell[0] == '\t' || cell[0] == '\r');
+}
+
+void appendCsvCell(std::string& out, std::string_view cell) {
+    std::string guarded;
+    if (looksLikeFormula(cell)) {
+        guarded.reserve(cell.size() + 1);
+        guarded += '\'';
+        guarded += cell;
+        cell = guarded;
+    }
+    if (cell.find_first_of(",\"\n\r") == std::string_view::npos) {
+        out += cell;
+        return;
+    }
+    out += '"';
+    for (char c : cell) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+void appendOptionalCell(std::string& out, const std::optional<std::string>& cell) {
+    if (cell)
+        appendCsvCell(out, *cell);
+}
+
+void appendPorts(std::string& out, const std::vector<int>& ports, std::string_view separator) {
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (i > 0)
+            out += separator;
+        appendInt(out, ports[i]);
+    }
+}
+
+// Members in sorted key order; absent optionals are left out.
+void writeRow(JsonWriter& w, const Row& row) {
+    auto put = [&](std::string_view key, const std::optional<std::string>& value) {
+        if (value) {
+            w.key(key);
+            w.value(*value);
+        }
+    };
+    w.beginObject();
+    put("deviceType", row.deviceType);
+    put("hostname", row.hostname);
+    w.key("ip");
+    w.value(row.ip);
+    put("label", row.label);
+    put("mac", row.mac);
+    put("netbiosName", row.netbiosName);
+    w.key("openPorts");
+    w.beginArray();
+    for (int port : row.openPorts)
+        w.value(port);
+    w.endArray();
+    if (row.role) {
+        w.key("role");
+        w.value(rawValue(*row.role));
+    }
+    if (row.rttMs) {
+        w.key("rttMs");
+        w.value(*row.rttMs);
+    }
+    put("serviceTitle", row.serviceTitle);
+    w.key("status");
+    w.beginObject();
+    w.key(rawValue(row.status));
+    w.beginObject();
+    w.endObject();
+    w.endObject();
+    if (row.ttl) {
+        w.key("ttl");
+        w.value(*row.ttl);
+    }
+    put("vendor", row.vendor);
+    if (row.vendorStatus) {
+        w.key("vendorStatus");
+        w.value(rawValue(*row.vendorStatus));
+    }
+    put("workgroup", row.workgroup);
+    w.endObject();
+}
+
+Result<Row, DecodingError> rowFromJson(const Json& value, const std::string& path) {
+    JsonFields::Reader r(value, path);
+    Row row;
+    r.requiredString("ip", row.ip);
+    r.optionalString("label", row.label);
+    r.optionalString("hostname", row.hostname);
+    r.optionalString("mac", row.mac);
+    r.optionalString("vendor", row.vendor);
+    r.optionalNumber("rttMs", row.rttMs);
+    r.optionalInt("ttl", row.ttl);
+    r.requiredIntList("openPorts", row.openPorts);
+    r.optionalString("netbiosName", row.netbiosName);
+    r.optionalString("workgroup", row.workgroup);
+    r.optionalString("serviceTitle", row.serviceTitle);
+    r.optionalVendorStatus("vendorStatus", row.vendorStatus);
+    r.optionalRole("role", row.role);
+    r.optionalString("deviceType", row.deviceType);
+    r.requiredStatus("status", row.status);
+    if (r.failed())
+        return unexpected(r.error());
+    return row;
+}
+
+// Cells of the text report, made safe for a terminal.
+struct ReportLine {
+    std::string ip, name, vendor, status, ports;
+};
+
+std::string roleSuffix(Host::Role role) {
+    return " (" + text::toLower(label(role)) + ")";
+}
+
+void appendPadded(std::string& out, const std::string& cell, std::size_t width) {
+    out += cell;
+    for (std::size_t n = TerminalText::characterCount(cell); n < width; ++n)
+        out += ' ';
+}
+
+} // namespace
+
+std::vector<Row> rows(const std::vector<Host>& hosts, const LabelFunction& label) {
+    std::vector<Row> out;
+    out.reserve(hosts.size());
+    for (const Host& h : hosts) {
+        Row row;
+        row.ip = h.ip;
+        if (label)
+            row.label = label(h);
+        row.hostname = h.hostname ? h.hostname : h.bonjourName;
+        row.mac = h.mac;
+        row.vendor = h.vendor;
+        row.rttMs = h.rttMs;
+        row.ttl = h.ttl;
+        row.openPorts.assign(h.openPorts.begin(), h.openPorts.end());
+        row.netbiosName = h.netbiosName;
+        row.workgroup = h.workgroup;
+        row.serviceTitle = h.serviceTitle ? h.serviceTitle : h.model;
+        row.vendorStatus = h.vendorStatus;
+        row.role = h.role;
+        DeviceType type = DeviceClassifier::classify(h);
+        if (type != DeviceType::unknown)
+            row.deviceType = std::string(rawValue(type));
+        row.status = h.status;
+        out.push_back(std::move(row));
+    }
+    return out;
+}
+
+std::string csv(const std::vector<Row>& rows) {
+    std::string out = "IP,Label,Hostname,MAC,Vendor,RTT (ms),TTL,Open Ports,NetBIOS Name,"
+                      "Workgroup,Service Title,Status\n";
+    out.reserve(out.size() + rows.size() * 96);
+    std::string ports;
+    for (const Row& row : rows) {
+        appendCsvCell(out, row.ip);
+        out += ',';
+        appendOptionalCell(out, row.label);
+        out += ',';
+        appendOptionalCell(out, row.hostname);
+        out += ',';
+        appendOptionalCell(out, row.mac);
+        out += ',';
+        appendOptionalCell(out, row.vendor);
+        out += ',';
+        if (row.rttMs) {
+            char buf[64];
+            auto [end, ec] =
+                std::to_chars(buf, buf + sizeof buf, *row.rttMs, std::chars_format::fixed, 1);
+            if (ec == std::errc())
+                out.append(buf, end);
+        }
+        out += ',';
+        if (row.ttl)
+            appendInt(out, *row.ttl);
+        out += ',';
+        ports.clear();
+        appendPorts(ports, row.openPorts, ";");
+        appendCsvCell(out, ports);
+        out += ',';
+        appendOptionalCell(out, row.netbiosName);
+        out += ',';
+        appendOptionalCell(out, row.workgroup);
+        out += ',';
+        appendOptionalCell(out, row.serviceTitle);
+        out += ',';
+        out += statusWord(row.status);
+        out += '\n';
+    }
+    return out;
+}
+
+Result<std::string, Error> json(const std::vector<Row>& rows) {
+    std::string out;
+    out.reserve(rows.size() * 400 + 2);
+    JsonWriter w(out);
+    w.beginArray();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].rttMs && !std::isfinite(*rows[i].rttMs))
+            return unexpected(Error{JsonFields::indexPath("", i) +
+                                    ".rttMs: a round-trip time must be a finite number"});
+        writeRow(w, rows[i]);
+    }
+    w.endArray();
+    return out;
+}
+
+Result<std::vector<Row>, Error> rowsFromJson(std::string_view bytes) {
+    auto parsed = JsonFields::parse(bytes);
+    if (!parsed)
+        return unexpected(Error{JsonFields::describe(parsed.error())});
+    if (!parsed->is_array())
+        return unexpected(Error{"Expected an array of rows."});
+    std::vector<Row> out;
+    out.reserve(parsed->size());
+    for (std::size_t i = 0; i < parsed->size(); ++i) {
+        auto row = rowFromJson((*parsed)[i], JsonFields::indexPath("", i));
+        if (!row)
+            return unexpected(Error{JsonFields::describe(row.error())});
+        out.push_back(std::move(*row));
+    }
+    return out;
+}
+
+std::string ipPortList(const std::vector<Row>& rows) {
+    std::string out;
+    for (const Row& row : rows) {
+        for (int port : row.openPorts) {
+            out += row.ip;
+            out += ':';
+            appendInt(out, port);
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+std::string textReport(const std::vector<Row>& rows, std::string_view rangeInput,
+                       long long scannedTotal, long long aliveCount,
+                       std::chrono::system_clock::time_point now) {
+    const std::string dash = "\u2014";
+    std::vector<ReportLine> lines;
+    lines.reserve(rows.size());
+    std::size_t ipWidth = 15, nameWidth = 20, vendorWidth = 20, statusWidth = 8;
+    for (const Row& row : rows) {
+        ReportLine line;
+        line.ip = TerminalText::printable(row.ip);
+        const std::optional<std::string>& name = row.label      ? row.label
+                                                 : row.hostname ? row.hostname
+                                                                : row.netbiosName;
+        line.name = name ? TerminalText::printable(*name) : dash;
+        if (row.role)
+            line.name += roleSuffix(*row.role);
+        line.vendor = row.vendor ? TerminalText::printable(*row.vendor) : dash;
+        line.status = statusWord(row.status);
+        if (row.openPorts.empty())
+            line.ports = dash;
+        else
+            appendPorts(line.ports, row.openPorts, ", ");
+        if (row.serviceTitle)
+            line.ports += " \u00B7 " + TerminalText::printable(*row.serviceTitle);
+
+        ipWidth = std::max(ipWidth, TerminalText::characterCount(line.ip));
+        nameWidth = std::max(nameWidth, TerminalText::characterCount(line.name));
+        if (row.vendor)
+            vendorWidth = std::max(vendorWidth, TerminalText::characterCount(line.vendor));
+        statusWidth = std::max(statusWidth, line.status.size());
+        lines.push_back(std::move(line));
+    }
+
+    auto appendLine = [&](std::string& out, const ReportLine& line) {
+        appendPadded(out, line.ip, ipWidth);
+        out += "  ";
+        appendPadded(out, line.name, nameWidth);
+        out += "  ";
+        appendPadded(out, line.vendor, vendorWidth);
+        out += "  ";
+        appendPadded(out, line.status, statusWidth);
+        out += "  ";
+        out += line.ports;
+        out += '\n';
+    };
+
+    std::string out;
+    out.reserve(512 + rows.size() * (ipWidth + nameWidth + vendorWidth + 40));
+    out += L("Rapport Quarrymap", "Quarrymap Report");
+    out += '\n';
+    out += L("Généré le : ", "Generated: ") + DateText::localMinute(now) + '\n';
+    if (!rangeInput.empty())
+        out += L("Plage : ", "Range: ") + TerminalText::printable(rangeInput) + '\n';
+    out += L("Adresses sondées : ", "Addresses probed: ");
+    appendInt(out, scannedTotal);
+    out += '\n';
+    out += L("Appareils trouvés : ", "Devices found: ");
+    appendInt(out, aliveCount);
+    out += '\n';
+    const std::string rule(60, '-');
+    out += rule + '\n';
+    appendLine(out,
+               {"IP", L("Nom", "Name"), L("Fabricant", "Vendor"), L("État", "Status"), "Ports"});
+    out += rule + '\n';
+    for (const ReportLine& line : lines)
+        appendLine(out, line);
+    return out;
+}
+
+std::string defaultFileName(std::string_view ext, std::chrono::system_clock::time_point now) {
+    return "Quarrymap-" + DateText::localFileStamp(now) + "." + std::string(ext);
+}
+
+} // namespace quarry::ExportService

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/model/host.h"
+#include "core/model/vendor_status.h"
+#include "core/result.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarry {
+
+// The four export formats (CSV, JSON, ip:port list, text report) and their default file
+// names. Hosts are first flattened into rows, with the caller's label and the estimated
+// device type; the renderers work on rows only. Pure functions: callers write the text where
+// they want it. CSV and JSON use fixed English column names; the report is in the current
+// language. Numbers are written with a point whatever the process locale.
+namespace ExportService {
+
+struct Row {
+    std::string ip;
+    std::optional<std::string> label;
+    std::optional<std::string> hostname; // the Bonjour name when there is no host name
+    std::optional<std::string> mac;
+    std::optional<std::string> vendor;
+    std::optional<double> rttMs;
+    std::optional<int> ttl;
+    std::vector<int> openPorts;
+    std::optional<std::string> netbiosName;
+    std::optional<std::string> workgroup;
+    std::optional<std::string> serviceTitle; // the hardware model when there is no title
+    std::optional<VendorStatus> vendorStatus;
+    std::optional<Host::Role> role;
+    std::optional<std::string> deviceType; // raw value; absent when the estimate is unknown
+    Host::Status status = Host::Status::alive;
+};
+
+struct Error {
+    std::string message;
+};
+
+using LabelFunction = std::function<std::optional<std::string>(const Host&)>;
+
+// One row per host, in order; `label` is called once per host (may be empty: no labels).
+std::vector<Row> rows(const std::vector<Host>& hosts, const LabelFunction& label = {});
+
+// Header line, then one line per row; every line ends in a line feed.
+std::string csv(const std::vector<Row>& rows);
+
+// A pretty-printed array of objects with sorted keys; absent fields are left out. Fails only
+// on a value JSON cannot hold (a non-finite round-trip time).
+Result<std::string, Error> json(const std::vector<Row>& rows);
+
+// Reads back what json() writes: "ip", "openPorts" and "status" are required, other keys are
+// read when present, unknown keys are ignored.
+Result<std::vector<Row>, Error> rowsFromJson(std::string_view bytes);
+
+// "ip:port" per open port, one per line; the empty text when no row has an open port.
+std::string ipPortList(const std::vector<Row>& rows);
+
+// The plain-text report for people, in the current language.
+std::string textReport(const std::vector<Row>& rows, std::string_view rangeInput,
+                       long long scannedTotal, long long aliveCount,
+                       std::chrono::system_clock::time_point now);
+
+// "Quarrymap-2025-01-31-0905.csv": local time, to the minute.
+std::string defaultFileName(std::string_view ext, std::chrono::system_clock::time_point now);
+
+} // namespace ExportService
+} // namespace quarry

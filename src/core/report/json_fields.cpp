@@ -1,0 +1,293 @@
+#include "core/report/json_fields.h"
+
+#include <cmath>
+#include <limits>
+
+namespace quarry::JsonFields {
+namespace {
+
+using nlohmann::json;
+
+DecodingError corrupted(std::string path, std::string description) {
+    return {DecodingError::Kind::dataCorrupted, std::move(path), std::move(description)};
+}
+
+// An integer, or a float with no fraction (as 64.0), within [low, high].
+std::optional<long long> integerIn(const json& value, long long low, long long high) {
+    if (value.is_number_integer() && !value.is_number_unsigned()) {
+        auto v = value.get<long long>();
+        if (v >= low && v <= high)
+            return v;
+    } else if (value.is_number_unsigned()) {
+        auto v = value.get<unsigned long long>();
+        if (v <= static_cast<unsigned long long>(high))
+            return static_cast<long long>(v);
+    } else if (value.is_number_float()) {
+        double v = value.get<double>();
+        if (std::isfinite(v) && std::trunc(v) == v && v >= static_cast<double>(low) &&
+            v <= static_cast<double>(high))
+            return static_cast<long long>(v);
+    }
+    return std::nullopt;
+}
+
+DecodingError notAnInteger(const json& value, const std::string& path) {
+    if (!value.is_number())
+        return typeMismatch("number", value, path);
+    return corrupted(path, "Parsed JSON number <" + value.dump() + "> does not fit in Int.");
+}
+
+} // namespace
+
+namespace {
+
+// A first pass over the text that builds nothing: it stops at the first syntax error, or as
+// soon as the document nests too deeply or holds too many values, so the tree is only built
+// for documents of bounded size.
+class LimitCheck final : public json::json_sax_t {
+public:
+    bool null() override { return count(); }
+    bool boolean(bool) override { return count(); }
+    bool number_integer(number_integer_t) override { return count(); }
+    bool number_unsigned(number_unsigned_t) override { return count(); }
+    bool number_float(number_float_t, const string_t&) override { return count(); }
+    bool string(string_t&) override { return count(); }
+    bool binary(binary_t&) override { return count(); }
+    bool start_object(std::size_t) override { return open(); }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return close(); }
+    bool start_array(std::size_t) override { return open(); }
+    bool end_array() override { return close(); }
+    bool parse_error(std::size_t, const std::string&,
+                     const nlohmann::detail::exception& e) override {
+        syntaxError = e.what();
+        return false;
+    }
+
+    std::string syntaxError;
+    bool overLimit = false;
+
+private:
+    bool count() {
+        if (++m_values > kMaxValues)
+            overLimit = true;
+        return !overLimit;
+    }
+    bool open() {
+        if (++m_depth > kMaxDepth)
+            overLimit = true;
+        return count();
+    }
+    bool close() {
+        --m_depth;
+        return true;
+    }
+
+    std::size_t m_values = 0;
+    int m_depth = 0;
+};
+
+} // namespace
+
+Result<json, DecodingError> parse(std::string_view bytes) {
+    if (bytes.size() > kMaxBytes)
+        return unexpected(corrupted({}, "The document is larger than " +
+                                            std::to_string(kMaxBytes >> 20) + " MiB."));
+    LimitCheck check;
+    bool wellFormed = json::sax_parse(bytes.begin(), bytes.end(), &check);
+    if (check.overLimit)
+        return unexpected(
+            corrupted({}, "The document is nested too deeply or holds too many values."));
+    if (!wellFormed)
+        return unexpected(corrupted({}, "The given data was not valid JSON. " + check.syntaxError));
+    try {
+        return json::parse(bytes.begin(), bytes.end());
+    } catch (const json::exception& e) {
+        return unexpected(
+            corrupted({}, std::string("The given data was not valid JSON. ") + e.what()));
+    }
+}
+
+std::string describe(const DecodingError& error) {
+    if (error.codingPath.empty())
+        return error.description;
+    return error.codingPath + ": " + error.description;
+}
+
+std::string indexPath(std::string_view path, std::size_t index) {
+    return std::string(path) + "[" + std::to_string(index) + "]";
+}
+
+std::string keyPath(std::string_view path, std::string_view key) {
+    std::string out(path);
+    if (!out.empty())
+        out += '.';
+    out += key;
+    return out;
+}
+
+Reader::Reader(const json& object, std::string path) : m_object(object), m_path(std::move(path)) {
+    if (!m_object.is_object())
+        fail(typeMismatch("object", m_object, m_path));
+}
+
+void Reader::fail(DecodingError error) {
+    if (!m_error)
+        m_error = std::move(error);
+}
+
+const json* Reader::present(std::string_view key) {
+    if (m_error)
+        return nullptr;
+    auto it = m_object.find(key);
+    if (it == m_object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+const json* Reader::requiredValue(std::string_view key) {
+    if (m_error)
+        return nullptr;
+    auto it = m_object.find(key);
+    if (it == m_object.end()) {
+        fail({DecodingError::Kind::keyNotFound, keyPath(m_path, key),
+              "No value associated with key \"" + std::string(key) + "\"."});
+        return nullptr;
+    }
+    return &*it;
+}
+
+void Reader::requiredString(std::string_view key, std::string& out) {
+    const json* value = requiredValue(key);
+    if (!value)
+        return;
+    if (!value->is_string())
+        return fail(typeMismatch("string", *value, keyPath(m_path, key)));
+    out = value->get<std::string>();
+}
+
+void Reader::requiredInt(std::string_view key, long long& out) {
+    const json* value = requiredValue(key);
+    if (!value)
+        return;
+    auto v = integerIn(*value, std::numeric_limits<long long>::min(),
+                       std::numeric_limits<long long>::max());
+    if (!v)
+        return fail(notAnInteger(*value, keyPath(m_path, key)));
+    out = *v;
+}
+
+void Reader::requiredIntList(std::string_view key, std::vector<int>& out) {
+    const json* value = requiredValue(key);
+    if (value && value->is_null())
+        return fail(typeMismatch("array", *value, keyPath(m_path, key)));
+    optionalIntList(key, out);
+}
+
+void Reader::requiredStatus(std::string_view key, Host::Status& out) {
+    const json* value = requiredValue(key);
+    if (value && value->is_null())
+        return fail(typeMismatch("object", *value, keyPath(m_path, key)));
+    optionalStatus(key, out);
+}
+
+void Reader::optionalString(std::string_view key, std::optional<std::string>& out) {
+    const json* value = present(key);
+    if (!value)
+        return;
+    if (!value->is_string())
+        return fail(typeMismatch("string", *value, keyPath(m_path, key)));
+    out = value->get<std::string>();
+}
+
+void Reader::optionalNumber(std::string_view key, std::optional<double>& out) {
+    const json* value = present(key);
+    if (!value)
+        return;
+    if (!value->is_number())
+        return fail(typeMismatch("number", *value, keyPath(m_path, key)));
+    double v = value->get<double>();
+    if (!std::isfinite(v))
+        return fail(corrupted(keyPath(m_path, key), "The number is not finite."));
+    out = v;
+}
+
+void Reader::optionalInt(std::string_view key, std::optional<int>& out) {
+    const json* value = present(key);
+    if (!value)
+        return;
+    auto v = integerIn(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!v)
+        return fail(notAnInteger(*value, keyPath(m_path, key)));
+    out = static_cast<int>(*v);
+}
+
+void Reader::optionalIntList(std::string_view key, std::vector<int>& out) {
+    const json* value = present(key);
+    if (!value)
+        return;
+    std::string path = keyPath(m_path, key);
+    if (!value->is_array())
+        return fail(typeMismatch("array", *value, path));
+    std::vector<int> list;
+    list.reserve(value->size());
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        const json& element = (*value)[i];
+        auto v =
+            integerIn(element, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (!v)
+            return fail(notAnInteger(element, indexPath(path, i)));
+        list.push_back(static_cast<int>(*v));
+    }
+    out = std::move(list);
+}
+
+void Reader::optionalStringList(std::string_view key, std::vector<std::string>& out) {
+    const json* value = present(key);
+    if (!value)
+        return;
+    std::string path = keyPath(m_path, key);
+    if (!value->is_array())
+        return fail(typeMismatch("array", *value, path));
+    std::vector<std::string> list;
+    list.reserve(value->size());
+    for (std::size_t i = 0; i < value->size(); ++i) {
+        const json& element = (*value)[i];
+        if (!element.is_string())
+            return fail(typeMismatch("string", element, indexPath(path, i)));
+        list.push_back(element.get<std::string>());
+    }
+    out = std::move(list);
+}
+
+void Reader::optionalVendorStatus(std::string_view key, std::optional<VendorStatus>& out) {
+    const json* value = present(key);
+    if (!value)
+        return;
+    auto decoded = decode<VendorStatus>(*value, keyPath(m_path, key));
+    if (!decoded)
+        return fail(decoded.error());
+    out = *decoded;
+}
+
+void Reader::optionalRole(std::string_view key, std::optional<Host::Role>& out) {
+    const json* value = present(key);
+    if (!value)
+        return;
+    auto decoded = decode<Host::Role>(*value, keyPath(m_path, key));
+    if (!decoded)
+        return fail(decoded.error());
+    out = *decoded;
+}
+
+void Reader::optionalStatus(std::string_view key, Host::Status& out) {
+    const json* value = present(key);
+    if (!value)
+        return;
+    auto decoded = decode<Host::Status>(*value, keyPath(m_path, key));
+    if (!decoded)
+        return fail(decoded.error());
+    out = *decoded;
+}
+
+} // namespace quarry::JsonFields

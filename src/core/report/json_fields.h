@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/model/host.h"
+#include "core/model/model_coding.h"
+#include "core/model/vendor_status.h"
+#include "core/result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Reading the JSON of saved scans and exports: bounded parsing and a reader of typed fields
+// that stops at the first failure.
+namespace quarry::JsonFields {
+
+// Limits of what a document may hold; a saved scan of 65,536 hosts stays far below them.
+inline constexpr std::size_t kMaxBytes = 256u << 20;
+inline constexpr std::size_t kMaxValues = 16u << 20;
+inline constexpr int kMaxDepth = 64;
+
+// Parses JSON text; refuses bytes that are not JSON, and documents past the limits above.
+Result<nlohmann::json, DecodingError> parse(std::string_view bytes);
+
+// "hosts[3].ip: <description>", or the description alone at the top of the document.
+std::string describe(const DecodingError& error);
+
+// "hosts" + 3 -> "hosts[3]"; "hosts[3]" + "ip" -> "hosts[3].ip".
+std::string indexPath(std::string_view path, std::size_t index);
+std::string keyPath(std::string_view path, std::string_view key);
+
+// Reads the fields of one JSON object in order. A missing optional key, or one holding null,
+// leaves the field absent; a wrong type, a non-finite number or an unknown word is a failure.
+// After the first failure every later read does nothing, so callers check once at the end.
+class Reader {
+public:
+    Reader(const nlohmann::json& object, std::string path);
+
+    void requiredString(std::string_view key, std::string& out);
+    void requiredInt(std::string_view key, long long& out);
+    void requiredIntList(std::string_view key, std::vector<int>& out);
+    void requiredStatus(std::string_view key, Host::Status& out);
+    // The raw JSON under a required key (of any type), or null after a failure.
+    const nlohmann::json* requiredValue(std::string_view key);
+
+    void optionalString(std::string_view key, std::optional<std::string>& out);
+    void optionalNumber(std::string_view key, std::optional<double>& out);
+    void optionalInt(std::string_view key, std::optional<int>& out);
+    // Absent keeps `out` as it is (callers start from an empty list).
+    void optionalIntList(std::string_view key, std::vector<int>& out);
+    void optionalStringList(std::string_view key, std::vector<std::string>& out);
+    void optionalVendorStatus(std::string_view key, std::optional<VendorStatus>& out);
+    void optionalRole(std::string_view key, std::optional<Host::Role>& out);
+    // Absent keeps `out` as it is.
+    void optionalStatus(std::string_view key, Host::Status& out);
+
+    void fail(DecodingError error);
+    bool failed() const { return m_error.has_value(); }
+    const DecodingError& error() const { return *m_error; }
+
+private:
+    // The value under `key`, or null when it is absent, null, or a failure happened before.
+    const nlohmann::json* present(std::string_view key);
+
+    const nlohmann::json& m_object;
+    std::string m_path;
+    std::optional<DecodingError> m_error;
+};
+
+} // namespace quarry::JsonFields
