@@ -1,0 +1,356 @@
+#include "core/report/snapshot_io.h"
+
+#include "core/model/localization.h"
+#include "core/model/memory_preferences_store.h"
+#include "core/report/date_text.h"
+#include "core/report/json_fields.h"
+#include "locale_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sys/mman.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace quarry {
+namespace {
+
+using namespace std::chrono;
+using Record = ScanSnapshot::HostRecord;
+using Kind = DecodingError::Kind;
+
+void useLanguage(AppLanguage language) {
+    static MemoryPreferencesStore store;
+    Localization::set(language, store, false);
+}
+
+class SnapshotIOTest : public ::testing::Test {
+protected:
+    void SetUp() override { useLanguage(AppLanguage::en); }
+    void TearDown() override { useLanguage(AppLanguage::en); }
+};
+
+const system_clock::time_point kSaved = sys_days{2026y / 10 / 14} + 17h + 46min + 40s;
+
+Record record(std::string ip) {
+    Record r;
+    r.ip = std::move(ip);
+    return r;
+}
+
+// Fourteen records covering every field, every status and role, odd texts and the edges of
+// numbers.
+std::vector<Record> fourteenRecords() {
+    std::vector<Record> records;
+    Record full = record("192.168.1.1");
+    full.hostname = "box.lan";
+    full.mac = "AA-BB-CC-DD-EE-FF";
+    full.vendorStatus = VendorStatus::matched;
+    full.vendor = "Acme, Inc. / \"Labs\"";
+    full.rttMs = 0.1;
+    full.ttl = 255;
+    full.netbiosName = "BOX";
+    full.workgroup = "";
+    full.openPorts = {443, 22, 22};
+    full.serviceTitle = "Login \u2014 R\u00E9seau \U0001F600";
+    full.model = "MacBookPro18,3";
+    full.bonjourName = "Box";
+    full.services = {"Imprimante", "SSH"};
+    full.role = Host::Role::gateway;
+    full.status = Host::Status::alive;
+    records.push_back(full);
+    for (int i = 2; i <= 14; ++i) {
+        Record r = record("10.0.0." + std::to_string(i));
+        switch (i % 7) {
+        case 0:
+            r.status = Host::Status::dead;
+            r.rttMs = 1e-300;
+            break;
+        case 1:
+            r.status = Host::Status::scanning;
+            r.rttMs = 123456789.123;
+            break;
+        case 2:
+            r.role = Host::Role::thisMac;
+            r.vendorStatus = VendorStatus::historical;
+            break;
+        case 3:
+            r.hostname = "line\nbreak\ttab\u0001";
+            r.ttl = 0;
+            break;
+        case 4:
+            r.openPorts = {65535, 1};
+            r.services = {};
+            break;
+        case 5:
+            r.mac = "not a mac";
+            r.vendorStatus = VendorStatus::invalidAddress;
+            break;
+        default:
+            r.rttMs = 12.96;
+            break;
+        }
+        records.push_back(r);
+    }
+    return records;
+}
+
+ScanSnapshot sampleSnapshot() {
+    ScanSnapshot s;
+    s.version = ScanSnapshot::currentVersion;
+    s.createdAt = kSaved;
+    s.rangeInput = "192.168.1.0/24";
+    s.hosts = fourteenRecords();
+    s.labels = {{"aa:bb:cc:dd:ee:ff", "Box"}, {"10.0.0.4", "Printer"}, {"10.0.0.5", "Caf\u00E9"}};
+    return s;
+}
+
+TEST_F(SnapshotIOTest, WriteReadWriteGivesTheSameBytesAndLosesNothing) {
+    ScanSnapshot original = sampleSnapshot();
+    auto bytes = SnapshotIO::encode(original);
+    ASSERT_TRUE(bytes) << bytes.error().description;
+    EXPECT_NE(bytes->find("\"rangeInput\": \"192.168.1.0/24\""), std::string::npos);
+    EXPECT_NE(bytes->find("\"createdAt\": \"2026-10-14T17:46:40Z\""), std::string::npos);
+
+    auto read = SnapshotIO::decode(*bytes);
+    ASSERT_TRUE(read) << JsonFields::describe(read.error());
+    EXPECT_EQ(read->version, 1);
+    EXPECT_EQ(read->createdAt, kSaved);
+    EXPECT_EQ(read->rangeInput, original.rangeInput);
+    EXPECT_EQ(read->hosts, original.hosts);
+    EXPECT_EQ(read->labels, original.labels);
+
+    auto again = SnapshotIO::encode(*read);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *bytes);
+}
+
+TEST_F(SnapshotIOTest, FractionsOfASecondAreDroppedOnTheWay) {
+    ScanSnapshot s = sampleSnapshot();
+    s.createdAt = kSaved + 999ms;
+    auto read = SnapshotIO::decode(SnapshotIO::encode(s).value());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->createdAt, kSaved);
+    s.createdAt = sys_days{1969y / 12 / 31} + 23h + 59min + 59s + 500ms;
+    EXPECT_NE(SnapshotIO::encode(s)->find("1969-12-31T23:59:59Z"), std::string::npos);
+}
+
+TEST_F(SnapshotIOTest, ARecordWithoutOptionalFieldsWritesFourKeys) {
+    ScanSnapshot s;
+    s.createdAt = kSaved;
+    s.hosts = {record("10.0.0.7")};
+    auto doc = nlohmann::json::parse(SnapshotIO::encode(s).value());
+    EXPECT_EQ(doc["hosts"][0], nlohmann::json::parse(R"({"ip":"10.0.0.7","openPorts":[],
+                                                        "services":[],"status":{"alive":{}}})"));
+    EXPECT_EQ(doc["labels"], nlohmann::json::object());
+}
+
+TEST_F(SnapshotIOTest, NonFiniteNumbersAreRefusedNotWrittenAsNull) {
+    for (double bad :
+         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+          -std::numeric_limits<double>::infinity()}) {
+        ScanSnapshot s = sampleSnapshot();
+        s.hosts[3].rttMs = bad;
+        auto bytes = SnapshotIO::encode(s);
+        ASSERT_FALSE(bytes);
+        EXPECT_EQ(bytes.error().codingPath, "hosts[3].rttMs");
+    }
+}
+
+std::string document(const std::string& hosts, const std::string& rest = "") {
+    return R"({"version":1,"createdAt":"2026-10-14T17:46:40Z","rangeInput":"","labels":{},)" +
+           rest + R"("hosts":)" + hosts + "}";
+}
+
+TEST_F(SnapshotIOTest, OlderAndNewerDocumentsReadWhenTheirShapeFits) {
+    // An older document: records with only some keys, null for absent values.
+    auto legacy = SnapshotIO::decode(document(
+        R"([{"ip":"10.0.0.7"},
+            {"ip":"10.0.0.8","hostname":null,"status":{"dead":{},"note":{}},"color":"red"}])",
+        R"("version":7,"generator":"future",)"));
+    ASSERT_TRUE(legacy) << JsonFields::describe(legacy.error());
+    EXPECT_EQ(legacy->version, 7);
+    ASSERT_EQ(legacy->hosts.size(), 2u);
+    EXPECT_EQ(legacy->hosts[0], record("10.0.0.7"));
+    EXPECT_EQ(legacy->hosts[1].hostname, std::nullopt);
+    EXPECT_EQ(legacy->hosts[1].status, Host::Status::dead);
+
+    auto offset = SnapshotIO::decode(R"({"version":1,"createdAt":"2026-10-14T19:46:40+02:00",
+        "rangeInput":"","hosts":[],"labels":{"x":"y"}})");
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(offset->createdAt, kSaved);
+}
+
+struct BadDocument {
+    const char* what;
+    std::string bytes;
+    Kind kind;
+    std::string path;
+};
+
+TEST_F(SnapshotIOTest, BadDocumentsFailWithWhereAndWhy) {
+    std::string good = SnapshotIO::encode(sampleSnapshot()).value();
+    const std::vector<BadDocument> cases = {
+        {"empty", "", Kind::dataCorrupted, ""},
+        {"truncated", good.substr(0, good.size() / 2), Kind::dataCorrupted, ""},
+        {"not JSON", "hello", Kind::dataCorrupted, ""},
+        {"NaN literal", document(R"([{"ip":"10.0.0.1","rttMs":NaN}])"), Kind::dataCorrupted, ""},
+        {"number too large", document(R"([{"ip":"10.0.0.1","rttMs":1e999}])"), Kind::dataCorrupted,
+         ""},
+        {"top level array", "[]", Kind::typeMismatch, ""},
+        {"no version",
+         R"({"createdAt":"2026-10-14T17:46:40Z","rangeInput":"","hosts":[],"labels":{}})",
+         Kind::keyNotFound, "version"},
+        {"no labels", R"({"version":1,"createdAt":"2026-10-14T17:46:40Z","rangeInput":"",
+                          "hosts":[]})",
+         Kind::keyNotFound, "labels"},
+        {"hosts renamed by a future version",
+         R"({"version":2,"createdAt":"2026-10-14T17:46:40Z","rangeInput":"","devices":[],
+             "labels":{}})",
+         Kind::keyNotFound, "hosts"},
+        {"version as text", document("[]", R"("version":"1",)"), Kind::typeMismatch, "version"},
+        {"version with a fraction", document("[]", R"("version":1.5,)"), Kind::dataCorrupted,
+         "version"},
+        {"date with a fraction",
+         R"({"version":1,"createdAt":"2026-10-14T17:46:40.5Z","rangeInput":"","hosts":[],
+             "labels":{}})",
+         Kind::dataCorrupted, "createdAt"},
+        {"date as a number",
+         R"({"version":1,"createdAt":0,"rangeInput":"","hosts":[],"labels":{}})",
+         Kind::typeMismatch, "createdAt"},
+        {"range as null", document("[]", R"("rangeInput":null,)"), Kind::typeMismatch,
+         "rangeInput"},
+        {"hosts as object", document("{}"), Kind::typeMismatch, "hosts"},
+        {"record as number", document("[1]"), Kind::typeMismatch, "hosts[0]"},
+        {"label not text", document("[]", R"("labels":{"a":1},)"), Kind::typeMismatch, "labels.a"},
+        {"record without ip", document(R"([{"ip":"10.0.0.1"},{"hostname":"x"}])"),
+         Kind::keyNotFound, "hosts[1].ip"},
+        {"ip as number", document(R"([{"ip":7}])"), Kind::typeMismatch, "hosts[0].ip"},
+        {"hostname as number", document(R"([{"ip":"10.0.0.1","hostname":5}])"), Kind::typeMismatch,
+         "hosts[0].hostname"},
+        {"unknown vendor status", document(R"([{"ip":"10.0.0.1","vendorStatus":"other"}])"),
+         Kind::dataCorrupted, "hosts[0].vendorStatus"},
+        {"unknown role", document(R"([{"ip":"10.0.0.1","role":"router"}])"), Kind::dataCorrupted,
+         "hosts[0].role"},
+        {"empty status", document(R"([{"ip":"10.0.0.1","status":{}}])"), Kind::typeMismatch,
+         "hosts[0].status"},
+        {"two statuses", document(R"([{"ip":"10.0.0.1","status":{"alive":{},"dead":{}}}])"),
+         Kind::typeMismatch, "hosts[0].status"},
+        {"status value not an object", document(R"([{"ip":"10.0.0.1","status":{"alive":1}}])"),
+         Kind::typeMismatch, "hosts[0].status.alive"},
+        {"ttl as text", document(R"([{"ip":"10.0.0.1","ttl":"64"}])"), Kind::typeMismatch,
+         "hosts[0].ttl"},
+        {"ttl with a fraction", document(R"([{"ip":"10.0.0.1","ttl":64.5}])"), Kind::dataCorrupted,
+         "hosts[0].ttl"},
+        {"ttl past Int32", document(R"([{"ip":"10.0.0.1","ttl":4294967296}])"), Kind::dataCorrupted,
+         "hosts[0].ttl"},
+        {"rtt as text", document(R"([{"ip":"10.0.0.1","rttMs":"1.5"}])"), Kind::typeMismatch,
+         "hosts[0].rttMs"},
+        {"port as text", document(R"([{"ip":"10.0.0.1","openPorts":[22,"80"]}])"),
+         Kind::typeMismatch, "hosts[0].openPorts[1]"},
+        {"ports as object", document(R"([{"ip":"10.0.0.1","openPorts":{}}])"), Kind::typeMismatch,
+         "hosts[0].openPorts"},
+        {"service as number", document(R"([{"ip":"10.0.0.1","services":["SSH",1]}])"),
+         Kind::typeMismatch, "hosts[0].services[1]"},
+    };
+    for (const BadDocument& c : cases) {
+        auto result = SnapshotIO::decode(c.bytes);
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_EQ(result.error().kind, c.kind) << c.what << ": " << result.error().description;
+        EXPECT_EQ(result.error().codingPath, c.path) << c.what;
+    }
+}
+
+TEST_F(SnapshotIOTest, AnInvalidAddressIsDescribedInTheCurrentLanguage) {
+    std::string bytes = document(R"([{"ip":"10.0.0.999"}])");
+    auto english = SnapshotIO::decode(bytes);
+    ASSERT_FALSE(english);
+    EXPECT_EQ(english.error().kind, Kind::dataCorrupted);
+    EXPECT_EQ(english.error().codingPath, "hosts[0].ip");
+    EXPECT_EQ(english.error().description, "\"10.0.0.999\" is not a valid IPv4 address");
+    useLanguage(AppLanguage::fr);
+    EXPECT_EQ(SnapshotIO::decode(bytes).error().description,
+              "\"10.0.0.999\" n'est pas une adresse IPv4 valide");
+}
+
+TEST_F(SnapshotIOTest, HugeOrDeeplyNestedDocumentsAreRefusedWithoutCrashing) {
+    // Untouched anonymous pages: the size alone must refuse it, before any byte is read.
+    const std::size_t hugeSize = JsonFields::kMaxBytes + 1;
+    void* pages = ::mmap(nullptr, hugeSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    auto tooBig = SnapshotIO::decode(std::string_view(static_cast<const char*>(pages), hugeSize));
+    ::munmap(pages, hugeSize);
+    ASSERT_FALSE(tooBig);
+    EXPECT_EQ(tooBig.error().kind, Kind::dataCorrupted);
+
+    // Deep nesting under a key the format ignores.
+    std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    auto nested = SnapshotIO::decode(document("[]", "\"extra\":" + deep + ","));
+    ASSERT_FALSE(nested);
+    EXPECT_EQ(nested.error().kind, Kind::dataCorrupted);
+
+    // Within the limits, a deep but ignored value is fine.
+    std::string shallow = std::string(20, '[') + std::string(20, ']');
+    EXPECT_TRUE(SnapshotIO::decode(document("[]", "\"extra\":" + shallow + ",")));
+}
+
+TEST_F(SnapshotIOTest, RecordsConvertToAndFromHosts) {
+    Host h;
+    h.ip = "10.0.0.2";
+    h.hostname = "nas";
+    h.mac = "aa:bb:cc:dd:ee:ff";
+    h.vendorStatus = VendorStatus::matched;
+    h.vendor = "Acme";
+    h.rttMs = 2.5;
+    h.ttl = 64;
+    h.netbiosName = "NAS";
+    h.workgroup = "WG";
+    h.openPorts = {22, 445};
+    h.serviceTitle = "SSH-2.0-OpenSSH";
+    h.model = "DS920+";
+    h.bonjourName = "nas";
+    h.services = {"SMB"};
+    h.discoveredBy = Host::Discovery::icmp;
+    h.role = Host::Role::gateway;
+    h.status = Host::Status::dead;
+
+    Record r(h);
+    Host back = r.host();
+    EXPECT_NE(back.id, h.id);
+    EXPECT_EQ(back.discoveredBy, std::nullopt);
+    Host expected = h;
+    expected.id = back.id;
+    expected.discoveredBy = std::nullopt;
+    EXPECT_EQ(back, expected);
+    EXPECT_EQ(r.host(VendorStatus::historical).vendorStatus, VendorStatus::historical);
+    EXPECT_EQ(Record(back), r);
+    EXPECT_EQ(std::hash<Record>{}(Record(back)), std::hash<Record>{}(r));
+}
+
+TEST(DateText, ReadsOnlyTheInternetDateTimeForm) {
+    using DateText::parseIso8601;
+    EXPECT_EQ(parseIso8601("2026-10-14T17:46:40Z"), kSaved);
+    EXPECT_EQ(parseIso8601("2026-10-14T12:16:40-05:30"), kSaved);
+    EXPECT_EQ(parseIso8601("2024-02-29T00:00:00Z"), sys_days{2024y / 2 / 29});
+    EXPECT_EQ(parseIso8601("1970-01-01T00:00:00Z"), system_clock::time_point{});
+    for (const char* bad :
+         {"", "2026-10-14", "2026-10-14T17:46:40", "2026-10-14t17:46:40Z", "2026-10-14T17:46:40z",
+          "2026-10-14T17:46:40.5Z", "2026-10-14 17:46:40Z", "2026-13-14T17:46:40Z",
+          "2026-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2026-10-14T24:00:00Z",
+          "2026-10-14T17:60:40Z", "2026-10-14T17:46:60Z", "2026-10-14T17:46:40+2:00",
+          "+2026-10-14T17:46:4Z", "1600-01-01T00:00:00Z", "9999-12-31T23:59:59Z"})
+        EXPECT_EQ(parseIso8601(bad), std::nullopt) << bad;
+}
+
+TEST(DateText, DefaultFileNameIsLocalToTheMinute) {
+    TimeZoneGuard paris("Europe/Paris");
+    EXPECT_EQ(SnapshotIO::defaultFileName(kSaved), "Quarrymap-2026-10-14-1946.quarrydoc");
+}
+
+} // namespace
+} // namespace quarry
