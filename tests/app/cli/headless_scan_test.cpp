@@ -1,0 +1,392 @@
+#include "app/cli/headless_scan.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include "app/cli/headless_scan_options.h"
+#include "core/model/ipv4.h"
+#include "language_guard.h"
+#include "string_sink.h"
+
+namespace quarry {
+namespace {
+
+namespace fs = std::filesystem;
+using Args = std::vector<std::string>;
+
+Host aliveHost(std::string ip) {
+    Host host;
+    host.ip = std::move(ip);
+    host.status = Host::Status::alive;
+    host.discoveredBy = Host::Discovery::icmp;
+    return host;
+}
+
+// Scripted engine: the events to emit, and a record of what the command asked for.
+struct FakeEngine {
+    std::vector<ScanEvent> events;
+    std::map<std::string, std::vector<int>> openPorts;
+    std::map<std::string, std::string> banners;
+
+    std::vector<std::string> scannedAddresses;
+    std::optional<ScanProfile> scannedProfile;
+    std::vector<std::pair<std::string, std::vector<int>>> portProbes;
+    std::vector<std::string> bannerReads;
+
+    HeadlessScanServices services() {
+        HeadlessScanServices s;
+        s.scan = [this](const std::vector<std::string>& addresses, ScanProfile profile,
+                        const HeadlessScanServices::EventHandler& onEvent) {
+            scannedAddresses = addresses;
+            scannedProfile = profile;
+            for (const auto& event : events) {
+                onEvent(event);
+            }
+        };
+        s.probePorts = [this](const std::string& ip, const std::vector<int>& ports, int timeoutMs) {
+            EXPECT_EQ(timeoutMs, 800);
+            portProbes.emplace_back(ip, ports);
+            auto open = openPorts.find(ip);
+            return open == openPorts.end() ? std::vector<int>{} : open->second;
+        };
+        s.fetchBanner = [this](const std::string& ip,
+                               const std::vector<int>&) -> std::optional<std::string> {
+            bannerReads.push_back(ip);
+            auto banner = banners.find(ip);
+            if (banner == banners.end()) {
+                return std::nullopt;
+            }
+            return banner->second;
+        };
+        return s;
+    }
+};
+
+struct Outcome {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(const Args& arguments, FakeEngine& engine) {
+    StringSink out, err;
+    int code = runHeadlessScan(arguments, out, err, engine.services());
+    return {code, out.text(), err.text()};
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "quarrymap-cli-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(m_path); }
+    fs::path path() const { return m_path; }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(m_path / name, std::ios::binary) << text;
+        return (m_path / name).string();
+    }
+
+private:
+    fs::path m_path;
+};
+
+TEST(HeadlessScan, RefusesBadInputBeforeScanningWithCode1) {
+    TempDir dir;
+    std::string many;
+    for (int i = 0; i < 70'000; ++i) {
+        many += IPv4::string(0x0A000000u + static_cast<uint32_t>(i)) + ",";
+    }
+    std::string tooManyTargets = dir.write("many.txt", many + "\n");
+    std::string notUtf8 = dir.write("latin1.txt", "10.0.0.1\n\xE9t\xE9\n");
+
+    struct Case {
+        Args arguments;
+        std::string english;
+        std::string french;
+    };
+    const std::string usageEn = [] {
+        LanguageGuard g(AppLanguage::en);
+        return headlessScanUsage();
+    }();
+    const std::string usageFr = [] {
+        LanguageGuard g(AppLanguage::fr);
+        return headlessScanUsage();
+    }();
+    const Case cases[] = {
+        {{}, "Quarrymap: " + usageEn + "\n", "Quarrymap: " + usageFr + "\n"},
+        {{"--quiet"}, "Quarrymap: " + usageEn + "\n", "Quarrymap: " + usageFr + "\n"},
+        {{"-h"},
+         "Quarrymap: Unknown option -h.\n\n" + usageEn + "\n",
+         "Quarrymap: Option inconnue -h.\n\n" + usageFr + "\n"},
+        {{"10.0.0.0/15"},
+         "Quarrymap: Range too large (max 65,536 addresses).\n",
+         "Quarrymap: Plage trop grande (max 65 536 adresses).\n"},
+        {{"10.0.0.0/16,10.0.0.0/29"},
+         "Quarrymap: Range too large (max 65,536 addresses).\n",
+         "Quarrymap: Plage trop grande (max 65 536 adresses).\n"},
+        {{"10.0.0.1,bogus", "--quiet"},
+         "Quarrymap: Invalid range (item 2).\n",
+         "Quarrymap: Plage invalide (élément 2).\n"},
+        {{", ,"}, "Quarrymap: No address to probe.\n", "Quarrymap: Aucune adresse à sonder.\n"},
+        {{"--input", (dir.path() / "missing.txt").string()},
+         "Quarrymap: Could not read missing.txt.\n",
+         "Quarrymap: Impossible de lire missing.txt.\n"},
+        {{"--input", notUtf8},
+         "Quarrymap: Could not read latin1.txt.\n",
+         "Quarrymap: Impossible de lire latin1.txt.\n"},
+        // The target-file reader keeps a whole line of single addresses past its bound.
+        {{"--input", tooManyTargets, "--quiet"},
+         "Quarrymap: Range too large (max 65,536 addresses).\n",
+         "Quarrymap: Plage trop grande (max 65 536 adresses).\n"},
+    };
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
+        LanguageGuard guard(language);
+        for (const auto& c : cases) {
+            FakeEngine engine;
+            Outcome outcome = run(c.arguments, engine);
+            std::string expected = language == AppLanguage::en ? c.english : c.french;
+            EXPECT_EQ(outcome.code, 1) << expected;
+            EXPECT_EQ(outcome.err, expected);
+            EXPECT_EQ(outcome.out, "");
+            EXPECT_TRUE(engine.scannedAddresses.empty()) << expected;
+        }
+    }
+}
+
+TEST(HeadlessScan, TheLimitIsInclusiveAndCountsOverlapsTwice) {
+    LanguageGuard english(AppLanguage::en);
+    FakeEngine engine;
+    EXPECT_EQ(run({"10.0.0.0-10.0.255.255", "--quiet"}, engine).code, 0);
+    EXPECT_EQ(engine.scannedAddresses.size(), 65'536u);
+
+    FakeEngine duplicate;
+    EXPECT_EQ(run({"10.0.0.1,10.0.0.1", "--quiet"}, duplicate).code, 0);
+    EXPECT_EQ(duplicate.scannedAddresses, (std::vector<std::string>{"10.0.0.1"}));
+}
+
+TEST(HeadlessScan, TheFileWinsOverTheRangeAndSkippedLinesAreCounted) {
+    LanguageGuard english(AppLanguage::en);
+    TempDir dir;
+    std::string list = dir.write("list.txt", "10.0.0.9\nhost.example\n10.0.0.3,bad,worse\n");
+    FakeEngine engine;
+    engine.events = {HostEvent{aliveHost("10.0.0.3")}, DoneEvent{}};
+    Outcome outcome = run({"192.168.1.0/24", "--input", list, "--format", "txt"}, engine);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(engine.scannedAddresses, (std::vector<std::string>{"10.0.0.3", "10.0.0.9"}));
+    EXPECT_TRUE(outcome.err.starts_with("Quarrymap: 3 line(s) skipped\n"
+                                        "Quarrymap: 2 address(es), standard profile\n"))
+        << outcome.err;
+    // The report names what was typed as the range.
+    EXPECT_NE(outcome.out.find("192.168.1.0/24"), std::string::npos) << outcome.out;
+
+    FakeEngine quiet;
+    outcome = run({"--input", list, "--quiet"}, quiet);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(HeadlessScan, MergesAliveHostsAndWritesProgressInEachLanguage) {
+    Host named = aliveHost("10.0.0.10");
+    named.discoveredBy.reset();
+    named.hostname = "nas.lab";
+    Host dead = aliveHost("10.0.0.5");
+    dead.status = Host::Status::dead;
+
+    FakeEngine engine;
+    engine.events = {
+        PhaseEvent{ScanPhase::discovery},
+        HostEvent{aliveHost("10.0.0.10")},
+        HostEvent{aliveHost("10.0.0.2")},
+        HostEvent{dead},
+        ProgressEvent{3, 3},
+        SweepEvent{3, 2, 1, 4},
+        WarningEvent{ScanWarning::arpEmpty()},
+        PhaseEvent{ScanPhase::enrichment},
+        HostEvent{named},
+        WarningEvent{ScanWarning::arpEmpty()},
+        DoneEvent{},
+    };
+
+    {
+        LanguageGuard english(AppLanguage::en);
+        Outcome outcome = run({"10.0.0.0/28", "--profile", "quick"}, engine);
+        ASSERT_EQ(outcome.code, 0) << outcome.err;
+        EXPECT_EQ(engine.scannedProfile, ScanProfile::quick);
+        auto json = nlohmann::json::parse(outcome.out);
+        ASSERT_EQ(json.size(), 2u);
+        EXPECT_EQ(json[0]["ip"], "10.0.0.2"); // numeric order, not text order
+        EXPECT_EQ(json[1]["ip"], "10.0.0.10");
+        EXPECT_EQ(json[1]["hostname"], "nas.lab");
+        EXPECT_TRUE(outcome.out.ends_with("]\n"));
+        EXPECT_TRUE(engine.portProbes.empty());
+
+        const std::string expected =
+            "Quarrymap: 14 address(es), fast profile\n"
+            "· Discovering devices\n"
+            "· ICMP: 3 sent, 2 replies, 1 rejected by kernel · 4 ARP neighbors\n"
+            "· Resolving names\n"
+            "Warning: MAC addresses unavailable (empty ARP table)\n"
+            "Warning: MAC addresses unavailable (empty ARP table)\n"
+            "Quarrymap: 2 device(s) in ";
+        EXPECT_TRUE(outcome.err.starts_with(expected)) << outcome.err;
+        EXPECT_TRUE(outcome.err.ends_with(" s\n")) << outcome.err;
+    }
+    {
+        // French, and the summary keeps a point even under a French numeric locale.
+        LanguageGuard french(AppLanguage::fr);
+        Outcome outcome = run({"10.0.0.0/28", "--profile", "approfondi", "--ports", "22"}, engine);
+        ASSERT_EQ(outcome.code, 0) << outcome.err;
+        const std::string expected =
+            "Quarrymap : 14 adresse(s), profil approfondi\n"
+            "· Découverte des appareils\n"
+            "· ICMP : 3 envoyés, 2 réponses, 1 rejetés par le noyau · 4 voisins ARP\n"
+            "· Résolution des noms\n"
+            "· Analyse de 1 port(s) sur 2 appareil(s)\n"
+            "Avertissement : Adresses MAC indisponibles (table ARP vide)\n"
+            "Avertissement : Adresses MAC indisponibles (table ARP vide)\n"
+            "Quarrymap : 2 appareil(s) en ";
+        EXPECT_TRUE(outcome.err.starts_with(expected)) << outcome.err;
+        std::string summary = outcome.err.substr(outcome.err.rfind(" en ") + 4);
+        EXPECT_NE(summary.find('.'), std::string::npos) << summary;
+        EXPECT_EQ(summary.find(','), std::string::npos) << summary;
+    }
+}
+
+TEST(HeadlessScan, PortScanAndBannersFollowTheProfileAndTheOptions) {
+    LanguageGuard english(AppLanguage::en);
+    auto engineWithHosts = [] {
+        FakeEngine engine;
+        Host withPorts = aliveHost("10.0.0.2");
+        withPorts.openPorts = {80}; // cleared by a probe that finds nothing
+        engine.events = {HostEvent{withPorts}, HostEvent{aliveHost("10.0.0.10")}, DoneEvent{}};
+        engine.openPorts["10.0.0.10"] = {22, 80};
+        engine.banners["10.0.0.10"] = "SSH-2.0-OpenSSH_9.2";
+        return engine;
+    };
+    const std::vector<int> common = {22, 80, 443, 445, 548, 3389, 5900, 8080, 8443, 9100, 62078};
+
+    struct Case {
+        const char* name;
+        Args arguments;
+        std::optional<std::vector<int>> probed;
+        bool bannersRead;
+    };
+    const Case cases[] = {
+        {"deep probes the common ports and reads banners", {"--profile", "deep"}, common, true},
+        {"deep with --ports probes those, no banner",
+         {"--profile", "deep", "--ports", "22"},
+         std::vector<int>{22},
+         false},
+        {"--banners brings them back",
+         {"--profile", "deep", "--ports", "22", "--banners"},
+         std::vector<int>{22},
+         true},
+        {"standard with --banners alone scans nothing", {"--banners"}, std::nullopt, false},
+        {"standard with --ports", {"--ports", "80,22"}, std::vector<int>{22, 80}, false},
+    };
+    for (const auto& c : cases) {
+        FakeEngine engine = engineWithHosts();
+        Args arguments = {"10.0.0.0/28", "--quiet"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        Outcome outcome = run(arguments, engine);
+        ASSERT_EQ(outcome.code, 0) << c.name;
+        auto json = nlohmann::json::parse(outcome.out);
+        ASSERT_EQ(json.size(), 2u) << c.name;
+        if (!c.probed) {
+            EXPECT_TRUE(engine.portProbes.empty()) << c.name;
+            EXPECT_EQ(json[0]["openPorts"], nlohmann::json({80})) << c.name;
+            continue;
+        }
+        // One host after the other, in text order of their addresses.
+        ASSERT_EQ(engine.portProbes.size(), 2u) << c.name;
+        EXPECT_EQ(engine.portProbes[0].first, "10.0.0.10") << c.name;
+        EXPECT_EQ(engine.portProbes[1].first, "10.0.0.2") << c.name;
+        EXPECT_EQ(engine.portProbes[0].second, *c.probed) << c.name;
+        EXPECT_EQ(json[0]["openPorts"], nlohmann::json::array()) << c.name;
+        EXPECT_EQ(json[1]["openPorts"], nlohmann::json({22, 80})) << c.name;
+        // Banners only for hosts with an open port.
+        EXPECT_EQ(engine.bannerReads, c.bannersRead ? Args{"10.0.0.10"} : Args{}) << c.name;
+        EXPECT_EQ(json[1].contains("serviceTitle") && !json[1]["serviceTitle"].is_null(),
+                  c.bannersRead)
+            << c.name;
+    }
+}
+
+TEST(HeadlessScan, RendersEveryFormatWhenNothingAnswered) {
+    LanguageGuard english(AppLanguage::en);
+    struct Case {
+        const char* format;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"json", "[]\n"},
+        {"csv", "IP,Label,Hostname,MAC,Vendor,RTT (ms),TTL,Open Ports,NetBIOS Name,Workgroup,"
+                "Service Title,Status\n"},
+        {"ip-port", ""},
+    };
+    for (const auto& c : cases) {
+        FakeEngine engine;
+        engine.events = {DoneEvent{}};
+        Outcome outcome = run({"10.0.0.1", "--format", c.format}, engine);
+        EXPECT_EQ(outcome.code, 0) << c.format;
+        EXPECT_EQ(outcome.out, c.expected) << c.format;
+        EXPECT_TRUE(outcome.err.find("Quarrymap: 0 device(s) in ") != std::string::npos)
+            << outcome.err;
+    }
+}
+
+TEST(HeadlessScan, WritesTheOutputFileWholeAndQuietly) {
+    LanguageGuard english(AppLanguage::en);
+    TempDir dir;
+    std::string target = dir.write("out.json", "an older, longer file that must go away\n");
+    FakeEngine engine;
+    engine.events = {HostEvent{aliveHost("10.0.0.2")}, DoneEvent{}};
+    Outcome outcome = run({"10.0.0.2", "--quiet", "--output", target}, engine);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_EQ(outcome.err, "");
+    std::ifstream file(target);
+    auto json = nlohmann::json::parse(file);
+    EXPECT_EQ(json.at(0).at("ip"), "10.0.0.2");
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(HeadlessScan, RuntimeFailuresEndWithCode2AfterTheScan) {
+    TempDir dir;
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
+        LanguageGuard guard(language);
+        bool english = language == AppLanguage::en;
+
+        FakeEngine engine;
+        engine.events = {DoneEvent{}};
+        Outcome outcome =
+            run({"10.0.0.2", "--quiet", "--output", (dir.path() / "no/such/dir.json").string()},
+                engine);
+        EXPECT_EQ(outcome.code, 2);
+        EXPECT_FALSE(engine.scannedAddresses.empty()); // the whole scan ran first
+        EXPECT_TRUE(outcome.err.starts_with(english ? "Quarrymap: Could not write file: "
+                                                    : "Quarrymap: Écriture impossible : "))
+            << outcome.err;
+
+        // A reader that went away, as with `| head`.
+        StringSink closed, err;
+        closed.refuseWith = EPIPE;
+        int code = runHeadlessScan(Args{"10.0.0.2"}, closed, err, engine.services());
+        EXPECT_EQ(code, 2);
+        EXPECT_EQ(err.text().find(english ? "device(s)" : "appareil(s)"), std::string::npos)
+            << "no summary after a failed write: " << err.text();
+        EXPECT_NE(err.text().find(english
+                                      ? "Quarrymap: Could not write to standard output: "
+                                      : "Quarrymap: Écriture sur la sortie standard impossible : "),
+                  std::string::npos)
+            << err.text();
+    }
+}
+
+} // namespace
+} // namespace quarry
