@@ -7,10 +7,12 @@
 
 namespace quarry {
 
-// Preferences in one JSON object file. Every change re-reads the file (another process may
-// have written it), applies itself and replaces the file atomically: a temporary file in the
-// same folder, fsync, rename. A file that is not a JSON object reads as empty and is kept
-// beside the new one as "<name>.unreadable" before the first write replaces it.
+// Preferences in one JSON object file. Reads come from the copy loaded at creation or at this
+// store's last change. Every change re-reads the file (another process may have written it),
+// applies itself and replaces the file atomically: a temporary file in the same folder, fsync,
+// rename; when two processes change the same key, the last writer wins. A file that is not a JSON
+// object reads as empty and is kept beside the new one as "<name>.unreadable" before the first
+// write replaces it.
 class JsonPreferencesStore final : public PreferencesStore {
 public:
     explicit JsonPreferencesStore(std::filesystem::path file);

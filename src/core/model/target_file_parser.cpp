@@ -128,7 +128,12 @@ TargetFileParser::parse(const std::filesystem::path& file) {
     if (in.bad() || !text::isValidUtf8(bytes)) {
         return unexpected(ParseError::unreadable(file));
     }
-    return parseText(bytes);
+    // Spreadsheets save CSV with a byte-order mark; it is not part of the first target.
+    std::string_view text = bytes;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
+        text.remove_prefix(3);
+    }
+    return parseText(text);
 }
 
 TargetFileParser::Result TargetFileParser::parseText(std::string_view text) {

@@ -125,9 +125,11 @@ protected:
 };
 
 TEST_F(TargetFile, ReadsUtf8AndRefusesEverythingElse) {
-    const auto ok = TargetFileParser::parse(write("targets.csv", "10.0.0.1\n10.0.0.2\n"));
+    const auto ok = TargetFileParser::parse(write("targets.csv", "\xEF\xBB\xBF"
+                                                                 "10.0.0.1\r\n10.0.0.2\r\n"));
     ASSERT_TRUE(ok.hasValue());
-    EXPECT_EQ(ok->targets.size(), 2u);
+    EXPECT_EQ(ok->targets, (Targets{"10.0.0.1", "10.0.0.2"}));
+    EXPECT_TRUE(ok->invalidLines.empty());
 
     MemoryPreferencesStore store;
     Localization::set(AppLanguage::en, store, false);
