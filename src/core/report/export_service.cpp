@@ -37,13 +37,17 @@ bool looksLikeFormula(std::string_view cell) {
                              cell[0] == '\t' || cell[0] == '\r');
 }
 
+// The CSV goes to a terminal as often as to a file: control characters from peers (escape
+// sequences) are replaced as in the text report; tabs and line breaks are quoted instead.
 void appendCsvCell(std::string& out, std::string_view cell) {
-    std::string guarded;
+    std::string fixed;
+    if (!TerminalText::isPrintable(cell, true)) {
+        fixed = TerminalText::printable(cell, true);
+        cell = fixed;
+    }
     if (looksLikeFormula(cell)) {
-        guarded.reserve(cell.size() + 1);
-        guarded += '\'';
-        guarded += cell;
-        cell = guarded;
+        fixed = "'" + std::string(cell);
+        cell = fixed;
     }
     if (cell.find_first_of(",\"\n\r") == std::string_view::npos) {
         out += cell;
@@ -205,7 +209,7 @@ std::string csv(const std::vector<Row>& rows) {
         appendOptionalCell(out, row.vendor);
         out += ',';
         if (row.rttMs) {
-            char buf[64];
+            char buf[400]; // room for the largest double in fixed notation
             auto [end, ec] =
                 std::to_chars(buf, buf + sizeof buf, *row.rttMs, std::chars_format::fixed, 1);
             if (ec == std::errc())

@@ -62,8 +62,12 @@ struct CharacterIterator {
 
 } // namespace
 
-std::string printable(std::string_view text) {
-    if (isPlainAscii(text))
+bool isLayout(char32_t c) {
+    return c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string printable(std::string_view text, bool keepLayout) {
+    if (isPrintable(text, keepLayout))
         return std::string(text);
     std::string out;
     out.reserve(text.size());
@@ -75,7 +79,7 @@ std::string printable(std::string_view text) {
             text.remove_prefix(1);
             continue;
         }
-        bool control = cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+        bool control = (cp < 0x20 && !(keepLayout && isLayout(cp))) || (cp >= 0x7F && cp <= 0x9F);
         if (control)
             out += kReplacement;
         else
@@ -83,6 +87,22 @@ std::string printable(std::string_view text) {
         text.remove_prefix(len);
     }
     return out;
+}
+
+bool isPrintable(std::string_view text, bool keepLayout) {
+    for (std::size_t i = 0; i < text.size();) {
+        auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        std::size_t len = sequenceLength(text.substr(i), cp);
+        if (len == 0 || (cp < 0x20 && !(keepLayout && isLayout(cp))) || (cp >= 0x7F && cp <= 0x9F))
+            return false;
+        i += len;
+    }
+    return true;
 }
 
 std::size_t characterCount(std::string_view text) {

@@ -97,6 +97,8 @@ TEST_F(ExportServiceTest, CsvWritesOneLinePerRowWithEscapedCells) {
     Row model = row("192.168.1.2");
     model.serviceTitle = "MacBookPro18,3";
     model.rttMs = 12.96;
+    Row huge = row("192.168.1.4");
+    huge.rttMs = 1e300; // only a damaged saved scan holds such a value; it still prints
     model.status = Host::Status::dead;
     Row lines = row("192.168.1.3");
     lines.hostname = "two\nlines";
@@ -109,9 +111,17 @@ TEST_F(ExportServiceTest, CsvWritesOneLinePerRowWithEscapedCells) {
                   "WORKGROUP,\"The \"\"best\"\" box\",alive\n"
                   "192.168.1.2,,,,,13.0,,,,,\"MacBookPro18,3\",dead\n"
                   "192.168.1.3,,\"two\nlines\",,,,,,\"carriage\rreturn\",,,scanning\n");
+
+    std::string hugeLine = ExportService::csv({huge}).substr(kHeader.size());
+    std::string rtt = hugeLine.substr(std::string("192.168.1.4,,,,,").size());
+    rtt = rtt.substr(0, rtt.find(','));
+    EXPECT_EQ(rtt.size(), 303u) << "301 digits, a point and one decimal";
+    EXPECT_TRUE(rtt.starts_with("1000000000000000052") && rtt.ends_with(".0")) << rtt;
 }
 
-TEST_F(ExportServiceTest, CsvDisarmsCellsThatSpreadsheetsWouldRunAsFormulas) {
+// Names and titles come from devices on the network: a cell must neither run as a spreadsheet
+// formula nor drive the terminal the CSV is printed to.
+TEST_F(ExportServiceTest, CsvDisarmsFormulasAndTerminalControls) {
     struct Case {
         std::string title;
         std::string cell;
@@ -124,6 +134,9 @@ TEST_F(ExportServiceTest, CsvDisarmsCellsThatSpreadsheetsWouldRunAsFormulas) {
         {"\tcmd", "'\tcmd"},
         {"\r=1", "\"'\r=1\""},
         {"Router = gateway", "Router = gateway"},
+        {"=\x1b]52;c;cGF5bG9hZA==\x07", "'=\uFFFD]52;c;cGF5bG9hZA==\uFFFD"},
+        {"ok\x1b[2Jtitle\xc2\x9b", "ok\uFFFD[2Jtitle\uFFFD"},
+        {"latin-1 caf\xe9", "latin-1 caf\uFFFD"},
         {"", ""},
     };
     for (const Case& c : cases) {
@@ -284,6 +297,14 @@ TEST_F(ExportInUtc, TextReportSpeaksFrenchButKeepsStatusWords) {
                     "Ports\n"),
         std::string::npos);
     EXPECT_NE(report.find("box.lan (passerelle)  Acme                  alive"), std::string::npos);
+
+    Row self = row("192.168.1.10");
+    self.role = Host::Role::thisMac;
+    EXPECT_NE(ExportService::textReport({self}, "", 1, 1, kMorning).find("\u2014 (cet ordinateur)"),
+              std::string::npos);
+    useLanguage(AppLanguage::en);
+    EXPECT_NE(ExportService::textReport({self}, "", 1, 1, kMorning).find("\u2014 (this computer)"),
+              std::string::npos);
 }
 
 TEST_F(ExportInUtc, TextReportWidensColumnsByCharactersNotBytes) {
