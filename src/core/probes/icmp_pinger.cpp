@@ -24,6 +24,7 @@ constexpr int kBufferBytes = 1 << 20;
 constexpr int kSendRetries = 100;
 constexpr auto kRetryPause = std::chrono::milliseconds(2);
 constexpr int kProgressStep = 16;
+constexpr std::chrono::microseconds kMinWakeInterval{1000};
 
 std::uint64_t monotonicNs() {
     timespec ts{};
@@ -211,7 +212,10 @@ asio::awaitable<void> ICMPPinger::sendAll(const std::vector<std::uint32_t>& addr
     const auto pace = std::chrono::microseconds(paceMicroseconds);
     asio::steady_timer timer(co_await asio::this_coro::executor);
     // Each send has its slot on a fixed schedule, so the time a send and a wake-up take does not
-    // add up over the sweep.
+    // add up over the sweep. At paces under a millisecond the sends of one millisecond go out
+    // together: the rate stays the same, and the wake-ups, which cost more than the sends
+    // themselves, are fewer.
+    const std::size_t sendsPerWake = std::max<std::size_t>(1, kMinWakeInterval / pace);
     const Clock::time_point start = Clock::now();
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (async::stopRequested(cancellation))
@@ -229,8 +233,10 @@ asio::awaitable<void> ICMPPinger::sendAll(const std::vector<std::uint32_t>& addr
         }
         if (onProgress && (i + 1) % kProgressStep == 0)
             onProgress(static_cast<int>(i + 1));
-        timer.expires_at(start + pace * static_cast<long>(i + 1));
-        co_await timer.async_wait(async::useNothrow);
+        if ((i + 1) % sendsPerWake == 0 || i + 1 == addresses.size()) {
+            timer.expires_at(start + pace * static_cast<long>(i + 1));
+            co_await timer.async_wait(async::useNothrow);
+        }
     }
     if (async::stopRequested(cancellation))
         co_return;
