@@ -1,54 +1,91 @@
 #include "core/discovery/discovery_probes.h"
 
-#include <unistd.h>
+#include "core/probes/arp_lookup.h"
+#include "core/probes/dns_resolver.h"
+#include "core/probes/icmp_pinger.h"
+#include "core/probes/netbios_resolver.h"
+#include "core/probes/network_interface.h"
+#include "core/probes/oui_lookup.h"
+#include "core/probes/port_scanner.h"
 
-#include <array>
+#include <utility>
 
 namespace quarry {
 
 namespace {
 
-std::string localHostName() {
-    std::array<char, 256> name{};
-    if (gethostname(name.data(), name.size() - 1) != 0) {
-        return {};
+DiscoveryProbes::EchoReply fromPinger(const ICMPPinger::Reply& reply) {
+    return {reply.address, reply.rttMs, reply.ttl};
+}
+
+asio::awaitable<DiscoveryProbes::SweepCounts>
+sweepWithPinger(const std::vector<std::uint32_t>& addresses, DiscoveryProbes::ReplyCallback onReply,
+                DiscoveryProbes::ProgressCallback onProgress) {
+    ICMPPinger* pinger = ICMPPinger::shared();
+    if (pinger == nullptr) {
+        co_return DiscoveryProbes::SweepCounts{};
     }
-    return name.data();
+    // The run's own pace: none, so the pinger's default for the list's size holds.
+    const ICMPPinger::SweepReport report = co_await pinger->sweep(
+        addresses, std::chrono::seconds(1), std::nullopt,
+        [onReply = std::move(onReply)](const ICMPPinger::Reply& reply) {
+            onReply(fromPinger(reply));
+        },
+        std::move(onProgress));
+    co_return DiscoveryProbes::SweepCounts{report.sent, report.replies, report.rejected};
+}
+
+asio::awaitable<std::optional<DiscoveryProbes::EchoReply>>
+pingWithPinger(std::uint32_t address, DiscoveryProbes::Duration timeout) {
+    ICMPPinger* pinger = ICMPPinger::shared();
+    if (pinger == nullptr) {
+        co_return std::nullopt;
+    }
+    auto reply = co_await pinger->ping(address, timeout);
+    if (!reply) {
+        co_return std::nullopt;
+    }
+    co_return fromPinger(*reply);
+}
+
+asio::awaitable<std::optional<DiscoveryProbes::NetBIOSNames>> netbiosOf(std::string ip) {
+    auto result = co_await NetBIOSResolver::resolve(std::move(ip));
+    if (!result) {
+        co_return std::nullopt;
+    }
+    co_return DiscoveryProbes::NetBIOSNames{std::move(result->computerName),
+                                            std::move(result->workgroup)};
 }
 
 } // namespace
 
 DiscoveryProbes systemProbes() {
     DiscoveryProbes probes;
-    probes.localRanges = [] { return std::vector<ScanRange>{}; };
-    probes.ownAddresses = [] { return std::vector<std::string>{}; };
-    probes.defaultGateway = [] { return std::optional<std::string>{}; };
-    probes.hostName = localHostName;
-    probes.machineModel = [] { return std::optional<std::string>{}; };
-    probes.pingerAvailable = [] { return false; };
-    probes.sweep =
-        [](const std::vector<std::uint32_t>&, DiscoveryProbes::ReplyCallback,
-           DiscoveryProbes::ProgressCallback) -> asio::awaitable<DiscoveryProbes::SweepCounts> {
-        co_return DiscoveryProbes::SweepCounts{};
+    probes.localRanges = [] { return NetworkInterface::localRanges(); };
+    probes.ownAddresses = [] {
+        const auto own = NetworkInterface::ownAddresses();
+        return std::vector<std::string>(own.begin(), own.end());
     };
-    probes.ping = [](std::uint32_t, DiscoveryProbes::Duration)
-        -> asio::awaitable<std::optional<DiscoveryProbes::EchoReply>> { co_return std::nullopt; };
-    probes.readNeighbours = [](std::stop_token) { return DiscoveryProbes::Neighbours{}; };
-    probes.probePorts = [](std::string, std::vector<int>,
-                           int) -> asio::awaitable<std::vector<int>> {
-        co_return std::vector<int>{};
+    probes.defaultGateway = [] { return NetworkInterface::defaultGateway(); };
+    probes.hostName = [] { return LocalMachine::hostName(); };
+    probes.machineModel = [] { return LocalMachine::model(); };
+    probes.pingerAvailable = [] { return ICMPPinger::shared() != nullptr; };
+    probes.sweep = sweepWithPinger;
+    probes.ping = pingWithPinger;
+    probes.readNeighbours = [](std::stop_token stop) {
+        ARPLookup::Result result = ARPLookup::read(std::move(stop));
+        return DiscoveryProbes::Neighbours{std::move(result.entries), std::move(result.error)};
     };
-    probes.reverseName =
-        [](std::string, DiscoveryProbes::Duration) -> asio::awaitable<std::optional<std::string>> {
-        co_return std::nullopt;
+    probes.probePorts = [](std::string ip, std::vector<int> ports, int timeoutMs) {
+        return PortScanner::probe(std::move(ip), std::move(ports), timeoutMs);
     };
-    probes.netbiosNames =
-        [](std::string) -> asio::awaitable<std::optional<DiscoveryProbes::NetBIOSNames>> {
-        co_return std::nullopt;
+    probes.reverseName = [](std::string ip, DiscoveryProbes::Duration timeout) {
+        return DNSResolver::reverseLookup(std::move(ip), timeout);
     };
+    probes.netbiosNames = netbiosOf;
     probes.resolveVendor = [](const std::optional<std::string>& mac) {
-        return VendorResolution{std::nullopt, mac ? VendorStatus::databaseUnavailable
-                                                  : VendorStatus::macUnavailable};
+        return OUILookup::shared().resolve(mac ? std::optional<std::string_view>(*mac)
+                                               : std::nullopt);
     };
     return probes;
 }

@@ -7,10 +7,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace quarry {
@@ -30,7 +30,7 @@ struct DiscoveryProbes {
         int rejected = 0; // sends the system refused
     };
     struct Neighbours {
-        std::unordered_map<std::string, std::string> macByAddress; // dotted text -> MAC
+        std::map<std::string, std::string> macByAddress; // dotted text -> MAC
         std::optional<std::string> error; // the reader's own text; entries may still be there
     };
     struct NetBIOSNames {

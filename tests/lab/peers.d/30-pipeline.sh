@@ -1,0 +1,8 @@
+# Peers of the discovery pipeline, on 10.77.1.60-69 (sourced by lab.sh up; see README.md).
+
+# vendor 10.77.1.60: a MAC address whose block the vendor registry knows; drops ping, so only
+# the neighbour table finds it (and sweeps of the subnet keep their known set of live peers).
+lab_peer vendor 10.77.1.60
+ip -n "$(lab_ns vendor)" link set eth0 address 00:1b:21:77:01:60
+lab_drop_ping vendor
+# 10.77.1.69 and 10.77.2.69 stay unused: the pipeline's dead addresses.
