@@ -81,6 +81,12 @@ int sh(const std::string& line) {
     return std::system(line.c_str());
 }
 
+// The name servers (dnsmasq, nmbd) are peers of the connection probes' block.
+bool hasNameServers() {
+    return std::filesystem::exists("/run/netns/" + lab::peerNamespace("dns")) &&
+           std::filesystem::exists("/run/netns/" + lab::peerNamespace("nbns"));
+}
+
 TEST(NetworkScannerLab, StandardScanFindsEveryKindOfPeer) {
     QUARRY_REQUIRE_LAB();
     const Outcome out = fold(NetworkScanner(ScanProfile::standard).scan(labTargets()));
@@ -208,13 +214,13 @@ TEST(NetworkScannerLab, WithoutAnIcmpSocketTheFallbackCoversTheLocalSubnet) {
     ASSERT_EQ(sh("sysctl -qw net.ipv4.ping_group_range='1 0'"), 0);
     EXPECT_EXIT(
         {
-            const Outcome out = fold(NetworkScanner(ScanProfile::standard)
-                                         .scan({std::string(lab::kHost1), "10.77.1.26"}));
+            const Outcome out = fold(
+                NetworkScanner(ScanProfile::standard).scan({std::string(lab::kHost1), kVendor}));
             const bool warned =
                 out.warnings.size() == 1 && out.warnings[0] == ScanWarning::Kind::icmpUnavailable;
             // Inside the local subnet, only the fallback can find a peer that drops ping and
             // was never sent to; this one accepts on 445.
-            const bool tcp = out.host("10.77.1.26").discoveredBy == Host::Discovery::tcp;
+            const bool tcp = out.host(kVendor).discoveredBy == Host::Discovery::tcp;
             _exit(warned && tcp ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
