@@ -25,6 +25,11 @@
 //   a probe that is stopped returns its partial or absent result instead of unwinding.
 //   Asio cancellation is edge-triggered: an operation started after the signal was emitted is
 //   not cancelled, which is why long waits check the state first.
+// - g++ 12 destroys a lambda temporary twice when it is an argument of a coroutine call
+//   (`co_await runBlocking(pool, [name = std::string(...)] {...})`, or a lambda converted to a
+//   `std::function` parameter such as `WindowBody`): with captures that own memory this is a
+//   double free. Name such a lambda first and pass it with std::move. Lambdas that capture
+//   only references or trivially copyable values are unaffected.
 
 #include <asio.hpp>
 #include <asio/experimental/as_tuple.hpp>

@@ -304,10 +304,12 @@ BannerProbe::fetchHTTPTitle(std::string ip, std::string scheme, std::optional<in
     if (port && (*port < 1 || *port > 65535)) {
         co_return std::nullopt;
     }
-    auto body = co_await async::runBlocking(
-        transferPool(), [url = urlFor(ip, scheme, port), timeout](std::stop_token stop) {
-            return download(url, timeout, std::move(stop));
-        });
+    // Named, not a temporary: g++ 12 destroys a lambda temporary with non-trivial captures
+    // twice when it is an argument of a coroutine call.
+    auto transfer = [url = urlFor(ip, scheme, port), timeout](std::stop_token stop) {
+        return download(url, timeout, std::move(stop));
+    };
+    auto body = co_await async::runBlocking(transferPool(), std::move(transfer));
     if (!body || !*body || !text::isValidUtf8(**body)) {
         co_return std::nullopt;
     }
