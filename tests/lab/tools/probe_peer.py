@@ -1,16 +1,18 @@
 """Lab peers of the connection probes: small servers whose answers the probes' tests know.
 
-  probe_peer.py ROLE PORT [ARGS...]
+  probe_peer.py READY_FILE SERVICE [-- SERVICE]...
 
-Roles (TCP unless noted):
-  page PORT TITLE_FILE        HTTP: every GET gets a page whose <title> holds the file's bytes
-  tls-page PORT CERT KEY TEXT HTTPS with the given certificate: a page titled TEXT
-  redirect PORT LOCATION      HTTP: every GET gets "302 Found" to LOCATION
-  endless PORT TITLE_AT       HTTP: an endless body; "<title>Endless</title>" after TITLE_AT bytes
-  greet PORT HEX              sends the bytes HEX at once, then waits for the client to leave
-  silent PORT                 accepts and says nothing
-  udp-reply PORT HEX          UDP: answers every datagram with the bytes HEX
-  udp-silent PORT             UDP: reads datagrams and never answers
+Each SERVICE is "ROLE ADDRESS PORT [ARGS...]" (TCP unless noted); all are bound before
+READY_FILE is written, then each runs in a thread of its own:
+  page ADDR PORT TITLE_FILE        HTTP: every GET gets a page whose <title> holds the file's bytes
+  tls-page ADDR PORT CERT KEY TEXT HTTPS with the given certificate: a page titled TEXT
+  redirect ADDR PORT LOCATION      HTTP: every GET gets "302 Found" to LOCATION
+  endless ADDR PORT TITLE_AT       HTTP: an endless body; "<title>Endless</title>" after TITLE_AT bytes
+  greet ADDR PORT HEX              sends the bytes HEX at once, then waits for the client to leave
+  silent ADDR PORT                 accepts and says nothing
+  accept ADDR PORT                 accepts and closes at once
+  udp-reply ADDR PORT HEX          UDP: answers every datagram with the bytes HEX
+  udp-silent ADDR PORT             UDP: reads datagrams and never answers
 """
 import socket
 import socketserver
@@ -57,7 +59,7 @@ def wait_for_close(conn):
         pass
 
 
-def tcp(port, handle, wrap=None):
+def tcp(address, port, handle, wrap=None):
     class Handler(socketserver.BaseRequestHandler):
         def handle(self):
             conn = self.request
@@ -68,8 +70,7 @@ def tcp(port, handle, wrap=None):
             except (OSError, ssl.SSLError):
                 pass
 
-    server = Server(("0.0.0.0", port), Handler)
-    server.serve_forever()
+    return Server((address, port), Handler).serve_forever
 
 
 def page(title):
@@ -77,8 +78,8 @@ def page(title):
             + title + b"</TITLE></head>\n<body>lab</body></html>\n")
 
 
-def main():
-    role, port, args = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+def service(role, address, port, args):
+    """Binds the service's socket now; returns the function that serves it."""
     if role == "page":
         with open(args[0], "rb") as f:
             title = f.read()
@@ -86,21 +87,21 @@ def main():
         def handle(conn):
             read_request(conn)
             respond(conn, b"200 OK", page(title))
-        tcp(port, handle)
-    elif role == "tls-page":
+        return tcp(address, port, handle)
+    if role == "tls-page":
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(args[0], args[1])
 
         def handle(conn):
             read_request(conn)
             respond(conn, b"200 OK", page(args[2].encode()))
-        tcp(port, handle, lambda conn: context.wrap_socket(conn, server_side=True))
-    elif role == "redirect":
+        return tcp(address, port, handle, lambda conn: context.wrap_socket(conn, server_side=True))
+    if role == "redirect":
         def handle(conn):
             read_request(conn)
             respond(conn, b"302 Found", b"moved", b"Location: " + args[0].encode() + b"\r\n")
-        tcp(port, handle)
-    elif role == "endless":
+        return tcp(address, port, handle)
+    if role == "endless":
         title_at = int(args[0])
 
         def handle(conn):
@@ -116,26 +117,48 @@ def main():
                     at = -1
                 conn.sendall(filler)
                 sent += len(filler)
-        tcp(port, handle)
-    elif role == "greet":
+        return tcp(address, port, handle)
+    if role == "greet":
         greeting = bytes.fromhex(args[0])
 
         def handle(conn):
             conn.sendall(greeting)
             wait_for_close(conn)
-        tcp(port, handle)
-    elif role == "silent":
-        tcp(port, wait_for_close)
-    elif role in ("udp-reply", "udp-silent"):
+        return tcp(address, port, handle)
+    if role == "silent":
+        return tcp(address, port, wait_for_close)
+    if role == "accept":
+        return tcp(address, port, lambda conn: None)
+    if role in ("udp-reply", "udp-silent"):
         sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        sock.bind(("0.0.0.0", port))
+        sock.bind((address, port))
         reply = bytes.fromhex(args[0]) if role == "udp-reply" else None
-        while True:
-            _, source = sock.recvfrom(2048)
-            if reply is not None:
-                sock.sendto(reply, source)
-    else:
-        sys.exit("unknown role " + role)
+
+        def serve():
+            while True:
+                _, source = sock.recvfrom(2048)
+                if reply is not None:
+                    sock.sendto(reply, source)
+        return serve
+    sys.exit("unknown role " + role)
+
+
+def main():
+    ready, specs, current = sys.argv[1], [], []
+    for arg in sys.argv[2:] + ["--"]:
+        if arg == "--":
+            if current:
+                specs.append(current)
+            current = []
+        else:
+            current.append(arg)
+    servers = [service(s[0], s[1], int(s[2]), s[3:]) for s in specs]
+    for serve in servers:
+        threading.Thread(target=serve, daemon=True).start()
+    with open(ready, "w") as f:
+        f.write("ready\n")
+    while True:
+        time.sleep(3600)
 
 
 if __name__ == "__main__":
