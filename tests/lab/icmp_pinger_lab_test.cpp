@@ -74,6 +74,21 @@ TEST(ICMPPingerLab, SweepOfTheSubnetFindsExactlyTheLivePeersWithTheirTtl) {
     EXPECT_EQ(report.replies, static_cast<int>(expectedLocalTtls().size()));
 }
 
+TEST(ICMPPingerLab, LateRepliesAreDroppedAndNeverTakenForAnother) {
+    QUARRY_REQUIRE_LAB();
+    ICMPPinger& pinger = *ICMPPinger::shared();
+    Replies replies;
+    const auto report =
+        async::runSync(pinger.sweep({addressOf(lab::kLate)}, 300ms, 200, replies.callback()));
+    EXPECT_EQ(report, (ICMPPinger::SweepReport{1, 0, 0, 0}));
+    // The sweep's reply comes while this ping waits: it matches nothing and the ping gets its
+    // own, 1.5 s after its own request.
+    const auto reply = async::runSync(pinger.ping(addressOf(lab::kLate), 3s));
+    ASSERT_TRUE(reply);
+    EXPECT_GE(reply->rttMs, 1400.0);
+    EXPECT_TRUE(replies.byAddress.empty());
+}
+
 TEST(ICMPPingerLab, RoutedSubnetAnswersThroughTheRouter) {
     QUARRY_REQUIRE_LAB();
     Replies replies;

@@ -26,7 +26,8 @@ bool sameFile(const std::string& a, const std::string& b) {
 } // namespace
 
 std::vector<Peer> localPingablePeers() {
-    return {{kRouter, 64}, {kHost1, 64}, {kHost2, 64}, {kTtl128, 128}, {kTtl255, 255}, {kWol, 64}};
+    return {{kRouter, 64},  {kHost1, 64}, {kHost2, 64}, {kTtl128, 128},
+            {kTtl255, 255}, {kWol, 64},   {kTwice, 64}};
 }
 
 std::string name() {

@@ -21,6 +21,8 @@ inline constexpr std::string_view kTtl128 = "10.77.1.13";
 inline constexpr std::string_view kTtl255 = "10.77.1.14";
 inline constexpr std::string_view kQuiet = "10.77.1.15"; // drops ping, answers ARP
 inline constexpr std::string_view kWol = "10.77.1.16";   // captures UDP port 9
+inline constexpr std::string_view kTwice = "10.77.1.17"; // answers each ping twice
+inline constexpr std::string_view kLate = "10.77.1.18";  // answers each ping 1.5 s late
 // Beyond the router, on 10.77.2.0/24: drops ping, accepts TCP on kRoutedTcpPort.
 inline constexpr std::string_view kRouted = "10.77.2.10";
 inline constexpr int kRoutedTcpPort = 445;
@@ -29,7 +31,8 @@ struct Peer {
     std::string_view address;
     int ttl; // TTL of its echo replies as the scanner sees them
 };
-// Every address of 10.77.1.0/24 that answers ping in the base lab, with its TTL.
+// Every address of 10.77.1.0/24 that answers ping within a second in the base lab, with its TTL
+// (kLate answers too, later).
 std::vector<Peer> localPingablePeers();
 
 // The lab's name (prefix of its namespaces) and its state folder.
