@@ -37,7 +37,9 @@ TEST(BannerProbeTitle, ReadsTheFirstTitleLikeTheRegularExpression) {
         {"<title>One</title><title>Two</title>", "One"},
         {"<title>x<y>z</title>", "x<y>z"},
         {"<ti<title>Nested</title>", "Nested"},
-        {"\xE2\x80\x83<title>\xC2\xA0" "Caf\xC3\xA9\xE2\x80\x83</title>", "Caf\xC3\xA9"},
+        {"\xE2\x80\x83<title>\xC2\xA0"
+         "Caf\xC3\xA9\xE2\x80\x83</title>",
+         "Caf\xC3\xA9"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BannerProbe::extractTitle(c.page), c.title) << c.page;

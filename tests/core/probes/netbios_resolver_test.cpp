@@ -22,7 +22,7 @@ struct Entry {
 };
 
 // A node-status answer: header with `questions`, the answer name as a compression pointer,
-// the ten resource bytes, the table, and a few statistics bytes.
+// the ten resource bytes and the table.
 Bytes reply(const std::vector<Entry>& entries, std::uint8_t announced,
             std::uint16_t questions = 0) {
     Bytes bytes{
@@ -106,6 +106,15 @@ TEST(NetBIOSParse, RefusesRepliesThatEndEarlyOrOverstateTheirLengths) {
         EXPECT_EQ(NetBIOSResolver::parseResponse(datagram), std::nullopt) << what;
     }
     EXPECT_TRUE(NetBIOSResolver::parseResponse(full));
+}
+
+TEST(NetBIOSParse, EveryCutOfAValidReplyIsRefusedWithoutReadingPastIt) {
+    const Bytes full = reply({{"PC-01", 0x00, false}, {"OFFICE", 0x00, true}});
+    for (std::size_t length = 0; length <= full.size(); ++length) {
+        // A copy of exactly `length` bytes, so a read past it is caught by sanitizers.
+        const Bytes cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_EQ(NetBIOSResolver::parseResponse(cut).has_value(), length == full.size()) << length;
+    }
 }
 
 TEST(NetBIOSParse, SkipsQuestionsAndUncompressedAnswerNames) {

@@ -107,6 +107,11 @@ TEST_F(OUILookupFiles, FirstReadableFileDecides) {
 }
 
 TEST(OUILookupShared, LoadsTheGeneratedRegistry) {
+    // Found from the executable's place first: build/tests/unit_tests reads
+    // build/share/quarrymap/, as an installed bin/quarrymap reads share/quarrymap/.
+    const auto candidates = OUILookup::candidatePaths();
+    ASSERT_FALSE(candidates.empty());
+    EXPECT_TRUE(std::filesystem::exists(candidates.front())) << candidates.front();
     const auto& registry = OUILookup::shared();
     ASSERT_TRUE(registry.isAvailable()) << "vendors.json not found from the test's location";
     EXPECT_GT(registry.entryCount(), 40000u);
