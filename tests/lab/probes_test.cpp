@@ -51,7 +51,7 @@ TEST(ProbesLabDNS, NamesComeFromThePtrRecordsExactly) {
 
 TEST(ProbesLabDNS, TimeOutHoldsWhileTheResolverHangs) {
     QUARRY_REQUIRE_LAB();
-    ASSERT_EQ(runInPeer("probes", "nft add table inet hang && nft add chain inet hang input "
+    ASSERT_EQ(runInPeer("dns", "nft add table inet hang && nft add chain inet hang input "
                                   "\"{ type filter hook input priority 0; }\" && nft add rule "
                                   "inet hang input meta l4proto \"{ tcp, udp }\" th dport 53 drop"),
               0);
@@ -63,7 +63,7 @@ TEST(ProbesLabDNS, TimeOutHoldsWhileTheResolverHangs) {
         co_return (a ? 1 : 0) + (b ? 1 : 0);
     };
     const auto [found, took] = timed(many());
-    runInPeer("probes", "nft delete table inet hang");
+    runInPeer("dns", "nft delete table inet hang");
     EXPECT_EQ(found, 0);
     EXPECT_LT(took, 1800ms);
     EXPECT_GE(took, 900ms);

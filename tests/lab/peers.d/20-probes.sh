@@ -2,8 +2,8 @@
 # on 10.77.1.20-29. Sourced by lab.sh up; helpers are documented in README.md.
 #
 # Two namespaces keep the lab quick to build: `nbns` holds nmbd alone (it answers on every
-# address it has), `probes` holds every other address below on one interface, each service
-# bound to its own address and the firewall rules matched by destination. Neither answers
+# address it has), `dns` holds dnsmasq and every other address below on one interface, each
+# service bound to its own address and the firewall rules matched by destination. Neither answers
 # ping, so sweeps of the subnet see only the base peers; they answer ARP, so the scanner's
 # neighbour table lists the ones it has sent to.
 #
@@ -36,12 +36,12 @@ probes_wait_file() {
 
 lab_peer nbns 10.77.1.21
 lab_drop_ping nbns
-lab_peer probes 10.77.1.20
-lab_drop_ping probes
+lab_peer dns 10.77.1.20
+lab_drop_ping dns
 for host in 22 23 24 25 26 27 28 29; do
-    ip -n "$(lab_ns probes)" addr add "10.77.1.$host/24" dev eth0
+    ip -n "$(lab_ns dns)" addr add "10.77.1.$host/24" dev eth0
 done
-lab_exec probes nft -f - <<'NFT'
+lab_exec dns nft -f - <<'NFT'
 table inet probes {
     chain input {
         type filter hook input priority 0; policy accept;
@@ -53,7 +53,7 @@ NFT
 
 # Reverse DNS: the scanner resolves through dnsmasq only. Private reverse look-ups without a
 # record are answered "no such name" (--bogus-priv).
-lab_start_daemon probes-dns probes /usr/sbin/dnsmasq --keep-in-foreground --no-resolv \
+lab_start_daemon probes-dns dns /usr/sbin/dnsmasq --keep-in-foreground --no-resolv \
     --no-hosts --bogus-priv --bind-interfaces --listen-address=10.77.1.20 --user=root \
     --pid-file="$probes_state/dnsmasq.pid" --log-facility=- \
     --ptr-record=11.1.77.10.in-addr.arpa,host1.lab.test --host-record=web.lab.test,10.77.1.22
@@ -86,7 +86,7 @@ PidFile $probes_state/ssh/sshd.pid
 UsePAM no
 StrictModes no
 CONF
-lab_start_daemon probes-sshd probes /usr/sbin/sshd -D -e -f "$probes_state/ssh/sshd_config"
+lab_start_daemon probes-sshd dns /usr/sbin/sshd -D -e -f "$probes_state/ssh/sshd_config"
 
 printf '\n\t  Lab &amp; Co &lt;Web&gt; &eacute;t&eacute;\t\n  ' >"$probes_state/web-title"
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 \
@@ -95,7 +95,7 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 
 garbage_nbstat="123484000000000100000000c00c0021000100000000004103"
 garbage_nbstat="$garbage_nbstat$(probes_hex 'LABGARBAGE     ')00040000"
 rm -f "$probes_state/servers.ready"
-lab_start_daemon probes-servers probes "$LAB_PYTHON" "$LAB_DIR/tools/probe_peer.py" \
+lab_start_daemon probes-servers dns "$LAB_PYTHON" "$LAB_DIR/tools/probe_peer.py" \
     "$probes_state/servers.ready" \
     page 10.77.1.22 80 "$probes_state/web-title" -- \
     tls-page 10.77.1.22 443 "$probes_state/web.crt" "$probes_state/web.key" "Lab HTTPS Console" -- \
@@ -115,6 +115,6 @@ lab_start_daemon probes-servers probes "$LAB_PYTHON" "$LAB_DIR/tools/probe_peer.
     redirect 10.77.1.28 8081 "http://10.77.1.28:8081/"
 
 probes_wait_file "$probes_state/servers.ready"
-lab_wait_listen probes udp 53
+lab_wait_listen dns udp 53
 probes_wait_file "$probes_state/ssh/sshd.pid" # written once sshd listens
 lab_wait_listen nbns udp 137
