@@ -1,0 +1,105 @@
+#include "app/bonjour/mdns_discovery.h"
+
+#include "lab/lab_env.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <fstream>
+
+namespace quarry::lab {
+namespace {
+
+constexpr const char* kResponders = "10.77.1.40"; // two responders, one address
+constexpr const char* kGoneHost = "10.77.1.42";
+
+bool waitFor(const std::function<bool()>& cond, int ms = 20000) {
+    return QTest::qWaitFor(cond, ms);
+}
+
+std::optional<ServiceRecord> findRecord(const MDNSDiscovery& d, const std::string& ip,
+                                        const std::string& type) {
+    for (const auto& r : d.services(ip)) {
+        if (r.serviceType == type) {
+            return r;
+        }
+    }
+    return std::nullopt;
+}
+
+void writeControl(const std::string& responder, const std::string& text) {
+    std::ofstream(stateDir() + "/" + responder + ".ctl", std::ios::trunc) << text;
+}
+
+TEST(BonjourLab, ServicesOfSeveralTypesAppearResolved) {
+    QUARRY_REQUIRE_LAB();
+    MDNSDiscovery discovery;
+    discovery.start();
+    ASSERT_TRUE(waitFor([&] {
+        return discovery.services(kResponders).size() >= 7 && !discovery.deviceInfoModels().empty();
+    })) << "records at "
+        << kResponders << ": " << discovery.services(kResponders).size();
+
+    const std::vector<ServiceRecord> expected{
+        {"SSH", "_ssh._tcp", "Build Server", kResponders, 2222, std::nullopt},
+        {"HTTP", "_http._tcp", "Office Printer", kResponders, 8080, "LabPrinter 9000"},
+        {"IPP", "_ipp._tcp", "Laser", kResponders, 631, "Laser Printer"},
+        {"AirPlay audio", "_raop._tcp", "Living Room", kResponders, 7000, std::nullopt},
+        {"OSC", "_osc._udp", "Mixer", kResponders, 9000, std::nullopt},
+        {"SFTP", "_sftp-ssh._tcp", "Build Server", kResponders, 2222, std::nullopt},
+        {"Poste de travail", "_workstation._tcp", "labmac", kResponders, 9090, std::nullopt},
+    };
+    for (const auto& record : expected) {
+        EXPECT_EQ(findRecord(discovery, kResponders, record.serviceType), record)
+            << record.serviceType;
+    }
+    // Nothing listens on the SMB port: the refused connection makes no record.
+    EXPECT_EQ(findRecord(discovery, kResponders, "_smb._tcp"), std::nullopt);
+    EXPECT_EQ(discovery.deviceInfoModels().at("salle-de-reunion"), "Macmini9,1");
+
+    // Two responders on one address make one device.
+    const DeviceInfo info = discovery.info(kResponders, "labmac.local", std::nullopt);
+    EXPECT_EQ(info.services, (std::vector<std::string>{"AirPlay audio", "HTTP", "IPP", "OSC",
+                                                       "Poste de travail", "SFTP", "SSH"}));
+    EXPECT_EQ(info.names, (std::vector<std::string>{"Build Server", "labmac", "Laser",
+                                                    "Living Room", "Office Printer", "Mixer"}));
+    EXPECT_EQ(info.model, "LabPrinter 9000");
+    discovery.stop();
+    EXPECT_TRUE(discovery.servicesByIP().empty());
+}
+
+TEST(BonjourLab, WithdrawnServiceDisappearsAndComesBack) {
+    QUARRY_REQUIRE_LAB();
+    writeControl("mdns-gone", "");
+    MDNSDiscovery discovery;
+    discovery.start();
+    ASSERT_TRUE(waitFor([&] { return findRecord(discovery, kGoneHost, "_hue._tcp").has_value(); }));
+    EXPECT_EQ(findRecord(discovery, kGoneHost, "_hue._tcp")->model, "BSB002");
+
+    writeControl("mdns-gone", "Bridge\n"); // the responder sends its goodbye
+    EXPECT_TRUE(waitFor([&] { return discovery.services(kGoneHost).empty(); }, 10000));
+
+    writeControl("mdns-gone", "");
+    EXPECT_TRUE(waitFor([&] { return findRecord(discovery, kGoneHost, "_hue._tcp").has_value(); }));
+    discovery.stop();
+}
+
+TEST(BonjourLab, NewAddressRestartsBrowsing) {
+    QUARRY_REQUIRE_LAB();
+    MDNSDiscovery discovery;
+    discovery.start();
+    ASSERT_TRUE(waitFor([&] { return !discovery.services(kResponders).empty(); }));
+    bool emptied = false;
+    QObject::connect(&discovery, &MDNSDiscovery::servicesByIPChanged, [&] {
+        emptied = emptied || discovery.servicesByIP().empty();
+    });
+    ASSERT_EQ(std::system("ip addr add 10.77.1.49/24 dev eth0"), 0);
+    waitFor([&] { return emptied; }, 5000);
+    EXPECT_EQ(std::system("ip addr del 10.77.1.49/24 dev eth0"), 0);
+    EXPECT_TRUE(emptied);
+    EXPECT_TRUE(waitFor([&] { return !discovery.services(kResponders).empty(); }));
+    discovery.stop();
+}
+
+} // namespace
+} // namespace quarry::lab
