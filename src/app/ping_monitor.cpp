@@ -1,5 +1,8 @@
 #include "app/ping_monitor.h"
 
+#include "core/model/ipv4.h"
+#include "core/probes/icmp_pinger.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -25,6 +28,21 @@ QVariant toVariant(std::optional<double> v) {
 }
 
 } // namespace
+
+PingMonitor::Ping PingMonitor::icmpPing() {
+    return [](const std::string& ip, std::function<void(std::optional<double>)> done) {
+        const auto address = IPv4::uint32(ip);
+        ICMPPinger* pinger = address ? ICMPPinger::shared() : nullptr;
+        if (pinger == nullptr) {
+            done(std::nullopt);
+            return;
+        }
+        pinger->ping(*address, std::chrono::seconds(1),
+                     [done = std::move(done)](std::optional<ICMPPinger::Reply> reply) {
+                         done(reply ? std::optional<double>(reply->rttMs) : std::nullopt);
+                     });
+    };
+}
 
 PingMonitor::PingMonitor(Ping ping, std::chrono::milliseconds pause, QObject* parent)
     : QObject(parent), m_ping(std::move(ping)) {

@@ -36,7 +36,11 @@ public:
     using Ping = std::function<void(const std::string& ip,
                                     std::function<void(std::optional<double> rttMs)> done)>;
 
-    explicit PingMonitor(Ping ping, std::chrono::milliseconds pause = std::chrono::seconds(1),
+    // One ICMP echo through the shared pinger with the scan's reply time-out (one second).
+    static Ping icmpPing();
+
+    explicit PingMonitor(Ping ping = icmpPing(),
+                         std::chrono::milliseconds pause = std::chrono::seconds(1),
                          QObject* parent = nullptr);
     ~PingMonitor() override;
 
