@@ -90,14 +90,30 @@ TEST(BonjourLab, NewAddressRestartsBrowsing) {
     discovery.start();
     ASSERT_TRUE(waitFor([&] { return !discovery.services(kResponders).empty(); }));
     bool emptied = false;
-    QObject::connect(&discovery, &MDNSDiscovery::servicesByIPChanged, [&] {
-        emptied = emptied || discovery.servicesByIP().empty();
-    });
+    QObject::connect(&discovery, &MDNSDiscovery::servicesByIPChanged,
+                     [&] { emptied = emptied || discovery.servicesByIP().empty(); });
     ASSERT_EQ(std::system("ip addr add 10.77.1.49/24 dev eth0"), 0);
     waitFor([&] { return emptied; }, 5000);
     EXPECT_EQ(std::system("ip addr del 10.77.1.49/24 dev eth0"), 0);
     EXPECT_TRUE(emptied);
     EXPECT_TRUE(waitFor([&] { return !discovery.services(kResponders).empty(); }));
+    discovery.stop();
+}
+
+TEST(BonjourLab, IgnoresOffLinkAnswersAndSurvivesGarbage) {
+    QUARRY_REQUIRE_LAB();
+    MDNSDiscovery discovery;
+    discovery.start();
+    ASSERT_TRUE(waitFor([&] { return discovery.services(kResponders).size() >= 7; }));
+    const std::string inject = std::string("python3 ") + QUARRYMAP_LAB_DIR +
+                               "/tools/mdns_inject.py " + std::string(kScanner);
+    // From the link: random and mangled datagrams.
+    ASSERT_EQ(runInPeer("host1", inject + " garbage 3000"), 0);
+    // From beyond the router: a service on the routed peer's open port, which must not be heard.
+    ASSERT_EQ(runInPeer("routed", inject + " announce 5"), 0);
+    QTest::qWait(2000);
+    EXPECT_EQ(discovery.servicesByIP().count(std::string(kRouted)), 0u);
+    EXPECT_EQ(discovery.services(kResponders).size(), 7u);
     discovery.stop();
 }
 

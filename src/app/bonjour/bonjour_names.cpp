@@ -1,5 +1,7 @@
 #include "app/bonjour/bonjour_names.h"
 
+#include "core/model/localization.h"
+
 #include <QChar>
 #include <QList>
 #include <QString>
@@ -197,6 +199,10 @@ std::string displayService(std::string_view text, bool english) {
         }
     }
     return std::string(text);
+}
+
+std::string displayService(std::string_view text) {
+    return displayService(text, Localization::isEnglish());
 }
 
 std::string cleanName(std::string_view rawName, std::string_view type) {

@@ -32,6 +32,8 @@ bool isUdpType(std::string_view type);
 // The stored display name in the given language: the five French names and their English
 // counterparts map to the language's form; any other text is returned unchanged.
 std::string displayService(std::string_view text, bool english);
+// The same in the current language.
+std::string displayService(std::string_view text);
 
 // The instance-name cleanup: trims, drops hexadecimal (or, for AirPlay audio and Sonos, any)
 // "prefix@" parts, a trailing " [...]", a "-" suffix of 16 or more hexadecimal digits and

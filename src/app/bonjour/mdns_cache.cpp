@@ -53,7 +53,9 @@ void MdnsCache::add(int interfaceIndex, const DnsRecord& record, Clock::time_poi
     const std::string nameKey = record.name.key();
     Key key{nameKey, record.type, interfaceIndex, rdataKey(record.data)};
 
-    if (record.cacheFlush && record.ttl > 0) {
+    // PTR records of DNS-SD are shared by every responder of a type: a cache-flush bit on one
+    // (against RFC 6762 section 10.2) must not wipe the other responders' instances.
+    if (record.cacheFlush && record.ttl > 0 && record.type != rrtype::PTR) {
         // The sender owns this name and type: what it no longer lists goes after a second.
         auto it = m_entries.lower_bound(Key{nameKey, record.type, interfaceIndex, std::string()});
         for (; it != m_entries.end() && std::get<0>(it->first) == nameKey &&

@@ -2,6 +2,7 @@
 
 #include "app/bonjour/bonjour_names.h"
 #include "app/bonjour/mdns_querier.h"
+#include "core/model/localization.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -329,6 +330,26 @@ DeviceInfo MDNSDiscovery::info(const std::string& ip, const std::optional<std::s
         out.model = deviceInfoModel(hostname, netbiosName, out.names);
     }
     return out;
+}
+
+DeviceInfo MDNSDiscovery::info(const Host& host) const {
+    return info(host.ip, host.hostname, host.netbiosName);
+}
+
+std::vector<ServiceCatalogEntry> MDNSDiscovery::serviceCatalog() const {
+    return serviceCatalog(Localization::isEnglish());
+}
+
+std::string MDNSDiscovery::displayService(std::string_view text) {
+    return bonjour::displayService(text);
+}
+
+std::string MDNSDiscovery::cleanName(std::string_view rawName, std::string_view type) {
+    return bonjour::cleanName(rawName, type);
+}
+
+std::optional<std::string> MDNSDiscovery::modelHint(const TxtRecord* txt) {
+    return bonjour::modelHint(txt);
 }
 
 std::vector<ServiceCatalogEntry> MDNSDiscovery::serviceCatalog(bool english) const {

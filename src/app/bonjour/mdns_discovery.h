@@ -3,6 +3,8 @@
 #include "app/bonjour/bonjour_backend.h"
 #include "app/bonjour/bonjour_inventory.h"
 #include "app/bonjour/service_record.h"
+#include "app/bonjour/txt_record.h"
+#include "core/model/host.h"
 
 #include <QObject>
 
@@ -58,11 +60,19 @@ public:
     std::vector<ServiceRecord> services(const std::string& ip) const;
     // Instance names in identity order, without duplicates, empty names or device information.
     static std::vector<std::string> names(const std::vector<ServiceRecord>& records);
-    // What Bonjour says about a host with this address, host name and NetBIOS name.
+    // What Bonjour says about a scanned host: its services, names and model.
+    DeviceInfo info(const Host& host) const;
     DeviceInfo info(const std::string& ip, const std::optional<std::string>& hostname,
                     const std::optional<std::string>& netbiosName) const;
-    // Per display name, the number of addresses offering it, in the order of the names as shown.
+    // Per display name, the number of addresses offering it, in the order of the names as shown
+    // in the current language (or the given one).
+    std::vector<ServiceCatalogEntry> serviceCatalog() const;
     std::vector<ServiceCatalogEntry> serviceCatalog(bool english) const;
+
+    // The name rules (bonjour_names.h), as members of the browser.
+    static std::string displayService(std::string_view text);
+    static std::string cleanName(std::string_view rawName, std::string_view type);
+    static std::optional<std::string> modelHint(const TxtRecord* txt);
 
 signals:
     void servicesByIPChanged();

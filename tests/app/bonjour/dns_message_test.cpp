@@ -183,11 +183,18 @@ TEST(MdnsCache, GoodbyeAndCacheFlushExpireAfterOneSecond) {
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(std::get<Ipv4Bytes>(left[0]->record.data), (Ipv4Bytes{10, 0, 0, 2}));
 
+    // PTR records are shared: a cache-flush bit on one does not drop another responder's.
+    auto flushing = ptr("_ssh._tcp.local", "c._ssh._tcp.local");
+    flushing.cacheFlush = true;
+    cache.add(3, flushing, t0 + 10s);
+    cache.expire(t0 + 12s);
+    EXPECT_EQ(cache.find(name, rrtype::PTR, 3).size(), 2u);
+
     // Expiry by TTL, with refresh queries at 80 % and 90 % first.
     EXPECT_TRUE(cache.refreshDue(t0 + 10s).empty());
-    EXPECT_EQ(cache.refreshDue(t0 + 97s).size(), 2u); // the two PTRs left (80 % of 120 s)
+    EXPECT_EQ(cache.refreshDue(t0 + 97s).size(), 2u); // the two PTRs of t0 (80 % of 120 s)
     EXPECT_TRUE(cache.refreshDue(t0 + 98s).empty());  // asked once per threshold
-    cache.expire(t0 + 121s);
+    cache.expire(t0 + 131s);
     EXPECT_TRUE(cache.find(name, rrtype::PTR).empty());
 }
 

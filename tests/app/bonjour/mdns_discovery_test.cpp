@@ -1,5 +1,8 @@
 #include "app/bonjour/mdns_discovery.h"
 
+#include "core/model/localization.h"
+#include "core/model/memory_preferences_store.h"
+
 #include <QSignalSpy>
 #include <QTest>
 
@@ -319,6 +322,15 @@ TEST_F(BrowserTest, DeviceInfoQueries) {
     EXPECT_EQ(english, (std::vector<std::string>{"AirPlay", "HTTP", "HomeKit", "IPP", "NFS", "SMB",
                                                  "SSH", "Partage d'écran"}));
     EXPECT_EQ(discovery.serviceCatalog(false)[7].type, "SSH"); // "Partage" sorts among the P's
+
+    // Without a language given, the current one orders the catalogue and names the services.
+    MemoryPreferencesStore store;
+    Localization::set(AppLanguage::fr, store, false);
+    EXPECT_EQ(discovery.serviceCatalog(), discovery.serviceCatalog(false));
+    EXPECT_EQ(MDNSDiscovery::displayService("Screen Sharing"), "Partage d'écran");
+    Localization::set(AppLanguage::en, store, false);
+    EXPECT_EQ(discovery.serviceCatalog(), discovery.serviceCatalog(true));
+    EXPECT_EQ(MDNSDiscovery::displayService("Partage d'écran"), "Screen Sharing");
 
     discovery.stop();
     EXPECT_TRUE(discovery.services("10.77.1.40").empty());
