@@ -19,18 +19,6 @@ std::uint64_t newGeneration() {
     return next++;
 }
 
-std::vector<MDNSDiscovery::InterfaceAddress> linkInterfaces() {
-    std::vector<MDNSDiscovery::InterfaceAddress> out;
-    for (const auto& link : multicastLinkAddresses()) {
-        out.push_back({link.name,
-                       std::to_string(link.address[0]) + "." + std::to_string(link.address[1]) +
-                           "." + std::to_string(link.address[2]) + "." +
-                           std::to_string(link.address[3]),
-                       link.prefixLength});
-    }
-    return out;
-}
-
 // Runs `fn` on the main thread, from any thread, unless `target` is gone by then.
 template <typename Fn> void onMainThread(QPointer<MDNSDiscovery> target, Fn fn) {
     QMetaObject::invokeMethod(
@@ -69,7 +57,7 @@ MDNSDiscovery::MDNSDiscovery(BackendFactory backend, InterfaceList interfaces, Q
         m_makeBackend = [] { return std::make_unique<MdnsQuerier>(); };
     }
     if (!m_interfaces) {
-        m_interfaces = linkInterfaces;
+        m_interfaces = [] { return NetworkInterface::scannableInterfaces(); };
     }
 }
 

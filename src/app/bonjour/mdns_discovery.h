@@ -5,6 +5,7 @@
 #include "app/bonjour/service_record.h"
 #include "app/bonjour/txt_record.h"
 #include "core/model/host.h"
+#include "core/probes/network_interface.h"
 
 #include <QObject>
 
@@ -31,18 +32,14 @@ public:
     using ServicesByIP = std::map<std::string, std::set<ServiceRecord>>;
 
     // An interface as the network fingerprint names it.
-    struct InterfaceAddress {
-        std::string name;
-        std::string ipv4;
-        int netmaskBits = 0;
-    };
+    using InterfaceAddress = NetworkInterfaceInfo;
 
     using BackendFactory = std::function<std::unique_ptr<BonjourBackend>()>;
     using InterfaceList = std::function<std::vector<InterfaceAddress>()>;
 
     static constexpr int kResolveTimeoutMs = 3000;
 
-    // Defaults: our multicast DNS querier and this machine's multicast links.
+    // Defaults: our multicast DNS querier and this machine's scannable interfaces.
     explicit MDNSDiscovery(BackendFactory backend = {}, InterfaceList interfaces = {},
                            QObject* parent = nullptr);
     ~MDNSDiscovery() override;
