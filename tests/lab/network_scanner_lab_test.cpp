@@ -206,6 +206,23 @@ TEST(NetworkScannerLab, AnEmptyNeighbourTableWarns) {
     EXPECT_TRUE(sawEmpty);
 }
 
+TEST(NetworkScannerLab, AnUnreadableNeighbourTableWarnsButStillCounts) {
+    QUARRY_REQUIRE_LAB();
+    // One address listed on two links with two MAC addresses: the reader drops it and says so.
+    ASSERT_EQ(
+        sh("ip link add qmarp0 type veth peer name qmarp1 && ip link set qmarp0 up && "
+           "ip neigh replace 10.77.1.240 lladdr 02:00:00:00:00:01 dev qmarp0 nud permanent && "
+           "ip neigh replace 10.77.1.240 lladdr 02:00:00:00:00:02 dev eth0 nud permanent"),
+        0);
+    const Outcome out =
+        fold(NetworkScanner(ScanProfile::quick).scan({std::string(lab::kQuiet), "10.77.1.240"}));
+    sh("ip neigh del 10.77.1.240 dev eth0; ip link del qmarp0");
+    EXPECT_EQ(out.warnings, std::vector{ScanWarning::Kind::arpFailed});
+    // The rest of the table still counts: the quiet peer is found through it.
+    EXPECT_EQ(out.host(lab::kQuiet).discoveredBy, Host::Discovery::arp);
+    EXPECT_EQ(out.host("10.77.1.240").status, Host::Status::dead);
+}
+
 TEST(NetworkScannerLab, WithoutAnIcmpSocketTheFallbackCoversTheLocalSubnet) {
     QUARRY_REQUIRE_LAB();
     // The pinger is made once per process: look from a fresh one, with ICMP sockets refused.

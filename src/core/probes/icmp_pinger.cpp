@@ -24,6 +24,13 @@ constexpr int kBufferBytes = 1 << 20;
 constexpr int kSendRetries = 100;
 constexpr auto kRetryPause = std::chrono::milliseconds(2);
 constexpr int kProgressStep = 16;
+// How far a full send buffer may hold a sweep behind its schedule. On a large directly attached
+// subnet every request to an address that does not exist waits in the kernel for its neighbour
+// look-up (3 solicitations, 1 s apart) and counts against the socket's send buffer, so sends
+// fail with ENOBUFS after a few thousand; the buffer drains only as those look-ups fail. Past
+// this lag a sweep stops waiting for room: the requests that find the buffer full are counted
+// as failed and the sweep keeps its pace, instead of spending up to 200 ms on each.
+constexpr auto kSweepMaxLag = std::chrono::seconds(1);
 constexpr std::chrono::microseconds kMinWakeInterval{1000};
 
 std::uint64_t monotonicNs() {
@@ -156,8 +163,8 @@ void ICMPPinger::drain() {
     }
 }
 
-asio::awaitable<ICMPPinger::SendOutcome> ICMPPinger::send(std::uint32_t address,
-                                                          IcmpEchoTable::Owner owner) {
+asio::awaitable<ICMPPinger::SendOutcome>
+ICMPPinger::send(std::uint32_t address, IcmpEchoTable::Owner owner, Clock::time_point retryUntil) {
     const auto request = m_table.prepare(address, owner, monotonicNs());
     sockaddr_in destination{};
     destination.sin_family = AF_INET;
@@ -169,7 +176,7 @@ asio::awaitable<ICMPPinger::SendOutcome> ICMPPinger::send(std::uint32_t address,
             co_return SendOutcome::sent;
         error = errno;
         if ((error != EAGAIN && error != EWOULDBLOCK && error != ENOBUFS) ||
-            attempt == kSendRetries)
+            attempt == kSendRetries || Clock::now() >= retryUntil)
             break;
         // A full buffer drains in a moment; the short pause ignores cancellation so that a
         // request that was built is either sent or counted.
@@ -220,7 +227,8 @@ asio::awaitable<void> ICMPPinger::sendAll(const std::vector<std::uint32_t>& addr
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (async::stopRequested(cancellation))
             co_return;
-        switch (co_await send(addresses[i], owner)) {
+        switch (co_await send(addresses[i], owner,
+                              start + pace * static_cast<long>(i) + kSweepMaxLag)) {
         case SendOutcome::sent:
             ++report.sent;
             break;

@@ -86,7 +86,9 @@ private:
     using Opened = std::pair<ICMPPinger*, std::optional<PingerError>>;
     static const Opened& opened();
     ICMPPinger(int fd, std::uint16_t ident);
-    asio::awaitable<SendOutcome> send(std::uint32_t address, IcmpEchoTable::Owner owner);
+    // A full send buffer is retried until `retryUntil` (at most kSendRetries times).
+    asio::awaitable<SendOutcome> send(std::uint32_t address, IcmpEchoTable::Owner owner,
+                                      Clock::time_point retryUntil = Clock::time_point::max());
     asio::awaitable<void> sendAll(const std::vector<std::uint32_t>& addresses,
                                   Clock::duration replyTimeout, std::uint32_t paceMicroseconds,
                                   IcmpEchoTable::Owner owner, const ProgressCallback& onProgress,
