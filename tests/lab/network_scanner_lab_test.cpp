@@ -81,12 +81,6 @@ int sh(const std::string& line) {
     return std::system(line.c_str());
 }
 
-// The name servers (dnsmasq, nmbd) are peers of the connection probes' block.
-bool hasNameServers() {
-    return std::filesystem::exists("/run/netns/" + lab::peerNamespace("dns")) &&
-           std::filesystem::exists("/run/netns/" + lab::peerNamespace("nbns"));
-}
-
 TEST(NetworkScannerLab, StandardScanFindsEveryKindOfPeer) {
     QUARRY_REQUIRE_LAB();
     const Outcome out = fold(NetworkScanner(ScanProfile::standard).scan(labTargets()));
@@ -117,12 +111,10 @@ TEST(NetworkScannerLab, StandardScanFindsEveryKindOfPeer) {
     EXPECT_FALSE(routed.ttl.has_value());
     EXPECT_FALSE(routed.mac.has_value()) << "beyond the router: no neighbour entry";
 
-    if (hasNameServers()) {
-        EXPECT_EQ(host1.hostname, "host1.lab.test");
-        const Host& nbns = out.host(kNbns);
-        EXPECT_EQ(nbns.netbiosName, "LABPC-21");
-        EXPECT_EQ(nbns.workgroup, "LABGROUP");
-    }
+    EXPECT_EQ(host1.hostname, "host1.lab.test");
+    const Host& nbns = out.host(kNbns);
+    EXPECT_EQ(nbns.netbiosName, "LABPC-21");
+    EXPECT_EQ(nbns.workgroup, "LABGROUP");
 
     const Host& vendor = out.host(kVendor);
     EXPECT_EQ(vendor.mac, "00:1b:21:77:01:60");
@@ -132,7 +124,7 @@ TEST(NetworkScannerLab, StandardScanFindsEveryKindOfPeer) {
     EXPECT_EQ(out.host(kDeadLocal).status, Host::Status::dead);
     EXPECT_EQ(out.deadEvents.at(kDeadLocal), 2) << "once per occurrence";
     EXPECT_EQ(out.deadEvents.at(kDeadRouted), 1);
-    EXPECT_EQ(out.deadEvents.size(), hasNameServers() ? 2u : 3u);
+    EXPECT_EQ(out.deadEvents.size(), 2u);
     EXPECT_TRUE(out.warnings.empty());
     ASSERT_TRUE(out.sweep.has_value());
     EXPECT_EQ(out.sweep->sent, 12);
@@ -145,9 +137,7 @@ TEST(NetworkScannerLab, QuickScanLeavesTheRoutedHostDeadAndAsksNoNetBIOS) {
     EXPECT_EQ(out.host(lab::kRouted).status, Host::Status::dead);
     EXPECT_EQ(out.host(lab::kQuiet).status, Host::Status::alive);
     EXPECT_FALSE(out.host(kNbns).netbiosName.has_value());
-    if (hasNameServers()) {
-        EXPECT_EQ(out.host(lab::kHost1).hostname, "host1.lab.test");
-    }
+    EXPECT_EQ(out.host(lab::kHost1).hostname, "host1.lab.test");
 }
 
 TEST(NetworkScannerLab, DroppingTheStreamLeavesNoThreadOrSocket) {
