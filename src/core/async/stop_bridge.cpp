@@ -17,7 +17,7 @@ void runSync(asio::awaitable<void> task, std::stop_token stop) {
     StopBridge bridge(io.get_executor());
     std::exception_ptr failure;
     asio::co_spawn(
-        io, quietCancellation(std::move(task)),
+        io, detail::afterQueuedWork(std::move(task)),
         asio::bind_cancellation_slot(bridge.slot(), [&](std::exception_ptr e) { failure = e; }));
     bridge.watch(std::move(stop));
     io.run();

@@ -38,8 +38,23 @@ private:
     std::optional<std::stop_callback<std::function<void()>>> m_callback;
 };
 
+void runSync(asio::awaitable<void> task, std::stop_token stop = {});
+
+namespace detail {
+
+// Lets handlers already queued on the executor run first (a stop signal posted before the start
+// among them), so a task whose stop was requested before it began sees it at its first line.
+template <typename T> asio::awaitable<T> afterQueuedWork(asio::awaitable<T> task) {
+    co_await asio::this_coro::throw_if_cancelled(false);
+    co_await asio::post(co_await asio::this_coro::executor, asio::use_awaitable);
+    co_return co_await std::move(task);
+}
+
+} // namespace detail
+
 // Runs `task` on a private io_context on the calling thread until it ends, cancelling it when
-// `stop` is requested, and gives its value. The task runs under `quietCancellation`. For the
+// `stop` is requested, and gives its value. The task runs under `quietCancellation`; a stop
+// requested before the call is seen by the task from its first line. For the
 // command line, tests and benchmarks; the engine's own coroutines await each other instead. An
 // exception escaping `task` (a bug: probes do not throw) is rethrown here.
 template <typename T> T runSync(asio::awaitable<T> task, std::stop_token stop = {}) {
@@ -47,7 +62,7 @@ template <typename T> T runSync(asio::awaitable<T> task, std::stop_token stop = 
     StopBridge bridge(io.get_executor());
     std::optional<T> value;
     std::exception_ptr failure;
-    asio::co_spawn(io, quietCancellation(std::move(task)),
+    asio::co_spawn(io, detail::afterQueuedWork(std::move(task)),
                    asio::bind_cancellation_slot(bridge.slot(), [&](std::exception_ptr e, T v) {
                        failure = e;
                        if (!e) {
@@ -61,7 +76,5 @@ template <typename T> T runSync(asio::awaitable<T> task, std::stop_token stop = 
     }
     return std::move(*value);
 }
-
-void runSync(asio::awaitable<void> task, std::stop_token stop = {});
 
 } // namespace quarry::async

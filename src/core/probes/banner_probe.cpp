@@ -6,6 +6,7 @@
 #include "core/text/unicode_text.h"
 
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -29,8 +30,14 @@ async::BlockingPool& transferPool() {
     return *pool;
 }
 
-void initialiseCurl() {
-    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+// Once, on the first caller's thread, before any transfer runs on the pool.
+void initialiseTransfers() {
+    static const bool initialised = [] {
+        // The process may exit while a cancelled transfer still runs on the pool: without
+        // OpenSSL's exit-time clean-up, nothing is torn down under it.
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+        return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    }();
     (void)initialised;
 }
 
@@ -152,7 +159,6 @@ bool isRedirect(long status) {
 // The body of the page at `url` after redirects, cut at the limit; nothing on any failure.
 // Runs on the transfer pool.
 std::optional<std::string> download(std::string url, milliseconds idleLimit, std::stop_token stop) {
-    initialiseCurl();
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     std::unique_ptr<curl_slist, CurlDeleter> headers;
     for (const std::string& line : {"Accept: " + std::string(BannerProbe::accept),
@@ -304,6 +310,7 @@ BannerProbe::fetchHTTPTitle(std::string ip, std::string scheme, std::optional<in
     if (port && (*port < 1 || *port > 65535)) {
         co_return std::nullopt;
     }
+    initialiseTransfers();
     // Named, not a temporary: g++ 12 destroys a lambda temporary with non-trivial captures
     // twice when it is an argument of a coroutine call.
     auto transfer = [url = urlFor(ip, scheme, port), timeout](std::stop_token stop) {
