@@ -68,6 +68,8 @@ struct DnsQuestion {
 struct DnsMessage {
     std::uint16_t id = 0;
     bool isResponse = false;
+    std::uint8_t opcode = 0;
+    std::uint8_t rcode = 0;
     std::vector<DnsQuestion> questions;
     std::vector<DnsRecord> records; // answers, authority and additional records in wire order
 };

@@ -247,7 +247,8 @@ struct MdnsQuerier::Engine {
 
     void handleDatagram(std::span<const std::uint8_t> bytes, int interfaceIndex) {
         const auto msg = mdns::parseDnsMessage(bytes);
-        if (!msg || !msg->isResponse) {
+        // RFC 6762 section 18: other opcodes and non-zero response codes are ignored.
+        if (!msg || !msg->isResponse || msg->opcode != 0 || msg->rcode != 0) {
             return;
         }
         const auto now = Clock::now();

@@ -30,6 +30,8 @@ TEST(DnsMessage, ReadsWhatItWrites) {
     const auto msg = parseDnsMessage(wire);
     ASSERT_TRUE(msg);
     EXPECT_TRUE(msg->isResponse);
+    EXPECT_EQ(msg->opcode, 0);
+    EXPECT_EQ(msg->rcode, 0);
     ASSERT_EQ(msg->records.size(), 5u);
     EXPECT_TRUE(std::get<DnsName>(msg->records[0].data).sameAs(instance));
     EXPECT_EQ(msg->records[0].data.index(), 2u);
