@@ -16,6 +16,8 @@
 namespace quarry {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr const char* kVendor = "10.77.1.60";
 constexpr const char* kNbns = "10.77.1.21";
 constexpr const char* kDeadLocal = "10.77.1.69";
@@ -158,6 +160,30 @@ TEST(NetworkScannerLab, DroppingTheStreamLeavesNoThreadOrSocket) {
     }
     EXPECT_EQ(entriesIn("/proc/self/task"), threads);
     EXPECT_EQ(entriesIn("/proc/self/fd"), fds);
+}
+
+TEST(NetworkScannerLab, SingleAddressDiscoveryUsesTheRightProbe) {
+    QUARRY_REQUIRE_LAB();
+    struct Case {
+        std::string ip;
+        bool useTCPFallback;
+        std::optional<Host::Discovery> via;
+    };
+    const std::vector<Case> cases{
+        {std::string(lab::kHost1), true, Host::Discovery::icmp},
+        {std::string(lab::kQuiet), true, Host::Discovery::arp},
+        {std::string(lab::kRouted), true, Host::Discovery::tcp},
+        {std::string(lab::kRouted), false, std::nullopt},
+        {kDeadRouted, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto result = async::runSync(NetworkScanner::discover(c.ip, c.useTCPFallback));
+        EXPECT_EQ(result ? std::optional(result->via) : std::nullopt, c.via) << c.ip;
+    }
+    const auto echo = async::runSync(NetworkScanner::ping(std::string(lab::kTtl128), 1s));
+    ASSERT_TRUE(echo.has_value());
+    EXPECT_EQ(echo->ttl, 128);
+    EXPECT_GT(echo->rttMs.value_or(0), 0.0);
 }
 
 TEST(NetworkScannerLab, RefusedSendsWarnThatTheLocalNetworkIsDenied) {

@@ -1,5 +1,6 @@
 #include "core/discovery/network_scanner.h"
 
+#include "core/async/blocking_pool.h"
 #include "core/async/timeout.h"
 #include "core/discovery/discovery_run.h"
 
@@ -7,6 +8,17 @@
 #include <utility>
 
 namespace quarry {
+
+namespace {
+
+// Single-address discovery reads the neighbour table off its caller's executor. Made on first
+// use and never destroyed, like the engine's other process-wide pools.
+async::BlockingPool& neighbourPool() {
+    static auto* pool = new async::BlockingPool("quarrymap.neigh", 2);
+    return *pool;
+}
+
+} // namespace
 
 NetworkScanner::NetworkScanner(ScanProfile profile) : NetworkScanner(profile, systemProbes()) {}
 
@@ -66,8 +78,11 @@ NetworkScanner::discover(const DiscoveryProbes& probes, std::string ip, bool use
     }
     // The kernel resolves the neighbour while the ping waits; give it a moment to settle.
     co_await async::sleepFor(neighbourSettleDelay);
-    const DiscoveryProbes::Neighbours arp = probes.readNeighbours({});
-    if (arp.macByAddress.contains(ip)) {
+    // The worker owns a copy of the reader: a cancelled caller returns before it ends.
+    const auto arp = co_await async::runBlocking(
+        neighbourPool(),
+        [read = probes.readNeighbours](std::stop_token stop) { return read(std::move(stop)); });
+    if (arp && arp->macByAddress.contains(ip)) {
         co_return neighbour;
     }
     if (useTCPFallback && !probes.pingerAvailable()) {
