@@ -10,6 +10,7 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
+#include <pthread.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -499,6 +500,7 @@ void MdnsQuerier::start(const std::vector<std::string>& types, Callbacks callbac
     engine->resolveTimeout = m_resolveTimeout;
     asio::post(engine->io, [engine] { engine->open(); });
     engine->thread = std::thread([engine] {
+        pthread_setname_np(pthread_self(), "quarrymap.mdns");
         auto work = asio::make_work_guard(engine->io);
         engine->io.run();
     });
