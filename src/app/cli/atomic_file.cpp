@@ -1,5 +1,7 @@
 #include "app/cli/atomic_file.h"
 
+#include "app/cli/text_sink.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -10,20 +12,6 @@
 namespace quarry {
 
 namespace {
-
-int writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        text.remove_prefix(static_cast<size_t>(written));
-    }
-    return 0;
-}
 
 // The permissions a plain open(O_CREAT, 0666) would give: mkstemp creates files as 0600.
 mode_t defaultFileMode() {
@@ -59,7 +47,7 @@ int writeFileAtomically(const std::string& path, std::string_view contents) {
         error = errno;
     }
     if (error == 0) {
-        error = writeAll(fd, contents);
+        error = FdSink(fd).write(contents);
     }
     if (error == 0 && ::fsync(fd) != 0) {
         error = errno;

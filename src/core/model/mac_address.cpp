@@ -8,19 +8,6 @@ namespace quarry {
 
 namespace {
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // Splits at every `separator`, keeping empty pieces; gives up past `maxPieces` so a long text
 // costs nothing.
 std::optional<std::vector<std::string_view>>
@@ -103,7 +90,7 @@ std::optional<MACAddress> MACAddress::parse(std::string_view text) {
     for (std::size_t i = 0; i < 6; ++i) {
         int value = 0;
         for (const char c : groups[i]) {
-            const int digit = hexDigit(c);
+            const int digit = text::hexDigitValue(c);
             if (digit < 0) {
                 return std::nullopt;
             }

@@ -41,6 +41,19 @@ std::string toUtf8(const icu::UnicodeString& text) {
 
 } // namespace
 
+int hexDigitValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
 bool isValidUtf8(std::string_view bytes) {
     std::int32_t i = 0;
     const auto size = static_cast<std::int32_t>(bytes.size());

@@ -11,6 +11,9 @@ namespace quarry::text {
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+// The value of an ASCII hexadecimal digit (either case), or -1.
+int hexDigitValue(char c);
+
 // Removes ASCII spaces and horizontal tabs at both ends (line breaks stay).
 std::string_view trimSpacesAndTabs(std::string_view text);
 
