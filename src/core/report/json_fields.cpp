@@ -260,34 +260,27 @@ void Reader::optionalStringList(std::string_view key, std::vector<std::string>& 
     out = std::move(list);
 }
 
-void Reader::optionalVendorStatus(std::string_view key, std::optional<VendorStatus>& out) {
+// A coded value (vendor status, role, status) under an optional key, decoded with its own coding.
+template <typename T, typename Out> void Reader::optionalCoded(std::string_view key, Out& out) {
     const json* value = present(key);
     if (!value)
         return;
-    auto decoded = decode<VendorStatus>(*value, keyPath(m_path, key));
+    auto decoded = decode<T>(*value, keyPath(m_path, key));
     if (!decoded)
         return fail(decoded.error());
     out = *decoded;
+}
+
+void Reader::optionalVendorStatus(std::string_view key, std::optional<VendorStatus>& out) {
+    optionalCoded<VendorStatus>(key, out);
 }
 
 void Reader::optionalRole(std::string_view key, std::optional<Host::Role>& out) {
-    const json* value = present(key);
-    if (!value)
-        return;
-    auto decoded = decode<Host::Role>(*value, keyPath(m_path, key));
-    if (!decoded)
-        return fail(decoded.error());
-    out = *decoded;
+    optionalCoded<Host::Role>(key, out);
 }
 
 void Reader::optionalStatus(std::string_view key, Host::Status& out) {
-    const json* value = present(key);
-    if (!value)
-        return;
-    auto decoded = decode<Host::Status>(*value, keyPath(m_path, key));
-    if (!decoded)
-        return fail(decoded.error());
-    out = *decoded;
+    optionalCoded<Host::Status>(key, out);
 }
 
 } // namespace quarry::JsonFields

@@ -63,6 +63,7 @@ public:
 private:
     // The value under `key`, or null when it is absent, null, or a failure happened before.
     const nlohmann::json* present(std::string_view key);
+    template <typename T, typename Out> void optionalCoded(std::string_view key, Out& out);
 
     const nlohmann::json& m_object;
     std::string m_path;

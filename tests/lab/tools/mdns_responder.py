@@ -34,15 +34,15 @@ def withdrawn(path):
 
 
 def main():
-    address, spec_path, control = sys.argv[1:4]
-    with open(spec_path, encoding="utf-8") as f:
-        spec = json.load(f)
-    for svc in spec["services"]:
+    address, config_path, control = sys.argv[1:4]
+    with open(config_path, encoding="utf-8") as f:
+        responder = json.load(f)
+    for svc in responder["services"]:
         if svc.get("listen"):
             threading.Thread(target=serve, args=(svc["port"],), daemon=True).start()
     zc = Zeroconf(interfaces=[address], ip_version=IPVersion.V4Only)
     infos = {}
-    for svc in spec["services"]:
+    for svc in responder["services"]:
         stype = svc["type"] + ".local."
         infos[svc["name"]] = ServiceInfo(
             stype,
@@ -50,7 +50,7 @@ def main():
             addresses=[socket.inet_aton(address)],
             port=svc["port"],
             properties=svc.get("txt", {}),
-            server=spec["host"],
+            server=responder["host"],
         )
     published = set()
     try:
