@@ -150,8 +150,8 @@ int HeadlessScanRun::render(std::string& text) const {
         text = ExportService::csv(rows);
     } else if (m_options.format == "txt") {
         // What was typed, else the file: the report names the request as the user made it.
-        text = ExportService::textReport(rows, m_options.range.value_or(*m_options.inputFile),
-                                         static_cast<long long>(m_addresses.size()),
+        const std::string& request = m_options.range ? *m_options.range : *m_options.inputFile;
+        text = ExportService::textReport(rows, request, static_cast<long long>(m_addresses.size()),
                                          static_cast<long long>(m_hosts.size()),
                                          std::chrono::system_clock::now());
     } else if (m_options.format == "ip-port") {

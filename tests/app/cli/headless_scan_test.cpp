@@ -339,6 +339,16 @@ TEST(HeadlessScan, RendersEveryFormatWhenNothingAnswered) {
     }
 }
 
+// The report's range line once read the input path even when only a range was typed.
+TEST(HeadlessScan, TextReportWithATypedRangeNamesIt) {
+    LanguageGuard english(AppLanguage::en);
+    FakeEngine engine;
+    engine.events = {HostEvent{aliveHost("10.0.0.2")}, DoneEvent{}};
+    Outcome outcome = run({"10.0.0.0/30", "--format", "txt", "--quiet"}, engine);
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_NE(outcome.out.find("\nRange: 10.0.0.0/30\n"), std::string::npos) << outcome.out;
+}
+
 TEST(HeadlessScan, WritesTheOutputFileWholeAndQuietly) {
     LanguageGuard english(AppLanguage::en);
     TempDir dir;
