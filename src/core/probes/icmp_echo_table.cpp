@@ -39,11 +39,13 @@ IcmpEchoTable::Owner IcmpEchoTable::addOwner(Listener listener) {
 
 int IcmpEchoTable::removeOwner(Owner owner) {
     std::shared_ptr<const Listener> listener; // released outside the lock
-    std::lock_guard guard(m_lock);
+    std::unique_lock guard(m_lock);
+    // Without requests in flight no new call can start; wait out the ones already running.
     std::erase_if(m_inFlight, [owner](const auto& entry) { return entry.second.owner == owner; });
     const auto it = m_owners.find(owner);
     if (it == m_owners.end())
         return 0;
+    m_callReturned.wait(guard, [&] { return it->second.runningCalls == 0; });
     const int replies = it->second.replies;
     listener = std::move(it->second.listener);
     m_owners.erase(it);
@@ -94,6 +96,7 @@ bool IcmpEchoTable::deliver(std::span<const std::uint8_t> datagram, std::uint32_
     const std::uint64_t echoedStamp = readU64(message + 8);
 
     std::shared_ptr<const Listener> listener;
+    Owner owner = 0;
     std::uint64_t sentAt = 0;
     {
         std::lock_guard guard(m_lock);
@@ -101,19 +104,35 @@ bool IcmpEchoTable::deliver(std::span<const std::uint8_t> datagram, std::uint32_
         if (it == m_inFlight.end() || it->second.address != source)
             return false;
         sentAt = it->second.sentAt;
-        const auto owner = m_owners.find(it->second.owner);
+        owner = it->second.owner;
         m_inFlight.erase(it);
-        if (owner != m_owners.end()) {
-            ++owner->second.replies;
-            listener = owner->second.listener;
+        const auto state = m_owners.find(owner);
+        if (state != m_owners.end()) {
+            ++state->second.replies;
+            listener = state->second.listener;
+            if (listener)
+                ++state->second.runningCalls;
         }
     }
+    if (!listener)
+        return true;
     const std::uint64_t sendTime =
         (echoedStamp >= 1 && echoedStamp <= nowNs) ? echoedStamp : sentAt;
     const double rttMs =
         sendTime <= nowNs ? static_cast<double>(nowNs - sendTime) / 1'000'000.0 : 0.0;
-    if (listener)
-        (*listener)(EchoReply{source, rttMs, replyTtl});
+    // The owner stays registered while its call runs: removeOwner waits for this end.
+    struct CallEnd {
+        IcmpEchoTable& table;
+        Owner owner;
+        ~CallEnd() {
+            {
+                std::lock_guard guard(table.m_lock);
+                --table.m_owners.at(owner).runningCalls;
+            }
+            table.m_callReturned.notify_all();
+        }
+    } callEnd{*this, owner};
+    (*listener)(EchoReply{source, rttMs, replyTtl});
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,9 @@ struct EchoReply {
 // identifier is the socket's, its sequence number is in flight and it comes from the address the
 // request went to; the entry is then removed, so a duplicate or a reply after the owner left finds
 // nothing. A sequence number that comes round again (more than 65,536 requests in flight) replaces
-// the older request. Thread-safe; listeners are called without the lock held.
+// the older request. Thread-safe; listeners are called without the lock held, and removing an
+// owner waits for a call of its listener that is running, so the listener may use state that
+// ends with the owner.
 class IcmpEchoTable {
 public:
     using Owner = std::uint64_t;
@@ -41,7 +44,9 @@ public:
 
     // Registers an owner; `listener` (may be empty) gets its replies on the receiving thread.
     Owner addOwner(Listener listener);
-    // Unregisters an owner and drops its requests in flight; returns its matched replies.
+    // Unregisters an owner and drops its requests in flight; returns its matched replies. Returns
+    // only once no call of the owner's listener is running, and none starts afterwards, so it
+    // must not be called from within that listener.
     int removeOwner(Owner owner);
 
     struct Prepared {
@@ -74,10 +79,12 @@ private:
     struct OwnerState {
         std::shared_ptr<const Listener> listener;
         int replies = 0;
+        int runningCalls = 0; // calls of the listener not yet returned
     };
 
     const std::uint16_t m_ident;
     mutable std::mutex m_lock;
+    std::condition_variable m_callReturned;
     std::uint16_t m_nextSequence;
     Owner m_nextOwner = 1;
     std::unordered_map<std::uint16_t, Pending> m_inFlight;

@@ -198,9 +198,10 @@ ICMPPinger::sweep(std::vector<std::uint32_t> addresses, Clock::duration replyTim
     co_await asio::this_coro::throw_if_cancelled(false);
     const IcmpEchoTable::Owner owner = m_table.addOwner(std::move(onReply));
     try {
-        co_await sendAll(addresses, replyTimeout,
-                         paceMicroseconds.value_or(paceFor(addresses.size())), owner, onProgress,
-                         report);
+        // A pace of 0 would divide the schedule by zero: the fastest pace is 1 µs.
+        const std::uint32_t pace =
+            std::max<std::uint32_t>(1, paceMicroseconds.value_or(paceFor(addresses.size())));
+        co_await sendAll(addresses, replyTimeout, pace, owner, onProgress, report);
     } catch (...) {
         m_table.removeOwner(owner);
         throw;

@@ -50,7 +50,8 @@ public:
     // Why shared() is null.
     static std::optional<PingerError> sharedError();
 
-    // Pings `addresses` in order at a steady pace (`paceMicroseconds`, else paceFor(count)),
+    // Pings `addresses` in order at a steady pace (`paceMicroseconds`, at least 1 µs, else
+    // paceFor(count)),
     // then waits `replyTimeout` for late replies, and reports the counts. `onReply` runs on the
     // pinger's thread for every matched reply; `onProgress` runs on the awaiting coroutine with
     // the number of addresses handled, every 16 and once at the end. Cancelling the awaiting

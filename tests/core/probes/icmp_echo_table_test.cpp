@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <latch>
+#include <thread>
 #include <vector>
 
 namespace quarry {
@@ -157,6 +161,33 @@ TEST_F(IcmpEchoTableTest, ReplyAfterTheOwnerLeftIsDroppedAndNotCounted) {
     EXPECT_EQ(table.inFlightCount(), 0u);
     EXPECT_FALSE(table.deliver(replyTo(request.bytes), kPeer, 64, kSentAt));
     EXPECT_TRUE(received.empty());
+}
+
+TEST(IcmpEchoTable, RemovingAnOwnerWaitsForItsRunningListener) {
+    // A late reply races the end of its sweep: the receiving thread is inside the listener when
+    // the sweep's thread removes the owner and would then free what the listener uses.
+    IcmpEchoTable table(kIdent, 1);
+    std::latch inListener(1);
+    std::latch release(1);
+    std::atomic<bool> listenerReturned{false};
+    const auto owner = table.addOwner([&](const EchoReply&) {
+        inListener.count_down();
+        release.wait();
+        listenerReturned = true;
+    });
+    const auto request = table.prepare(kPeer, owner, kSentAt);
+    std::thread receiver([&] { table.deliver(replyTo(request.bytes), kPeer, 64, kSentAt); });
+    inListener.wait();
+    std::atomic<bool> sawListenerReturned{false};
+    std::thread sweepEnd([&] {
+        EXPECT_EQ(table.removeOwner(owner), 1);
+        sawListenerReturned = listenerReturned.load();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // time to return too early
+    release.count_down();
+    receiver.join();
+    sweepEnd.join();
+    EXPECT_TRUE(sawListenerReturned);
 }
 
 TEST_F(IcmpEchoTableTest, AFailedSendLeavesNothingInFlight) {

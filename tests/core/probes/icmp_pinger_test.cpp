@@ -88,6 +88,13 @@ TEST(ICMPPinger, SweepReportsEachReplyOnceAndProgressEvery16) {
     }
 }
 
+TEST(ICMPPinger, PaceOfZeroSweepsAtTheFastestPace) {
+    REQUIRE_PINGER();
+    Collected out;
+    const std::vector<std::uint32_t> addresses(20, kLoopback);
+    EXPECT_EQ(sweepOf(addresses, out, 0).sent, 20);
+}
+
 TEST(ICMPPinger, SendsWithoutARouteCountAsRejected) {
     REQUIRE_PINGER();
     // The test namespace has loopback only: the kernel refuses the send (ENETUNREACH) and nothing
