@@ -1,12 +1,14 @@
 #include "core/probes/command_runner.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +17,16 @@ extern char** environ;
 namespace quarry {
 
 namespace {
+
+// Whether the child has ended; it is left unreaped.
+bool hasExited(pid_t pid) {
+    siginfo_t info{};
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) < 0) {
+        if (errno != EINTR)
+            return true; // not our child any more: nothing to wait for
+    }
+    return info.si_pid == pid;
+}
 
 // More output than any neighbour or route table prints; the rest is read and dropped.
 constexpr std::size_t kMaxOutput = 16u << 20;
@@ -79,6 +91,8 @@ CommandRunner::Outcome CommandRunner::run(const std::string& executable,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    // Sockets and files this process opened without close-on-exec stay out of the tool.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     // The tool starts with default signal handling, whatever this process ignores or blocks.
@@ -113,13 +127,38 @@ CommandRunner::Outcome CommandRunner::run(const std::string& executable,
         return outcome;
     writeEnd.reset();
 
+    // Readable once the tool has ended. Called through syscall(): glibc 2.36 declares
+    // pidfd_open without C linkage.
+    FileDescriptor exitSignal(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+    collect(pid, readEnd.get(), exitSignal.get(), timeout, timeoutReason, outcome.output);
+
+    // The run is marked finished before the tool is reaped: until then its process id cannot be
+    // given to another process, so a concurrent cancel never signals a stranger.
+    std::lock_guard guard(m_lock);
+    m_finished = true;
+    m_pid = 0;
+    outcome.stopReason = m_failure;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    outcome.status =
+        WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    return outcome;
+}
+
+void CommandRunner::collect(pid_t pid, int output, int exitSignal,
+                            std::chrono::milliseconds timeout,
+                            const std::function<std::string()>& timeoutReason, std::string& out) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + timeout;
-    // Once stopped, the killed tool's output ends at once, unless something it started still
-    // holds the pipe: that is not waited for long.
+    // Once stopped, the killed tool ends at once and so does its output, unless something it
+    // started still holds the pipe: that is not waited for long.
     std::optional<Clock::time_point> giveUpAt;
+    bool outputOpen = true;
+    bool exited = false;
     char buffer[8192];
-    for (;;) {
+    // The time-out holds until the tool has ended, not only its output.
+    while (outputOpen || !exited) {
         const Clock::time_point now = Clock::now();
         if (!giveUpAt) {
             bool stopped = false;
@@ -135,37 +174,39 @@ CommandRunner::Outcome CommandRunner::run(const std::string& executable,
                 giveUpAt = now + std::chrono::seconds(1);
         }
         if (giveUpAt && now >= *giveUpAt)
+            outputOpen = false;
+        exited = exited || hasExited(pid);
+        if (!outputOpen && exited)
             break;
-        const Clock::time_point until = giveUpAt ? *giveUpAt : deadline;
-        const auto slice = std::min<Clock::duration>(until - now, std::chrono::milliseconds(100));
-        pollfd entry{readEnd.get(), POLLIN, 0};
+
+        // Without a process descriptor the end of the tool is looked for every 10 ms.
+        const auto longest = exited || exitSignal >= 0 ? std::chrono::milliseconds(100)
+                                                       : std::chrono::milliseconds(10);
+        Clock::duration slice = longest;
+        if (const Clock::time_point until = giveUpAt ? *giveUpAt : deadline; now < until)
+            slice = std::min<Clock::duration>(slice, until - now);
+        std::array<pollfd, 2> entries{};
+        nfds_t count = 0;
+        if (outputOpen)
+            entries[count++] = {output, POLLIN, 0};
+        if (!exited && exitSignal >= 0)
+            entries[count++] = {exitSignal, POLLIN, 0};
         const int ready =
-            poll(&entry, 1,
+            poll(entries.data(), count,
                  static_cast<int>(
                      std::chrono::duration_cast<std::chrono::milliseconds>(slice).count() + 1));
-        if (ready < 0 && errno != EINTR)
-            break;
-        if (ready <= 0)
+        if (ready <= 0 || !outputOpen || entries[0].revents == 0)
             continue;
-        const ssize_t n = read(readEnd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
+        const ssize_t n = read(output, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (n <= 0)
-            break; // end of output: the tool ended or was killed
-        if (outcome.output.size() < kMaxOutput)
-            outcome.output.append(buffer, static_cast<std::size_t>(n));
+        if (n <= 0) {
+            outputOpen = false; // end of output
+            continue;
+        }
+        if (out.size() < kMaxOutput)
+            out.append(buffer, static_cast<std::size_t>(n));
     }
-
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    std::lock_guard guard(m_lock);
-    m_finished = true;
-    m_pid = 0;
-    outcome.stopReason = m_failure;
-    outcome.status =
-        WIFEXITED(status) ? WEXITSTATUS(status) : (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    return outcome;
 }
 
 } // namespace quarry

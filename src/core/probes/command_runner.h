@@ -14,7 +14,8 @@ namespace quarry {
 // /dev/null). The run is bounded by a time-out and can be stopped from any thread; either stops
 // the tool with SIGKILL and records a reason. The lock makes the start, the kill and the end of
 // the run exclusive: a stop before the start prevents it, a stop during the start waits for it
-// and then kills, a stop after the end does nothing. The first reason recorded wins.
+// and then kills, a stop after the end does nothing. The first reason recorded wins. The tool
+// inherits no descriptor beyond its standard input, output and error.
 class CommandRunner {
 public:
     struct Outcome {
@@ -41,6 +42,12 @@ public:
     void cancel(std::string reason);
 
 private:
+    // Reads the tool's output (`output`) into `out` until both the output and the tool have
+    // ended, stopping the tool when `timeout` passes; `exitSignal` is the tool's process
+    // descriptor, or -1. The tool is left unreaped.
+    void collect(pid_t pid, int output, int exitSignal, std::chrono::milliseconds timeout,
+                 const std::function<std::string()>& timeoutReason, std::string& out);
+
     std::mutex m_lock;
     pid_t m_pid = 0;
     bool m_finished = false;
