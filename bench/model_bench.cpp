@@ -29,6 +29,36 @@ void targetFileAtTheLimit(benchmark::State& state) {
 }
 BENCHMARK(targetFileAtTheLimit)->Unit(benchmark::kMillisecond);
 
+std::string repeatedLines(const std::string& line, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += line + '\n';
+    }
+    return text;
+}
+
+// One /17 repeated on a million lines: every line is accepted and adds nothing.
+void targetFileRepeatedBlock(benchmark::State& state) {
+    const std::string text = repeatedLines("10.0.0.0/17", 1'000'000);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(quarry::TargetFileParser::parseText(text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(targetFileRepeatedBlock)->Unit(benchmark::kMillisecond);
+
+// 64 MiB of refused entries: counted, never stored one by one.
+void targetFileOfJunk(benchmark::State& state) {
+    const std::string text = repeatedLines("junk", 64 * 1024 * 1024 / 5);
+    for (auto _ : state) {
+        auto result = quarry::TargetFileParser::parseText(text);
+        benchmark::DoNotOptimize(result);
+        state.counters["listed"] = static_cast<double>(result.invalidLines.size());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(targetFileOfJunk)->Unit(benchmark::kMillisecond);
+
 void expandSlash16(benchmark::State& state) {
     const auto ranges = quarry::ScanRange::parseAll("10.0.0.0/16, 10.0.128.0/17").ranges;
     for (auto _ : state) {

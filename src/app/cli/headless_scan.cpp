@@ -174,8 +174,8 @@ int HeadlessScanRun::readTargets() {
         if (!read) {
             return fail(read.error().description(), kInvalidArgument);
         }
-        if (!read->invalidLines.empty()) {
-            std::string skipped = decimal(static_cast<int64_t>(read->invalidLines.size()));
+        if (read->invalidLineCount > 0) {
+            std::string skipped = decimal(read->invalidLineCount);
             progress(L("Quarrymap: " + skipped + " ligne(s) ignorée(s)",
                        "Quarrymap: " + skipped + " line(s) skipped"));
         }
@@ -185,6 +185,10 @@ int HeadlessScanRun::readTargets() {
             return fail(L("Plage trop grande (max 65 536 adresses).",
                           "Range too large (max 65,536 addresses)."),
                         kInvalidArgument);
+        }
+        // An empty file, or /dev/null, says so rather than "no address to probe".
+        if (read->targets.empty()) {
+            return fail(TargetFileParser::ParseError::noTargets().description(), kInvalidArgument);
         }
         m_addresses = std::move(read->targets);
         return kSuccess;

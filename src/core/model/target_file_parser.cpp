@@ -1,8 +1,11 @@
 #include "core/model/target_file_parser.h"
 
 #include <algorithm>
-#include <fstream>
-#include <unordered_set>
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
@@ -34,6 +37,12 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i) {
     return 0;
 }
 
+// Collects the targets of one file in time linear in its size. Addresses are kept as
+// disjoint, non-adjacent intervals, so a block already collected (a file that repeats one
+// /17 a million times) costs one look-up, not one insertion per address. Once the limit is
+// crossed no block can be accepted any more and only the single addresses of the current
+// line remain: they go into a plain list, four bytes each, merged at the end. Refused entries
+// are counted; only the first few are kept.
 class Collector {
 public:
     void addLine(std::string_view line, int lineNumber) {
@@ -52,13 +61,18 @@ public:
         }
     }
 
-    bool overLimit() const {
-        return static_cast<std::int64_t>(m_targets.size()) > TargetFileParser::maxAddresses;
-    }
+    bool overLimit() const { return m_count > TargetFileParser::maxAddresses; }
 
     TargetFileParser::Result finish() {
-        std::vector<std::uint32_t> sorted(m_targets.begin(), m_targets.end());
+        std::vector<std::uint32_t> sorted = std::move(m_beyondLimit);
+        sorted.reserve(sorted.size() + static_cast<std::size_t>(m_count));
+        for (const auto& [lower, upper] : m_intervals) {
+            for (std::uint64_t v = lower; v <= upper; ++v) {
+                sorted.push_back(static_cast<std::uint32_t>(v));
+            }
+        }
         std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
         m_result.targets.reserve(sorted.size());
         for (const auto value : sorted) {
             m_result.targets.push_back(IPv4::string(value));
@@ -69,7 +83,11 @@ public:
 private:
     void addEntry(std::string_view entry, int lineNumber) {
         if (const auto single = IPv4::uint32(entry)) {
-            m_targets.insert(*single);
+            if (overLimit()) {
+                m_beyondLimit.push_back(*single);
+            } else {
+                insert(*single, *single);
+            }
             ++m_result.parsedTokenCount;
             return;
         }
@@ -79,28 +97,54 @@ private:
         }
         const std::int64_t size = block ? block->hostCount() : 0;
         if (!block || size > TargetFileParser::maxAddresses ||
-            size + static_cast<std::int64_t>(m_targets.size()) > TargetFileParser::maxAddresses) {
-            m_result.invalidLines.push_back({lineNumber, std::string(entry)});
+            size + m_count > TargetFileParser::maxAddresses) {
+            refuse(entry, lineNumber);
             return;
         }
-        for (std::uint64_t v = block->lowerBound(); v <= block->upperBound(); ++v) {
-            m_targets.insert(static_cast<std::uint32_t>(v));
-        }
+        insert(block->lowerBound(), block->upperBound());
         ++m_result.parsedTokenCount;
     }
 
-    std::unordered_set<std::uint32_t> m_targets;
+    void refuse(std::string_view entry, int lineNumber) {
+        if (m_result.invalidLines.size() < TargetFileParser::maxListedInvalidLines) {
+            m_result.invalidLines.push_back({lineNumber, std::string(entry)});
+        }
+        ++m_result.invalidLineCount;
+    }
+
+    // Adds [lower, upper], merging every interval it overlaps or touches.
+    void insert(std::uint32_t lower, std::uint32_t upper) {
+        std::uint64_t low = lower;
+        std::uint64_t high = upper;
+        auto it = m_intervals.upper_bound(lower);
+        if (it != m_intervals.begin() && std::uint64_t{std::prev(it)->second} + 1 >= low) {
+            --it;
+        }
+        while (it != m_intervals.end() && it->first <= high + 1) {
+            low = std::min<std::uint64_t>(low, it->first);
+            high = std::max<std::uint64_t>(high, it->second);
+            m_count -= static_cast<std::int64_t>(it->second) - it->first + 1;
+            it = m_intervals.erase(it);
+        }
+        m_intervals.emplace(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
+        m_count += static_cast<std::int64_t>(high - low + 1);
+    }
+
+    std::map<std::uint32_t, std::uint32_t> m_intervals; // lower -> upper, inclusive
+    std::int64_t m_count = 0;                           // addresses in m_intervals
+    std::vector<std::uint32_t> m_beyondLimit;
     TargetFileParser::Result m_result;
 };
 
 } // namespace
 
-TargetFileParser::ParseError TargetFileParser::ParseError::unreadable(std::filesystem::path file) {
-    return ParseError(Kind::unreadable, std::move(file));
+TargetFileParser::ParseError TargetFileParser::ParseError::unreadable(std::filesystem::path file,
+                                                                      Reason reason) {
+    return ParseError(Kind::unreadable, std::move(file), reason);
 }
 
 TargetFileParser::ParseError TargetFileParser::ParseError::noTargets() {
-    return ParseError(Kind::noTargets, {});
+    return ParseError(Kind::noTargets, {}, Reason::other);
 }
 
 std::string TargetFileParser::ParseError::description() const {
@@ -108,28 +152,92 @@ std::string TargetFileParser::ParseError::description() const {
         return L("Le fichier ne contient aucune adresse IP, CIDR ou plage valide.",
                  "The file contains no valid IP address, CIDR, or range.");
     }
-    const std::string name = m_file.filename().string();
+    // "folder/" has no file name: the path as given says more than nothing.
+    std::string name = m_file.filename().string();
+    if (name.empty()) {
+        name = m_file.string();
+    }
+    switch (m_reason) {
+    case Reason::isFolder:
+        return L("Impossible de lire " + name + " : c'est un dossier, pas un fichier.",
+                 "Could not read " + name + ": it is a folder, not a file.");
+    case Reason::trailingSlash:
+        return L("Impossible de lire " + name + " : un nom de fichier ne finit pas par « / ».",
+                 "Could not read " + name + ": a file name does not end with \"/\".");
+    case Reason::tooLarge:
+        return L("Impossible de lire " + name + " : le fichier dépasse 64 Mio.",
+                 "Could not read " + name + ": the file is larger than 64 MiB.");
+    case Reason::other:
+        break;
+    }
     return L("Impossible de lire " + name + ".", "Could not read " + name + ".");
 }
 
-quarry::Result<TargetFileParser::Result, TargetFileParser::ParseError>
-TargetFileParser::parse(const std::filesystem::path& file) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    std::ifstream in(file, std::ios::binary);
-    if (ec || size > maxFileBytes || !in) {
-        return unexpected(ParseError::unreadable(file));
+namespace {
+
+using Reason = TargetFileParser::ParseError::Reason;
+
+// Reads up to `limit` bytes, or one more to show that there were more. Pipes, FIFOs and
+// terminals have no size to ask for beforehand, so every stream is read to its end this way.
+quarry::Result<std::string, Reason> readAtMost(int fd, std::uintmax_t limit, std::string bytes) {
+    constexpr std::size_t chunk = 64 * 1024;
+    while (bytes.size() <= limit) {
+        const std::size_t before = bytes.size();
+        bytes.resize(before + chunk);
+        const ssize_t n = ::read(fd, bytes.data() + before, chunk);
+        if (n < 0 && errno == EINTR) {
+            bytes.resize(before);
+            continue;
+        }
+        if (n < 0) {
+            return unexpected(errno == EISDIR ? Reason::isFolder : Reason::other);
+        }
+        bytes.resize(before + static_cast<std::size_t>(n));
+        if (n == 0) {
+            return bytes;
+        }
+    }
+    return unexpected(Reason::tooLarge);
+}
+
+quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& file) {
+    const std::string& path = file.native();
+    struct stat info {};
+    // A folder is refused before it is opened, and "name/" never reads a file called name.
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        return unexpected(Reason::isFolder);
+    }
+    if (!path.empty() && path.back() == '/') {
+        return unexpected(Reason::trailingSlash);
+    }
+    // A FIFO blocks here until a writer opens it, as any reader of one does.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return unexpected(Reason::other);
     }
     std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size));
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    // A file that grew while being read is read up to the size seen first.
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    if (in.bad() || !text::isValidUtf8(bytes)) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) <= TargetFileParser::maxFileBytes) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+    }
+    auto read = readAtMost(fd, TargetFileParser::maxFileBytes, std::move(bytes));
+    ::close(fd);
+    return read;
+}
+
+} // namespace
+
+quarry::Result<TargetFileParser::Result, TargetFileParser::ParseError>
+TargetFileParser::parse(const std::filesystem::path& file) {
+    auto bytes = readWholeFile(file);
+    if (!bytes) {
+        return unexpected(ParseError::unreadable(file, bytes.error()));
+    }
+    if (!text::isValidUtf8(*bytes)) {
         return unexpected(ParseError::unreadable(file));
     }
     // Spreadsheets save CSV with a byte-order mark; it is not part of the first target.
-    std::string_view text = bytes;
+    std::string_view text = *bytes;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
     }

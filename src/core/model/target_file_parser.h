@@ -22,6 +22,8 @@ public:
     static constexpr std::int64_t maxAddresses = 65'536;
     // Larger files are refused as unreadable rather than read into memory.
     static constexpr std::uintmax_t maxFileBytes = 64 * 1024 * 1024;
+    // Refused entries past this many are counted, not kept: a file of junk costs no memory.
+    static constexpr std::size_t maxListedInvalidLines = 100;
 
     struct InvalidLine {
         // 1-based, counting only the non-empty lines of the file.
@@ -35,7 +37,10 @@ public:
     struct Result {
         // Unique addresses, ascending by value, dotted decimal.
         std::vector<std::string> targets;
+        // The first maxListedInvalidLines refused entries, in the order met.
         std::vector<InvalidLine> invalidLines;
+        // Every refused entry, listed or not.
+        std::int64_t invalidLineCount = 0;
         // Entries accepted, duplicates included (a block counts once).
         int parsedTokenCount = 0;
     };
@@ -46,25 +51,36 @@ public:
             unreadable,
             noTargets,
         };
+        // Why an unreadable file could not be read, where a person can act on it.
+        enum class Reason {
+            other,
+            isFolder,
+            trailingSlash, // the path ends in "/" but names no folder
+            tooLarge,
+        };
 
-        static ParseError unreadable(std::filesystem::path file);
+        static ParseError unreadable(std::filesystem::path file, Reason reason = Reason::other);
         static ParseError noTargets();
 
         Kind kind() const { return m_kind; }
+        Reason reason() const { return m_reason; }
         const std::filesystem::path& file() const { return m_file; }
         // "Could not read <file name>." / "The file contains no valid IP address, CIDR, or
-        // range." in the current language.
+        // range." in the current language; a known reason follows the file name.
         std::string description() const;
 
     private:
-        ParseError(Kind kind, std::filesystem::path file) : m_kind(kind), m_file(std::move(file)) {}
+        ParseError(Kind kind, std::filesystem::path file, Reason reason)
+            : m_kind(kind), m_reason(reason), m_file(std::move(file)) {}
 
         Kind m_kind;
+        Reason m_reason;
         std::filesystem::path m_file;
     };
 
-    // Reads the whole file; unreadable when it cannot be read, is too large or is not UTF-8.
-    // Never reports noTargets: an empty `targets` is the caller's to report.
+    // Reads the file, or any readable stream (a pipe, a FIFO, /dev/stdin), to its end;
+    // unreadable when it cannot be read, is a folder, holds more than maxFileBytes or is not
+    // UTF-8. Never reports noTargets: an empty `targets` is the caller's to report.
     static quarry::Result<Result, ParseError> parse(const std::filesystem::path& file);
     static Result parseText(std::string_view text);
 };

@@ -139,6 +139,13 @@ TEST(HeadlessScan, RefusesBadInputBeforeScanningWithCode1) {
         {{"--input", notUtf8},
          "Quarrymap: Could not read latin1.txt.\n",
          "Quarrymap: Impossible de lire latin1.txt.\n"},
+        {{"--input", "/dev/null"},
+         "Quarrymap: The file contains no valid IP address, CIDR, or range.\n",
+         "Quarrymap: Le fichier ne contient aucune adresse IP, CIDR ou plage valide.\n"},
+        {{"--input", dir.path().string() + "/"},
+         "Quarrymap: Could not read " + dir.path().string() + "/: it is a folder, not a file.\n",
+         "Quarrymap: Impossible de lire " + dir.path().string() +
+             "/ : c'est un dossier, pas un fichier.\n"},
         // The target-file reader keeps a whole line of single addresses past its bound.
         {{"--input", tooManyTargets, "--quiet"},
          "Quarrymap: Range too large (max 65,536 addresses).\n",

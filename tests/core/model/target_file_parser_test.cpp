@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "core/model/localization.h"
@@ -88,22 +90,64 @@ TEST(TargetFileParser, LineThatCrossesTheLimitIsKeptWholeAndEndsTheFile) {
     EXPECT_EQ(result.targets.front(), "10.0.0.0");
 }
 
-TEST(TargetFileParser, HostileInputStaysLinear) {
-    // A million junk lines and a one-megabyte line: every entry is refused, nothing explodes.
-    std::string lines;
-    for (int i = 0; i < 1'000'000; ++i) {
-        lines += "x\n";
+std::string repeated(const std::string& line, int count) {
+    std::string text;
+    text.reserve((line.size() + 1) * static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        text += line;
+        text += '\n';
     }
-    const auto many = TargetFileParser::parseText(lines);
-    EXPECT_EQ(many.invalidLines.size(), 1'000'000u);
-    EXPECT_EQ(many.invalidLines.back().lineNumber, 1'000'000);
+    return text;
+}
 
-    const auto wide = TargetFileParser::parseText(std::string(1 << 20, '9'));
-    ASSERT_EQ(wide.invalidLines.size(), 1u);
-    EXPECT_TRUE(wide.targets.empty());
+TEST(TargetFileParser, HostileInputStaysLinearAndBounded) {
+    // Every case reads in linear time (bench/model_bench.cpp times them at full size); what a
+    // test can see is that refused entries are counted, not stored one record each.
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t targets;
+        int accepted;
+        std::int64_t refused;
+        int lastListedLine;
+    };
+    const auto limit = static_cast<int>(TargetFileParser::maxListedInvalidLines);
+    const Case cases[] = {
+        {"a million junk lines", repeated("x", 1'000'000), 0, 0, 1'000'000, limit},
+        {"a one-megabyte line", std::string(1 << 20, '9'), 0, 0, 1, 1},
+        {"blocks past any limit", "0.0.0.0/0\n0.0.0.0-255.255.255.255\n", 0, 0, 2, 2},
+        // Each repeat is accepted again (its size is checked, not its overlap) but adds nothing.
+        {"one block repeated", repeated("10.0.0.0/17", 100'000), 32'766, 100'000, 0, 0},
+        {"overlapping shifted ranges",
+         repeated("10.0.0.1-10.0.127.254", 1'000) + repeated("10.0.0.0-10.0.127.255", 1'000),
+         32'768, 2'000, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto result = TargetFileParser::parseText(c.text);
+        EXPECT_EQ(result.targets.size(), c.targets) << c.name;
+        EXPECT_EQ(result.parsedTokenCount, c.accepted) << c.name;
+        EXPECT_EQ(result.invalidLineCount, c.refused) << c.name;
+        EXPECT_LE(result.invalidLines.size(), TargetFileParser::maxListedInvalidLines) << c.name;
+        if (c.refused > 0) {
+            ASSERT_FALSE(result.invalidLines.empty()) << c.name;
+            EXPECT_EQ(result.invalidLines.back().lineNumber, c.lastListedLine) << c.name;
+        }
+    }
+}
 
-    const auto huge = TargetFileParser::parseText("0.0.0.0/0\n0.0.0.0-255.255.255.255\n");
-    EXPECT_EQ(huge.invalidLines.size(), 2u);
+TEST(TargetFileParser, AdjacentAndOverlappingBlocksCountEachAddressOnce) {
+    // 10.0.0.0/30 gives .1-.2; the range and the singles touch and overlap it.
+    const auto result = TargetFileParser::parseText(
+        "10.0.0.3\n10.0.0.0/30\n10.0.0.2-10.0.0.5\n10.0.0.7,10.0.0.6\n10.0.0.1-10.0.0.7\n");
+    EXPECT_EQ(result.targets, (Targets{"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5",
+                                       "10.0.0.6", "10.0.0.7"}));
+    EXPECT_EQ(result.parsedTokenCount, 6);
+
+    // A block's whole size counts, collected or not: at 65,536, seven known addresses are refused.
+    const auto full = TargetFileParser::parseText(
+        "10.0.0.0-10.0.255.249\n10.0.255.250-10.0.255.255\n10.0.0.0-10.0.0.6\n");
+    EXPECT_EQ(full.targets.size(), 65'536u);
+    EXPECT_EQ(full.invalidLines, (Lines{{3, "10.0.0.0-10.0.0.6"}}));
 }
 
 class TargetFile : public ::testing::Test {
@@ -145,6 +189,60 @@ TEST_F(TargetFile, ReadsUtf8AndRefusesEverythingElse) {
     EXPECT_FALSE(TargetFileParser::parse(m_folder).hasValue());
     EXPECT_EQ(TargetFileParser::ParseError::noTargets().description(),
               "Le fichier ne contient aucune adresse IP, CIDR ou plage valide.");
+}
+
+TEST_F(TargetFile, ReadsAnyStreamAndSaysWhatIsWrongWithTheRest) {
+    MemoryPreferencesStore store;
+    Localization::set(AppLanguage::en, store, false);
+
+    // A pipe, as the shell's <(...) passes it.
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ASSERT_EQ(::write(ends[1], "10.0.0.1\n", 9), 9);
+    ::close(ends[1]);
+    const auto piped = TargetFileParser::parse("/dev/fd/" + std::to_string(ends[0]));
+    ::close(ends[0]);
+    ASSERT_TRUE(piped.hasValue());
+    EXPECT_EQ(piped->targets, (Targets{"10.0.0.1"}));
+
+    // A named FIFO: read once its writer has come and gone.
+    const auto fifo = m_folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(fifo) << "10.0.0.2\n10.0.0.3\n"; });
+    const auto fromFifo = TargetFileParser::parse(fifo);
+    writer.join();
+    ASSERT_TRUE(fromFifo.hasValue());
+    EXPECT_EQ(fromFifo->targets, (Targets{"10.0.0.2", "10.0.0.3"}));
+
+    const auto empty = TargetFileParser::parse("/dev/null");
+    ASSERT_TRUE(empty.hasValue());
+    EXPECT_TRUE(empty->targets.empty());
+
+    const auto file = write("list.txt", "10.0.0.1\n");
+    std::filesystem::resize_file(write("big.txt", ""), TargetFileParser::maxFileBytes + 1);
+    using Reason = TargetFileParser::ParseError::Reason;
+    struct Case {
+        std::string path;
+        Reason reason;
+        std::string description;
+    };
+    const std::string folderName = m_folder.filename().string();
+    const Case cases[] = {
+        {m_folder.string(), Reason::isFolder,
+         "Could not read " + folderName + ": it is a folder, not a file."},
+        {m_folder.string() + "/", Reason::isFolder,
+         "Could not read " + m_folder.string() + "/: it is a folder, not a file."},
+        {file.string() + "/", Reason::trailingSlash,
+         "Could not read " + file.string() + "/: a file name does not end with \"/\"."},
+        {(m_folder / "big.txt").string(), Reason::tooLarge,
+         "Could not read big.txt: the file is larger than 64 MiB."},
+    };
+    for (const auto& c : cases) {
+        const auto result = TargetFileParser::parse(c.path);
+        ASSERT_FALSE(result.hasValue()) << c.path;
+        EXPECT_EQ(result.error().reason(), c.reason) << c.path;
+        EXPECT_EQ(result.error().description(), c.description);
+    }
 }
 
 } // namespace
