@@ -1,8 +1,6 @@
 #include "core/probes/network_interface.h"
 
 #include "core/model/localization.h"
-#include "core/probes/command_runner.h"
-#include "core/probes/system_tools.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -10,6 +8,7 @@
 #include <charconv>
 #include <fstream>
 #include <ifaddrs.h>
+#include <iterator>
 #include <net/if.h>
 #include <unistd.h>
 
@@ -24,6 +23,11 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 std::string decimal(int value) {
     char digits[16];
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+template <typename T> bool parseNumber(std::string_view text, int base, T& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return error == std::errc() && end == text.data() + text.size();
 }
 
 std::string_view trimmed(std::string_view text) {
@@ -159,19 +163,22 @@ std::set<std::string> NetworkInterface::ownAddresses() {
     return out;
 }
 
-NetworkInterface::DefaultRoute NetworkInterface::parseDefaultRoute(std::string_view text) {
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        const std::string_view line = trimmed(text.substr(start, end - start));
-        start = end + 1;
-        if (!startsWith(line, "default"))
-            continue;
-        // "default via 192.168.1.1 dev wlp2s0 proto dhcp metric 600"
+NetworkInterface::DefaultRoute NetworkInterface::parseRouteTable(std::string_view text) {
+    constexpr unsigned kUp = 0x0001;      // RTF_UP
+    constexpr unsigned kGateway = 0x0002; // RTF_GATEWAY
+    constexpr unsigned kReject = 0x0200;  // RTF_REJECT: unreachable, prohibit, blackhole
+    DefaultRoute best;
+    std::optional<unsigned long> bestMetric;
+    std::size_t start = text.find('\n'); // after the heading
+    while (start != std::string_view::npos && start < text.size()) {
+        std::size_t end = text.find('\n', start + 1);
+        const std::string_view line =
+            text.substr(start + 1, (end == std::string_view::npos ? text.size() : end) - start - 1);
+        start = end;
+        // Iface Destination Gateway Flags RefCnt Use Metric Mask ...; addresses are the
+        // network-order value printed in hex.
         std::vector<std::string_view> words;
-        for (std::size_t i = 0; i < line.size();) {
+        for (std::size_t i = 0; i < line.size() && words.size() < 8;) {
             const auto from = line.find_first_not_of(" \t", i);
             if (from == std::string_view::npos)
                 break;
@@ -179,26 +186,39 @@ NetworkInterface::DefaultRoute NetworkInterface::parseDefaultRoute(std::string_v
             words.push_back(line.substr(from, to - from));
             i = to;
         }
-        DefaultRoute route;
-        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-            if (words[i] == "via" && IPv4::uint32(words[i + 1]) &&
-                words[i + 1].find_first_not_of("0123456789.") == std::string_view::npos)
-                route.gateway = std::string(words[i + 1]);
-            if (words[i] == "dev")
-                route.device = std::string(words[i + 1]);
+        std::uint32_t destination = 0, gateway = 0, mask = 0;
+        unsigned flags = 0;
+        unsigned long metric = 0;
+        if (words.size() < 8 || !parseNumber(words[1], 16, destination) ||
+            !parseNumber(words[2], 16, gateway) || !parseNumber(words[3], 16, flags) ||
+            !parseNumber(words[6], 10, metric) || !parseNumber(words[7], 16, mask))
+            continue;
+        if (destination != 0 || mask != 0 || !(flags & kUp) || (flags & kReject))
+            continue;
+        if (bestMetric && *bestMetric <= metric)
+            continue; // the kernel takes the lowest metric
+        bestMetric = metric;
+        best.device = std::string(words[0]);
+        best.gateway.reset();
+        if ((flags & kGateway) && gateway != 0) {
+            in_addr address{};
+            address.s_addr = gateway;
+            char dotted[INET_ADDRSTRLEN] = {};
+            if (inet_ntop(AF_INET, &address, dotted, sizeof dotted))
+                best.gateway = std::string(dotted);
         }
-        return route;
     }
-    return {};
+    return best;
 }
 
 NetworkInterface::DefaultRoute NetworkInterface::defaultRoute() {
-    CommandRunner runner;
-    const auto outcome = runner.run(systemTool("ip"), {"-4", "route", "show", "default"},
-                                    std::chrono::seconds(3), [] { return std::string(); });
-    if (outcome.stopReason || outcome.startError)
+    // The kernel's table, read directly: cheap and never blocking, so a window may call it.
+    std::ifstream file("/proc/net/route");
+    if (!file)
         return {};
-    return parseDefaultRoute(outcome.output);
+    const std::string text((std::istreambuf_iterator<char>(file)),
+                           std::istreambuf_iterator<char>());
+    return parseRouteTable(text);
 }
 
 std::optional<std::string> NetworkInterface::defaultGateway() {

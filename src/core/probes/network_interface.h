@@ -28,7 +28,8 @@ struct NetworkInterfaceInfo {
     bool operator==(const NetworkInterfaceInfo&) const = default;
 };
 
-// Where this machine stands on the network. Everything is read afresh at each call.
+// Where this machine stands on the network. Everything is read afresh at each call, from the
+// kernel directly (no child process), so a window may call these on its own thread.
 struct NetworkInterface {
     // Every IPv4 address of an interface that is up and not loopback, in the system's order;
     // link-local addresses (169.254/16) are left out.
@@ -42,8 +43,7 @@ struct NetworkInterface {
     // The subnets of the scannable interfaces, in order (duplicates stay).
     static std::vector<ScanRange> localRanges();
     static std::set<std::string> ownAddresses();
-    // The default route's gateway, from `ip -4 route show default` (blocks while it runs, at
-    // most a few seconds).
+    // The default route's gateway, from the kernel's routing table.
     static std::optional<std::string> defaultGateway();
 
     // The rules behind the above, on given data.
@@ -55,11 +55,12 @@ struct NetworkInterface {
                 const std::optional<std::string>& defaultRouteDevice);
 
     struct DefaultRoute {
-        std::optional<std::string> gateway; // a dotted quad, when the first route names one
+        std::optional<std::string> gateway; // a dotted quad, when the route has a gateway
         std::optional<std::string> device;
     };
-    // Reads iproute2's route lines: the first line beginning with "default" decides.
-    static DefaultRoute parseDefaultRoute(std::string_view text);
+    // Reads the kernel's IPv4 routing table in the form of /proc/net/route: of the default
+    // routes that are up and deliver, the one of the lowest metric (the first among equals).
+    static DefaultRoute parseRouteTable(std::string_view text);
     static DefaultRoute defaultRoute();
 };
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
+
 namespace quarry {
 namespace {
 
@@ -55,26 +58,59 @@ TEST(NetworkInterface, KindsFollowTheName) {
     EXPECT_FALSE((Info{"eth0", "", 24}).isVPN());
 }
 
-TEST(NetworkInterface, DefaultRouteLines) {
+TEST(NetworkInterface, DefaultRouteFromTheKernelTable) {
+    const std::string heading = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask"
+                                "\t\tMTU\tWindow\tIRTT\n";
+    const std::string dhcp = "wlp2s0\t00000000\t0101A8C0\t0003\t0\t0\t600\t00000000\t0\t0\t0\n";
+    const std::string wired = "eth0\t00000000\t01000A0A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
+    const std::string subnet = "eth0\t00000A0A\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
     struct Case {
-        const char* text;
+        const char* name;
+        std::string table;
         std::optional<std::string> gateway;
         std::optional<std::string> device;
     };
     const std::vector<Case> cases{
-        {"default via 192.168.1.1 dev wlp2s0 proto dhcp src 192.168.1.20 metric 600\n",
+        {"one default route", heading + subnet + dhcp, "192.168.1.1", "wlp2s0"},
+        {"the lowest metric wins", heading + dhcp + wired, "10.10.0.1", "eth0"},
+        {"the first of equal metrics",
+         heading + wired + "eth1\t00000000\t01000B0A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n",
+         "10.10.0.1", "eth0"},
+        {"a device route has no gateway",
+         heading + "wg0\t00000000\t00000000\t0001\t0\t0\t50\t00000000\t0\t0\t0\n" + wired,
+         std::nullopt, "wg0"},
+        {"routes that are down or refuse are not taken",
+         heading + "eth1\t00000000\t01000B0A\t0002\t0\t0\t0\t00000000\t0\t0\t0\n" +
+             "*\t00000000\t00000000\t0201\t0\t0\t0\t00000000\t0\t0\t0\n" + dhcp,
          "192.168.1.1", "wlp2s0"},
-        {"  default via 10.0.0.1 dev eth0 \n", "10.0.0.1", "eth0"},
-        {"default dev wg0 scope link\ndefault via 10.0.0.1 dev eth0\n", std::nullopt, "wg0"},
-        {"default via gateway.lan dev eth0\n", std::nullopt, "eth0"},
-        {"10.0.0.0/24 dev eth0 proto kernel scope link\n", std::nullopt, std::nullopt},
-        {"", std::nullopt, std::nullopt},
+        {"no default route", heading + subnet, std::nullopt, std::nullopt},
+        {"malformed rows",
+         heading + "eth0\t0000000G\t01000A0A\t0003\t0\t0\t0\t00000000\n" +
+             "eth0\t00000000\t01000A0A\n",
+         std::nullopt, std::nullopt},
+        {"empty", "", std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto route = NetworkInterface::parseDefaultRoute(c.text);
-        EXPECT_EQ(route.gateway, c.gateway) << c.text;
-        EXPECT_EQ(route.device, c.device) << c.text;
+        const auto route = NetworkInterface::parseRouteTable(c.table);
+        EXPECT_EQ(route.gateway, c.gateway) << c.name;
+        EXPECT_EQ(route.device, c.device) << c.name;
     }
+}
+
+std::atomic<int> childrenEnded{0};
+
+TEST(NetworkInterface, ReadsStartNoProcess) {
+    // A window reads these on its own thread: a child process could block it for seconds.
+    struct sigaction counting {};
+    counting.sa_handler = [](int) { ++childrenEnded; };
+    sigemptyset(&counting.sa_mask);
+    struct sigaction previous {};
+    ASSERT_EQ(sigaction(SIGCHLD, &counting, &previous), 0);
+    NetworkInterface::defaultGateway();
+    NetworkInterface::defaultInterface();
+    NetworkInterface::scannableInterfaces();
+    sigaction(SIGCHLD, &previous, nullptr);
+    EXPECT_EQ(childrenEnded, 0);
 }
 
 TEST(NetworkInterface, LoopbackIsNeverActive) {
