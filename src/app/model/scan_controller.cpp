@@ -1,0 +1,488 @@
+#include "app/model/scan_controller.h"
+
+#include "core/model/ipv4.h"
+#include "core/model/localization.h"
+#include "core/probes/port_scanner.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+#include <utility>
+
+namespace quarry {
+
+namespace {
+
+// How long one drain may hold the main thread before it yields to the event loop (a frame is
+// 16 ms; the rest is left for painting).
+constexpr auto kDrainBudget = std::chrono::milliseconds(4);
+constexpr auto kElapsedTick = std::chrono::milliseconds(100);
+
+double secondsBetween(std::chrono::steady_clock::time_point from,
+                      std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+std::string trimmedOfWhiteSpace(const std::string& text) {
+    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+    auto first = std::find_if_not(text.begin(), text.end(), isSpace);
+    auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), isSpace).base();
+    return std::string(first, last);
+}
+
+} // namespace
+
+ScanController::ScanController(Operations operations, std::shared_ptr<Clock> clock,
+                               std::shared_ptr<TimerFactory> timers, QObject* parent)
+    : QObject(parent), m_operations(std::move(operations)), m_clock(std::move(clock)),
+      m_timers(std::move(timers)) {}
+
+ScanController::~ScanController() {
+    // Wake-ups of the runs' threads post to this object: end them before it goes.
+    m_scanStream.reset();
+    m_retiredStreams.clear();
+    m_portScanStop.request_stop();
+}
+
+// --- Run -----------------------------------------------------------------------------------
+
+bool ScanController::canStart() const {
+    if (m_state.isScanning()) {
+        return false;
+    }
+    if (m_importedTargets) {
+        return true;
+    }
+    return !trimmedOfWhiteSpace(m_rangeInput).empty();
+}
+
+ScanController::Targets ScanController::resolveTargets() const {
+    if (m_importedTargets) {
+        return m_importedTargets->targets;
+    }
+    const auto parsed = ScanRange::parseAll(m_rangeInput);
+    if (parsed.firstInvalidIndex) {
+        const auto k = std::to_string(*parsed.firstInvalidIndex);
+        return TargetError{
+            L("Plage invalide (élément " + k +
+                  "). Exemples : 10.0.0.0/24, 192.168.1.50-192.168.1.100",
+              "Invalid range (item " + k + "). Examples: 10.0.0.0/24, 192.168.1.50-192.168.1.100")};
+    }
+    if (parsed.ranges.empty()) {
+        return TargetError{L("Saisissez une plage d'adresses (par ex. 192.168.1.0/24).",
+                             "Enter an address range (e.g. 192.168.1.0/24).")};
+    }
+    const auto count = ScanRange::totalHostCount(parsed.ranges);
+    if (count > kMaxScanAddresses) {
+        const auto n = std::to_string(count);
+        return TargetError{L("Plage trop grande (" + n + " adresses). Réduisez-la ou scindez-la.",
+                             "Range too large (" + n + " addresses). Narrow or split it.")};
+    }
+    auto addresses = ScanRange::uniqueAddresses(parsed.ranges);
+    if (addresses.empty()) {
+        return TargetError{L("Aucune adresse à sonder.", "No address to probe.")};
+    }
+    return addresses;
+}
+
+void ScanController::start() {
+    if (m_state.isScanning()) {
+        return;
+    }
+    auto targets = resolveTargets();
+    if (const auto* error = std::get_if<TargetError>(&targets)) {
+        setLastError(error->message);
+        return;
+    }
+    auto addresses = std::get<std::vector<std::string>>(std::move(targets));
+    const auto n = static_cast<std::int64_t>(addresses.size());
+    if (n > kMaxScanAddresses) {
+        const auto count = std::to_string(n);
+        setLastError(L("Liste trop grande (" + count + " adresses). Réduisez-la ou scindez-la.",
+                       "List too large (" + count + " addresses). Narrow or split it."));
+        return;
+    }
+
+    stop();
+    const Generation token = ++m_generation;
+
+    setPhase(ScanPhase::discovery);
+    setSelection({});
+    setLastError(std::nullopt);
+    replaceHosts({});
+    if (!m_warnings.empty()) {
+        m_warnings.clear();
+        emit warningsChanged();
+    }
+    clearComparisonForRun();
+    cancelRescanTimer();
+    m_startDate = m_clock->monotonicNow();
+    setElapsed(0);
+    setLastDuration(std::nullopt);
+    setState(State::scanning(0, static_cast<int>(n)));
+    startElapsedTimer();
+
+    // The profile is read once: changing it during the run changes only the next one.
+    const ScanProfile profile = m_profile;
+    m_scanStream = std::make_unique<ScanStream>(m_operations.scan(std::move(addresses), profile));
+    m_pendingEvents.clear();
+    m_runProfile = profile;
+    m_scanStream->setWakeUp([this, token] { postConsume(token); });
+}
+
+void ScanController::postConsume(Generation token) {
+    // Runs on the run's thread: only post. The controller ends every stream before it goes.
+    QMetaObject::invokeMethod(
+        this, [this, token] { consume(token); }, Qt::QueuedConnection);
+}
+
+void ScanController::consume(Generation token) {
+    drain(token);
+    if (token == m_generation && m_scanStream && m_pendingEvents.empty() && m_scanStream->atEnd()) {
+        streamEnded(token);
+    }
+}
+
+void ScanController::drain(Generation token) {
+    if (token != m_generation || !m_scanStream) {
+        return;
+    }
+    for (auto& event : m_scanStream->takeAvailable()) {
+        m_pendingEvents.push_back(std::move(event));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
+    for (int handled = 1; !m_pendingEvents.empty(); ++handled) {
+        const ScanEvent event = std::move(m_pendingEvents.front());
+        m_pendingEvents.pop_front();
+        handle(event);
+        // A slot connected to a change signal may have stopped or replaced the run.
+        if (token != m_generation) {
+            return;
+        }
+        if (handled % 32 == 0 && !m_pendingEvents.empty() &&
+            std::chrono::steady_clock::now() >= deadline) {
+            // Let the window paint; the rest follows in the next turn of the event loop.
+            postConsume(token);
+            return;
+        }
+    }
+}
+
+void ScanController::handle(const ScanEvent& event) {
+    std::visit(
+        [this](const auto& e) {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, PhaseEvent>) {
+                setPhase(e.phase);
+            } else if constexpr (std::is_same_v<E, ProgressEvent>) {
+                setState(State::scanning(e.scanned, e.total));
+            } else if constexpr (std::is_same_v<E, HostEvent>) {
+                handleHost(e.host);
+            } else if constexpr (std::is_same_v<E, WarningEvent>) {
+                mergeWarning(e.warning);
+            }
+            // The sweep summary changes nothing, and the run ends with its stream, not at done.
+        },
+        event);
+}
+
+void ScanController::handleHost(const Host& host) {
+    const auto found = m_indexByIP.find(host.ip);
+    if (found != m_indexByIP.end()) {
+        updateHost(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
+        return;
+    }
+    appendHost(host);
+}
+
+void ScanController::mergeWarning(const ScanWarning& warning) {
+    if (warning.kind() == ScanWarning::Kind::bannerFetchFailures) {
+        const auto existing =
+            std::find_if(m_warnings.begin(), m_warnings.end(), [](const ScanWarning& w) {
+                return w.kind() == ScanWarning::Kind::bannerFetchFailures;
+            });
+        if (existing != m_warnings.end()) {
+            *existing = ScanWarning::bannerFetchFailures(existing->count() + warning.count());
+        } else {
+            m_warnings.push_back(warning);
+        }
+        emit warningsChanged();
+        return;
+    }
+    if (std::find(m_warnings.begin(), m_warnings.end(), warning) == m_warnings.end()) {
+        m_warnings.push_back(warning);
+        emit warningsChanged();
+    }
+}
+
+void ScanController::streamEnded(Generation token) {
+    retireStream();
+    if (!autoPortScan(m_runProfile)) {
+        finishRun();
+        return;
+    }
+    std::vector<Host> alive;
+    for (const auto& host : m_hosts) {
+        if (host.status == Host::Status::alive) {
+            alive.push_back(host);
+        }
+    }
+    setPortScanInProgress(true);
+    setPortScanProgress({0, static_cast<int>(alive.size())});
+    executePortScan(std::move(alive), PortScanner::commonPorts(), true, token);
+}
+
+void ScanController::finishRun() {
+    updateElapsed();
+    stopElapsedTimer();
+    setPortScanInProgress(false);
+    retireStream();
+    if (m_state.isScanning()) {
+        setState(State::done(m_state.scanned, m_state.total));
+    }
+    setLastDuration(m_elapsed);
+    recomputeDiff();
+    scheduleRescan();
+}
+
+void ScanController::stop() {
+    ++m_generation;
+    retireStream();
+    m_portScanStop.request_stop();
+    m_portScanStop = std::stop_source();
+    setPortScanInProgress(false);
+    if (m_state.isScanning()) {
+        updateElapsed();
+    }
+    stopElapsedTimer();
+    cancelRescanTimer();
+    if (m_state.isScanning()) {
+        setState(State::stopped(m_state.scanned, m_state.total));
+        setLastDuration(m_elapsed);
+    }
+}
+
+void ScanController::retireStream() {
+    m_pendingEvents.clear();
+    if (!m_scanStream) {
+        return;
+    }
+    // Joining the run's thread here could hold the main thread until the run reaches its next
+    // checkpoint. Ask it to stop, and let it go once its queue has ended.
+    m_scanStream->cancel();
+    m_scanStream->setWakeUp([this] {
+        QMetaObject::invokeMethod(this, &ScanController::reapRetiredStreams, Qt::QueuedConnection);
+    });
+    m_retiredStreams.push_back(std::move(m_scanStream));
+}
+
+void ScanController::reapRetiredStreams() {
+    std::erase_if(m_retiredStreams, [](const std::unique_ptr<ScanStream>& stream) {
+        stream->takeAvailable(); // a stopped run's late events go nowhere
+        return stream->atEnd();
+    });
+}
+
+void ScanController::startElapsedTimer() {
+    m_elapsedTimer = m_timers->repeating(kElapsedTick, [this] { updateElapsed(); });
+}
+
+void ScanController::stopElapsedTimer() {
+    m_elapsedTimer.reset();
+}
+
+void ScanController::updateElapsed() {
+    if (m_elapsedTimer && m_startDate) {
+        setElapsed(secondsBetween(*m_startDate, m_clock->monotonicNow()));
+    }
+}
+
+double ScanController::progressFraction() const {
+    if (m_portScanInProgress && m_portScanProgress.total > 0) {
+        return static_cast<double>(m_portScanProgress.scanned) / m_portScanProgress.total;
+    }
+    if (m_state.isScanning() && m_state.total >= 1) {
+        return static_cast<double>(m_state.scanned) / m_state.total;
+    }
+    return 0;
+}
+
+// --- Hosts ---------------------------------------------------------------------------------
+
+std::optional<Host> ScanController::host(const std::string& ip) const {
+    const auto found = m_indexByIP.find(ip);
+    if (found == m_indexByIP.end()) {
+        return std::nullopt;
+    }
+    return m_hosts[static_cast<std::size_t>(found->second)];
+}
+
+std::vector<Host> ScanController::selectedHosts() const {
+    std::vector<Host> selected;
+    for (const auto& host : m_hosts) {
+        if (m_selection.contains(host.id)) {
+            selected.push_back(host);
+        }
+    }
+    return selected;
+}
+
+void ScanController::appendHost(Host host) {
+    const int index = static_cast<int>(m_hosts.size());
+    m_indexByIP[host.ip] = index;
+    if (host.status == Host::Status::alive) {
+        ++m_aliveCount;
+    }
+    m_hosts.push_back(std::move(host));
+    emit hostAppended(index);
+    emit hostsChanged();
+}
+
+void ScanController::updateHost(int index, Host host) {
+    auto& slot = m_hosts[static_cast<std::size_t>(index)];
+    m_aliveCount += (host.status == Host::Status::alive) - (slot.status == Host::Status::alive);
+    slot = std::move(host);
+    emit hostUpdated(index);
+    emit hostsChanged();
+}
+
+void ScanController::replaceHosts(std::vector<Host> hosts) {
+    if (hosts.empty() && m_hosts.empty()) {
+        return;
+    }
+    m_hosts = std::move(hosts);
+    m_aliveCount =
+        static_cast<int>(std::count_if(m_hosts.begin(), m_hosts.end(), [](const Host& h) {
+            return h.status == Host::Status::alive;
+        }));
+    rebuildIndex();
+    emit hostsReset();
+    emit hostsChanged();
+}
+
+void ScanController::rebuildIndex() {
+    m_indexByIP.clear();
+    m_indexByIP.reserve(m_hosts.size());
+    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
+        m_indexByIP[m_hosts[i].ip] = static_cast<int>(i);
+    }
+}
+
+// --- Setters -------------------------------------------------------------------------------
+
+void ScanController::setRangeInput(std::string range) {
+    if (range == m_rangeInput) {
+        return;
+    }
+    m_rangeInput = std::move(range);
+    emit rangeInputChanged();
+    emit canStartChanged();
+}
+
+void ScanController::setProfile(ScanProfile profile) {
+    if (profile == m_profile) {
+        return;
+    }
+    m_profile = profile;
+    emit profileChanged();
+}
+
+void ScanController::setImportedTargets(std::optional<ImportedTargets> targets) {
+    if (targets == m_importedTargets) {
+        return;
+    }
+    m_importedTargets = std::move(targets);
+    emit importedTargetsChanged();
+    emit canStartChanged();
+}
+
+void ScanController::setSelection(std::set<Uuid> selection) {
+    if (selection == m_selection) {
+        return;
+    }
+    m_selection = std::move(selection);
+    emit selectionChanged();
+}
+
+void ScanController::setLastError(std::optional<std::string> error) {
+    if (error == m_lastError) {
+        return;
+    }
+    m_lastError = std::move(error);
+    emit lastErrorChanged();
+}
+
+void ScanController::setState(State state) {
+    if (state == m_state) {
+        return;
+    }
+    const bool wasScanning = m_state.isScanning();
+    m_state = state;
+    emit stateChanged();
+    emit progressFractionChanged();
+    if (wasScanning != m_state.isScanning()) {
+        emit canStartChanged();
+    }
+}
+
+void ScanController::setPhase(ScanPhase phase) {
+    if (phase == m_phase) {
+        return;
+    }
+    m_phase = phase;
+    emit phaseChanged();
+}
+
+void ScanController::setElapsed(double elapsed) {
+    if (elapsed == m_elapsed) {
+        return;
+    }
+    m_elapsed = elapsed;
+    emit elapsedChanged();
+}
+
+void ScanController::setLastDuration(std::optional<double> duration) {
+    if (duration == m_lastDuration) {
+        return;
+    }
+    m_lastDuration = duration;
+    emit lastDurationChanged();
+}
+
+void ScanController::setPortScanInProgress(bool inProgress) {
+    if (inProgress == m_portScanInProgress) {
+        return;
+    }
+    m_portScanInProgress = inProgress;
+    emit portScanInProgressChanged();
+    emit progressFractionChanged();
+}
+
+void ScanController::setPortScanProgress(PortScanProgress progress) {
+    if (progress == m_portScanProgress) {
+        return;
+    }
+    m_portScanProgress = progress;
+    emit portScanProgressChanged();
+    emit progressFractionChanged();
+}
+
+// --- Qt property adapters ------------------------------------------------------------------
+
+QString ScanController::rangeInputText() const {
+    return QString::fromStdString(m_rangeInput);
+}
+
+void ScanController::setRangeInputText(const QString& text) {
+    setRangeInput(text.toStdString());
+}
+
+QVariant ScanController::lastDurationValue() const {
+    return m_lastDuration ? QVariant(*m_lastDuration) : QVariant();
+}
+
+QVariant ScanController::lastErrorValue() const {
+    return m_lastError ? QVariant(QString::fromStdString(*m_lastError)) : QVariant();
+}
+
+} // namespace quarry

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "app/platform/clock.h"
+#include "app/platform/scan_operations.h"
+#include "app/platform/timer_factory.h"
+#include "core/discovery/scan_stream.h"
+#include "core/model/host.h"
+#include "core/model/rescan_interval.h"
+#include "core/model/scan_event.h"
+#include "core/model/scan_profile.h"
+#include "core/model/uuid.h"
+
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+namespace quarry {
+
+// The current scan of the window: its run state, the merged host list and everything the views
+// read about it. Lives on the main thread; every member is called there.
+//
+// A run's events are produced on the engine's thread and queued; a wake-up posts a drain to the
+// main thread, which folds them into `hosts` one at a time, in order. Every run (a discovery run
+// or a port scan) has a generation token; start(), stop() and a port scan replace it, and every
+// late event, probe result or timer of an older run compares its token and is dropped.
+class ScanController : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(
+        QString rangeInput READ rangeInputText WRITE setRangeInputText NOTIFY rangeInputChanged)
+    Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged)
+    Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged)
+    Q_PROPERTY(QVariant lastDuration READ lastDurationValue NOTIFY lastDurationChanged)
+    Q_PROPERTY(QVariant lastError READ lastErrorValue NOTIFY lastErrorChanged)
+    Q_PROPERTY(bool portScanInProgress READ portScanInProgress NOTIFY portScanInProgressChanged)
+    Q_PROPERTY(double progressFraction READ progressFraction NOTIFY progressFractionChanged)
+    Q_PROPERTY(int aliveCount READ aliveCount NOTIFY hostsChanged)
+
+public:
+    using Operations = ScanOperations;
+
+    // The run state. `idle` exists only before the first run; the others keep the counts of
+    // the last progress event.
+    struct State {
+        enum class Kind {
+            idle,
+            scanning,
+            done,
+            stopped,
+        };
+        Kind kind = Kind::idle;
+        int scanned = 0;
+        int total = 0;
+
+        static State idle() { return {}; }
+        static State scanning(int scanned, int total) { return {Kind::scanning, scanned, total}; }
+        static State done(int scanned, int total) { return {Kind::done, scanned, total}; }
+        static State stopped(int scanned, int total) { return {Kind::stopped, scanned, total}; }
+        bool isScanning() const { return kind == Kind::scanning; }
+        friend bool operator==(const State&, const State&) = default;
+    };
+
+    struct PortScanProgress {
+        int scanned = 0;
+        int total = 0;
+        friend bool operator==(const PortScanProgress&, const PortScanProgress&) = default;
+    };
+
+    // A target list read from a file; while present, runs scan it instead of rangeInput.
+    struct ImportedTargets {
+        std::filesystem::path url;
+        std::vector<std::string> targets; // unique and sorted, as the file parser gives them
+        int invalidLineCount = 0;
+        friend bool operator==(const ImportedTargets&, const ImportedTargets&) = default;
+    };
+
+    // Why no address list could be built, in the current language.
+    struct TargetError {
+        std::string message;
+    };
+    using Targets = std::variant<std::vector<std::string>, TargetError>;
+
+    explicit ScanController(Operations operations = {},
+                            std::shared_ptr<Clock> clock = Clock::system(),
+                            std::shared_ptr<TimerFactory> timers = TimerFactory::qt(),
+                            QObject* parent = nullptr);
+    ~ScanController() override;
+
+    // --- Run -------------------------------------------------------------------------------
+    // Starts a run over resolveTargets() with `profile`; does nothing while a run is in
+    // progress. A target error only sets lastError.
+    void start();
+    // Stops whatever runs (discovery, port scan, pending rescan); hosts and warnings stay.
+    void stop();
+    bool canStart() const;
+    Targets resolveTargets() const;
+
+    const State& state() const { return m_state; }
+    ScanPhase phase() const { return m_phase; }
+    double elapsed() const { return m_elapsed; }
+    std::optional<double> lastDuration() const { return m_lastDuration; }
+    const std::optional<std::string>& lastError() const { return m_lastError; }
+    void setLastError(std::optional<std::string> error);
+    const std::vector<ScanWarning>& warnings() const { return m_warnings; }
+    double progressFraction() const;
+
+    // --- Run settings ----------------------------------------------------------------------
+    const std::string& rangeInput() const { return m_rangeInput; }
+    void setRangeInput(std::string range);
+    ScanProfile profile() const { return m_profile; }
+    void setProfile(ScanProfile profile);
+    const std::optional<ImportedTargets>& importedTargets() const { return m_importedTargets; }
+    void setImportedTargets(std::optional<ImportedTargets> targets);
+    RescanInterval rescanInterval() const { return m_rescanInterval; }
+    // Also when unchanged: drops a pending rescan and, after a finished run, arms a new one
+    // counted from now.
+    void setRescanInterval(RescanInterval interval);
+    // When the pending automatic rescan starts; nothing when none is pending.
+    const std::optional<std::chrono::system_clock::time_point>& nextRescanAt() const {
+        return m_nextRescanAt;
+    }
+
+    // --- Hosts and selection ---------------------------------------------------------------
+    // In the order in which each address first reported.
+    const std::vector<Host>& hosts() const { return m_hosts; }
+    // A copy of the host listed under `ip` (the later one when two share it), or nothing.
+    std::optional<Host> host(const std::string& ip) const;
+    int aliveCount() const { return m_aliveCount; }
+    const std::set<Uuid>& selection() const { return m_selection; }
+    void setSelection(std::set<Uuid> selection);
+    // The selected hosts in list order.
+    std::vector<Host> selectedHosts() const;
+
+signals:
+    void stateChanged();
+    void phaseChanged();
+    void elapsedChanged();
+    void lastDurationChanged();
+    void lastErrorChanged();
+    void warningsChanged();
+    void progressFractionChanged();
+    void canStartChanged();
+    void rangeInputChanged();
+    void profileChanged();
+    void importedTargetsChanged();
+    void rescanIntervalChanged();
+    void nextRescanAtChanged();
+    void selectionChanged();
+    void portScanInProgressChanged();
+    void portScanProgressChanged();
+    // Fine-grained changes of `hosts` for the table, each followed by hostsChanged().
+    void hostAppended(int index);
+    void hostUpdated(int index);
+    void hostsReset();
+    void hostsChanged();
+
+private:
+    using Generation = std::uint64_t;
+
+    // --- Run -------------------------------------------------------------------------------
+    void postConsume(Generation token);
+    void consume(Generation token);
+    void drain(Generation token);
+    void handle(const ScanEvent& event);
+    void handleHost(const Host& host);
+    void mergeWarning(const ScanWarning& warning);
+    void streamEnded(Generation token);
+    void finishRun();
+    void retireStream();
+    void reapRetiredStreams();
+    void startElapsedTimer();
+    void stopElapsedTimer();
+    void updateElapsed();
+
+    // --- Setters that notify ---------------------------------------------------------------
+    void setState(State state);
+    void setPhase(ScanPhase phase);
+    void setElapsed(double elapsed);
+    void setLastDuration(std::optional<double> duration);
+    void setPortScanInProgress(bool inProgress);
+    void setPortScanProgress(PortScanProgress progress);
+    // Every write of `hosts` goes through these three: they keep the index, the alive count
+    // and the signals in step.
+    void appendHost(Host host);
+    void updateHost(int index, Host host);
+    void replaceHosts(std::vector<Host> hosts);
+    void rebuildIndex();
+
+    // --- Hooks of the saved-scan comparison (scan_controller_comparison.cpp) ----------------
+    // A run starts: the comparison and the shown file are dropped.
+    void clearComparisonForRun();
+    void recomputeDiff();
+
+    // --- Automatic rescan ------------------------------------------------------------------
+    void scheduleRescan();
+    void cancelRescanTimer();
+    void rescanFired(Generation token);
+
+    // --- Port scan -------------------------------------------------------------------------
+    bool portScanInProgress() const { return m_portScanInProgress; }
+    void executePortScan(std::vector<Host> targets, std::vector<int> ports, bool fetchBanners,
+                         Generation token);
+
+    // --- Qt property adapters --------------------------------------------------------------
+    QString rangeInputText() const;
+    void setRangeInputText(const QString& text);
+    QVariant lastDurationValue() const;
+    QVariant lastErrorValue() const;
+
+    Operations m_operations;
+    std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<TimerFactory> m_timers;
+
+    Generation m_generation = 0;
+    ScanPhase m_phase = ScanPhase::discovery;
+    std::string m_rangeInput;
+    ScanProfile m_profile = ScanProfile::standard;
+    std::optional<ImportedTargets> m_importedTargets;
+    RescanInterval m_rescanInterval = RescanInterval::off;
+    std::set<Uuid> m_selection;
+    std::vector<Host> m_hosts;
+    std::unordered_map<std::string, int> m_indexByIP;
+    int m_aliveCount = 0;
+    State m_state;
+    double m_elapsed = 0;
+    std::optional<double> m_lastDuration;
+    std::optional<std::string> m_lastError;
+    bool m_portScanInProgress = false;
+    PortScanProgress m_portScanProgress;
+    std::vector<ScanWarning> m_warnings;
+
+    // The running discovery run: its stream, and events taken from it but not yet handled.
+    std::unique_ptr<ScanStream> m_scanStream;
+    std::deque<ScanEvent> m_pendingEvents;
+    ScanProfile m_runProfile = ScanProfile::standard;
+    // Streams of stopped runs, kept until their thread has ended so that stop() never waits.
+    std::vector<std::unique_ptr<ScanStream>> m_retiredStreams;
+    // Stops the probes and banner reads of the running port pass.
+    std::stop_source m_portScanStop;
+    std::optional<std::chrono::steady_clock::time_point> m_startDate;
+    std::unique_ptr<TimerHandle> m_elapsedTimer;
+    std::unique_ptr<TimerHandle> m_rescanTimer;
+    std::optional<std::chrono::system_clock::time_point> m_nextRescanAt;
+};
+
+} // namespace quarry

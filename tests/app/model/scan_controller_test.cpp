@@ -1,0 +1,450 @@
+#include "app/model/scan_controller.h"
+
+#include "../cli/language_guard.h"
+#include "fake_timers.h"
+#include "scripted_scan.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quarry {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeClock;
+using testing::FakeTimers;
+using testing::ScriptedScan;
+using State = ScanController::State;
+
+// Runs what the controller has posted to itself (wake-ups of the run, yields of a long drain).
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+Host aliveHost(const std::string& ip) {
+    Host host;
+    host.ip = ip;
+    host.status = Host::Status::alive;
+    return host;
+}
+
+std::size_t threadCount() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/self/task")) {
+        ++n;
+    }
+    return n;
+}
+
+class ScanControllerTest : public ::testing::Test {
+protected:
+    explicit ScanControllerTest(bool honourStop = true) : scan(honourStop) {}
+
+    ScanController& controller() {
+        if (!m_controller) {
+            ScanController::Operations operations;
+            operations.scan = scan.operation();
+            m_controller = std::make_unique<ScanController>(operations, clock, timers);
+        }
+        return *m_controller;
+    }
+
+    // Starts a run over `range` and returns the controller.
+    ScanController& started(const std::string& range = "10.0.0.1-10.0.0.4") {
+        auto& c = controller();
+        c.setRangeInput(range);
+        c.start();
+        return c;
+    }
+
+    void feed(const std::vector<ScanEvent>& events) {
+        scan.push(events);
+        settle();
+    }
+    void endStream() {
+        scan.finish();
+        settle();
+    }
+
+    LanguageGuard english{AppLanguage::en};
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>(clock);
+    ScriptedScan scan;
+
+private:
+    std::unique_ptr<ScanController> m_controller;
+};
+
+// --- Targets -----------------------------------------------------------------------------
+
+struct TargetCase {
+    const char* name;
+    const char* range;
+    std::vector<std::string> addresses; // empty: the error below
+    const char* english;
+    const char* french;
+};
+
+TEST(ScanControllerTargets, ResolvesRangesOrExplainsWhyNot) {
+    const std::vector<TargetCase> cases = {
+        {"overlap", "10.0.0.1-10.0.0.3, 10.0.0.2", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, "", ""},
+        {"blank",
+         "   ",
+         {},
+         "Enter an address range (e.g. 192.168.1.0/24).",
+         "Saisissez une plage d'adresses (par ex. 192.168.1.0/24)."},
+        {"only commas",
+         " , ,",
+         {},
+         "Enter an address range (e.g. 192.168.1.0/24).",
+         "Saisissez une plage d'adresses (par ex. 192.168.1.0/24)."},
+        {"second item bad",
+         "10.0.0.1, nonsense",
+         {},
+         "Invalid range (item 2). Examples: 10.0.0.0/24, 192.168.1.50-192.168.1.100",
+         "Plage invalide (élément 2). Exemples : 10.0.0.0/24, 192.168.1.50-192.168.1.100"},
+        {"65,537 addresses",
+         "10.0.0.0-10.1.0.0",
+         {},
+         "Range too large (65537 addresses). Narrow or split it.",
+         "Plage trop grande (65537 adresses). Réduisez-la ou scindez-la."},
+    };
+    for (const auto& c : cases) {
+        ScanController controller;
+        controller.setRangeInput(c.range);
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            LanguageGuard guard(language);
+            const auto targets = controller.resolveTargets();
+            if (!c.addresses.empty()) {
+                ASSERT_TRUE(std::holds_alternative<std::vector<std::string>>(targets)) << c.name;
+                EXPECT_EQ(std::get<std::vector<std::string>>(targets), c.addresses) << c.name;
+                continue;
+            }
+            ASSERT_TRUE(std::holds_alternative<ScanController::TargetError>(targets)) << c.name;
+            EXPECT_EQ(std::get<ScanController::TargetError>(targets).message,
+                      language == AppLanguage::en ? c.english : c.french)
+                << c.name;
+        }
+    }
+}
+
+TEST(ScanControllerTargets, AcceptsExactly65536Addresses) {
+    ScanController controller;
+    controller.setRangeInput("10.0.0.0-10.0.255.255");
+    const auto targets = controller.resolveTargets();
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::string>>(targets));
+    EXPECT_EQ(std::get<std::vector<std::string>>(targets).size(), 65'536u);
+}
+
+TEST_F(ScanControllerTest, AnImportedListReplacesTheRangeAndIsCheckedOnlyForItsLength) {
+    auto& c = controller();
+    c.setRangeInput("nonsense");
+    ScanController::ImportedTargets imported;
+    imported.targets = {"10.0.0.9", "10.0.0.9"};
+    c.setImportedTargets(imported);
+    EXPECT_TRUE(c.canStart());
+    c.start();
+    ASSERT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(scan.calls()[0].addresses, imported.targets) << "taken as it stands";
+
+    c.stop();
+    imported.targets.assign(65'537, "10.0.0.1");
+    c.setImportedTargets(imported);
+    c.start();
+    EXPECT_EQ(c.lastError(), "List too large (65537 addresses). Narrow or split it.");
+    EXPECT_EQ(scan.calls().size(), 1u);
+}
+
+TEST_F(ScanControllerTest, CanStartNeedsARangeTextOrAListAndNoRunInProgress) {
+    auto& c = controller();
+    EXPECT_FALSE(c.canStart());
+    c.setRangeInput(" \n\t");
+    EXPECT_FALSE(c.canStart());
+    c.setRangeInput(",");
+    EXPECT_TRUE(c.canStart()) << "checked only when the run starts";
+    c.start();
+    EXPECT_EQ(c.lastError(), "Enter an address range (e.g. 192.168.1.0/24).");
+    EXPECT_EQ(c.state(), State::idle());
+    c.setRangeInput("10.0.0.1");
+    c.start();
+    EXPECT_FALSE(c.canStart());
+    EXPECT_EQ(c.lastError(), std::nullopt) << "a successful start clears the error";
+}
+
+// --- The run -----------------------------------------------------------------------------
+
+TEST_F(ScanControllerTest, MergesTheStreamIntoOneEntryPerAddress) {
+    auto& c = started();
+    EXPECT_EQ(c.state(), State::scanning(0, 4));
+    Host first = aliveHost("10.0.0.2");
+    first.hostname = "nas.lan";
+    first.rttMs = 1.5;
+    Host second = aliveHost("10.0.0.3");
+    Host later = aliveHost("10.0.0.2");
+    later.ttl = 64; // no name: the first event's name stays
+    feed({PhaseEvent{ScanPhase::discovery}, HostEvent{first}, HostEvent{second},
+          ProgressEvent{3, 4}, PhaseEvent{ScanPhase::enrichment}, HostEvent{later}});
+
+    ASSERT_EQ(c.hosts().size(), 2u);
+    EXPECT_EQ(c.hosts()[0].id, first.id) << "the first event's identity and position";
+    EXPECT_EQ(c.hosts()[0].hostname, "nas.lan");
+    EXPECT_EQ(c.hosts()[0].ttl, 64);
+    EXPECT_EQ(c.hosts()[1].ip, "10.0.0.3");
+    EXPECT_EQ(c.host("10.0.0.3")->id, second.id);
+    EXPECT_EQ(c.host("10.0.0.4"), std::nullopt);
+    EXPECT_EQ(c.phase(), ScanPhase::enrichment);
+    EXPECT_EQ(c.state(), State::scanning(3, 4));
+    EXPECT_DOUBLE_EQ(c.progressFraction(), 0.75);
+    EXPECT_EQ(c.aliveCount(), 2);
+}
+
+TEST_F(ScanControllerTest, TheRunEndsWithItsStreamNotAtDone) {
+    auto& c = started();
+    feed({ProgressEvent{4, 4}, SweepEvent{4, 1, 0, 0}, DoneEvent{}});
+    EXPECT_EQ(c.state(), State::scanning(4, 4)) << "done alone ends nothing";
+    clock->advance(250ms);
+    endStream();
+    EXPECT_EQ(c.state(), State::done(4, 4));
+    EXPECT_EQ(c.lastDuration(), 0.25);
+    EXPECT_TRUE(c.canStart());
+}
+
+TEST_F(ScanControllerTest, ElapsedTicksWhileRunningAndFreezesAtTheEnd) {
+    auto& c = started();
+    QSignalSpy ticks(&c, &ScanController::elapsedChanged);
+    timers->advance(1s);
+    EXPECT_DOUBLE_EQ(c.elapsed(), 1.0);
+    EXPECT_EQ(ticks.count(), 10) << "ten times a second, not per event";
+    EXPECT_EQ(c.lastDuration(), std::nullopt);
+    endStream();
+    timers->advance(1s);
+    EXPECT_DOUBLE_EQ(c.elapsed(), 1.0);
+    EXPECT_EQ(timers->activeCount(), 0u) << "no timer outlives the run";
+}
+
+TEST_F(ScanControllerTest, StartDuringARunChangesNothing) {
+    auto& c = started();
+    feed({HostEvent{aliveHost("10.0.0.1")}});
+    c.setRangeInput("10.0.0.9");
+    c.start();
+    EXPECT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.lastError(), std::nullopt);
+}
+
+TEST_F(ScanControllerTest, AStartResetsTheShownRun) {
+    auto& c = started();
+    const Host host = aliveHost("10.0.0.1");
+    feed({HostEvent{host}, WarningEvent{ScanWarning::arpEmpty()}});
+    endStream();
+    c.setSelection({host.id});
+    c.start();
+    EXPECT_TRUE(c.hosts().empty());
+    EXPECT_TRUE(c.selection().empty());
+    EXPECT_TRUE(c.warnings().empty());
+    EXPECT_EQ(c.lastDuration(), std::nullopt);
+    EXPECT_EQ(c.state(), State::scanning(0, 4));
+    feed({HostEvent{aliveHost("10.0.0.4")}});
+    EXPECT_EQ(c.host("10.0.0.4")->ip, "10.0.0.4") << "the index was emptied with the list";
+    EXPECT_EQ(c.host("10.0.0.1"), std::nullopt);
+}
+
+TEST_F(ScanControllerTest, MergesWarnings) {
+    auto& c = started();
+    feed({WarningEvent{ScanWarning::bannerFetchFailures(3)},
+          WarningEvent{ScanWarning::arpFailed("tool missing")},
+          WarningEvent{ScanWarning::arpFailed("tool missing")},
+          WarningEvent{ScanWarning::arpFailed("timed out")},
+          WarningEvent{ScanWarning::bannerFetchFailures(2)}});
+    EXPECT_EQ(c.warnings(), (std::vector<ScanWarning>{ScanWarning::bannerFetchFailures(5),
+                                                      ScanWarning::arpFailed("tool missing"),
+                                                      ScanWarning::arpFailed("timed out")}));
+    c.stop();
+    EXPECT_EQ(c.warnings().size(), 3u) << "a stop keeps the warnings";
+}
+
+TEST_F(ScanControllerTest, AStreamThatNeverEndsKeepsScanningUntilStop) {
+    auto& c = started();
+    feed({ProgressEvent{2, 4}, DoneEvent{}});
+    timers->advance(10min);
+    EXPECT_EQ(c.state(), State::scanning(2, 4));
+    clock->advance(40ms);
+    c.stop();
+    EXPECT_EQ(c.state(), State::stopped(2, 4));
+    EXPECT_NEAR(*c.lastDuration(), 600.04, 1e-9);
+}
+
+TEST_F(ScanControllerTest, AFailedStartAfterARunLeavesItsResultsAndItsRescan) {
+    auto& c = started();
+    feed({HostEvent{aliveHost("10.0.0.1")}, ProgressEvent{4, 4}});
+    c.setRescanInterval(RescanInterval::m1);
+    endStream();
+    ASSERT_TRUE(c.nextRescanAt().has_value());
+    const auto pending = *c.nextRescanAt();
+    c.setRangeInput("10.0.0.1, bad");
+    c.start();
+    EXPECT_EQ(c.lastError(), "Invalid range (item 2). Examples: 10.0.0.0/24, "
+                             "192.168.1.50-192.168.1.100");
+    EXPECT_EQ(c.state(), State::done(4, 4));
+    EXPECT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.nextRescanAt(), pending);
+}
+
+// Events the engine still emits after a stop or a restart: an engine that has not reached its
+// next checkpoint yet.
+class ScanControllerLateEventsTest : public ScanControllerTest {
+protected:
+    ScanControllerLateEventsTest() : ScanControllerTest(/*honourStop=*/false) {}
+};
+
+TEST_F(ScanControllerLateEventsTest, NothingOfAStoppedRunArrivesAndItNeverFinishes) {
+    auto& c = started();
+    feed({HostEvent{aliveHost("10.0.0.1")}, ProgressEvent{1, 4}});
+    QSignalSpy states(&c, &ScanController::stateChanged);
+    c.stop();
+    feed({HostEvent{aliveHost("10.0.0.2")}, ProgressEvent{4, 4}, DoneEvent{}});
+    endStream();
+    EXPECT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.state(), State::stopped(1, 4));
+    EXPECT_EQ(states.count(), 1) << "stopped once, never done";
+}
+
+TEST_F(ScanControllerLateEventsTest, ARestartDropsTheOldRunsEvents) {
+    auto& c = started();
+    feed({HostEvent{aliveHost("10.0.0.1")}});
+    c.stop();
+    c.setRangeInput("10.0.1.1");
+    c.start();
+    scan.pushTo(0, HostEvent{aliveHost("10.0.0.2")});
+    scan.pushTo(1, HostEvent{aliveHost("10.0.1.1")});
+    scan.pushTo(0, ProgressEvent{4, 4});
+    scan.finishRun(0);
+    settle();
+    EXPECT_EQ(c.state(), State::scanning(0, 1)) << "the old run's end is not this run's end";
+    scan.pushTo(1, ProgressEvent{1, 1});
+    endStream();
+    EXPECT_EQ(c.state(), State::done(1, 1));
+    ASSERT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.hosts()[0].ip, "10.0.1.1");
+}
+
+TEST_F(ScanControllerTest, AStopLeavesNoThreadOfTheRunBehind) {
+    controller();
+    const auto before = threadCount();
+    auto& c = started();
+    EXPECT_EQ(scan.liveRuns(), 1);
+    c.stop();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() == before; }, 5000));
+    EXPECT_EQ(scan.liveRuns(), 0);
+}
+
+TEST_F(ScanControllerTest, AHandlerThatStopsTheRunEndsTheDrainAtOnce) {
+    auto& c = started();
+    QObject::connect(&c, &ScanController::hostAppended, &c, [&c] { c.stop(); });
+    feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.2")}});
+    EXPECT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.state(), State::stopped(0, 4));
+}
+
+// --- Automatic rescan --------------------------------------------------------------------
+
+TEST_F(ScanControllerTest, AFinishedRunArmsTheNextOneFromItsEnd) {
+    auto& c = started();
+    c.setRescanInterval(RescanInterval::m1);
+    EXPECT_EQ(c.nextRescanAt(), std::nullopt) << "nothing is armed during a run";
+    endStream();
+    ASSERT_EQ(c.nextRescanAt(), clock->wallNow() + 60s);
+    timers->advance(59s);
+    EXPECT_EQ(scan.calls().size(), 1u);
+    timers->advance(1s);
+    settle();
+    EXPECT_EQ(scan.calls().size(), 2u);
+    EXPECT_EQ(c.state(), State::scanning(0, 4));
+    EXPECT_EQ(c.nextRescanAt(), std::nullopt);
+    clock->advance(5s);
+    endStream();
+    EXPECT_EQ(c.nextRescanAt(), clock->wallNow() + 60s);
+}
+
+TEST_F(ScanControllerTest, ChoosingAnIntervalArmsOnlyAfterAFinishedRun) {
+    struct Case {
+        const char* name;
+        std::function<void(ScanController&, ScriptedScan&)> reach;
+        bool armed;
+    };
+    const std::vector<Case> cases = {
+        {"idle", [](ScanController&, ScriptedScan&) {}, false},
+        {"scanning", [](ScanController& c, ScriptedScan&) { c.start(); }, false},
+        {"stopped",
+         [](ScanController& c, ScriptedScan&) {
+             c.start();
+             c.stop();
+         },
+         false},
+        {"done",
+         [](ScanController& c, ScriptedScan& s) {
+             c.start();
+             s.finish();
+             settle();
+         },
+         true},
+    };
+    for (const auto& tc : cases) {
+        ScriptedScan localScan;
+        ScanController::Operations operations;
+        operations.scan = localScan.operation();
+        ScanController c(operations, clock, timers);
+        c.setRangeInput("10.0.0.1");
+        tc.reach(c, localScan);
+        c.setRescanInterval(RescanInterval::s30);
+        EXPECT_EQ(c.nextRescanAt().has_value(), tc.armed) << tc.name;
+    }
+}
+
+TEST_F(ScanControllerTest, ReChoosingTheSameIntervalRestartsTheCountdown) {
+    auto& c = started();
+    c.setRescanInterval(RescanInterval::m5);
+    endStream();
+    timers->advance(2min);
+    c.setRescanInterval(RescanInterval::m5);
+    EXPECT_EQ(c.nextRescanAt(), clock->wallNow() + 5min);
+    c.setRescanInterval(RescanInterval::off);
+    EXPECT_EQ(c.nextRescanAt(), std::nullopt);
+    EXPECT_EQ(timers->activeCount(), 0u);
+}
+
+TEST_F(ScanControllerTest, ARescanWithNothingToScanEndsTheChain) {
+    auto& c = started();
+    c.setRescanInterval(RescanInterval::s30);
+    endStream();
+    c.setRangeInput("");
+    timers->advance(30s);
+    settle();
+    EXPECT_EQ(c.nextRescanAt(), std::nullopt);
+    EXPECT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(c.state().kind, State::Kind::done);
+}
+
+TEST_F(ScanControllerTest, StopInDoneCancelsThePendingRescanAndKeepsDone) {
+    auto& c = started();
+    c.setRescanInterval(RescanInterval::s30);
+    feed({ProgressEvent{4, 4}});
+    endStream();
+    c.stop();
+    EXPECT_EQ(c.state(), State::done(4, 4));
+    EXPECT_EQ(c.nextRescanAt(), std::nullopt);
+    timers->advance(1min);
+    settle();
+    EXPECT_EQ(scan.calls().size(), 1u);
+}
+
+} // namespace
+} // namespace quarry
