@@ -1,0 +1,286 @@
+#include "app/updater/kettle_updater.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <charconv>
+
+#include "app/app_version.h"
+#include "app/updater/curl_data_fetcher.h"
+#include "app/updater/release_reader.h"
+#include "core/model/preferences_store.h"
+#include "core/text/unicode_text.h"
+
+extern char** environ;
+
+namespace quarry {
+
+namespace {
+
+Environment liveProcessEnvironment() {
+    Environment environment;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const auto equals = text.find('=');
+        if (equals != std::string_view::npos) {
+            environment.emplace(std::string(text.substr(0, equals)),
+                                std::string(text.substr(equals + 1)));
+        }
+    }
+    return environment;
+}
+
+// The stored value read as a Boolean, whatever JSON type it was written with.
+bool booleanReading(const nlohmann::json& value) {
+    if (value.is_boolean()) {
+        return value.get<bool>();
+    }
+    if (value.is_number()) {
+        return value.get<double>() != 0;
+    }
+    if (value.is_string()) {
+        const std::string text = text::toLower(text::trimWhitespace(value.get<std::string>()));
+        return text == "yes" || text == "true" || text == "1";
+    }
+    return false;
+}
+
+// A candidate manifest address, or nothing when it is unusable.
+std::optional<QUrl> usableManifestURL(std::string_view candidate) {
+    const auto trimmed = text::trimWhitespace(candidate);
+    if (trimmed.empty() || trimmed.front() == '@') {
+        return std::nullopt;
+    }
+    QUrl url(QString::fromUtf8(trimmed.data(), static_cast<qsizetype>(trimmed.size())),
+             QUrl::StrictMode);
+    if (!url.isValid()) {
+        return std::nullopt;
+    }
+    const QString scheme = url.scheme().toLower();
+    if (scheme != "https" && scheme != "http" && scheme != "file") {
+        return std::nullopt;
+    }
+    return url;
+}
+
+} // namespace
+
+KettleUpdater::KettleUpdater(std::string repo, std::string bundleID, std::string currentVersion,
+                             std::optional<std::int64_t> currentBuild,
+                             std::shared_ptr<PreferencesStore> defaults,
+                             std::shared_ptr<DataFetcher> dataFetcher, Clock clock, QObject* parent)
+    : QObject(parent), m_repo(std::move(repo)), m_bundleID(std::move(bundleID)),
+      m_currentVersion(std::move(currentVersion)), m_currentBuild(currentBuild),
+      m_defaults(std::move(defaults)), m_dataFetcher(std::move(dataFetcher)),
+      m_clock(std::move(clock)), m_platform(defaultPlatform()) {
+    if (!m_dataFetcher) {
+        m_dataFetcher = std::make_shared<CurlDataFetcher>();
+    }
+    if (!m_clock) {
+        m_clock = [] { return std::chrono::system_clock::now(); };
+    }
+    if (const auto stored = m_defaults->value(autoCheckKey)) {
+        m_autoCheckOnLaunch = booleanReading(*stored);
+    }
+}
+
+KettleUpdater::~KettleUpdater() {
+    if (m_checkCancelled) {
+        m_checkCancelled->store(true);
+    }
+}
+
+std::optional<std::int64_t> KettleUpdater::defaultBuild() {
+    const auto& build = AppVersion::current().build;
+    if (!build) {
+        return std::nullopt;
+    }
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(build->data(), build->data() + build->size(), value);
+    if (ec != std::errc() || end != build->data() + build->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+KettleUpdater::Platform KettleUpdater::defaultPlatform() {
+    Platform platform;
+    platform.environment = liveProcessEnvironment;
+    platform.infoDictionary = [] { return std::optional<nlohmann::json>(); };
+    return platform;
+}
+
+void KettleUpdater::setPlatform(Platform platform) {
+    m_platform = std::move(platform);
+}
+
+void KettleUpdater::setAutoCheckOnLaunch(bool enabled) {
+    m_defaults->setBoolean(autoCheckKey, enabled);
+    if (m_autoCheckOnLaunch != enabled) {
+        m_autoCheckOnLaunch = enabled;
+        emit autoCheckOnLaunchChanged();
+    }
+}
+
+void KettleUpdater::setState(UpdaterState state) {
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+double KettleUpdater::nowSeconds() const {
+    return std::chrono::duration<double>(m_clock().time_since_epoch()).count();
+}
+
+bool KettleUpdater::isRunningHeadlessOrTests(const Environment& environment,
+                                             const std::vector<std::string>& arguments) {
+    for (const auto key : {std::string_view("XCTestConfigurationFilePath"),
+                           std::string_view("XCTestBundlePath"), noCheckVariable}) {
+        if (environment.contains(key)) {
+            return true;
+        }
+    }
+    static constexpr std::string_view headless[] = {"--self-test", "--scan", "--snapshot",
+                                                    "--version", "-v"};
+    return arguments.size() > 1 &&
+           std::any_of(arguments.begin() + 1, arguments.end(), [](const std::string& a) {
+               return std::find(std::begin(headless), std::end(headless), a) != std::end(headless);
+           });
+}
+
+void KettleUpdater::checkOnLaunchIfNeeded(std::chrono::system_clock::time_point now,
+                                          const Environment& environment,
+                                          const std::vector<std::string>& arguments) {
+    if (!m_autoCheckOnLaunch || isRunningHeadlessOrTests(environment, arguments)) {
+        return;
+    }
+    const double last = m_defaults->number(lastCheckKey).value_or(0);
+    const double nowValue = std::chrono::duration<double>(now.time_since_epoch()).count();
+    if (nowValue - last >= checkInterval) {
+        checkForUpdates(true);
+    }
+}
+
+std::optional<QUrl> KettleUpdater::customUpdateURL(const Environment& environment,
+                                                   const PreferencesStore& defaults,
+                                                   const std::optional<nlohmann::json>& info) {
+    std::vector<std::string> candidates;
+    if (const auto it = environment.find(updateURLVariable); it != environment.end()) {
+        candidates.push_back(it->second);
+    }
+    if (auto stored = defaults.string(updateURLKey)) {
+        candidates.push_back(std::move(*stored));
+    }
+    if (info && info->is_object()) {
+        const auto it = info->find(updateURLInfoKey);
+        if (it != info->end() && it->is_string()) {
+            candidates.push_back(it->get<std::string>());
+        }
+    }
+    for (const auto& candidate : candidates) {
+        if (auto url = usableManifestURL(candidate)) {
+            return url;
+        }
+    }
+    return std::nullopt;
+}
+
+void KettleUpdater::checkForUpdates(bool silent) {
+    if (m_checkCancelled) {
+        m_checkCancelled->store(true);
+    }
+    m_checkCancelled = std::make_shared<std::atomic<bool>>(false);
+    const std::uint64_t generation = ++m_checkGeneration;
+    QTimer::singleShot(0, this, [this, generation, silent] {
+        if (generation != m_checkGeneration) {
+            return; // cancelled before it ran
+        }
+        performCheck(silent, m_platform.environment(), m_platform.infoDictionary());
+    });
+}
+
+FetchRequest KettleUpdater::checkRequest(const std::optional<QUrl>& manifest) const {
+    FetchRequest request;
+    request.timeout = checkTimeout;
+    request.maxBytes = maxDocumentBytes;
+    if (manifest) {
+        const std::string scheme = manifest->scheme().toLower().toStdString();
+        request.url = *manifest;
+        request.schemes = {scheme};
+        // A plain-http manifest may redirect to http or https, never to a file.
+        request.redirectSchemes =
+            scheme == "http" ? std::vector<std::string>{"http", "https"} : request.redirectSchemes;
+    } else {
+        request.url = QUrl(QString::fromStdString(m_platform.feedBaseURL + "/repos/" + m_repo +
+                                                  "/releases/latest"));
+        request.headers.emplace_back("Accept", "application/vnd.github+json");
+    }
+    request.headers.emplace_back("User-Agent", "Quarrymap/" + m_currentVersion);
+    return request;
+}
+
+void KettleUpdater::performCheck(bool silent, const Environment& environment,
+                                 const std::optional<nlohmann::json>& infoDictionary) {
+    if (!silent) {
+        setState(UpdaterState::checking());
+    }
+    m_defaults->setNumber(lastCheckKey, nowSeconds());
+    const auto manifest = customUpdateURL(environment, *m_defaults, infoDictionary);
+    if (!m_checkCancelled) {
+        m_checkCancelled = std::make_shared<std::atomic<bool>>(false);
+    }
+    const std::uint64_t generation = m_checkGeneration;
+    QPointer<KettleUpdater> self(this);
+    m_dataFetcher->fetch(
+        checkRequest(manifest), m_checkCancelled,
+        [self, generation, silent, isManifest = manifest.has_value()](FetchResult result) {
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, generation, silent, isManifest, result = std::move(result)]() mutable {
+                    if (self) {
+                        self->finishCheck(generation, silent, isManifest, std::move(result));
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void KettleUpdater::finishCheck(std::uint64_t generation, bool silent, bool isManifest,
+                                FetchResult result) {
+    if (generation != m_checkGeneration) {
+        return; // a later check replaced this one
+    }
+    if (!result) {
+        failCheck(silent, result.error());
+        return;
+    }
+    const auto status = result->httpStatus;
+    if (status && (*status < 200 || *status > 299)) {
+        failCheck(silent, UpdaterError::invalidResponse(*status));
+        return;
+    }
+    auto release = isManifest ? release_reader::parseManifest(result->body, m_bundleID)
+                              : release_reader::parseGitHubRelease(result->body);
+    if (!release) {
+        failCheck(silent, release.error());
+        return;
+    }
+    if (release_reader::isNewerVersion(release->version, release->build, m_currentVersion,
+                                       m_currentBuild)) {
+        setState(UpdaterState::updateAvailable(std::move(release.value())));
+    } else {
+        setState(UpdaterState::upToDate(m_currentVersion));
+    }
+}
+
+void KettleUpdater::failCheck(bool silent, const UpdaterError& error) {
+    if (!silent) {
+        setState(UpdaterState::failed(error.description()));
+    } else if (m_state.kind() == UpdaterState::Kind::checking) {
+        setState(UpdaterState::idle());
+    }
+}
+
+} // namespace quarry

@@ -1,0 +1,121 @@
+#include "app/updater/updater_error.h"
+
+#include "core/model/localization.h"
+
+namespace quarry {
+
+namespace {
+
+// The first `count` characters (not bytes) of a UTF-8 text.
+std::string prefixCharacters(const std::string& text, std::size_t count) {
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool startsCharacter = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
+        if (startsCharacter && seen++ == count) {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
+UpdaterError withKind(UpdaterError::Kind kind) {
+    UpdaterError e;
+    e.kind = kind;
+    return e;
+}
+
+} // namespace
+
+UpdaterError UpdaterError::invalidResponse(int status) {
+    UpdaterError e;
+    e.kind = Kind::invalidResponse;
+    e.status = status;
+    return e;
+}
+
+UpdaterError UpdaterError::checksumMismatch(std::string expected, std::string actual) {
+    UpdaterError e;
+    e.kind = Kind::checksumMismatch;
+    e.expected = std::move(expected);
+    e.actual = std::move(actual);
+    return e;
+}
+
+UpdaterError UpdaterError::extractionFailed(std::string message) {
+    UpdaterError e;
+    e.kind = Kind::extractionFailed;
+    e.message = std::move(message);
+    return e;
+}
+
+UpdaterError UpdaterError::invalidCodeSignature(std::string message) {
+    UpdaterError e;
+    e.kind = Kind::invalidCodeSignature;
+    e.message = std::move(message);
+    return e;
+}
+
+UpdaterError UpdaterError::teamIdentifierMismatch(std::string expected, std::string actual) {
+    UpdaterError e;
+    e.kind = Kind::teamIdentifierMismatch;
+    e.expected = std::move(expected);
+    e.actual = std::move(actual);
+    return e;
+}
+
+UpdaterError UpdaterError::invalidManifest() {
+    return withKind(Kind::invalidManifest);
+}
+
+UpdaterError UpdaterError::noZipAssetFound() {
+    return withKind(Kind::noZipAssetFound);
+}
+
+UpdaterError UpdaterError::appBundleNotFound() {
+    return withKind(Kind::appBundleNotFound);
+}
+
+UpdaterError UpdaterError::system(std::string message) {
+    UpdaterError e;
+    e.kind = Kind::system;
+    e.message = std::move(message);
+    return e;
+}
+
+std::string UpdaterError::description() const {
+    switch (kind) {
+    case Kind::invalidResponse: {
+        const std::string code = std::to_string(status);
+        return L("Réponse serveur invalide (HTTP " + code + ").",
+                 "Invalid server response (HTTP " + code + ").");
+    }
+    case Kind::checksumMismatch: {
+        const std::string e12 = prefixCharacters(expected, 12) + "…";
+        const std::string a12 = prefixCharacters(actual, 12) + "…";
+        return L("Empreinte SHA-256 invalide (attendue : " + e12 + ", reçue : " + a12 + ").",
+                 "SHA-256 checksum mismatch (expected: " + e12 + ", got: " + a12 + ").");
+    }
+    case Kind::extractionFailed:
+        return L("Échec de la décompression de l'archive : " + message,
+                 "Archive extraction failed: " + message);
+    case Kind::invalidCodeSignature:
+        return L("Signature de code invalide : " + message, "Invalid code signature: " + message);
+    case Kind::teamIdentifierMismatch:
+        return L("Identifiant d'équipe incohérent (attendu : " + expected + ", reçu : " + actual +
+                     ").",
+                 "Team identifier mismatch (expected: " + expected + ", got: " + actual + ").");
+    case Kind::invalidManifest:
+        return L("Format de manifeste de mise à jour invalide.", "Invalid update manifest format.");
+    case Kind::noZipAssetFound:
+        return L("Aucune archive .zip trouvée dans cette version.",
+                 "No .zip archive found in this release.");
+    case Kind::appBundleNotFound:
+        return L("Aucune application (.app) trouvée dans l'archive.",
+                 "No application (.app) bundle found in archive.");
+    case Kind::system:
+        return message;
+    }
+    return message;
+}
+
+} // namespace quarry
