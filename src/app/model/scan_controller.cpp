@@ -1,4 +1,5 @@
 #include "app/model/scan_controller.h"
+#include "app/model/scan_controller_port_pass.h"
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
@@ -41,7 +42,7 @@ ScanController::~ScanController() {
     // Wake-ups of the runs' threads post to this object: end them before it goes.
     m_scanStream.reset();
     m_retiredStreams.clear();
-    m_portScanStop.request_stop();
+    endPortPass();
 }
 
 // --- Run -----------------------------------------------------------------------------------
@@ -237,6 +238,7 @@ void ScanController::finishRun() {
     stopElapsedTimer();
     setPortScanInProgress(false);
     retireStream();
+    endPortPass();
     if (m_state.isScanning()) {
         setState(State::done(m_state.scanned, m_state.total));
     }
@@ -248,8 +250,7 @@ void ScanController::finishRun() {
 void ScanController::stop() {
     ++m_generation;
     retireStream();
-    m_portScanStop.request_stop();
-    m_portScanStop = std::stop_source();
+    endPortPass();
     setPortScanInProgress(false);
     if (m_state.isScanning()) {
         updateElapsed();

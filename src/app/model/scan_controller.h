@@ -143,6 +143,15 @@ public:
     // The selected hosts in list order.
     std::vector<Host> selectedHosts() const;
 
+    // --- Port scan -------------------------------------------------------------------------
+    // Probes `ports` on the hosts of `targetIds` (the selection when none), six hosts at a
+    // time, then, with `fetchBanners`, reads a page title or SSH banner from those with a web
+    // or SSH port open. Does nothing without a target or while a run is in progress.
+    void runPortScan(std::vector<int> ports, bool fetchBanners,
+                     std::optional<std::set<Uuid>> targetIds = std::nullopt);
+    bool portScanInProgress() const { return m_portScanInProgress; }
+    const PortScanProgress& portScanProgress() const { return m_portScanProgress; }
+
 signals:
     void stateChanged();
     void phaseChanged();
@@ -209,9 +218,21 @@ private:
     void rescanFired(Generation token);
 
     // --- Port scan -------------------------------------------------------------------------
-    bool portScanInProgress() const { return m_portScanInProgress; }
+    struct PortPass;
     void executePortScan(std::vector<Host> targets, std::vector<int> ports, bool fetchBanners,
                          Generation token);
+    void launchProbes();
+    void probeDone(Generation token, const Uuid& id, const std::string& ip,
+                   std::vector<int> openPorts);
+    void startBannerPass();
+    void launchBannerReads();
+    void bannerDone(Generation token, const Uuid& id, const std::string& ip,
+                    std::optional<std::string> text);
+    void endPortPassAndFinish(Generation token);
+    // Stops the running pass's operations and forgets it.
+    void endPortPass();
+    // The position of the host with `id`, looked up through its address first.
+    std::optional<int> indexOf(const Uuid& id, const std::string& ip) const;
 
     // --- Qt property adapters --------------------------------------------------------------
     QString rangeInputText() const;
@@ -247,8 +268,8 @@ private:
     ScanProfile m_runProfile = ScanProfile::standard;
     // Streams of stopped runs, kept until their thread has ended so that stop() never waits.
     std::vector<std::unique_ptr<ScanStream>> m_retiredStreams;
-    // Stops the probes and banner reads of the running port pass.
-    std::stop_source m_portScanStop;
+    // The running port pass (of a manual port scan or a deep run).
+    std::unique_ptr<PortPass> m_portPass;
     std::optional<std::chrono::steady_clock::time_point> m_startDate;
     std::unique_ptr<TimerHandle> m_elapsedTimer;
     std::unique_ptr<TimerHandle> m_rescanTimer;

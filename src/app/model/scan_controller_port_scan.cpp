@@ -1,18 +1,220 @@
 #include "app/model/scan_controller.h"
+#include "app/model/scan_controller_port_pass.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <algorithm>
+#include <array>
 
 namespace quarry {
 
+namespace {
+
+// The ports a banner read can use, in the order a host's candidates keep them.
+constexpr std::array<int, 5> kBannerPorts{80, 443, 22, 8080, 8443};
+
+bool isBannerPort(int port) {
+    return std::find(kBannerPorts.begin(), kBannerPorts.end(), port) != kBannerPorts.end();
+}
+
+// Results come back from any thread; they hop to the main thread through the application
+// object, which outlives every controller, and find out there whether this one still exists.
+template <typename F> void onMainThread(QPointer<ScanController> self, F apply) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, apply = std::move(apply)]() mutable {
+            if (self) {
+                apply(*self);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
+                                 std::optional<std::set<Uuid>> targetIds) {
+    const std::set<Uuid>& ids = targetIds ? *targetIds : m_selection;
+    std::vector<Host> targets;
+    for (const auto& host : m_hosts) {
+        if (ids.contains(host.id)) {
+            targets.push_back(host);
+        }
+    }
+    if (targets.empty() || m_state.isScanning()) {
+        return;
+    }
+    stop();
+    const Generation token = ++m_generation;
+    const int all = static_cast<int>(m_hosts.size());
+    setState(State::scanning(all, all));
+    m_startDate = m_clock->monotonicNow();
+    setElapsed(0);
+    startElapsedTimer();
+    setPortScanInProgress(true);
+    setPortScanProgress({0, static_cast<int>(targets.size())});
+    executePortScan(std::move(targets), std::move(ports), fetchBanners, token);
+}
+
 void ScanController::executePortScan(std::vector<Host> targets, std::vector<int> ports,
                                      bool fetchBanners, Generation token) {
-    (void)targets;
-    (void)ports;
-    setPhase(ScanPhase::ports);
-    if (fetchBanners) {
-        setPhase(ScanPhase::banners);
+    if (token != m_generation) {
+        return;
     }
+    setPhase(ScanPhase::ports);
+    endPortPass();
+    m_portPass = std::make_unique<PortPass>();
+    m_portPass->token = token;
+    m_portPass->fetchBanners = fetchBanners;
+    for (auto& target : targets) {
+        m_portPass->targetIds.insert(target.id);
+        m_portPass->jobs.push_back({target.id, std::move(target.ip), ports});
+    }
+    launchProbes();
+}
+
+void ScanController::launchProbes() {
+    auto& pass = *m_portPass;
+    if (pass.inFlight == 0 && pass.next == pass.jobs.size()) {
+        startBannerPass();
+        return;
+    }
+    while (pass.inFlight < PortPass::window && pass.next < pass.jobs.size()) {
+        const auto& job = pass.jobs[pass.next++];
+        ++pass.inFlight;
+        m_operations.probe(job.ip, job.ports, pass.stop.get_token(),
+                           [self = QPointer<ScanController>(this), token = pass.token, id = job.id,
+                            ip = job.ip](std::vector<int> open) mutable {
+                               onMainThread(self, [token, id, ip, open = std::move(open)](
+                                                      ScanController& c) mutable {
+                                   c.probeDone(token, id, ip, std::move(open));
+                               });
+                           });
+    }
+}
+
+void ScanController::probeDone(Generation token, const Uuid& id, const std::string& ip,
+                               std::vector<int> openPorts) {
+    if (!m_portPass || m_portPass->token != token || token != m_generation ||
+        m_portPass->bannerStage) {
+        return;
+    }
+    auto& pass = *m_portPass;
+    --pass.inFlight;
+    if (const auto index = indexOf(id, ip)) {
+        Host host = m_hosts[static_cast<std::size_t>(*index)];
+        host.openPorts = std::move(openPorts); // an empty result too: nothing is open
+        updateHost(*index, std::move(host));
+        if (token != m_generation) {
+            return;
+        }
+    }
+    ++pass.completed;
+    setPortScanProgress({pass.completed, static_cast<int>(pass.jobs.size())});
+    launchProbes();
+}
+
+void ScanController::startBannerPass() {
+    auto& pass = *m_portPass;
+    if (!pass.fetchBanners) {
+        endPortPassAndFinish(pass.token);
+        return;
+    }
+    setPhase(ScanPhase::banners);
+    pass.bannerStage = true;
+    pass.jobs.clear();
+    for (const auto& host : m_hosts) {
+        if (!pass.targetIds.contains(host.id)) {
+            continue;
+        }
+        std::vector<int> kept;
+        std::copy_if(host.openPorts.begin(), host.openPorts.end(), std::back_inserter(kept),
+                     isBannerPort);
+        if (!kept.empty()) {
+            pass.jobs.push_back({host.id, host.ip, std::move(kept)});
+        }
+    }
+    pass.next = 0;
+    pass.completed = 0;
+    pass.failures = 0;
+    setPortScanProgress({0, static_cast<int>(pass.jobs.size())});
+    launchBannerReads();
+}
+
+void ScanController::launchBannerReads() {
+    auto& pass = *m_portPass;
+    if (pass.inFlight == 0 && pass.next == pass.jobs.size()) {
+        const Generation token = pass.token;
+        if (pass.failures > 0) {
+            mergeWarning(ScanWarning::bannerFetchFailures(pass.failures));
+        }
+        endPortPassAndFinish(token);
+        return;
+    }
+    while (pass.inFlight < PortPass::window && pass.next < pass.jobs.size()) {
+        const auto& job = pass.jobs[pass.next++];
+        ++pass.inFlight;
+        m_operations.banner(job.ip, job.ports, pass.stop.get_token(),
+                            [self = QPointer<ScanController>(this), token = pass.token, id = job.id,
+                             ip = job.ip](std::optional<std::string> text) mutable {
+                                onMainThread(self, [token, id, ip, text = std::move(text)](
+                                                       ScanController& c) mutable {
+                                    c.bannerDone(token, id, ip, std::move(text));
+                                });
+                            });
+    }
+}
+
+void ScanController::bannerDone(Generation token, const Uuid& id, const std::string& ip,
+                                std::optional<std::string> text) {
+    if (!m_portPass || m_portPass->token != token || token != m_generation ||
+        !m_portPass->bannerStage) {
+        return;
+    }
+    auto& pass = *m_portPass;
+    --pass.inFlight;
+    ++pass.completed;
+    setPortScanProgress({pass.completed, static_cast<int>(pass.jobs.size())});
+    if (!text) {
+        ++pass.failures; // an earlier title stays
+    } else if (const auto index = indexOf(id, ip)) {
+        Host host = m_hosts[static_cast<std::size_t>(*index)];
+        host.serviceTitle = std::move(text);
+        updateHost(*index, std::move(host));
+    }
+    if (token == m_generation && m_portPass) {
+        launchBannerReads();
+    }
+}
+
+void ScanController::endPortPassAndFinish(Generation token) {
+    endPortPass();
     if (token == m_generation) {
         finishRun();
     }
+}
+
+void ScanController::endPortPass() {
+    if (m_portPass) {
+        m_portPass->stop.request_stop();
+        m_portPass.reset();
+    }
+}
+
+std::optional<int> ScanController::indexOf(const Uuid& id, const std::string& ip) const {
+    const auto found = m_indexByIP.find(ip);
+    if (found != m_indexByIP.end() && m_hosts[static_cast<std::size_t>(found->second)].id == id) {
+        return found->second;
+    }
+    // Two hosts with one address, or a list rebuilt meanwhile: the first with the id.
+    const auto it = std::find_if(m_hosts.begin(), m_hosts.end(),
+                                 [&id](const Host& host) { return host.id == id; });
+    if (it == m_hosts.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(it - m_hosts.begin());
 }
 
 } // namespace quarry

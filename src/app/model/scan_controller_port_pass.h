@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/model/scan_controller.h"
+
+#include <stop_token>
+#include <unordered_set>
+
+namespace quarry {
+
+// One port pass: a probe stage over the targets, then, when asked, a banner stage over those
+// with a web or SSH port open. At most `window` operations are in flight; each completion,
+// applied on the main thread, starts the next one.
+struct ScanController::PortPass {
+    static constexpr std::size_t window = 6;
+
+    struct Job {
+        Uuid id;
+        std::string ip;
+        std::vector<int> ports;
+    };
+
+    Generation token = 0;
+    std::vector<Job> jobs; // probes, then banner reads
+    std::unordered_set<Uuid> targetIds;
+    bool fetchBanners = false;
+    bool bannerStage = false;
+    std::size_t next = 0;
+    std::size_t inFlight = 0;
+    int completed = 0;
+    int failures = 0;
+    std::stop_source stop;
+};
+
+} // namespace quarry

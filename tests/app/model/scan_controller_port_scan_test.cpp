@@ -1,0 +1,246 @@
+#include "app/model/scan_controller.h"
+
+#include "fake_timers.h"
+#include "scripted_probes.h"
+#include "scripted_scan.h"
+
+#include "core/probes/port_scanner.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace quarry {
+namespace {
+
+using namespace std::chrono_literals;
+using State = ScanController::State;
+
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+std::string address(int i) {
+    return "10.0.0." + std::to_string(i + 1);
+}
+
+class PortScanTest : public ::testing::Test {
+protected:
+    PortScanTest() {
+        ScanController::Operations operations;
+        operations.scan = scan.operation();
+        operations.probe = probes.probe();
+        operations.banner = probes.banner();
+        controller = std::make_unique<ScanController>(operations, clock, timers);
+    }
+
+    // A finished run that found `count` hosts (status per host: dead when listed in `dead`).
+    void listHosts(int count, std::set<int> dead = {},
+                   std::optional<std::string> title = std::nullopt) {
+        controller->setRangeInput("10.0.0.1-10.0.0.254");
+        controller->start();
+        for (int i = 0; i < count; ++i) {
+            Host host;
+            host.ip = address(i);
+            host.status = dead.contains(i) ? Host::Status::dead : Host::Status::alive;
+            host.serviceTitle = title;
+            scan.push(HostEvent{host});
+        }
+        scan.push(ProgressEvent{254, 254});
+        scan.finish();
+        settle();
+        ASSERT_EQ(controller->state(), State::done(254, 254));
+    }
+
+    std::set<Uuid> allIds() const {
+        std::set<Uuid> ids;
+        for (const auto& host : controller->hosts()) {
+            ids.insert(host.id);
+        }
+        return ids;
+    }
+
+    std::vector<std::string> pendingProbeIPs() const {
+        std::vector<std::string> ips;
+        for (const auto& call : probes.pendingProbes()) {
+            ips.push_back(call.ip);
+        }
+        return ips;
+    }
+
+    void answerProbe(int i, std::vector<int> open) {
+        probes.answerProbe(address(i), std::move(open));
+        settle();
+    }
+    void answerBanner(int i, std::optional<std::string> text) {
+        probes.answerBanner(address(i), std::move(text));
+        settle();
+    }
+
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
+    testing::ScriptedScan scan;
+    testing::ScriptedProbes probes;
+    std::unique_ptr<ScanController> controller;
+};
+
+TEST_F(PortScanTest, NothingHappensWithoutATargetOrDuringARun) {
+    listHosts(3);
+    controller->runPortScan({22}, false);
+    EXPECT_TRUE(probes.pendingProbes().empty()) << "no selection, no ids";
+    controller->setRangeInput("10.0.0.1");
+    controller->start();
+    controller->runPortScan({22}, false, allIds());
+    EXPECT_TRUE(probes.pendingProbes().empty());
+}
+
+TEST_F(PortScanTest, ProbesSixHostsAtATimeAndASlowOneHoldsNobodyBack) {
+    listHosts(20);
+    controller->setSelection(allIds());
+    controller->runPortScan({22, 80}, false);
+    EXPECT_EQ(controller->state(), State::scanning(20, 20));
+    EXPECT_EQ(controller->phase(), ScanPhase::ports);
+    EXPECT_EQ(pendingProbeIPs(), (std::vector<std::string>{address(0), address(1), address(2),
+                                                           address(3), address(4), address(5)}));
+    EXPECT_EQ(probes.pendingProbes()[0].ports, (std::vector<int>{22, 80}));
+
+    // The first host never answers; the others go through the window behind it.
+    for (int i = 1; i < 20; ++i) {
+        answerProbe(i, {22});
+        EXPECT_LE(probes.pendingProbes().size(), 6u);
+        EXPECT_EQ(controller->portScanProgress().scanned, i);
+    }
+    EXPECT_EQ(controller->hosts()[19].openPorts, (std::vector<int>{22}));
+    EXPECT_DOUBLE_EQ(controller->progressFraction(), 19.0 / 20.0);
+    EXPECT_EQ(controller->state(), State::scanning(20, 20));
+    clock->advance(3s);
+    answerProbe(0, {});
+    EXPECT_EQ(controller->state(), State::done(20, 20));
+    EXPECT_EQ(controller->lastDuration(), 3.0);
+    EXPECT_TRUE(controller->hosts()[0].openPorts.empty());
+    EXPECT_FALSE(controller->portScanInProgress());
+}
+
+TEST_F(PortScanTest, TheBannerPassReadsOnlyHostsWithAWebOrSSHPort) {
+    struct Case {
+        std::vector<int> open;
+        std::optional<std::vector<int>> bannerPorts; // nothing: not a candidate
+        std::optional<std::string> text;
+        std::optional<std::string> titleAfter;
+    };
+    const std::vector<Case> cases = {
+        {{22, 443, 3389}, std::vector<int>{22, 443}, "nas login", "nas login"},
+        {{8080}, std::vector<int>{8080}, std::nullopt, "old title"},
+        {{}, std::nullopt, std::nullopt, "old title"},
+        {{3389}, std::nullopt, std::nullopt, "old title"},
+    };
+    listHosts(static_cast<int>(cases.size()), {}, "old title");
+    controller->runPortScan({22, 443, 3389, 8080}, true, allIds());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        answerProbe(static_cast<int>(i), cases[i].open);
+    }
+    EXPECT_EQ(controller->phase(), ScanPhase::banners);
+    EXPECT_EQ(controller->portScanProgress(), (ScanController::PortScanProgress{0, 2}));
+    const auto pending = probes.pendingBanners();
+    ASSERT_EQ(pending.size(), 2u);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (!cases[i].bannerPorts) {
+            continue;
+        }
+        const auto call = std::find_if(pending.begin(), pending.end(), [&](const auto& c) {
+            return c.ip == address(static_cast<int>(i));
+        });
+        ASSERT_NE(call, pending.end()) << i;
+        EXPECT_EQ(call->ports, *cases[i].bannerPorts) << i;
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].bannerPorts) {
+            answerBanner(static_cast<int>(i), cases[i].text);
+        }
+    }
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(controller->hosts()[i].serviceTitle, cases[i].titleAfter) << i;
+        EXPECT_EQ(controller->hosts()[i].openPorts, cases[i].open) << i;
+    }
+    EXPECT_EQ(controller->warnings(),
+              (std::vector<ScanWarning>{ScanWarning::bannerFetchFailures(1)}));
+    EXPECT_EQ(controller->state(), State::done(4, 4));
+}
+
+TEST_F(PortScanTest, FailuresOfTwoPassesAddUpInOneWarning) {
+    listHosts(5);
+    for (int failures : {3, 2}) {
+        controller->runPortScan({80}, true, allIds());
+        for (int i = 0; i < 5; ++i) {
+            answerProbe(i, {80});
+        }
+        for (int i = 0; i < 5; ++i) {
+            answerBanner(i, i < failures ? std::nullopt : std::optional<std::string>("t"));
+        }
+        EXPECT_EQ(controller->state().kind, State::Kind::done);
+    }
+    EXPECT_EQ(controller->warnings(),
+              (std::vector<ScanWarning>{ScanWarning::bannerFetchFailures(5)}));
+}
+
+TEST_F(PortScanTest, AStopKeepsWhatWasWrittenAndDropsTheRest) {
+    listHosts(8);
+    controller->runPortScan({80}, true, allIds());
+    answerProbe(2, {80});
+    const auto inFlight = probes.pendingProbes();
+    controller->stop();
+    EXPECT_EQ(controller->state(), State::stopped(8, 8));
+    for (const auto& call : inFlight) {
+        if (call.ip != address(2)) {
+            EXPECT_TRUE(call.stop.stop_requested()) << call.ip;
+        }
+    }
+    answerProbe(3, {80});
+    EXPECT_EQ(controller->hosts()[2].openPorts, (std::vector<int>{80}));
+    EXPECT_TRUE(controller->hosts()[3].openPorts.empty()) << "a late result is dropped";
+    EXPECT_TRUE(probes.pendingBanners().empty());
+    EXPECT_TRUE(controller->warnings().empty());
+    EXPECT_EQ(controller->state(), State::stopped(8, 8));
+}
+
+TEST_F(PortScanTest, ADeepRunProbesTheAliveHostsAfterDiscovery) {
+    controller->setProfile(ScanProfile::deep);
+    controller->setRangeInput("10.0.0.1-10.0.0.4");
+    controller->start();
+    Host alive;
+    alive.ip = address(0);
+    Host dead;
+    dead.ip = address(1);
+    dead.status = Host::Status::dead;
+    scan.push({HostEvent{alive}, HostEvent{dead}, ProgressEvent{3, 4}});
+    scan.finish();
+    settle();
+    EXPECT_EQ(controller->state(), State::scanning(3, 4)) << "the counts of the last progress";
+    EXPECT_TRUE(controller->portScanInProgress());
+    ASSERT_EQ(pendingProbeIPs(), std::vector<std::string>{address(0)});
+    EXPECT_EQ(probes.pendingProbes()[0].ports, PortScanner::commonPorts());
+    EXPECT_DOUBLE_EQ(controller->progressFraction(), 0.0) << "follows the pass, not the run";
+    answerProbe(0, {443});
+    ASSERT_EQ(probes.pendingBanners().size(), 1u);
+    answerBanner(0, "router");
+    EXPECT_EQ(controller->state(), State::done(3, 4));
+    EXPECT_EQ(controller->hosts()[0].serviceTitle, "router");
+}
+
+TEST_F(PortScanTest, ADeepRunWithNoAliveHostStillPassesThroughItsPhases) {
+    controller->setProfile(ScanProfile::deep);
+    controller->setRangeInput("10.0.0.1");
+    controller->start();
+    std::vector<ScanPhase> phases;
+    QObject::connect(controller.get(), &ScanController::phaseChanged, controller.get(),
+                     [&] { phases.push_back(controller->phase()); });
+    scan.finish();
+    settle();
+    EXPECT_EQ(phases, (std::vector<ScanPhase>{ScanPhase::ports, ScanPhase::banners}));
+    EXPECT_EQ(controller->state(), State::done(0, 1));
+}
+
+} // namespace
+} // namespace quarry
