@@ -8,10 +8,13 @@
 
 #include "app/app_version.h"
 #include "app/cli/headless_scan.h"
+#include "app/cli/standard_descriptors.h"
 #include "app/cli/text_sink.h"
 #include "core/model/localization.h"
 
 int main(int argc, char** argv) {
+    // Before anything opens a descriptor: a closed 1 must never become a socket.
+    quarry::reopenClosedStandardDescriptors();
     // A closed pipe must end a write with EPIPE, never the process.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> arguments(argv, argv + argc);

@@ -436,8 +436,8 @@ TEST(HeadlessScanLabRun, AClosedStandardOutputEndsWithCode2WithoutACrash) {
         << run.err;
 }
 
+// Needs neither the lab nor root: both runs end before any packet could be sent.
 TEST(HeadlessScanLabRun, ArgumentErrorsAndTheVersionComeFirst) {
-    QUARRY_REQUIRE_LAB();
     ProgramRun version = runQuarrymap({"--scan", kLabRange, "--profile", "deep", "-v"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_TRUE(version.out.starts_with("Quarrymap 0.9.0")) << version.out;

@@ -5,8 +5,8 @@
 #include <chrono>
 #include <map>
 
-#include "app/cli/atomic_file.h"
 #include "app/cli/headless_scan_options.h"
+#include "app/cli/output_file.h"
 #include "app/cli/system_error_text.h"
 #include "core/model/host.h"
 #include "core/model/ipv4.h"
@@ -118,6 +118,10 @@ int HeadlessScanRun::run(std::span<const std::string> arguments) {
 
     for (const ScanWarning& warning : m_warnings) {
         progress(L("Avertissement : ", "Warning: ") + warning.label());
+        // Only this detail tells the user what to change (net.ipv4.ping_group_range).
+        if (warning.kind() == ScanWarning::Kind::icmpUnavailable) {
+            progress("  " + warning.detail());
+        }
     }
 
     std::string text;
@@ -264,7 +268,7 @@ void HeadlessScanRun::scanPorts() {
 
 int HeadlessScanRun::deliver(const std::string& text) {
     if (m_options.output) {
-        if (int error = writeFileAtomically(*m_options.output, text); error != 0) {
+        if (int error = writeOutputFile(*m_options.output, text); error != 0) {
             return fail(L("Écriture impossible : ", "Could not write file: ") +
                             systemErrorText(error) + " (" + *m_options.output + ")",
                         kRuntimeError);

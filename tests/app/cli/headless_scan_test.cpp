@@ -263,6 +263,20 @@ TEST(HeadlessScan, MergesAliveHostsAndWritesProgressInEachLanguage) {
     }
 }
 
+TEST(HeadlessScan, TheIcmpWarningGivesItsLinuxHint) {
+    for (AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
+        LanguageGuard guard(language);
+        FakeEngine engine;
+        engine.events = {WarningEvent{ScanWarning::icmpUnavailable()}, DoneEvent{}};
+        Outcome outcome = run({"10.0.0.1"}, engine);
+        const std::string warning = L("Avertissement : ", "Warning: ") +
+                                    ScanWarning::icmpUnavailable().label() + "\n  " +
+                                    ScanWarning::icmpUnavailable().detail() + "\n";
+        EXPECT_NE(outcome.err.find(warning), std::string::npos) << outcome.err;
+        EXPECT_NE(outcome.err.find("net.ipv4.ping_group_range"), std::string::npos);
+    }
+}
+
 TEST(HeadlessScan, PortScanAndBannersFollowTheProfileAndTheOptions) {
     LanguageGuard english(AppLanguage::en);
     auto engineWithHosts = [] {
