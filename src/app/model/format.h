@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quarry::Format {
+
+// "3 appareils", "1 device": the count in plain digits, a space, then the singular below 2
+// (negative counts included), else `plural` when given, else the singular with an "s".
+std::string count(long long value, std::string_view singular,
+                  std::optional<std::string_view> plural = std::nullopt);
+
+// A round-trip time in milliseconds: "—" when absent or not finite, one decimal below 10 with
+// the current language's decimal separator ("0,4 ms", "9.5 ms"), whole milliseconds otherwise.
+// Never follows the process locale.
+std::string latency(std::optional<double> milliseconds);
+
+// What a TTL suggests about the system that answered: "Unix / Apple / Linux (TTL 64)",
+// "Windows (TTL 128)", the network-gear hint in the current language for 250 to 255, else
+// "TTL n". No text for an absent TTL.
+std::optional<std::string> ttlHint(std::optional<int> ttl);
+
+} // namespace quarry::Format
