@@ -1,5 +1,6 @@
 #include "app/model/scan_controller.h"
 #include "app/model/scan_controller_port_pass.h"
+#include "app/model/scan_controller_refresh.h"
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
@@ -35,7 +36,14 @@ std::string trimmedOfWhiteSpace(const std::string& text) {
 
 ScanController::ScanController(Operations operations, std::shared_ptr<Clock> clock,
                                std::shared_ptr<TimerFactory> timers, QObject* parent)
-    : QObject(parent), m_operations(std::move(operations)), m_clock(std::move(clock)),
+    : ScanController(std::move(operations), HostOperations{}, std::move(clock), std::move(timers),
+                     parent) {}
+
+ScanController::ScanController(Operations operations, HostOperations hostOperations,
+                               std::shared_ptr<Clock> clock, std::shared_ptr<TimerFactory> timers,
+                               QObject* parent)
+    : QObject(parent), m_operations(std::move(operations)),
+      m_hostOperations(std::move(hostOperations)), m_clock(std::move(clock)),
       m_timers(std::move(timers)) {}
 
 ScanController::~ScanController() {
@@ -43,6 +51,7 @@ ScanController::~ScanController() {
     m_scanStream.reset();
     m_retiredStreams.clear();
     endPortPass();
+    dropRefreshes();
 }
 
 // --- Run -----------------------------------------------------------------------------------
@@ -251,6 +260,7 @@ void ScanController::stop() {
     ++m_generation;
     retireStream();
     endPortPass();
+    dropRefreshes();
     setPortScanInProgress(false);
     if (m_state.isScanning()) {
         updateElapsed();

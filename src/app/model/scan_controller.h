@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/clock.h"
+#include "app/platform/host_operations.h"
 #include "app/platform/scan_operations.h"
 #include "app/platform/timer_factory.h"
 #include "core/discovery/scan_stream.h"
@@ -28,6 +29,8 @@
 #include <vector>
 
 namespace quarry {
+
+struct DeviceInfo;
 
 // The current scan of the window: its run state, the merged host list and everything the views
 // read about it. Lives on the main thread; every member is called there.
@@ -96,6 +99,10 @@ public:
                             std::shared_ptr<Clock> clock = Clock::system(),
                             std::shared_ptr<TimerFactory> timers = TimerFactory::qt(),
                             QObject* parent = nullptr);
+    ScanController(Operations operations, HostOperations hostOperations,
+                   std::shared_ptr<Clock> clock = Clock::system(),
+                   std::shared_ptr<TimerFactory> timers = TimerFactory::qt(),
+                   QObject* parent = nullptr);
     ~ScanController() override;
 
     // --- Run -------------------------------------------------------------------------------
@@ -152,6 +159,21 @@ public:
     bool portScanInProgress() const { return m_portScanInProgress; }
     const PortScanProgress& portScanProgress() const { return m_portScanProgress; }
 
+    // --- Host operations -------------------------------------------------------------------
+    // Re-probes one listed host and writes the result into it, found by its address: first
+    // `scanning`, then `alive` with fresh timing, name, MAC, vendor and NetBIOS identity (ports
+    // and title emptied for a later port scan), or `dead`. Any new run, stop or port scan drops
+    // it. Several refreshes may be in flight at once.
+    void refreshHost(const Uuid& id);
+    void deleteHosts(const std::set<Uuid>& ids);
+    // Sends one magic packet per MAC of these hosts (hosts without a MAC are left out);
+    // wakeOnLANFinished reports the counts. Nothing at all when no host has a MAC.
+    void runWakeOnLAN(const std::set<Uuid>& ids);
+    // Copies what Bonjour says about each alive host into its services, Bonjour name and
+    // model, writing only values that differ; a name or model is never cleared.
+    void applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup);
+    const HostOperations& hostOperations() const { return m_hostOperations; }
+
 signals:
     void stateChanged();
     void phaseChanged();
@@ -174,6 +196,7 @@ signals:
     void hostUpdated(int index);
     void hostsReset();
     void hostsChanged();
+    void wakeOnLANFinished(int sent, int failed);
 
 private:
     using Generation = std::uint64_t;
@@ -231,6 +254,16 @@ private:
     void endPortPassAndFinish(Generation token);
     // Stops the running pass's operations and forgets it.
     void endPortPass();
+    // --- Host operations -------------------------------------------------------------------
+    struct Refresh;
+    Refresh* findRefresh(std::uint64_t serial);
+    void refreshDiscovered(std::uint64_t serial, std::optional<DiscoverResult> found);
+    void refreshPaused(std::uint64_t serial);
+    void refreshNeighboursRead(std::uint64_t serial, ARPLookup::Result neighbours);
+    void refreshChildDone(std::uint64_t serial);
+    void refreshComplete(std::uint64_t serial);
+    void dropRefreshes();
+
     // The position of the host with `id`, looked up through its address first.
     std::optional<int> indexOf(const Uuid& id, const std::string& ip) const;
 
@@ -241,6 +274,7 @@ private:
     QVariant lastErrorValue() const;
 
     Operations m_operations;
+    HostOperations m_hostOperations;
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<TimerFactory> m_timers;
 
@@ -270,6 +304,10 @@ private:
     std::vector<std::unique_ptr<ScanStream>> m_retiredStreams;
     // The running port pass (of a manual port scan or a deep run).
     std::unique_ptr<PortPass> m_portPass;
+    // Refreshes in flight, by serial, and the stop source of their engine work.
+    std::unordered_map<std::uint64_t, std::unique_ptr<Refresh>> m_refreshes;
+    std::uint64_t m_nextRefresh = 0;
+    std::stop_source m_refreshStop;
     std::optional<std::chrono::steady_clock::time_point> m_startDate;
     std::unique_ptr<TimerHandle> m_elapsedTimer;
     std::unique_ptr<TimerHandle> m_rescanTimer;

@@ -1,9 +1,6 @@
 #include "app/model/scan_controller.h"
 #include "app/model/scan_controller_port_pass.h"
-
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QPointer>
+#include "app/platform/main_thread.h"
 
 #include <algorithm>
 #include <array>
@@ -17,19 +14,6 @@ constexpr std::array<int, 5> kBannerPorts{80, 443, 22, 8080, 8443};
 
 bool isBannerPort(int port) {
     return std::find(kBannerPorts.begin(), kBannerPorts.end(), port) != kBannerPorts.end();
-}
-
-// Results come back from any thread; they hop to the main thread through the application
-// object, which outlives every controller, and find out there whether this one still exists.
-template <typename F> void onMainThread(QPointer<ScanController> self, F apply) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self, apply = std::move(apply)]() mutable {
-            if (self) {
-                apply(*self);
-            }
-        },
-        Qt::QueuedConnection);
 }
 
 } // namespace

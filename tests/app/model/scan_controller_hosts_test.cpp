@@ -1,0 +1,285 @@
+#include "app/model/scan_controller.h"
+
+#include "app/bonjour/service_record.h"
+#include "fake_timers.h"
+#include "scripted_host_operations.h"
+#include "scripted_probes.h"
+#include "scripted_scan.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace quarry {
+namespace {
+
+using namespace std::chrono_literals;
+
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+// A host as an earlier run left it: names, MAC, vendor, ports and title all known.
+Host knownHost(const std::string& ip) {
+    Host host;
+    host.ip = ip;
+    host.hostname = "old.lan";
+    host.mac = "aa:bb:cc:00:00:01";
+    host.vendor = "OldVendor";
+    host.vendorStatus = VendorStatus::matched;
+    host.rttMs = 9.0;
+    host.ttl = 128;
+    host.netbiosName = "OLDNAME";
+    host.workgroup = "OLDGROUP";
+    host.openPorts = {22, 80};
+    host.serviceTitle = "old title";
+    host.services = {"SSH"};
+    host.bonjourName = "Old Bonjour";
+    host.model = "OldModel";
+    host.discoveredBy = Host::Discovery::icmp;
+    return host;
+}
+
+class HostOperationsTest : public ::testing::Test {
+protected:
+    HostOperationsTest() {
+        ScanController::Operations operations;
+        operations.scan = scan.operation();
+        operations.probe = probes.probe();
+        operations.banner = probes.banner();
+        controller = std::make_unique<ScanController>(operations, host.operations(), clock, timers);
+    }
+
+    void listHosts(const std::vector<Host>& hosts) {
+        controller->setRangeInput("10.0.0.1-10.0.0.9");
+        controller->start();
+        for (const auto& h : hosts) {
+            scan.push(HostEvent{h});
+        }
+        scan.finish();
+        settle();
+    }
+
+    const Host& at(std::size_t i) const { return controller->hosts().at(i); }
+
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
+    testing::ScriptedScan scan;
+    testing::ScriptedProbes probes;
+    testing::ScriptedHostOperations host;
+    std::unique_ptr<ScanController> controller;
+};
+
+// --- Refresh -----------------------------------------------------------------------------
+
+struct RefreshCase {
+    const char* name;
+    ScanProfile profile;
+    std::optional<DiscoverResult> found;
+    ARPLookup::Result neighbours;
+    std::optional<std::string> dnsName;
+    std::optional<HostOperations::NetBIOSIdentity> netbios;
+    std::function<void(Host&)> expect; // the changes to knownHost
+};
+
+TEST_F(HostOperationsTest, ARefreshWritesWhatTheProbesFound) {
+    const std::vector<RefreshCase> cases = {
+        {"silent",
+         ScanProfile::standard,
+         std::nullopt,
+         {},
+         {},
+         {},
+         [](Host& h) {
+             h.status = Host::Status::dead;
+             h.rttMs.reset();
+             h.ttl.reset();
+             h.vendorStatus = VendorStatus::historical;
+         }},
+        {"answers without a name",
+         ScanProfile::standard,
+         DiscoverResult{2.5, 64, Host::Discovery::icmp},
+         {{{"10.0.0.1", "aa:bb:cc:00:00:02"}}, std::nullopt},
+         std::nullopt,
+         HostOperations::NetBIOSIdentity{"NEWNAME", std::nullopt},
+         [](Host& h) {
+             h.rttMs = 2.5;
+             h.ttl = 64;
+             h.hostname.reset();
+             h.mac = "aa:bb:cc:00:00:02";
+             h.vendor = "Acme";
+             h.netbiosName = "NEWNAME";
+             h.openPorts.clear();
+             h.serviceTitle.reset();
+         }},
+        {"quick, found through the neighbour table, tool failed",
+         ScanProfile::quick,
+         DiscoverResult{std::nullopt, std::nullopt, Host::Discovery::arp},
+         {{}, "the tool failed"},
+         "nas.lan",
+         std::nullopt,
+         [](Host& h) {
+             h.rttMs.reset();
+             h.ttl.reset();
+             h.discoveredBy = Host::Discovery::arp;
+             h.hostname = "nas.lan";
+             h.vendorStatus = VendorStatus::queryFailed;
+             h.openPorts.clear();
+             h.serviceTitle.reset();
+         }},
+    };
+    for (const auto& c : cases) {
+        host = {};
+        controller = std::make_unique<ScanController>(
+            ScanController::Operations{scan.operation(), probes.probe(), probes.banner()},
+            host.operations(), clock, timers);
+        listHosts({knownHost("10.0.0.1")});
+        controller->setProfile(c.profile);
+        const Uuid id = at(0).id;
+        controller->refreshHost(id);
+        EXPECT_EQ(at(0).status, Host::Status::scanning) << c.name;
+        ASSERT_TRUE(host.discovers.contains("10.0.0.1")) << c.name;
+        EXPECT_EQ(host.discovers["10.0.0.1"].useTCPFallback, c.profile != ScanProfile::quick);
+        host.discovers["10.0.0.1"].done(c.found);
+        settle();
+        if (c.found) {
+            EXPECT_TRUE(host.neighbourReads.empty()) << "the table is read after a pause";
+            timers->advance(150ms);
+            ASSERT_EQ(host.neighbourReads.size(), 1u) << c.name;
+            host.neighbourReads[0](c.neighbours);
+            settle();
+            EXPECT_EQ(host.netbiosQueries.contains("10.0.0.1"), c.profile != ScanProfile::quick);
+            if (c.profile != ScanProfile::quick) {
+                host.netbiosQueries["10.0.0.1"](c.netbios);
+            }
+            host.reverseLookups.at("10.0.0.1")(c.dnsName);
+            settle();
+        }
+        Host expected = knownHost("10.0.0.1");
+        expected.id = id;
+        expected.status = Host::Status::alive;
+        c.expect(expected);
+        EXPECT_EQ(at(0), expected) << c.name;
+    }
+}
+
+TEST_F(HostOperationsTest, ARefreshOfARemovedHostWritesNothing) {
+    listHosts({knownHost("10.0.0.1"), knownHost("10.0.0.2")});
+    controller->refreshHost(at(0).id);
+    controller->deleteHosts({at(0).id});
+    host.discovers["10.0.0.1"].done(std::nullopt);
+    settle();
+    ASSERT_EQ(controller->hosts().size(), 1u);
+    EXPECT_EQ(at(0).status, Host::Status::alive);
+}
+
+TEST_F(HostOperationsTest, APortScanDropsARefreshInFlightAndTheHostStaysScanning) {
+    listHosts({knownHost("10.0.0.1")});
+    const Uuid id = at(0).id;
+    controller->refreshHost(id);
+    host.discovers["10.0.0.1"].done(DiscoverResult{1.0, 64, Host::Discovery::icmp});
+    settle();
+    controller->runPortScan({22}, false, std::set<Uuid>{id});
+    timers->advance(1s);
+    EXPECT_TRUE(host.neighbourReads.empty());
+    probes.answerProbe("10.0.0.1", {22});
+    settle();
+    EXPECT_EQ(at(0).status, Host::Status::scanning);
+    EXPECT_EQ(at(0).openPorts, std::vector<int>{22});
+}
+
+TEST_F(HostOperationsTest, RefreshesOfTwoHostsDoNotMix) {
+    listHosts({knownHost("10.0.0.1"), knownHost("10.0.0.2")});
+    controller->refreshHost(at(0).id);
+    controller->refreshHost(at(1).id);
+    host.discovers["10.0.0.2"].done(std::nullopt);
+    host.discovers["10.0.0.1"].done(DiscoverResult{1.0, 64, Host::Discovery::icmp});
+    settle();
+    EXPECT_EQ(at(1).status, Host::Status::dead);
+    EXPECT_EQ(at(0).status, Host::Status::scanning);
+}
+
+// --- Removal -----------------------------------------------------------------------------
+
+TEST_F(HostOperationsTest, RemovalKeepsOrderIndexAndSelectionInStep) {
+    listHosts({knownHost("10.0.0.1"), knownHost("10.0.0.2"), knownHost("10.0.0.3")});
+    const Uuid first = at(0).id, second = at(1).id, third = at(2).id;
+    controller->setSelection({first, third});
+    QSignalSpy changes(controller.get(), &ScanController::hostsChanged);
+    controller->deleteHosts({});
+    EXPECT_EQ(changes.count(), 0);
+    controller->deleteHosts({first, Uuid::random()});
+    ASSERT_EQ(controller->hosts().size(), 2u);
+    EXPECT_EQ(at(0).id, second);
+    EXPECT_EQ(controller->host("10.0.0.3")->id, third) << "the index follows the new positions";
+    EXPECT_EQ(controller->host("10.0.0.1"), std::nullopt);
+    EXPECT_EQ(controller->selection(), std::set<Uuid>{third});
+    EXPECT_EQ(controller->aliveCount(), 2);
+}
+
+// --- Wake-on-LAN -------------------------------------------------------------------------
+
+TEST_F(HostOperationsTest, WakeOnLANSendsTheStoredMACsOfHostsThatHaveOne) {
+    Host withoutMAC = knownHost("10.0.0.2");
+    withoutMAC.mac.reset();
+    Host second = knownHost("10.0.0.3");
+    second.mac = "AA-BB-CC-00-00-03";
+    listHosts({knownHost("10.0.0.1"), withoutMAC, second});
+    QSignalSpy finished(controller.get(), &ScanController::wakeOnLANFinished);
+
+    controller->runWakeOnLAN({at(1).id});
+    EXPECT_TRUE(host.wakeCalls.empty()) << "no MAC: nothing, not even a report";
+
+    controller->runWakeOnLAN({at(2).id, at(1).id, at(0).id});
+    ASSERT_EQ(host.wakeCalls.size(), 1u);
+    EXPECT_EQ(host.wakeCalls[0],
+              (std::vector<std::string>{"aa:bb:cc:00:00:01", "AA-BB-CC-00-00-03"}));
+    host.wakeDones[0]({1, 1});
+    settle();
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_EQ(finished[0][0].toInt(), 1);
+    EXPECT_EQ(finished[0][1].toInt(), 1);
+}
+
+// --- Bonjour -----------------------------------------------------------------------------
+
+TEST_F(HostOperationsTest, BonjourFindingsReachAliveHostsOnly) {
+    Host alive = knownHost("10.0.0.1");
+    alive.bonjourName.reset();
+    alive.model.reset();
+    alive.services.clear();
+    Host dead = alive;
+    dead.ip = "10.0.0.2";
+    dead.status = Host::Status::dead;
+    listHosts({alive, dead});
+    DeviceInfo info{{"Screen Sharing", "Web"}, {"Studio", "studio-2"}, "Mac14,3"};
+    const auto lookup = [&info](const Host&) { return info; };
+
+    controller->applyBonjour(lookup);
+    EXPECT_EQ(at(0).services, info.services);
+    EXPECT_EQ(at(0).bonjourName, "Studio");
+    EXPECT_EQ(at(0).model, "Mac14,3");
+    EXPECT_TRUE(at(1).services.empty());
+    EXPECT_EQ(at(1).bonjourName, std::nullopt);
+
+    QSignalSpy updates(controller.get(), &ScanController::hostUpdated);
+    controller->applyBonjour(lookup);
+    EXPECT_EQ(updates.count(), 0) << "nothing differs, nothing is written";
+
+    info = DeviceInfo{{"Web"}, {}, std::nullopt};
+    controller->applyBonjour(lookup);
+    EXPECT_EQ(at(0).services, std::vector<std::string>{"Web"});
+    EXPECT_EQ(at(0).bonjourName, "Studio") << "never cleared";
+    EXPECT_EQ(at(0).model, "Mac14,3");
+
+    info = DeviceInfo{{}, {"Atelier"}, std::nullopt};
+    controller->applyBonjour(lookup);
+    EXPECT_TRUE(at(0).services.empty());
+    EXPECT_EQ(at(0).bonjourName, "Atelier");
+}
+
+} // namespace
+} // namespace quarry
