@@ -1,0 +1,133 @@
+#include "app/views/controls/commit_field.h"
+
+#include <QFocusEvent>
+#include <QPainter>
+
+#include "app/model/theme.h"
+#include "app/views/fonts.h"
+#include "app/views/theme_color.h"
+
+namespace quarry {
+
+namespace {
+
+// QLineEdit keeps 2 px left and right and 1 px above and below its text on its own; these
+// margins complete the field's 7 by 4 px padding.
+constexpr int kHorizontalMargin = 7 - 2;
+constexpr int kVerticalMargin = 4 - 1;
+constexpr qreal kRadius = 5;
+
+// Focus changes that leave the field the focus widget of its window: its own context menu, or
+// another window coming to the front. They are not the end of an edit.
+bool keepsEditing(Qt::FocusReason reason) {
+    return reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+CommitField::CommitField(const QString& value, const QString& placeholder, bool monospaced,
+                         QWidget* parent)
+    : QLineEdit(parent), m_value(value) {
+    setFrame(false);
+    setFont(uiFont(11.5, QFont::Normal, monospaced ? FontDesign::monospaced : FontDesign::text));
+    setTextMargins(kHorizontalMargin, kVerticalMargin, kHorizontalMargin, kVerticalMargin);
+    setPlaceholderText(placeholder);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+
+    // The field draws its own rounded background; the style must not paint one.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Text, toQColor(Theme::text));
+    colours.setColor(QPalette::PlaceholderText, toQColor(Theme::textFaint));
+    colours.setColor(QPalette::Highlight, toQColor(Theme::accent, 0.35));
+    colours.setColor(QPalette::HighlightedText, toQColor(Theme::text));
+    setPalette(colours);
+
+    m_focusAnimation.setDuration(150);
+    m_focusAnimation.setEasingCurve(QEasingCurve::OutCubic);
+    m_focusAnimation.setStartValue(0.0);
+    m_focusAnimation.setEndValue(0.0);
+    connect(&m_focusAnimation, &QVariantAnimation::valueChanged, this,
+            qOverload<>(&QWidget::update));
+
+    connect(this, &QLineEdit::returnPressed, this, &CommitField::submit);
+    setText(m_value);
+}
+
+void CommitField::setValue(const QString& value) {
+    if (value == m_value) {
+        return;
+    }
+    m_value = value;
+    if (!hasFocus()) {
+        setText(m_value);
+    }
+}
+
+void CommitField::showEvent(QShowEvent* event) {
+    QLineEdit::showEvent(event);
+    if (!event->spontaneous()) {
+        setText(m_value);
+    }
+}
+
+void CommitField::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    animateFocus(true);
+}
+
+void CommitField::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (keepsEditing(event->reason())) {
+        return;
+    }
+    animateFocus(false);
+    if (text() != m_value) {
+        emit committed(text());
+    }
+}
+
+void CommitField::submit() {
+    const QString typed = text();
+    emit committed(typed);
+    emit submitted(typed);
+}
+
+void CommitField::animateFocus(bool focused) {
+    const qreal target = focused ? 1.0 : 0.0;
+    const qreal from = m_focusAnimation.state() == QAbstractAnimation::Running
+                           ? m_focusAnimation.currentValue().toReal()
+                           : m_focusAnimation.endValue().toReal();
+    if (from == target) {
+        return;
+    }
+    m_focusAnimation.stop();
+    m_focusAnimation.setStartValue(from);
+    m_focusAnimation.setEndValue(target);
+    m_focusAnimation.start();
+}
+
+void CommitField::paintEvent(QPaintEvent* event) {
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal focus = m_focusAnimation.state() == QAbstractAnimation::Running
+                                ? m_focusAnimation.currentValue().toReal()
+                                : m_focusAnimation.endValue().toReal();
+        const QColor rest = whiteAt(0.08);
+        const QColor focused = toQColor(Theme::accent, 0.6);
+        const QColor border =
+            QColor::fromRgbF(float(rest.redF() + (focused.redF() - rest.redF()) * focus),
+                             float(rest.greenF() + (focused.greenF() - rest.greenF()) * focus),
+                             float(rest.blueF() + (focused.blueF() - rest.blueF()) * focus),
+                             float(rest.alphaF() + (focused.alphaF() - rest.alphaF()) * focus));
+        // A 1 px border inside the edge: the stroke runs half a pixel in.
+        const QRectF shape = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(whiteAt(0.05));
+        painter.drawRoundedRect(shape, kRadius - 0.5, kRadius - 0.5);
+    }
+    QLineEdit::paintEvent(event);
+}
+
+} // namespace quarry

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QVariantAnimation>
+
+namespace quarry {
+
+// A one-line text field that hands its text to its owner only at two moments: Return
+// (committed, then submitted, with the same text), and the loss of focus with a text that
+// differs from value(). The owner decides what a commit means; the field never changes value()
+// itself. A new value() replaces the text only while the field is not being edited.
+class CommitField : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit CommitField(const QString& value = {}, const QString& placeholder = {},
+                         bool monospaced = false, QWidget* parent = nullptr);
+
+    QString value() const { return m_value; }
+    // An equal value changes nothing; a new one shows at once unless the field has focus.
+    void setValue(const QString& value);
+
+signals:
+    // Return, or focus lost with a changed text.
+    void committed(const QString& text);
+    // Return only, right after committed().
+    void submitted(const QString& text);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void submit();
+    void animateFocus(bool focused);
+
+    QString m_value;
+    QVariantAnimation m_focusAnimation;
+};
+
+} // namespace quarry

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QAbstractButton>
+
+#include <optional>
+#include <string>
+
+namespace quarry {
+
+class HoverFade;
+
+// A labelled button: an optional symbol, then the title on one line, at its natural width.
+// Prominent buttons are filled with the accent colour, destructive ones (unless prominent) with
+// the danger colour, the others with a faint white; compact ones use smaller type and padding.
+// Disabled (setEnabled(false)), it is faint and ignores clicks. It has no tooltip.
+class TextButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit TextButton(const QString& title = {}, QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    QString title() const { return text(); }
+    void setSymbol(std::optional<std::string> symbol);
+    void setProminent(bool prominent);
+    void setDestructive(bool destructive);
+    void setCompact(bool compact);
+    bool isProminent() const { return m_prominent; }
+    bool isDestructive() const { return m_destructive; }
+    bool isCompact() const { return m_compact; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QFont titleFont() const;
+    qreal symbolSize() const;
+    QMargins padding() const;
+    void relayout();
+
+    std::optional<std::string> m_symbol;
+    bool m_prominent = false;
+    bool m_destructive = false;
+    bool m_compact = false;
+    HoverFade* m_hover;
+};
+
+} // namespace quarry

@@ -1,0 +1,142 @@
+#include "app/views/controls/commit_field.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace quarry {
+namespace {
+
+// A window with the field under test and another field to move the focus to.
+class CommitFieldTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&window);
+        field = new CommitField(QStringLiteral("old"), QStringLiteral("Nom"));
+        other = new QLineEdit;
+        layout->addWidget(field);
+        layout->addWidget(other);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        commits = std::make_unique<QSignalSpy>(field, &CommitField::committed);
+        submits = std::make_unique<QSignalSpy>(field, &CommitField::submitted);
+    }
+
+    void focusField() {
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(field->hasFocus());
+    }
+    void focusElsewhere() {
+        other->setFocus(Qt::MouseFocusReason);
+        ASSERT_FALSE(field->hasFocus());
+    }
+    void type(const QString& text) {
+        focusField();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+    }
+    QStringList texts(const QSignalSpy& spy) const {
+        QStringList result;
+        for (const auto& arguments : spy) {
+            result << arguments.at(0).toString();
+        }
+        return result;
+    }
+
+    QWidget window;
+    CommitField* field = nullptr;
+    QLineEdit* other = nullptr;
+    std::unique_ptr<QSignalSpy> commits;
+    std::unique_ptr<QSignalSpy> submits;
+};
+
+TEST_F(CommitFieldTest, ReturnCommitsThenSubmitsOnce) {
+    type(QStringLiteral("new"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(texts(*commits), QStringList{QStringLiteral("new")});
+    EXPECT_EQ(texts(*submits), QStringList{QStringLiteral("new")});
+    // The owner accepts: leaving the field has nothing more to commit.
+    field->setValue(QStringLiteral("new"));
+    focusElsewhere();
+    EXPECT_EQ(commits->count(), 1);
+    EXPECT_EQ(submits->count(), 1);
+}
+
+TEST_F(CommitFieldTest, LeavingWithAChangedTextCommitsWithoutSubmitting) {
+    type(QStringLiteral("typed"));
+    focusElsewhere();
+    EXPECT_EQ(texts(*commits), QStringList{QStringLiteral("typed")});
+    EXPECT_EQ(submits->count(), 0);
+}
+
+TEST_F(CommitFieldTest, VisitingWithoutTypingCommitsNothing) {
+    focusField();
+    focusElsewhere();
+    EXPECT_EQ(commits->count(), 0);
+}
+
+TEST_F(CommitFieldTest, ARejectedTextStaysAndIsCommittedAtEveryLeave) {
+    type(QStringLiteral("rejected"));
+    focusElsewhere();
+    field->setValue(QStringLiteral("old")); // the owner keeps its value
+    EXPECT_EQ(field->text(), QStringLiteral("rejected"));
+    focusField();
+    focusElsewhere();
+    EXPECT_EQ(texts(*commits),
+              (QStringList{QStringLiteral("rejected"), QStringLiteral("rejected")}));
+}
+
+TEST_F(CommitFieldTest, ANewValueWaitsWhileTheUserTypes) {
+    type(QStringLiteral("mine"));
+    field->setValue(QStringLiteral("theirs"));
+    EXPECT_EQ(field->text(), QStringLiteral("mine"));
+    focusElsewhere();
+    EXPECT_EQ(texts(*commits), QStringList{QStringLiteral("mine")});
+}
+
+TEST_F(CommitFieldTest, TypingTheNewValueCommitsNothingOnLeave) {
+    type(QStringLiteral("theirs"));
+    field->setValue(QStringLiteral("theirs"));
+    focusElsewhere();
+    EXPECT_EQ(commits->count(), 0);
+}
+
+TEST_F(CommitFieldTest, ANewValueShowsAtOnceWhenUnfocused) {
+    focusElsewhere();
+    field->setValue(QStringLiteral("fresh"));
+    EXPECT_EQ(field->text(), QStringLiteral("fresh"));
+    EXPECT_EQ(commits->count(), 0);
+}
+
+TEST_F(CommitFieldTest, ReturnOnAnEmptyFieldCommitsTheEmptyText) {
+    focusField();
+    field->clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(texts(*commits), QStringList{QString()});
+    EXPECT_EQ(texts(*submits), QStringList{QString()});
+}
+
+// Its own context menu takes the focus for a moment; that is not the end of the edit.
+TEST_F(CommitFieldTest, APopupDoesNotEndTheEdit) {
+    type(QStringLiteral("half"));
+    QFocusEvent popup(QEvent::FocusOut, Qt::PopupFocusReason);
+    QApplication::sendEvent(field, &popup);
+    EXPECT_EQ(commits->count(), 0);
+}
+
+TEST_F(CommitFieldTest, ShownAgainItStartsFromTheValue) {
+    type(QStringLiteral("draft"));
+    focusElsewhere();
+    field->hide();
+    field->show();
+    EXPECT_EQ(field->text(), QStringLiteral("old"));
+}
+
+} // namespace
+} // namespace quarry
