@@ -1,0 +1,36 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/model/persisted_store.h"
+
+namespace quarry {
+
+// The edits of the favourite ranges. The list stays in the order of display titles (the name
+// when present and not empty, else the range text), case ignored, in the current language;
+// equal titles keep their order. Range texts are compared exactly. Saving is the caller's.
+namespace FavouriteRanges {
+
+// Whether the range field's text, trimmed of spaces and tabs, is a favourite.
+bool contains(const std::vector<SavedRange>& ranges, std::string_view rangeInput);
+
+// Adds the range field's text (trimmed of spaces and tabs) as a favourite without a name, or
+// removes the first favourite with that text. Returns false, changing nothing, for a blank
+// text.
+bool toggle(std::vector<SavedRange>& ranges, std::string_view rangeInput);
+
+// Removes every favourite whose text is exactly `range`.
+void remove(std::vector<SavedRange>& ranges, std::string_view range);
+
+// Names the first favourite whose text is exactly `range`; a blank or absent name removes its
+// name. Returns false when there is no such favourite.
+bool rename(std::vector<SavedRange>& ranges, std::string_view range,
+            const std::optional<std::string>& name);
+
+void sort(std::vector<SavedRange>& ranges);
+
+} // namespace FavouriteRanges
+} // namespace quarry

@@ -1,0 +1,104 @@
+#include "app/model/host_filter.h"
+
+#include <algorithm>
+
+#include "app/bonjour/bonjour_names.h"
+#include "app/model/host_search.h"
+#include "app/model/label_index.h"
+#include "core/model/host.h"
+#include "core/model/localization.h"
+#include "core/report/device_classifier.h"
+
+namespace quarry {
+namespace {
+
+// A stored name passes when it is the filter's text, or when both read the same in the
+// current language ("Imprimante" stored by one browser, "Printer" chosen in the sidebar).
+class ServiceMatch {
+public:
+    explicit ServiceMatch(const std::string& filter)
+        : m_filter(filter), m_english(Localization::isEnglish()),
+          m_display(bonjour::displayService(filter, m_english)) {}
+
+    bool operator()(const Host& host) const {
+        const auto& services = host.services;
+        if (std::find(services.begin(), services.end(), m_filter) != services.end()) {
+            return true;
+        }
+        return std::any_of(services.begin(), services.end(), [this](const std::string& s) {
+            return bonjour::displayService(s, m_english) == m_display;
+        });
+    }
+
+private:
+    const std::string& m_filter;
+    bool m_english;
+    std::string m_display;
+};
+
+} // namespace
+
+bool HostFilter::hasActiveScopeFilters() const {
+    return hasOpenPorts || hasLabel || hasVendor || identifiedDevice || service.has_value();
+}
+
+std::vector<std::string> HostFilter::activeFilterNames() const {
+    std::vector<std::string> names;
+    if (hasOpenPorts) {
+        names.push_back(L("Ports ouverts", "Open ports"));
+    }
+    if (hasLabel) {
+        names.push_back(L("Nommés", "Named"));
+    }
+    if (hasVendor) {
+        names.push_back(L("Fabricant connu", "Known vendor"));
+    }
+    if (identifiedDevice) {
+        names.push_back(L("Type identifié", "Identified type"));
+    }
+    if (service) {
+        names.push_back(bonjour::displayService(*service));
+    }
+    return names;
+}
+
+std::vector<std::size_t> HostFilter::select(const std::vector<Host>& hosts,
+                                            const LabelTable& labels) const {
+    const LabelIndex labelIndex(labels);
+    const HostSearch search(searchQuery);
+    const std::optional<ServiceMatch> serviceMatch =
+        service ? std::optional<ServiceMatch>(std::in_place, *service) : std::nullopt;
+
+    const auto passes = [&](const Host& host) {
+        if (!showDeadHosts && host.status == Host::Status::dead) {
+            return false;
+        }
+        if (hasOpenPorts && host.openPorts.empty()) {
+            return false;
+        }
+        if (hasLabel && !labelIndex.find(host)) {
+            return false;
+        }
+        if (hasVendor && (!host.vendor || host.vendor->empty())) {
+            return false;
+        }
+        if (identifiedDevice && DeviceClassifier::classify(host) == DeviceType::unknown) {
+            return false;
+        }
+        if (serviceMatch && !(*serviceMatch)(host)) {
+            return false;
+        }
+        return search.matches(host, labelIndex);
+    };
+
+    std::vector<std::size_t> kept;
+    kept.reserve(hosts.size());
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (passes(hosts[i])) {
+            kept.push_back(i);
+        }
+    }
+    return kept;
+}
+
+} // namespace quarry

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/mac_address.h"
+
+namespace quarry {
+
+struct Host;
+
+// Which hosts the device list shows: the dead-host rule, the five scope filters and the search
+// text, combined with AND and applied in this order, so the cheap flag tests run before the
+// classifier, the Bonjour comparison and the text search. The order of the list is not its
+// business (HostSortOrder).
+struct HostFilter {
+    bool showDeadHosts = false;
+    // The scope filters.
+    bool hasOpenPorts = false;
+    bool hasLabel = false;
+    bool hasVendor = false;
+    bool identifiedDevice = false;
+    // A Bonjour service name as stored in hosts' `services`; its display form in the current
+    // language also matches.
+    std::optional<std::string> service;
+
+    std::string searchQuery;
+
+    bool hasActiveScopeFilters() const;
+    // One name per active scope filter, in the current language.
+    std::vector<std::string> activeFilterNames() const;
+
+    // Positions in `hosts` of the hosts that pass, in list order.
+    std::vector<std::size_t> select(const std::vector<Host>& hosts, const LabelTable& labels) const;
+
+    friend bool operator==(const HostFilter&, const HostFilter&) = default;
+};
+
+} // namespace quarry

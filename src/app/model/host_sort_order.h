@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace quarry {
+
+struct Host;
+
+// What one comparator of the device list reads from a host.
+enum class SortField {
+    ipNumeric,     // the address as a number (0 for a text that is not an address)
+    name,          // displayName()
+    vendor,        // vendor
+    mac,           // mac as stored
+    openPortCount, // number of open ports
+    latency,       // rttMs
+};
+
+struct SortComparator {
+    SortField field = SortField::ipNumeric;
+    bool forward = true;
+
+    friend bool operator==(const SortComparator&, const SortComparator&) = default;
+};
+
+// Comparators applied lexicographically: the next one decides only between hosts that all
+// earlier ones find equal; hosts equal under all of them keep their list order.
+using SortOrder = std::vector<SortComparator>;
+
+// The address ascending: the list's order until the user picks a column.
+SortOrder defaultSortOrder();
+
+// Sorts positions into `hosts` by `order`. Texts compare in the current language's natural
+// order (TextCollation::naturalOrder). A host without the value (no name, vendor, MAC or
+// latency) comes after every host that has it going forward, and before them in reverse;
+// hosts that both lack it are equal under that comparator. Collation keys are built once per
+// host and per text comparator, not per comparison.
+void sortHostPositions(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
+                       const SortOrder& order);
+
+} // namespace quarry

@@ -1,0 +1,18 @@
+#include "app/model/imported_targets.h"
+
+namespace quarry {
+
+Result<ImportedTargets, TargetFileParser::ParseError>
+ImportedTargets::load(const std::filesystem::path& file) {
+    auto parsed = TargetFileParser::parse(file);
+    if (!parsed) {
+        return unexpected(parsed.error());
+    }
+    if (parsed->targets.empty()) {
+        return unexpected(TargetFileParser::ParseError::noTargets());
+    }
+    return ImportedTargets{file, std::move(parsed->targets),
+                           static_cast<int>(parsed->invalidLines.size())};
+}
+
+} // namespace quarry

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/model/mac_address.h"
+#include "core/report/scan_snapshot.h"
+#include "core/result.h"
+
+namespace quarry {
+
+struct Host;
+
+// Between the controller's host list and saved-scan documents. The engine turns documents into
+// bytes and back (SnapshotIO); this adds the file, what a reopened scan shows, and what a saved
+// one carries.
+namespace SavedScan {
+
+// Larger files are refused before they are read: a document of a full 65,536-address scan
+// is a few tens of MiB.
+inline constexpr std::uintmax_t maxFileBytes = 128u << 20;
+
+// Reads and decodes a document. Every failure (missing, unreadable or special file, too large,
+// not JSON, not a saved scan, a bad record) gives one sentence in the current language naming
+// the file, with the reader's detail; nothing is returned in part. Neither the extension nor
+// the version number plays a part.
+Result<ScanSnapshot, std::string> read(const std::filesystem::path& file);
+
+// The document's hosts as the list shows a reopened scan: in document order, each with a
+// fresh id, no discovery method, and vendor information marked as saved (`historical`).
+std::vector<Host> restoredHosts(const ScanSnapshot& snapshot);
+
+// A document of every listed host (dead ones included) in list order, with the labels of those
+// hosts only, under their anchors.
+ScanSnapshot make(const std::vector<Host>& hosts, const LabelTable& labels,
+                  const std::string& rangeInput, std::chrono::system_clock::time_point now);
+
+} // namespace SavedScan
+} // namespace quarry

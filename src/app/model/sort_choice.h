@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "app/model/host_sort_order.h"
+#include "core/model/raw_value.h"
+
+namespace quarry {
+
+// The device list's sortable columns.
+enum class SortKey {
+    ip,
+    name,
+    vendor,
+    mac,
+    ports,
+    latency,
+};
+
+template <> struct CaseList<SortKey> {
+    static constexpr std::array values{SortKey::ip,  SortKey::name,  SortKey::vendor,
+                                       SortKey::mac, SortKey::ports, SortKey::latency};
+};
+template <> std::optional<SortKey> fromRawValue<SortKey>(std::string_view raw);
+std::string_view rawValue(SortKey key);
+
+// The column the user sorts by and its direction, as the column headers change it.
+struct SortChoice {
+    SortKey key = SortKey::ip;
+    bool ascending = true;
+
+    // A click on a header: the active column flips its direction, another column starts
+    // ascending.
+    SortChoice toggled(SortKey clicked) const;
+
+    // The comparators for this choice. Every key but the address ends with the address
+    // ascending, so equal keys list in address order whatever the direction. The ports column
+    // runs the other way: ascending lists the most open ports first.
+    SortOrder order() const;
+
+    friend bool operator==(const SortChoice&, const SortChoice&) = default;
+};
+
+} // namespace quarry

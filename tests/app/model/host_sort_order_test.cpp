@@ -1,0 +1,137 @@
+#include "app/model/host_sort_order.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+#include "../cli/language_guard.h"
+#include "app/model/sort_choice.h"
+#include "host_fixtures.h"
+
+namespace {
+
+using namespace quarry;
+using test::hostAt;
+using test::ipsOf;
+using Ips = std::vector<std::string>;
+
+Host named(std::string ip, std::optional<std::string> name, std::optional<std::string> vendor,
+           std::optional<std::string> mac, int ports, std::optional<double> rtt) {
+    Host host = hostAt(std::move(ip));
+    host.hostname = std::move(name);
+    host.vendor = std::move(vendor);
+    host.mac = std::move(mac);
+    for (int port = 1; port <= ports; ++port) {
+        host.openPorts.push_back(port);
+    }
+    host.rttMs = rtt;
+    return host;
+}
+
+// Equal names that differ in case, numbers inside names, a MAC stored in upper case, ties on
+// every key, and two hosts that lack every optional value.
+std::vector<Host> fixtureHosts() {
+    return {
+        named("10.0.0.10", "host10.lan", "apple", "AA:00:00:00:00:02", 2, 5.0),
+        named("10.0.0.2", "Host2", "Zyxel", "aa:00:00:00:00:01", 0, std::nullopt),
+        named("10.0.0.3", std::nullopt, std::nullopt, std::nullopt, 3, 1.5),
+        named("10.0.0.1", "host2", "Apple", "aa:00:00:00:00:03", 2, 5.0),
+        named("10.0.0.20", std::nullopt, std::nullopt, std::nullopt, 0, std::nullopt),
+    };
+}
+
+Ips sortedIps(const std::vector<Host>& hosts, const SortOrder& order) {
+    std::vector<std::size_t> positions(hosts.size());
+    std::iota(positions.begin(), positions.end(), 0);
+    sortHostPositions(hosts, positions, order);
+    return ipsOf(hosts, positions);
+}
+
+struct SortCase {
+    SortKey key;
+    bool ascending;
+    Ips expected;
+};
+
+TEST(HostSortOrder, EveryKeyInBothDirectionsWithTiesAndMissingValues) {
+    const std::vector<SortCase> cases = {
+        {SortKey::ip, true, {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.10", "10.0.0.20"}},
+        {SortKey::ip, false, {"10.0.0.20", "10.0.0.10", "10.0.0.3", "10.0.0.2", "10.0.0.1"}},
+        // host2 = Host2 (case ignored) before host10 (numbers by value); nameless last.
+        {SortKey::name, true, {"10.0.0.1", "10.0.0.2", "10.0.0.10", "10.0.0.3", "10.0.0.20"}},
+        // Reversed, except that equal names stay in address order.
+        {SortKey::name, false, {"10.0.0.3", "10.0.0.20", "10.0.0.10", "10.0.0.1", "10.0.0.2"}},
+        {SortKey::vendor, true, {"10.0.0.1", "10.0.0.10", "10.0.0.2", "10.0.0.3", "10.0.0.20"}},
+        {SortKey::vendor, false, {"10.0.0.3", "10.0.0.20", "10.0.0.2", "10.0.0.1", "10.0.0.10"}},
+        // Case ignored: byte order would put the upper-case MAC first.
+        {SortKey::mac, true, {"10.0.0.2", "10.0.0.10", "10.0.0.1", "10.0.0.3", "10.0.0.20"}},
+        {SortKey::mac, false, {"10.0.0.3", "10.0.0.20", "10.0.0.1", "10.0.0.10", "10.0.0.2"}},
+        // Ascending lists the most open ports first.
+        {SortKey::ports, true, {"10.0.0.3", "10.0.0.1", "10.0.0.10", "10.0.0.2", "10.0.0.20"}},
+        {SortKey::ports, false, {"10.0.0.2", "10.0.0.20", "10.0.0.1", "10.0.0.10", "10.0.0.3"}},
+        {SortKey::latency, true, {"10.0.0.3", "10.0.0.1", "10.0.0.10", "10.0.0.2", "10.0.0.20"}},
+        {SortKey::latency, false, {"10.0.0.2", "10.0.0.20", "10.0.0.1", "10.0.0.10", "10.0.0.3"}},
+    };
+    const auto hosts = fixtureHosts();
+    for (const AppLanguage language : {AppLanguage::fr, AppLanguage::en}) {
+        LanguageGuard guard(language);
+        for (const auto& c : cases) {
+            EXPECT_EQ(sortedIps(hosts, SortChoice{c.key, c.ascending}.order()), c.expected)
+                << rawValue(c.key) << (c.ascending ? " ascending" : " descending") << " in "
+                << rawValue(language);
+        }
+    }
+}
+
+TEST(HostSortOrder, NaturalOrderOfNamesInBothLanguages) {
+    std::vector<Host> hosts;
+    const Ips names = {"zoé", "Émile", "emma", "nas-12", "NAS-3", "eve"};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        hosts.push_back(named("10.0.1." + std::to_string(i + 1), names[i], std::nullopt,
+                              std::nullopt, 0, std::nullopt));
+    }
+    for (const AppLanguage language : {AppLanguage::fr, AppLanguage::en}) {
+        LanguageGuard guard(language);
+        Ips order;
+        std::vector<std::size_t> positions(hosts.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        sortHostPositions(hosts, positions, SortChoice{SortKey::name, true}.order());
+        for (const auto position : positions) {
+            order.push_back(*hosts[position].hostname);
+        }
+        EXPECT_EQ(order, Ips({"Émile", "emma", "eve", "NAS-3", "nas-12", "zoé"}))
+            << rawValue(language);
+    }
+}
+
+TEST(HostSortOrder, HostsEqualUnderEveryComparatorKeepListOrder) {
+    // Texts that are not addresses all read as 0.
+    const std::vector<Host> hosts = {hostAt("b"), hostAt("10.0.0.1"), hostAt("a"), hostAt("c")};
+    EXPECT_EQ(sortedIps(hosts, defaultSortOrder()), Ips({"b", "a", "c", "10.0.0.1"}));
+    EXPECT_EQ(sortedIps(hosts, {}), Ips({"b", "10.0.0.1", "a", "c"}));
+}
+
+TEST(SortChoice, HeaderClicksFlipTheActiveColumnAndStartOthersAscending) {
+    SortChoice choice;
+    EXPECT_EQ(choice.order(), defaultSortOrder()) << "the list starts in address order";
+
+    choice = choice.toggled(SortKey::ip);
+    EXPECT_EQ(choice, (SortChoice{SortKey::ip, false}));
+    choice = choice.toggled(SortKey::name);
+    EXPECT_EQ(choice, (SortChoice{SortKey::name, true})) << "another column starts ascending";
+    choice = choice.toggled(SortKey::name);
+    EXPECT_EQ(choice, (SortChoice{SortKey::name, false}));
+    EXPECT_EQ(choice.order(), (SortOrder{{SortField::name, false}, {SortField::ipNumeric, true}}));
+    EXPECT_EQ((SortChoice{SortKey::ports, true}.order()),
+              (SortOrder{{SortField::openPortCount, false}, {SortField::ipNumeric, true}}));
+}
+
+TEST(SortChoice, RawValuesAreTheCaseNames) {
+    for (const SortKey key : allCases<SortKey>()) {
+        EXPECT_EQ(fromRawValue<SortKey>(rawValue(key)), key);
+    }
+    EXPECT_FALSE(fromRawValue<SortKey>("IP"));
+    EXPECT_FALSE(fromRawValue<SortKey>(""));
+}
+
+} // namespace

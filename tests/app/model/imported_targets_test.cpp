@@ -1,0 +1,63 @@
+#include "app/model/imported_targets.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace quarry;
+namespace fs = std::filesystem;
+using Kind = TargetFileParser::ParseError::Kind;
+
+class ImportedTargetsFiles : public testing::Test {
+protected:
+    fs::path write(const std::string& name, const std::string& bytes) const {
+        const auto file = fs::path(m_dir.path().toStdString()) / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ImportedTargetsFiles, ReadsARealFileWithByteOrderMarkCommentsAndRanges) {
+    const auto file = write("targets.csv", "\xEF\xBB\xBF"
+                                           "10.0.0.9\r\n"
+                                           "# the lab\r\n"
+                                           "10.0.0.0/30, 10.0.0.20-10.0.0.21\r\n"
+                                           "not-an-address\r\n"
+                                           "10.0.0.2\n");
+    const auto imported = ImportedTargets::load(file);
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->file, file);
+    // A block gives its host addresses, without network and broadcast.
+    EXPECT_EQ(imported->targets, (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.0.0.9",
+                                                           "10.0.0.20", "10.0.0.21"}));
+    EXPECT_EQ(imported->invalidLineCount, 1);
+}
+
+TEST_F(ImportedTargetsFiles, FilesWithoutAddressesOrNotTextAreRefused) {
+    struct Case {
+        const char* name;
+        fs::path file;
+        Kind kind;
+    };
+    const std::vector<Case> cases = {
+        {"empty", write("empty.txt", ""), Kind::noTargets},
+        {"comments and junk", write("junk.txt", "# nothing\nhello\n300.1.1.1\n"), Kind::noTargets},
+        {"Latin-1 bytes", write("latin1.txt", "10.0.0.1 # caf\xe9\n"), Kind::unreadable},
+        {"missing", fs::path(m_dir.path().toStdString()) / "absent.txt", Kind::unreadable},
+        {"a folder", fs::path(m_dir.path().toStdString()), Kind::unreadable},
+    };
+    for (const auto& c : cases) {
+        const auto imported = ImportedTargets::load(c.file);
+        ASSERT_FALSE(imported) << c.name;
+        EXPECT_EQ(imported.error().kind(), c.kind) << c.name;
+        EXPECT_FALSE(imported.error().description().empty()) << c.name;
+    }
+}
+
+} // namespace
