@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace quarry {
@@ -31,12 +32,29 @@ using SortOrder = std::vector<SortComparator>;
 // The address ascending: the list's order until the user picks a column.
 SortOrder defaultSortOrder();
 
-// Sorts positions into `hosts` by `order`. Texts compare in the current language's natural
-// order (TextCollation::naturalOrder). A host without the value (no name, vendor, MAC or
-// latency) comes after every host that has it going forward, and before them in reverse;
-// hosts that both lack it are equal under that comparator. Collation keys are built once per
-// host and per text comparator, not per comparison.
-void sortHostPositions(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
-                       const SortOrder& order);
+// Sorts the device list by a SortOrder. Texts compare in the current language's natural order
+// (TextCollation::naturalOrder). A host without the value (no name, vendor, MAC or latency)
+// comes after every host that has it going forward, and before them in reverse; hosts that both
+// lack it are equal under that comparator.
+//
+// Collating a text is the costly part, so each text's collation key is computed once and kept
+// for later sorts (a search keystroke re-sorts the same names) until the language changes or
+// the cache grows past a few full lists. Main thread only, like the list.
+class HostSorter {
+public:
+    HostSorter();
+    ~HostSorter();
+    HostSorter(HostSorter&&) noexcept;
+    HostSorter& operator=(HostSorter&&) noexcept;
+
+    // Sorts positions into `hosts`, stably.
+    void sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
+              const SortOrder& order);
+
+private:
+    class CollationKeys;
+
+    std::unique_ptr<CollationKeys> m_keys;
+};
 
 } // namespace quarry

@@ -11,8 +11,7 @@ ImportedTargets::load(const std::filesystem::path& file) {
     if (parsed->targets.empty()) {
         return unexpected(TargetFileParser::ParseError::noTargets());
     }
-    return ImportedTargets{file, std::move(parsed->targets),
-                           static_cast<int>(parsed->invalidLines.size())};
+    return ImportedTargets{file, std::move(parsed->targets), parsed->invalidLineCount};
 }
 
 } // namespace quarry

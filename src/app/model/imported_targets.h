@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ struct ImportedTargets {
     // Unique, ascending, as the parser returns them.
     std::vector<std::string> targets;
     // Entries of the file that could not be used (refused entries, not whole lines).
-    int invalidLineCount = 0;
+    std::int64_t invalidLineCount = 0;
 
     // Reads the file with the engine's parser: `unreadable` for a file that cannot be read as
     // UTF-8 text (too large included), `noTargets` when no entry gave an address.
@@ -28,8 +29,8 @@ struct ImportedTargets {
 
 // What an import reports to the user.
 struct ImportSummary {
-    int targetCount = 0;
-    int invalidLineCount = 0;
+    std::int64_t targetCount = 0;
+    std::int64_t invalidLineCount = 0;
 
     friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
 };

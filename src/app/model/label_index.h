@@ -1,11 +1,9 @@
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/model/mac_address.h"
 
@@ -14,9 +12,10 @@ namespace quarry {
 struct Host;
 
 // The label look-up of MACAddress::label, prepared once for many hosts: every key that parses
-// as a MAC is indexed by its six bytes (the canonical key wins, else the smallest written
-// form), so a look-up costs one MAC parse and two map searches instead of a pass over the
-// table. It borrows the table: build a new index after the table changes.
+// as a MAC is indexed by its canonical text (the canonical key wins, else the smallest written
+// form), so a look-up costs two hash searches instead of a pass over the table, and a MAC
+// already in canonical form, as the engine stores them, is not even parsed. It borrows the
+// table: build a new index after the table changes.
 class LabelIndex {
 public:
     explicit LabelIndex(const LabelTable& table);
@@ -29,7 +28,12 @@ public:
 
 private:
     const LabelTable& m_table;
-    std::map<std::array<std::uint8_t, 6>, std::string_view> m_byMac;
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const;
+    };
+
+    std::unordered_map<std::string, std::string_view, TextHash, std::equal_to<>> m_byMac;
 };
 
 } // namespace quarry

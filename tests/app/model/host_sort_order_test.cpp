@@ -43,7 +43,7 @@ std::vector<Host> fixtureHosts() {
 Ips sortedIps(const std::vector<Host>& hosts, const SortOrder& order) {
     std::vector<std::size_t> positions(hosts.size());
     std::iota(positions.begin(), positions.end(), 0);
-    sortHostPositions(hosts, positions, order);
+    HostSorter().sort(hosts, positions, order);
     return ipsOf(hosts, positions);
 }
 
@@ -90,12 +90,13 @@ TEST(HostSortOrder, NaturalOrderOfNamesInBothLanguages) {
         hosts.push_back(named("10.0.1." + std::to_string(i + 1), names[i], std::nullopt,
                               std::nullopt, 0, std::nullopt));
     }
+    HostSorter sorter; // one sorter across languages, as the list keeps it
     for (const AppLanguage language : {AppLanguage::fr, AppLanguage::en}) {
         LanguageGuard guard(language);
         Ips order;
         std::vector<std::size_t> positions(hosts.size());
         std::iota(positions.begin(), positions.end(), 0);
-        sortHostPositions(hosts, positions, SortChoice{SortKey::name, true}.order());
+        sorter.sort(hosts, positions, SortChoice{SortKey::name, true}.order());
         for (const auto position : positions) {
             order.push_back(*hosts[position].hostname);
         }

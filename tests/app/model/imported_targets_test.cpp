@@ -39,6 +39,16 @@ TEST_F(ImportedTargetsFiles, ReadsARealFileWithByteOrderMarkCommentsAndRanges) {
     EXPECT_EQ(imported->invalidLineCount, 1);
 }
 
+TEST_F(ImportedTargetsFiles, CountsEveryRefusedEntryBeyondTheListedOnes) {
+    std::string text = "10.0.0.1\n";
+    for (int i = 0; i < 150; ++i) {
+        text += "junk" + std::to_string(i) + "\n";
+    }
+    const auto imported = ImportedTargets::load(write("junk.txt", text));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->invalidLineCount, 150);
+}
+
 TEST_F(ImportedTargetsFiles, FilesWithoutAddressesOrNotTextAreRefused) {
     struct Case {
         const char* name;
