@@ -63,12 +63,14 @@ public:
     }
 
     // A name at the current position, with compression. Every pointer must point before the
-    // label that holds it, so each jump goes strictly backwards and the walk ends.
+    // label that holds it, so each jump goes strictly backwards and the walk ends; the jumps of one
+    // name are capped as well.
     bool name(DnsName& out) {
         out.labels.clear();
         std::size_t pos = m_pos;
         std::size_t limit = m_pos; // a pointer must point below this offset
         bool jumped = false;
+        std::size_t hops = 0;
         std::size_t wireLength = 1; // the final root label
         while (true) {
             if (pos >= m_bytes.size()) {
@@ -81,7 +83,7 @@ public:
                 }
                 const std::size_t target =
                     static_cast<std::size_t>(len & 0x3F) << 8 | m_bytes[pos + 1];
-                if (target >= limit || target >= pos) {
+                if (target >= limit || target >= pos || ++hops > kMaxPointerHops) {
                     return false;
                 }
                 if (!jumped) {

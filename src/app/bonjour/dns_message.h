@@ -11,8 +11,9 @@
 
 // DNS messages as multicast DNS carries them (RFC 1035, RFC 6762): a parser for untrusted
 // datagrams and a builder for queries. The parser bounds every length by the bytes received,
-// follows compression pointers only backwards (so loops are impossible) and refuses names over
-// 255 octets; a malformed message is refused whole.
+// follows compression pointers only backwards (so loops are impossible) and at most
+// kMaxPointerHops times per name, and refuses names over 255 octets; a malformed message is
+// refused whole.
 namespace quarry::mdns {
 
 namespace rrtype {
@@ -27,6 +28,9 @@ inline constexpr std::uint16_t ANY = 255;
 inline constexpr std::uint16_t kClassIN = 1;
 inline constexpr std::size_t kMaxMessageSize = 9000; // RFC 6762 section 17
 inline constexpr std::size_t kMaxNameLength = 255;
+// Real encoders need a jump or two per name; the cap keeps a crafted chain from making every name
+// that points into it cost thousands of jumps.
+inline constexpr std::size_t kMaxPointerHops = 16;
 
 // A domain name as its labels; a label may hold any bytes, dots and spaces included (DNS-SD
 // instance names). Names compare without regard to ASCII case.

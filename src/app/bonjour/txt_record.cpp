@@ -1,16 +1,25 @@
 #include "app/bonjour/txt_record.h"
 
 #include <algorithm>
+#include <set>
 
 namespace quarry {
 
 namespace {
 
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    auto lower = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-        return lower(static_cast<unsigned char>(x)) == lower(static_cast<unsigned char>(y));
-    });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), asciiLower);
+    return out;
 }
 
 bool isValidUtf8(std::string_view bytes) {
@@ -58,10 +67,14 @@ bool isValidUtf8(std::string_view bytes) {
 
 TxtRecord TxtRecord::fromStrings(const std::vector<std::string>& strings) {
     TxtRecord record;
+    // A peer controls the keys: a tree keeps the duplicate check at O(log n) each, where a scan of
+    // the entries would make thousands of keys cost millions of comparisons (and a hash of fixed
+    // seed could be flooded).
+    std::set<std::string, std::less<>> seen;
     for (const auto& s : strings) {
         const auto eq = s.find('=');
         std::string key = s.substr(0, eq);
-        if (key.empty() || record.find(key) != nullptr) {
+        if (key.empty() || !seen.insert(lowerAscii(key)).second) {
             continue;
         }
         std::optional<std::string> value;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -112,17 +115,153 @@ TEST(DnsMessage, RefusesHostileMessages) {
     EXPECT_FALSE(parseDnsMessage(append(longName, kPtrTail)));
 }
 
-TEST(DnsMessage, RandomAndMutatedDatagramsNeverCrash) {
+// A record holding a chain of `hops - 1` pointers (each to the one before, the first to the name
+// "a." at offset 12) in an unread rdata, then an A record named by a pointer to the chain's end:
+// reading that name takes `hops` jumps, all backwards.
+Bytes pointerChain(std::size_t hops) {
+    Bytes wire = append(header(2), {1, 'a', 0, 0, 99, 0, 1, 0, 0, 0, 120});
+    const std::size_t links = hops - 1;
+    wire.push_back(static_cast<std::uint8_t>(links * 2 >> 8));
+    wire.push_back(static_cast<std::uint8_t>(links * 2 & 0xFF));
+    std::size_t previous = 12;
+    for (std::size_t i = 0; i < links; ++i) {
+        const std::size_t here = wire.size();
+        wire.push_back(static_cast<std::uint8_t>(0xC0 | previous >> 8));
+        wire.push_back(static_cast<std::uint8_t>(previous & 0xFF));
+        previous = here;
+    }
+    wire.push_back(static_cast<std::uint8_t>(0xC0 | previous >> 8));
+    wire.push_back(static_cast<std::uint8_t>(previous & 0xFF));
+    return append(wire, {0, 1, 0, 1, 0, 0, 0, 120, 0, 4, 10, 0, 0, 1});
+}
+
+TEST(DnsMessage, PointerHopsPerNameAreCapped) {
+    // Backward-only pointers cannot loop, but a chain of thousands of them made every name that
+    // points at its end cost thousands of jumps.
+    const struct {
+        std::size_t hops;
+        bool accepted;
+    } cases[] = {{1, true}, {kMaxPointerHops, true}, {kMaxPointerHops + 1, false}, {4000, false}};
+    for (const auto& c : cases) {
+        const auto msg = parseDnsMessage(pointerChain(c.hops));
+        EXPECT_EQ(msg.has_value(), c.accepted) << c.hops << " hops";
+        if (msg) {
+            EXPECT_EQ(msg->records[1].name.dotted(), "a.");
+        }
+    }
+}
+
+Bytes readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::size_t wireLength(const DnsName& name) {
+    std::size_t length = 1;
+    for (const auto& label : name.labels) {
+        length += 1 + label.size();
+    }
+    return length;
+}
+
+bool isSoundName(const DnsName& name) {
+    return wireLength(name) <= kMaxNameLength &&
+           std::all_of(name.labels.begin(), name.labels.end(),
+                       [](const std::string& l) { return !l.empty() && l.size() <= 63; });
+}
+
+// What every message the parser accepts must satisfy, whatever the bytes were.
+void expectSound(const DnsMessage& msg, const Bytes& wire) {
+    const auto count = [&](std::size_t at) { return std::size_t{wire[at]} << 8 | wire[at + 1]; };
+    ASSERT_EQ(msg.questions.size(), count(4));
+    ASSERT_EQ(msg.records.size(), count(6) + count(8) + count(10));
+    for (const auto& q : msg.questions) {
+        EXPECT_TRUE(isSoundName(q.name));
+    }
+    for (const auto& r : msg.records) {
+        EXPECT_TRUE(isSoundName(r.name));
+        EXPECT_LE(r.rrclass, 0x7FFF);
+        switch (r.type) {
+        case rrtype::A:
+            EXPECT_TRUE(std::holds_alternative<Ipv4Bytes>(r.data));
+            break;
+        case rrtype::PTR:
+            ASSERT_TRUE(std::holds_alternative<DnsName>(r.data));
+            EXPECT_TRUE(isSoundName(std::get<DnsName>(r.data)));
+            break;
+        case rrtype::SRV:
+            ASSERT_TRUE(std::holds_alternative<SrvData>(r.data));
+            EXPECT_TRUE(isSoundName(std::get<SrvData>(r.data).target));
+            break;
+        case rrtype::TXT: {
+            ASSERT_TRUE(std::holds_alternative<TxtStrings>(r.data));
+            std::size_t total = 0;
+            for (const auto& s : std::get<TxtStrings>(r.data)) {
+                EXPECT_TRUE(!s.empty() && s.size() <= 255);
+                total += s.size() + 1;
+            }
+            EXPECT_LE(total, wire.size());
+            break;
+        }
+        default:
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(r.data));
+        }
+    }
+    // Written out uncompressed and read again, the records come back the same.
+    const Bytes rewritten = buildResponse(msg.records);
+    const auto again = parseDnsMessage(rewritten);
+    ASSERT_TRUE(again || rewritten.size() > kMaxMessageSize);
+    if (again) {
+        EXPECT_EQ(buildResponse(again->records), rewritten);
+    }
+}
+
+// Real answers of the lab's responders, which compress their names, and mutants of them: bytes
+// flipped, pointers moved to other earlier offsets, counts changed and tails cut; and random
+// datagrams.
+TEST(DnsMessage, MutatedRealAnswersParseSoundlyOrNotAtAll) {
+    std::vector<Bytes> seeds;
+    for (const char* file : {"lab_responder_all_services", "lab_bridge_announcement",
+                             "lab_bridge_goodbye", "lab_device_info_utf8"}) {
+        seeds.push_back(readFile(std::string(QUARRYMAP_TEST_DATA_DIR "/mdns/") + file + ".bin"));
+        const auto msg = parseDnsMessage(seeds.back());
+        ASSERT_TRUE(msg) << file;
+        expectSound(*msg, seeds.back());
+    }
     std::mt19937 rng(20261214);
-    const Bytes valid =
-        buildResponse({ptr("_ssh._tcp.local", "a._ssh._tcp.local"),
-                       {DnsName::fromDotted("a._ssh._tcp.local"), rrtype::SRV, kClassIN, true, 120,
-                        SrvData{0, 0, 22, DnsName::fromDotted("a.local")}}});
     MdnsCache cache(256);
     const auto now = MdnsCache::Clock::now();
-    for (int i = 0; i < 20000; ++i) {
-        Bytes bytes;
-        if (i % 2 == 0) {
+    int accepted = 0;
+    int acceptedWithMovedPointer = 0;
+    for (int i = 0; i < 40000; ++i) {
+        Bytes bytes = seeds[rng() % seeds.size()];
+        bool movedPointer = false;
+        switch (i % 5) {
+        case 0:
+            for (int k = 1 + static_cast<int>(rng() % 4); k > 0; --k) {
+                bytes[12 + rng() % (bytes.size() - 12)] = static_cast<std::uint8_t>(rng());
+            }
+            break;
+        case 1:
+        case 2: {
+            std::vector<std::size_t> pointers;
+            for (std::size_t at = 12; at + 1 < bytes.size(); ++at) {
+                if ((bytes[at] & 0xC0) == 0xC0) {
+                    pointers.push_back(at);
+                }
+            }
+            const std::size_t at = pointers[rng() % pointers.size()];
+            const std::size_t target = rng() % at;
+            bytes[at] = static_cast<std::uint8_t>(0xC0 | target >> 8);
+            bytes[at + 1] = static_cast<std::uint8_t>(target & 0xFF);
+            movedPointer = true;
+            break;
+        }
+        case 3:
+            bytes[4 + rng() % 8] = static_cast<std::uint8_t>(rng() % 4);
+            bytes.resize(12 + rng() % (bytes.size() - 11));
+            break;
+        default:
             bytes.resize(rng() % 600);
             for (auto& b : bytes) {
                 b = static_cast<std::uint8_t>(rng());
@@ -132,18 +271,22 @@ TEST(DnsMessage, RandomAndMutatedDatagramsNeverCrash) {
                 bytes[6] = 0;
                 bytes[7] = static_cast<std::uint8_t>(rng() % 8);
             }
-        } else {
-            bytes = valid;
-            for (int k = 0; k < 4; ++k) {
-                bytes[rng() % bytes.size()] = static_cast<std::uint8_t>(rng());
-            }
+            break;
         }
-        if (const auto msg = parseDnsMessage(bytes)) {
-            for (const auto& r : msg->records) {
-                cache.add(1, r, now);
-            }
+        const auto msg = parseDnsMessage(bytes);
+        if (!msg) {
+            continue;
+        }
+        ++accepted;
+        acceptedWithMovedPointer += movedPointer ? 1 : 0;
+        expectSound(*msg, bytes);
+        for (const auto& r : msg->records) {
+            cache.add(1, r, now);
         }
     }
+    // The mutants reach the pointer-following code and often get through it.
+    EXPECT_GT(acceptedWithMovedPointer, 1000);
+    EXPECT_GT(accepted, acceptedWithMovedPointer);
     EXPECT_LE(cache.size(), 256u);
 }
 
