@@ -13,7 +13,7 @@ namespace quarry {
 // A target list read from a file: while the controller holds one, a scan covers it in place of
 // the range text.
 struct ImportedTargets {
-    std::filesystem::path file;
+    std::filesystem::path url; // the file the list was read from
     // Unique, ascending, as the parser returns them.
     std::vector<std::string> targets;
     // Entries of the file that could not be used (refused entries, not whole lines).

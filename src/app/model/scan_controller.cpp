@@ -44,7 +44,10 @@ ScanController::ScanController(Operations operations, HostOperations hostOperati
                                QObject* parent)
     : QObject(parent), m_operations(std::move(operations)),
       m_hostOperations(std::move(hostOperations)), m_clock(std::move(clock)),
-      m_timers(std::move(timers)) {}
+      m_timers(std::move(timers)) {
+    connect(this, &ScanController::hostsChanged, this, &ScanController::filteredHostsChanged);
+    loadLabelsAndRanges();
+}
 
 ScanController::~ScanController() {
     // Wake-ups of the runs' threads post to this object: end them before it goes.

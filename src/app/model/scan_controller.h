@@ -1,15 +1,23 @@
 #pragma once
 
+#include "app/model/host_filter.h"
+#include "app/model/host_sort_order.h"
+#include "app/model/imported_targets.h"
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
 #include "app/platform/scan_operations.h"
 #include "app/platform/timer_factory.h"
 #include "core/discovery/scan_stream.h"
 #include "core/model/host.h"
+#include "core/model/mac_address.h"
+#include "core/model/persisted_store.h"
 #include "core/model/rescan_interval.h"
 #include "core/model/scan_event.h"
 #include "core/model/scan_profile.h"
 #include "core/model/uuid.h"
+#include "core/report/host_change.h"
+#include "core/report/scan_snapshot.h"
+#include "core/report/snapshot_diff.h"
 
 #include <QObject>
 #include <QString>
@@ -82,12 +90,7 @@ public:
     };
 
     // A target list read from a file; while present, runs scan it instead of rangeInput.
-    struct ImportedTargets {
-        std::filesystem::path url;
-        std::vector<std::string> targets; // unique and sorted, as the file parser gives them
-        int invalidLineCount = 0;
-        friend bool operator==(const ImportedTargets&, const ImportedTargets&) = default;
-    };
+    using ImportedTargets = quarry::ImportedTargets;
 
     // Why no address list could be built, in the current language.
     struct TargetError {
@@ -174,6 +177,84 @@ public:
     void applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup);
     const HostOperations& hostOperations() const { return m_hostOperations; }
 
+    // --- Filters, search and order of the shown list (scan_controller_host_list.cpp) -------
+    // Each setter stores and notifies; none resets another. A run, a reopened scan or a
+    // removal of hosts leaves them as they are.
+    bool showDeadHosts() const { return m_filter.showDeadHosts; }
+    void setShowDeadHosts(bool show);
+    bool filterHasOpenPorts() const { return m_filter.hasOpenPorts; }
+    void setFilterHasOpenPorts(bool on);
+    bool filterHasLabel() const { return m_filter.hasLabel; }
+    void setFilterHasLabel(bool on);
+    bool filterHasVendor() const { return m_filter.hasVendor; }
+    void setFilterHasVendor(bool on);
+    bool filterIdentifiedDevice() const { return m_filter.identifiedDevice; }
+    void setFilterIdentifiedDevice(bool on);
+    const std::optional<std::string>& filterService() const { return m_filter.service; }
+    void setFilterService(std::optional<std::string> service);
+    const std::string& searchQuery() const { return m_filter.searchQuery; }
+    void setSearchQuery(std::string query);
+    const SortOrder& sortOrder() const { return m_sortOrder; }
+    void setSortOrder(SortOrder order);
+
+    // The hosts the list shows, in its order: the dead-host rule, the scope filters and the
+    // search, then sortOrder. Computed at every call from the current state.
+    std::vector<Host> filteredHosts() const;
+    // The same list as positions into hosts(), for views that copy nothing.
+    std::vector<std::size_t> filteredPositions() const;
+    bool hasActiveScopeFilters() const { return m_filter.hasActiveScopeFilters(); }
+    // One name per active scope filter, in the current language.
+    std::vector<std::string> activeFilterNames() const { return m_filter.activeFilterNames(); }
+    // Nothing shown, no scope filter, no search text and nothing alive: the welcome view.
+    bool showsDiscoveryEmptyState() const;
+    // Turns the five scope filters off; showDeadHosts, the search and the order stay.
+    void clearScopeFilters();
+
+    // --- Labels and favourite ranges (scan_controller_labels.cpp) --------------------------
+    // Both are loaded from the preferences when the controller is made and written back whole
+    // after every change.
+    const LabelTable& labels() const { return m_labels; }
+    // The host's label, found under its MAC in any written form, else under its address.
+    std::optional<std::string> label(const Host& host) const;
+    // Sets, replaces or clears (nothing or a blank text) the label of the device.
+    void setLabel(const std::optional<std::string>& text, const Host& host);
+    // In the order of their display titles.
+    const std::vector<SavedRange>& savedRanges() const { return m_savedRanges; }
+    bool isCurrentRangeSaved() const;
+    // Saves the range text (trimmed of spaces and tabs) as a favourite, or removes it.
+    void toggleSaveCurrentRange();
+    // Removes every favourite with exactly this text.
+    void removeSavedRange(const std::string& range);
+    // Names the favourite with exactly this text; a blank or absent name removes the name.
+    void renameSavedRange(const std::string& range, const std::optional<std::string>& name);
+    // Fills an empty range field, when no target list is imported, with the default
+    // interface's subnet (read, never scanned).
+    void detectDefaultSubnetIfNeeded();
+
+    // --- Saved scans, comparison and target import (scan_controller_comparison.cpp) --------
+    // The file of the saved scan on display; nothing for a live scan.
+    const std::optional<std::filesystem::path>& snapshotURL() const { return m_snapshotURL; }
+    // Shows a saved scan in place of the current one: stops what runs, drops an imported list,
+    // takes the document's range and hosts (new ids, vendor information marked as saved) and
+    // adds its labels that the user does not have. The comparison stays and follows it.
+    void applySnapshot(const ScanSnapshot& snapshot,
+                       std::optional<std::filesystem::path> from = std::nullopt);
+    // A document of every listed host and their labels.
+    ScanSnapshot makeSnapshot() const;
+    const std::optional<ScanSnapshot>& diffBaseline() const { return m_diffBaseline; }
+    // Sets the baseline and compares the hosts with it at once.
+    void setDiffBaseline(std::optional<ScanSnapshot> baseline);
+    const std::optional<SnapshotDiff>& diff() const { return m_diff; }
+    // Compares the hosts with the baseline again (nothing without one).
+    void recomputeDiff();
+    void clearComparison();
+    // The host's change against the baseline, or nothing.
+    std::optional<HostChange> change(const Host& host) const;
+    // Reads a target list that replaces the range until cleared. On failure nothing changes:
+    // the previous list and lastError stay.
+    Result<ImportSummary, TargetFileParser::ParseError>
+    loadImportedFile(const std::filesystem::path& file);
+
 signals:
     void stateChanged();
     void phaseChanged();
@@ -197,6 +278,18 @@ signals:
     void hostsReset();
     void hostsChanged();
     void wakeOnLANFinished(int sent, int failed);
+    void showDeadHostsChanged();
+    void scopeFiltersChanged();
+    void searchQueryChanged();
+    void sortOrderChanged();
+    void labelsChanged();
+    void savedRangesChanged();
+    void snapshotURLChanged();
+    void diffBaselineChanged();
+    void diffChanged();
+    // Anything filteredHosts() reads has changed: hosts, a filter, the search, the order or
+    // the labels.
+    void filteredHostsChanged();
 
 private:
     using Generation = std::uint64_t;
@@ -233,7 +326,14 @@ private:
     // --- Hooks of the saved-scan comparison (scan_controller_comparison.cpp) ----------------
     // A run starts: the comparison and the shown file are dropped.
     void clearComparisonForRun();
-    void recomputeDiff();
+    void setSnapshotURL(std::optional<std::filesystem::path> url);
+    void setDiff(std::optional<SnapshotDiff> diff);
+    // --- Labels and favourites -------------------------------------------------------------
+    void loadLabelsAndRanges();
+    void saveLabels();
+    void saveRanges();
+    void sortSavedRanges();
+    void setFilterFlag(bool HostFilter::*flag, bool on);
 
     // --- Automatic rescan ------------------------------------------------------------------
     void scheduleRescan();
@@ -312,6 +412,17 @@ private:
     std::unique_ptr<TimerHandle> m_elapsedTimer;
     std::unique_ptr<TimerHandle> m_rescanTimer;
     std::optional<std::chrono::system_clock::time_point> m_nextRescanAt;
+
+    // The shown list, labels and favourites.
+    HostFilter m_filter;
+    SortOrder m_sortOrder = defaultSortOrder();
+    mutable HostSorter m_sorter; // keeps collation keys between two reads of the list
+    LabelTable m_labels;
+    std::vector<SavedRange> m_savedRanges;
+    // Saved scans and comparison.
+    std::optional<std::filesystem::path> m_snapshotURL;
+    std::optional<ScanSnapshot> m_diffBaseline;
+    std::optional<SnapshotDiff> m_diff;
 };
 
 } // namespace quarry

@@ -1,12 +1,100 @@
 #include "app/model/scan_controller.h"
 
+#include "app/model/host_labels.h"
+#include "app/model/saved_scan.h"
+
 namespace quarry {
 
-// The comparison with a saved baseline and the saved scan on display. The run calls these at
-// its start and end; they do nothing until the comparison is kept here.
+// The saved scan on display, the comparison with a baseline and the imported target list.
 
-void ScanController::clearComparisonForRun() {}
+void ScanController::clearComparisonForRun() {
+    setDiff(std::nullopt);
+    setSnapshotURL(std::nullopt);
+}
 
-void ScanController::recomputeDiff() {}
+void ScanController::setSnapshotURL(std::optional<std::filesystem::path> url) {
+    if (url == m_snapshotURL) {
+        return;
+    }
+    m_snapshotURL = std::move(url);
+    emit snapshotURLChanged();
+}
+
+void ScanController::setDiff(std::optional<SnapshotDiff> diff) {
+    if (!diff && !m_diff) {
+        return;
+    }
+    m_diff = std::move(diff);
+    emit diffChanged();
+}
+
+void ScanController::recomputeDiff() {
+    setDiff(m_diffBaseline ? std::optional(SnapshotDiff::compute(m_hosts, *m_diffBaseline))
+                           : std::nullopt);
+}
+
+void ScanController::setDiffBaseline(std::optional<ScanSnapshot> baseline) {
+    m_diffBaseline = std::move(baseline);
+    emit diffBaselineChanged();
+    recomputeDiff();
+}
+
+void ScanController::clearComparison() {
+    if (m_diffBaseline) {
+        m_diffBaseline.reset();
+        emit diffBaselineChanged();
+    }
+    setDiff(std::nullopt);
+}
+
+std::optional<HostChange> ScanController::change(const Host& host) const {
+    if (!m_diff) {
+        return std::nullopt;
+    }
+    const auto& changes = m_diff->changesByAnchor();
+    const auto found = changes.find(MACAddress::anchor(host.mac, host.ip));
+    return found == changes.end() ? std::nullopt : std::optional(found->second);
+}
+
+void ScanController::applySnapshot(const ScanSnapshot& snapshot,
+                                   std::optional<std::filesystem::path> from) {
+    stop();
+    setImportedTargets(std::nullopt);
+    setRangeInput(snapshot.rangeInput);
+    replaceHosts(SavedScan::restoredHosts(snapshot));
+    // A document's labels never overwrite the user's own.
+    HostLabels::mergeMissing(m_labels, snapshot.labels);
+    saveLabels();
+    setSelection({});
+    setElapsed(0);
+    setLastDuration(std::nullopt);
+    m_startDate.reset();
+    if (!m_warnings.empty()) {
+        m_warnings.clear();
+        emit warningsChanged();
+    }
+    setSnapshotURL(std::move(from));
+    const int count = static_cast<int>(m_hosts.size());
+    setState(State::done(count, count));
+    setLastError(std::nullopt);
+    recomputeDiff();
+}
+
+ScanSnapshot ScanController::makeSnapshot() const {
+    return SavedScan::make(m_hosts, m_labels, m_rangeInput, m_clock->wallNow());
+}
+
+Result<ImportSummary, TargetFileParser::ParseError>
+ScanController::loadImportedFile(const std::filesystem::path& file) {
+    auto imported = ImportedTargets::load(file);
+    if (!imported) {
+        return unexpected(imported.error());
+    }
+    const ImportSummary summary{static_cast<std::int64_t>(imported->targets.size()),
+                                imported->invalidLineCount};
+    setImportedTargets(std::move(imported).value());
+    setLastError(std::nullopt);
+    return summary;
+}
 
 } // namespace quarry

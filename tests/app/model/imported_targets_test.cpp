@@ -32,7 +32,7 @@ TEST_F(ImportedTargetsFiles, ReadsARealFileWithByteOrderMarkCommentsAndRanges) {
                                            "10.0.0.2\n");
     const auto imported = ImportedTargets::load(file);
     ASSERT_TRUE(imported);
-    EXPECT_EQ(imported->file, file);
+    EXPECT_EQ(imported->url, file);
     // A block gives its host addresses, without network and broadcast.
     EXPECT_EQ(imported->targets, (std::vector<std::string>{"10.0.0.1", "10.0.0.2", "10.0.0.9",
                                                            "10.0.0.20", "10.0.0.21"}));

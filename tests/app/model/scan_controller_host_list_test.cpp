@@ -1,0 +1,350 @@
+#include "app/model/scan_controller.h"
+
+#include "../cli/language_guard.h"
+#include "app/model/saved_scan.h"
+#include "app/model/sort_choice.h"
+#include "core/model/memory_preferences_store.h"
+#include "core/report/snapshot_io.h"
+#include "fake_timers.h"
+#include "host_fixtures.h"
+#include "scripted_scan.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace quarry {
+namespace {
+
+using test::hostAt;
+using test::ipsOf;
+using Ips = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+ScanSnapshot::HostRecord record(const Host& host) {
+    return ScanSnapshot::HostRecord(host);
+}
+
+ScanSnapshot documentOf(const std::vector<Host>& hosts, LabelTable labels = {},
+                        std::string range = "10.0.0.0/24") {
+    ScanSnapshot snapshot;
+    snapshot.createdAt = std::chrono::system_clock::time_point(std::chrono::hours(500'000));
+    snapshot.rangeInput = std::move(range);
+    for (const Host& host : hosts) {
+        snapshot.hosts.push_back(record(host));
+    }
+    snapshot.labels = std::move(labels);
+    return snapshot;
+}
+
+// Every test gets its own preferences: labels and favourites are read at construction and
+// written after each change.
+class HostListTest : public ::testing::Test {
+protected:
+    HostListTest() { PersistedStore::setDefaults(store); }
+    ~HostListTest() override { PersistedStore::setDefaults(nullptr); }
+
+    ScanController& controller() {
+        if (!m_controller) {
+            m_controller = makeController();
+        }
+        return *m_controller;
+    }
+    std::unique_ptr<ScanController> makeController() {
+        ScanController::Operations operations;
+        operations.scan = scan.operation();
+        HostOperations hostOperations;
+        hostOperations.defaultSubnet = [this] { return defaultSubnet; };
+        return std::make_unique<ScanController>(operations, hostOperations, clock, timers);
+    }
+    // Shows `hosts` as a reopened scan: the quickest way to a given list.
+    ScanController& showing(const std::vector<Host>& hosts) {
+        controller().applySnapshot(documentOf(hosts));
+        return controller();
+    }
+    fs::path write(const std::string& name, const std::string& bytes) const {
+        const auto file = fs::path(m_dir.path().toStdString()) / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+    LanguageGuard english{AppLanguage::en};
+    std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
+    testing::ScriptedScan scan;
+    std::optional<std::string> defaultSubnet = "192.168.1.0/24";
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<ScanController> m_controller;
+};
+
+std::vector<Host> listFixture() {
+    Host b = hostAt("10.0.0.10");
+    b.hostname = "beta.lan";
+    b.mac = "aa:bb:cc:00:00:10";
+    b.openPorts = {22};
+    Host a = hostAt("10.0.0.2");
+    a.hostname = "Alpha";
+    a.vendor = "Acme";
+    Host dead = hostAt("10.0.0.3", Host::Status::dead);
+    dead.hostname = "alpha-old";
+    return {b, a, dead, hostAt("10.0.0.1")};
+}
+
+// --- Filters, search and order -------------------------------------------------------------
+
+TEST_F(HostListTest, TheListFollowsFiltersSearchOrderAndLabels) {
+    auto& c = showing(listFixture());
+    QSignalSpy changed(&c, &ScanController::filteredHostsChanged);
+    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.1", "10.0.0.2", "10.0.0.10"}));
+
+    c.setSearchQuery("ALPHA");
+    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.2"}));
+    c.setShowDeadHosts(true);
+    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.2", "10.0.0.3"}));
+    c.setSearchQuery("");
+    c.setSortOrder(SortChoice{SortKey::name, true}.order());
+    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.2", "10.0.0.3", "10.0.0.10", "10.0.0.1"}));
+    EXPECT_EQ(ipsOf(c.hosts(), c.filteredPositions()), ipsOf(c.filteredHosts()));
+
+    c.setFilterHasLabel(true);
+    EXPECT_TRUE(c.filteredHosts().empty());
+    c.setLabel("Kitchen", c.hosts()[0]); // beta, under its MAC
+    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.10"}));
+    EXPECT_GE(changed.count(), 6) << "every change that moves the list is signalled";
+
+    c.setSearchQuery("kit");
+    c.clearScopeFilters();
+    EXPECT_FALSE(c.hasActiveScopeFilters());
+    EXPECT_EQ(c.searchQuery(), "kit") << "clearing the scope filters keeps the search";
+    EXPECT_TRUE(c.showDeadHosts());
+}
+
+TEST_F(HostListTest, TheWelcomeViewShowsOnlyWhenNothingIsFoundAndNothingNarrowsTheList) {
+    auto& c = controller();
+    EXPECT_TRUE(c.showsDiscoveryEmptyState());
+    showing({hostAt("10.0.0.3", Host::Status::dead)});
+    EXPECT_TRUE(c.showsDiscoveryEmptyState()) << "a silent host is not shown";
+    c.setSearchQuery("x");
+    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "a search explains the empty list";
+    c.setSearchQuery("");
+    c.setFilterService("SSH");
+    EXPECT_FALSE(c.showsDiscoveryEmptyState());
+    c.clearScopeFilters();
+    c.setShowDeadHosts(true);
+    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "the silent host is listed";
+}
+
+// --- Labels and favourites -----------------------------------------------------------------
+
+TEST_F(HostListTest, LabelsAndFavouritesSurviveARestart) {
+    PersistedStore::saveRanges(*store, {{"10.0.0.0/8", "beta"}, {"172.16.0.0/12", "Alpha"}});
+    auto& c = controller();
+    EXPECT_EQ(c.savedRanges().at(0).displayTitle(), "Alpha") << "loaded in title order";
+
+    Host printer = hostAt("10.0.0.5");
+    c.setLabel("Printer", printer);
+    printer.mac = "AA-BB-CC-DD-EE-FF";
+    c.setLabel(" Printer ", printer); // the MAC became known: the label moves to it
+    c.setRangeInput("192.168.1.0/24 ");
+    EXPECT_FALSE(c.isCurrentRangeSaved());
+    c.toggleSaveCurrentRange();
+    EXPECT_TRUE(c.isCurrentRangeSaved());
+    c.renameSavedRange("10.0.0.0/8", "Zulu");
+    c.removeSavedRange("172.16.0.0/12");
+
+    const auto reopened = makeController();
+    EXPECT_EQ(reopened->labels(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "Printer"}}));
+    EXPECT_EQ(reopened->savedRanges(),
+              (std::vector<SavedRange>{{"192.168.1.0/24", std::nullopt}, {"10.0.0.0/8", "Zulu"}}));
+
+    c.setRangeInput("192.168.1.0/24");
+    c.toggleSaveCurrentRange();
+    c.setLabel(std::nullopt, printer);
+    EXPECT_FALSE(store->contains(PersistedStore::labelsKey)) << "an empty table is removed";
+    EXPECT_EQ(makeController()->savedRanges(), (std::vector<SavedRange>{{"10.0.0.0/8", "Zulu"}}));
+}
+
+TEST_F(HostListTest, DefaultRangeComesFromTheDefaultInterfaceOnlyForAnEmptyField) {
+    struct Case {
+        const char* name;
+        std::string range;
+        bool imported;
+        std::optional<std::string> subnet;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"empty field", "", false, "192.168.1.0/24", "192.168.1.0/24"},
+        {"typed range kept", "10.0.0.0/24", false, "192.168.1.0/24", "10.0.0.0/24"},
+        {"white space counts as typed", " ", false, "192.168.1.0/24", " "},
+        {"imported list", "", true, "192.168.1.0/24", ""},
+        {"no default interface", "", false, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        defaultSubnet = c.subnet;
+        auto controller = makeController();
+        controller->setRangeInput(c.range);
+        if (c.imported) {
+            controller->setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0});
+        }
+        controller->detectDefaultSubnetIfNeeded();
+        EXPECT_EQ(controller->rangeInput(), c.expected) << c.name;
+    }
+}
+
+// --- Saved scans and comparison ------------------------------------------------------------
+
+TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
+    store->setValue(PersistedStore::labelsKey, nlohmann::json{{"aa:bb:cc:dd:ee:ff", "mine"}});
+    auto& c = controller();
+    c.setRangeInput("10.9.0.1-10.9.0.4");
+    c.start();
+    scan.push(HostEvent{hostAt("10.9.0.1")});
+    settle();
+    c.setSelection({c.hosts()[0].id});
+    c.setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0});
+
+    Host printer = hostAt("10.0.0.5");
+    printer.mac = "aa:bb:cc:dd:ee:ff";
+    printer.vendor = "Brother";
+    printer.vendorStatus = VendorStatus::matched;
+    const auto document =
+        documentOf({printer, hostAt("10.0.0.6", Host::Status::dead)},
+                   {{"aa:bb:cc:dd:ee:ff", "theirs"}, {"10.0.0.6", "new"}}, "10.0.0.0/28");
+    c.applySnapshot(document, fs::path("/tmp/office.quarrydoc"));
+    scan.push(HostEvent{hostAt("10.9.0.2")}); // the stopped run's late event
+    settle();
+
+    EXPECT_EQ(ipsOf(c.hosts()), Ips({"10.0.0.5", "10.0.0.6"}));
+    EXPECT_EQ(c.hosts()[0].vendorStatus, VendorStatus::historical);
+    EXPECT_NE(c.hosts()[0].id, printer.id);
+    EXPECT_EQ(c.state(), ScanController::State::done(2, 2));
+    EXPECT_TRUE(c.selection().empty());
+    EXPECT_FALSE(c.importedTargets());
+    EXPECT_EQ(c.rangeInput(), "10.0.0.0/28");
+    EXPECT_EQ(c.snapshotURL(), fs::path("/tmp/office.quarrydoc"));
+    EXPECT_FALSE(c.lastDuration());
+    EXPECT_EQ(c.labels(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "mine"}, {"10.0.0.6", "new"}}));
+    EXPECT_EQ(makeController()->labels(), c.labels()) << "the merged labels are saved";
+
+    c.applySnapshot(documentOf({}));
+    EXPECT_TRUE(c.hosts().empty());
+    EXPECT_EQ(c.state(), ScanController::State::done(0, 0));
+    EXPECT_FALSE(c.snapshotURL());
+}
+
+TEST_F(HostListTest, ADamagedDocumentLeavesTheListAndLabelsAsTheyWere) {
+    auto& c = showing(listFixture());
+    c.setLabel("Kitchen", c.hosts()[0]);
+    const auto hostsBefore = c.hosts();
+    const auto labelsBefore = c.labels();
+    const std::string good =
+        SnapshotIO::encode(documentOf(listFixture(), {{"10.0.0.1", "theirs"}})).value();
+    for (const auto& file : {write("cut.quarrydoc", good.substr(0, good.size() - 40)),
+                             write("foreign.quarrydoc", R"({"hosts": "no"})")}) {
+        const auto read = SavedScan::read(file);
+        ASSERT_FALSE(read);
+        EXPECT_NE(read.error().find(file.filename().string()), std::string::npos);
+    }
+    EXPECT_EQ(c.hosts(), hostsBefore);
+    EXPECT_EQ(c.labels(), labelsBefore);
+}
+
+TEST_F(HostListTest, SavingAScanWritesEveryHostAndTheLabelsOfListedDevicesOnce) {
+    Host first = hostAt("10.0.0.5");
+    first.mac = "aa:bb:cc:dd:ee:ff";
+    Host second = hostAt("10.0.0.7", Host::Status::dead);
+    second.mac = "AA:BB:CC:DD:EE:FF";
+    auto& c = showing({first, second});
+    c.setLabel("Printer", c.hosts()[0]);
+    c.setLabel("Elsewhere", hostAt("10.0.0.99"));
+    c.setRangeInput("10.0.0.0/24");
+    const auto saved = c.makeSnapshot();
+    EXPECT_EQ(saved.hosts.size(), 2u);
+    EXPECT_EQ(saved.rangeInput, "10.0.0.0/24");
+    EXPECT_EQ(saved.createdAt, clock->wallNow());
+    EXPECT_EQ(saved.labels, (LabelTable{{"aa:bb:cc:dd:ee:ff", "Printer"}}));
+}
+
+TEST_F(HostListTest, TheComparisonFollowsRunsRemovalsAndReopenedScans) {
+    Host printer = hostAt("10.0.0.5");
+    printer.mac = "aa:bb:cc:dd:ee:ff";
+    auto& c = showing({printer, hostAt("10.0.0.6")});
+    c.setDiffBaseline(documentOf({printer, hostAt("10.0.0.6")}));
+    ASSERT_TRUE(c.diff());
+    EXPECT_TRUE(c.diff()->changesByAnchor().empty());
+
+    // A run: the diff goes at its start and comes back at its end.
+    c.setRangeInput("10.0.0.5-10.0.0.8");
+    c.start();
+    EXPECT_FALSE(c.diff());
+    EXPECT_TRUE(c.diffBaseline()) << "the baseline outlives the run";
+    Host renamed = printer;
+    renamed.hostname = "printer.lan";
+    scan.push({HostEvent{renamed}, HostEvent{hostAt("10.0.0.8")}});
+    scan.finish();
+    settle();
+    ASSERT_TRUE(c.diff());
+    EXPECT_EQ(c.change(c.hosts()[0])->kind(), HostChange::Kind::modified);
+    EXPECT_EQ(c.change(c.hosts()[1])->kind(), HostChange::Kind::newHost);
+    EXPECT_EQ(c.diff()->missingCount(), 1) << "10.0.0.6 did not answer";
+
+    c.deleteHosts({c.hosts()[0].id});
+    EXPECT_EQ(c.diff()->missingCount(), 2) << "a removed host counts as missing";
+
+    c.applySnapshot(documentOf({printer}));
+    ASSERT_TRUE(c.diff());
+    EXPECT_EQ(c.diff()->missingCount(), 1);
+
+    c.clearComparison();
+    EXPECT_FALSE(c.diff());
+    EXPECT_FALSE(c.diffBaseline());
+    EXPECT_FALSE(c.change(c.hosts()[0]));
+}
+
+// --- Target import -------------------------------------------------------------------------
+
+TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothing) {
+    auto& c = controller();
+    c.setRangeInput("10.0.0.0/24");
+    c.setLastError("Invalid range");
+    const auto summary =
+        c.loadImportedFile(write("three.txt", "10.0.0.1\n10.0.0.2\nbad entry\n10.0.0.3\n"));
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(*summary, (ImportSummary{3, 1}));
+    ASSERT_TRUE(c.importedTargets());
+    EXPECT_EQ(c.importedTargets()->targets, Ips({"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    EXPECT_EQ(c.rangeInput(), "10.0.0.0/24");
+    EXPECT_FALSE(c.lastError());
+
+    c.setLastError("kept");
+    const auto previous = c.importedTargets();
+    for (const auto& [name, bytes, kind] :
+         {std::tuple{"empty.txt", std::string(), TargetFileParser::ParseError::Kind::noTargets},
+          {"comments.txt", "# only\nnope\n", TargetFileParser::ParseError::Kind::noTargets},
+          {"latin1.txt", "10.0.0.9 caf\xe9\n", TargetFileParser::ParseError::Kind::unreadable}}) {
+        const auto failed = c.loadImportedFile(write(name, bytes));
+        ASSERT_FALSE(failed) << name;
+        EXPECT_EQ(failed.error().kind(), kind) << name;
+        EXPECT_EQ(c.importedTargets(), previous) << name;
+        EXPECT_EQ(c.lastError(), "kept") << name;
+    }
+
+    c.applySnapshot(documentOf({}));
+    EXPECT_FALSE(c.importedTargets()) << "a reopened scan clears the imported list";
+}
+
+} // namespace
+} // namespace quarry
