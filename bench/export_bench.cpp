@@ -99,7 +99,7 @@ void BM_TextReport(benchmark::State& state) {
 
 ScanSnapshot bigSnapshot() {
     ScanSnapshot s;
-    s.createdAt = std::chrono::system_clock::now();
+    s.createdAt = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     s.rangeInput = "10.1.0.0/16";
     for (const Host& h : bigScan())
         s.hosts.emplace_back(h);

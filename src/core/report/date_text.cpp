@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <ctime>
-#include <limits>
 
 namespace quarry::DateText {
 namespace {
@@ -66,8 +65,8 @@ std::string localForm(TimePoint t, std::string_view between, bool colon) {
 
 } // namespace
 
-std::string iso8601(TimePoint t) {
-    std::time_t secs = wholeSeconds(t);
+std::string iso8601(Seconds t) {
+    std::time_t secs = static_cast<std::time_t>(t.time_since_epoch().count());
     std::tm tm{};
     if (gmtime_r(&secs, &tm) == nullptr)
         return {};
@@ -88,7 +87,7 @@ std::string iso8601(TimePoint t) {
     return out;
 }
 
-std::optional<TimePoint> parseIso8601(std::string_view text) {
+std::optional<Seconds> parseIso8601(std::string_view text) {
     // 2026-10-14T17:46:40Z or 2026-10-14T19:46:40+02:00
     if (text.size() != 20 && text.size() != 25)
         return std::nullopt;
@@ -127,15 +126,8 @@ std::optional<TimePoint> parseIso8601(std::string_view text) {
     tm.tm_hour = *hour;
     tm.tm_min = *minute;
     tm.tm_sec = *second;
-    long long secs = static_cast<long long>(timegm(&tm)) - offsetSeconds;
-
-    // The clock counts nanoseconds in 64 bits: about 1678 to 2262.
-    using Rep = TimePoint::duration::rep;
-    constexpr long long limit = std::numeric_limits<Rep>::max() /
-                                std::chrono::duration_cast<TimePoint::duration>(seconds(1)).count();
-    if (secs <= -limit || secs >= limit)
-        return std::nullopt;
-    return TimePoint(std::chrono::duration_cast<TimePoint::duration>(seconds(secs)));
+    // A four-digit year and an offset under a day keep this far inside 64 bits.
+    return Seconds(seconds(static_cast<long long>(timegm(&tm)) - offsetSeconds));
 }
 
 std::string localMinute(TimePoint t) {

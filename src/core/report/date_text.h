@@ -8,14 +8,17 @@
 namespace quarry::DateText {
 
 using TimePoint = std::chrono::system_clock::time_point;
+// Saved dates count seconds in 64 bits, so every year from 0000 to 9999 has its moment (the
+// clock's nanoseconds reach only from 1678 to 2262).
+using Seconds = std::chrono::sys_seconds;
 
-// "2026-10-14T17:46:40Z": UTC, whole seconds (a fraction is dropped, never rounded up).
-std::string iso8601(TimePoint t);
+// "2026-10-14T17:46:40Z": UTC; empty for a year gmtime cannot give.
+std::string iso8601(Seconds t);
 
 // Reads the internet date-time form: "YYYY-MM-DDTHH:MM:SS" then "Z" or "+HH:MM"/"-HH:MM".
 // No fraction of a second, no lower-case separators, every field range-checked; nothing
-// when the text is anything else or lies outside what a TimePoint can hold.
-std::optional<TimePoint> parseIso8601(std::string_view text);
+// when the text is anything else.
+std::optional<Seconds> parseIso8601(std::string_view text);
 
 // Local wall-clock forms, with ASCII digits whatever the locale.
 std::string localMinute(TimePoint t);    // "2025-01-31 09:05"

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
+#include <vector>
 
 namespace quarry::JsonFields {
 namespace {
@@ -23,9 +25,11 @@ std::optional<long long> integerIn(const json& value, long long low, long long h
         if (v <= static_cast<unsigned long long>(high))
             return static_cast<long long>(v);
     } else if (value.is_number_float()) {
+        // Compared as v < high + 1: LLONG_MAX becomes 2^63 as a double, which no long long
+        // holds. Both bounds of int and long long are exact as doubles.
         double v = value.get<double>();
         if (std::isfinite(v) && std::trunc(v) == v && v >= static_cast<double>(low) &&
-            v <= static_cast<double>(high))
+            v < static_cast<double>(high) + 1.0)
             return static_cast<long long>(v);
     }
     return std::nullopt;
@@ -42,21 +46,27 @@ DecodingError notAnInteger(const json& value, const std::string& path) {
 namespace {
 
 // A first pass over the text that builds nothing: it stops at the first syntax error, or as
-// soon as the document nests too deeply or holds too many values, so the tree is only built
-// for documents of bounded size.
+// soon as the document nests too deeply, holds too many values or would cost too much memory
+// once built, so the tree is only built for documents of bounded size. The cost is an estimate
+// of what nlohmann::json allocates for each value on x86-64 (a 16-byte slot, a map node per
+// object member, a heap block per container and per long string), so that a document of tiny
+// values ("{},{},...", about 80 bytes of tree for 3 bytes of text) is held to the same budget
+// as one of ordinary records.
 class LimitCheck final : public json::json_sax_t {
 public:
-    bool null() override { return count(); }
-    bool boolean(bool) override { return count(); }
-    bool number_integer(number_integer_t) override { return count(); }
-    bool number_unsigned(number_unsigned_t) override { return count(); }
-    bool number_float(number_float_t, const string_t&) override { return count(); }
-    bool string(string_t&) override { return count(); }
-    bool binary(binary_t&) override { return count(); }
-    bool start_object(std::size_t) override { return open(); }
-    bool key(string_t&) override { return true; }
+    explicit LimitCheck(std::size_t memoryBudget) : m_budget(memoryBudget) {}
+
+    bool null() override { return scalar(); }
+    bool boolean(bool) override { return scalar(); }
+    bool number_integer(number_integer_t) override { return scalar(); }
+    bool number_unsigned(number_unsigned_t) override { return scalar(); }
+    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    bool string(string_t& text) override { return value(kStringCost + heapCost(text.size())); }
+    bool binary(binary_t&) override { return scalar(); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool key(string_t& name) override { return charge(kMemberCost + heapCost(name.size())); }
     bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override { return open(false); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& e) override {
@@ -68,23 +78,49 @@ public:
     bool overLimit = false;
 
 private:
-    bool count() {
-        if (++m_values > kMaxValues)
+    // A map node with its key and value; an array slot with room to grow; the map or vector
+    // object of a container; a string object. Each heap block adds malloc's 16 bytes.
+    static constexpr std::size_t kMemberCost = 96;
+    static constexpr std::size_t kElementCost = 32;
+    static constexpr std::size_t kContainerCost = 64;
+    static constexpr std::size_t kStringCost = 48;
+
+    // Texts of up to 15 bytes live inside the string object.
+    static std::size_t heapCost(std::size_t length) { return length > 15 ? length + 17 : 0; }
+
+    bool charge(std::size_t bytes) {
+        m_cost += bytes;
+        if (m_cost > m_budget)
             overLimit = true;
         return !overLimit;
     }
-    bool open() {
+    // Members were charged at their key; elements of an array (and the root) take a slot.
+    bool value(std::size_t ownCost) {
+        if (++m_values > kMaxValues)
+            overLimit = true;
+        const bool inObject = !m_containers.empty() && m_containers.back();
+        return charge(ownCost + (inObject ? 0 : kElementCost));
+    }
+    bool scalar() { return value(0); }
+    bool open(bool isObject) {
         if (++m_depth > kMaxDepth)
             overLimit = true;
-        return count();
+        if (!value(kContainerCost))
+            return false;
+        m_containers.push_back(isObject);
+        return true;
     }
     bool close() {
         --m_depth;
+        m_containers.pop_back();
         return true;
     }
 
+    std::size_t m_budget;
+    std::size_t m_cost = 0;
     std::size_t m_values = 0;
     int m_depth = 0;
+    std::vector<bool> m_containers; // true for an object
 };
 
 } // namespace
@@ -93,11 +129,12 @@ Result<json, DecodingError> parse(std::string_view bytes) {
     if (bytes.size() > kMaxBytes)
         return unexpected(corrupted({}, "The document is larger than " +
                                             std::to_string(kMaxBytes >> 20) + " MiB."));
-    LimitCheck check;
+    LimitCheck check(kMemoryFloor + kMemoryPerByte * bytes.size());
     bool wellFormed = json::sax_parse(bytes.begin(), bytes.end(), &check);
     if (check.overLimit)
-        return unexpected(
-            corrupted({}, "The document is nested too deeply or holds too many values."));
+        return unexpected(corrupted(
+            {},
+            "The document is nested too deeply, holds too many values or needs too much memory."));
     if (!wellFormed)
         return unexpected(corrupted({}, "The given data was not valid JSON. " + check.syntaxError));
     try {
@@ -105,6 +142,8 @@ Result<json, DecodingError> parse(std::string_view bytes) {
     } catch (const json::exception& e) {
         return unexpected(
             corrupted({}, std::string("The given data was not valid JSON. ") + e.what()));
+    } catch (const std::bad_alloc&) {
+        return unexpected(corrupted({}, "There is not enough memory to read the document."));
     }
 }
 
@@ -212,34 +251,52 @@ void Reader::optionalNumber(std::string_view key, std::optional<double>& out) {
     out = v;
 }
 
-void Reader::optionalInt(std::string_view key, std::optional<int>& out) {
+template <typename Int>
+void Reader::optionalInteger(std::string_view key, std::optional<Int>& out) {
     const json* value = present(key);
     if (!value)
         return;
-    auto v = integerIn(*value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    auto v = integerIn(*value, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max());
     if (!v)
         return fail(notAnInteger(*value, keyPath(m_path, key)));
-    out = static_cast<int>(*v);
+    out = static_cast<Int>(*v);
 }
 
-void Reader::optionalIntList(std::string_view key, std::vector<int>& out) {
+template <typename Int>
+void Reader::optionalIntegerList(std::string_view key, std::vector<Int>& out) {
     const json* value = present(key);
     if (!value)
         return;
     std::string path = keyPath(m_path, key);
     if (!value->is_array())
         return fail(typeMismatch("array", *value, path));
-    std::vector<int> list;
+    std::vector<Int> list;
     list.reserve(value->size());
     for (std::size_t i = 0; i < value->size(); ++i) {
         const json& element = (*value)[i];
         auto v =
-            integerIn(element, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            integerIn(element, std::numeric_limits<Int>::min(), std::numeric_limits<Int>::max());
         if (!v)
             return fail(notAnInteger(element, indexPath(path, i)));
-        list.push_back(static_cast<int>(*v));
+        list.push_back(static_cast<Int>(*v));
     }
     out = std::move(list);
+}
+
+void Reader::optionalInt(std::string_view key, std::optional<int>& out) {
+    optionalInteger(key, out);
+}
+
+void Reader::optionalInt(std::string_view key, std::optional<std::int64_t>& out) {
+    optionalInteger(key, out);
+}
+
+void Reader::optionalIntList(std::string_view key, std::vector<int>& out) {
+    optionalIntegerList(key, out);
+}
+
+void Reader::optionalIntList(std::string_view key, std::vector<std::int64_t>& out) {
+    optionalIntegerList(key, out);
 }
 
 void Reader::optionalStringList(std::string_view key, std::vector<std::string>& out) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,8 +21,13 @@ namespace quarry::JsonFields {
 inline constexpr std::size_t kMaxBytes = 256u << 20;
 inline constexpr std::size_t kMaxValues = 16u << 20;
 inline constexpr int kMaxDepth = 64;
+// The tree built from a document may cost this much memory per byte of text, plus the floor
+// (so that small documents of tiny values still read).
+inline constexpr std::size_t kMemoryPerByte = 12;
+inline constexpr std::size_t kMemoryFloor = 16u << 20;
 
-// Parses JSON text; refuses bytes that are not JSON, and documents past the limits above.
+// Parses JSON text; refuses bytes that are not JSON, documents past the limits above, and
+// (as an error, never an exception) a tree that does not fit in memory.
 Result<nlohmann::json, DecodingError> parse(std::string_view bytes);
 
 // "hosts[3].ip: <description>", or the description alone at the top of the document.
@@ -48,8 +54,10 @@ public:
     void optionalString(std::string_view key, std::optional<std::string>& out);
     void optionalNumber(std::string_view key, std::optional<double>& out);
     void optionalInt(std::string_view key, std::optional<int>& out);
+    void optionalInt(std::string_view key, std::optional<std::int64_t>& out);
     // Absent keeps `out` as it is (callers start from an empty list).
     void optionalIntList(std::string_view key, std::vector<int>& out);
+    void optionalIntList(std::string_view key, std::vector<std::int64_t>& out);
     void optionalStringList(std::string_view key, std::vector<std::string>& out);
     void optionalVendorStatus(std::string_view key, std::optional<VendorStatus>& out);
     void optionalRole(std::string_view key, std::optional<Host::Role>& out);
@@ -64,6 +72,8 @@ private:
     // The value under `key`, or null when it is absent, null, or a failure happened before.
     const nlohmann::json* present(std::string_view key);
     template <typename T, typename Out> void optionalCoded(std::string_view key, Out& out);
+    template <typename Int> void optionalInteger(std::string_view key, std::optional<Int>& out);
+    template <typename Int> void optionalIntegerList(std::string_view key, std::vector<Int>& out);
 
     const nlohmann::json& m_object;
     std::string m_path;

@@ -1,14 +1,16 @@
 #include "core/report/scan_snapshot.h"
 
 #include <functional>
+#include <utility>
 
 namespace quarry {
 
 ScanSnapshot::HostRecord::HostRecord(const Host& h)
     : ip(h.ip), hostname(h.hostname), mac(h.mac), vendorStatus(h.vendorStatus), vendor(h.vendor),
       rttMs(h.rttMs), ttl(h.ttl), netbiosName(h.netbiosName), workgroup(h.workgroup),
-      openPorts(h.openPorts), serviceTitle(h.serviceTitle), model(h.model),
-      bonjourName(h.bonjourName), services(h.services), role(h.role), status(h.status) {}
+      openPorts(h.openPorts.begin(), h.openPorts.end()), serviceTitle(h.serviceTitle),
+      model(h.model), bonjourName(h.bonjourName), services(h.services), role(h.role),
+      status(h.status) {}
 
 Host ScanSnapshot::HostRecord::host(std::optional<VendorStatus> newVendorStatus) const {
     Host h;
@@ -18,10 +20,13 @@ Host ScanSnapshot::HostRecord::host(std::optional<VendorStatus> newVendorStatus)
     h.vendorStatus = newVendorStatus ? newVendorStatus : vendorStatus;
     h.vendor = vendor;
     h.rttMs = rttMs;
-    h.ttl = ttl;
+    if (ttl && std::in_range<int>(*ttl))
+        h.ttl = static_cast<int>(*ttl);
     h.netbiosName = netbiosName;
     h.workgroup = workgroup;
-    h.openPorts = openPorts;
+    for (std::int64_t port : openPorts)
+        if (std::in_range<int>(port))
+            h.openPorts.push_back(static_cast<int>(port));
     h.serviceTitle = serviceTitle;
     h.model = model;
     h.bonjourName = bonjourName;

@@ -5,6 +5,7 @@
 #include "core/model/vendor_status.h"
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +30,11 @@ struct ScanSnapshot {
         std::optional<VendorStatus> vendorStatus;
         std::optional<std::string> vendor;
         std::optional<double> rttMs;
-        std::optional<int> ttl;
+        // 64-bit as the format's integers are; Host keeps int (see host()).
+        std::optional<std::int64_t> ttl;
         std::optional<std::string> netbiosName;
         std::optional<std::string> workgroup;
-        std::vector<int> openPorts;
+        std::vector<std::int64_t> openPorts;
         std::optional<std::string> serviceTitle;
         std::optional<std::string> model;
         std::optional<std::string> bonjourName;
@@ -45,14 +47,16 @@ struct ScanSnapshot {
         explicit HostRecord(const Host& host);
 
         // A new Host with a fresh id and no `discoveredBy`; `vendorStatus`, when given,
-        // replaces the record's own (reopened scans pass `historical`).
+        // replaces the record's own (reopened scans pass `historical`). A TTL or port beyond
+        // int is no real one and is left out.
         Host host(std::optional<VendorStatus> vendorStatus = std::nullopt) const;
 
         friend bool operator==(const HostRecord&, const HostRecord&) = default;
     };
 
     long long version = currentVersion;
-    std::chrono::system_clock::time_point createdAt;
+    // Whole seconds in 64 bits: a saved date may lie in any year a document can write.
+    std::chrono::sys_seconds createdAt;
     std::string rangeInput;
     std::vector<HostRecord> hosts;
     // Keyed by canonical MAC or IP text.

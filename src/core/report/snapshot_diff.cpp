@@ -24,10 +24,11 @@ bool sameMac(const std::optional<std::string>& a, const std::optional<std::strin
     return parsed(a) == parsed(b);
 }
 
-bool samePorts(std::vector<int> a, std::vector<int> b) {
+bool samePorts(const std::vector<int>& now, std::vector<std::int64_t> before) {
+    std::vector<std::int64_t> a(now.begin(), now.end());
     std::sort(a.begin(), a.end());
-    std::sort(b.begin(), b.end());
-    return a == b;
+    std::sort(before.begin(), before.end());
+    return a == before;
 }
 
 std::vector<Field> changedFields(const Host& now, const ScanSnapshot::HostRecord& before) {

@@ -23,7 +23,7 @@ public:
 
     // Look a host up under MACAddress::anchor(host.mac, host.ip).
     const Changes& changesByAnchor() const { return m_changes; }
-    std::chrono::system_clock::time_point baselineCreatedAt() const { return m_baselineCreatedAt; }
+    std::chrono::sys_seconds baselineCreatedAt() const { return m_baselineCreatedAt; }
 
     int newCount() const;
     int modifiedCount() const;
@@ -35,7 +35,7 @@ private:
     int count(HostChange::Kind kind) const;
 
     Changes m_changes;
-    std::chrono::system_clock::time_point m_baselineCreatedAt;
+    std::chrono::sys_seconds m_baselineCreatedAt;
 };
 
 } // namespace quarry

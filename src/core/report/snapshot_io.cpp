@@ -32,8 +32,8 @@ void writeRecord(JsonWriter& w, const Record& r) {
     put("netbiosName", r.netbiosName);
     w.key("openPorts");
     w.beginArray();
-    for (int port : r.openPorts)
-        w.value(port);
+    for (std::int64_t port : r.openPorts)
+        w.value(static_cast<long long>(port));
     w.endArray();
     if (r.role) {
         w.key("role");
@@ -57,7 +57,7 @@ void writeRecord(JsonWriter& w, const Record& r) {
     w.endObject();
     if (r.ttl) {
         w.key("ttl");
-        w.value(*r.ttl);
+        w.value(static_cast<long long>(*r.ttl));
     }
     put("vendor", r.vendor);
     if (r.vendorStatus) {
@@ -161,7 +161,8 @@ Result<ScanSnapshot, DecodingError> decode(std::string_view bytes) {
         if (!hosts->is_array()) {
             reader.fail(typeMismatch("array", *hosts, "hosts"));
         } else {
-            snapshot.hosts.reserve(hosts->size());
+            // No room is reserved for entries not yet checked: "[1,1,1,...]" would ask for
+            // a record's size per byte of text before the first entry fails.
             for (std::size_t i = 0; i < hosts->size() && !reader.failed(); ++i) {
                 auto record = recordFromJson((*hosts)[i], JsonFields::indexPath("hosts", i));
                 if (!record)

@@ -44,6 +44,15 @@ TEST(HostMerge, VendorWithoutStatusChangesOnlyTheVendor) {
     EXPECT_EQ(merged.mac, "aa:bb:cc:dd:ee:ff");
 }
 
+TEST(HostMerge, MacWithoutStatusChangesOnlyTheMac) {
+    Host newer;
+    newer.mac = "11:22:33:44:55:66";
+    const Host merged = aliveHost().merged(newer);
+    EXPECT_EQ(merged.mac, "11:22:33:44:55:66");
+    EXPECT_EQ(merged.vendor, "Acme");
+    EXPECT_EQ(merged.vendorStatus, VendorStatus::matched);
+}
+
 TEST(HostMerge, PresentValuesWinEmptyListsNeverClear) {
     const Host receiver = aliveHost();
     Host newer;

@@ -1,5 +1,6 @@
 #include "core/report/snapshot_io.h"
 
+#include "core/model/ipv4.h"
 #include "core/model/localization.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/date_text.h"
@@ -11,8 +12,12 @@
 #include <nlohmann/json.hpp>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -35,7 +40,7 @@ protected:
     void TearDown() override { useLanguage(AppLanguage::en); }
 };
 
-const system_clock::time_point kSaved = sys_days{2026y / 10 / 14} + 17h + 46min + 40s;
+const sys_seconds kSaved = sys_days{2026y / 10 / 14} + 17h + 46min + 40s;
 
 Record record(std::string ip) {
     Record r;
@@ -82,9 +87,11 @@ std::vector<Record> fourteenRecords() {
         case 3:
             r.hostname = "line\nbreak\ttab\u0001";
             r.ttl = 0;
+            if (i == 10)
+                r.ttl = std::int64_t{1} << 40; // the format's Int is 64-bit
             break;
         case 4:
-            r.openPorts = {65535, 1};
+            r.openPorts = {65535, 1, std::numeric_limits<std::int64_t>::max()};
             r.services = {};
             break;
         case 5:
@@ -130,14 +137,22 @@ TEST_F(SnapshotIOTest, WriteReadWriteGivesTheSameBytesAndLosesNothing) {
     EXPECT_EQ(*again, *bytes);
 }
 
-TEST_F(SnapshotIOTest, FractionsOfASecondAreDroppedOnTheWay) {
+TEST_F(SnapshotIOTest, DatesOfAnyFourDigitYearGoBothWays) {
     ScanSnapshot s = sampleSnapshot();
-    s.createdAt = kSaved + 999ms;
-    auto read = SnapshotIO::decode(SnapshotIO::encode(s).value());
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->createdAt, kSaved);
-    s.createdAt = sys_days{1969y / 12 / 31} + 23h + 59min + 59s + 500ms;
-    EXPECT_NE(SnapshotIO::encode(s)->find("1969-12-31T23:59:59Z"), std::string::npos);
+    const sys_seconds dates[] = {
+        floor<seconds>(sys_days{1969y / 12 / 31} + 23h + 59min + 59s + 500ms),
+        sys_days{1600y / 1 / 1},
+        sys_days{9999y / 12 / 31} + 23h + 59min + 59s,
+    };
+    const char* texts[] = {"1969-12-31T23:59:59Z", "1600-01-01T00:00:00Z", "9999-12-31T23:59:59Z"};
+    for (int i = 0; i < 3; ++i) {
+        s.createdAt = dates[i];
+        auto bytes = SnapshotIO::encode(s).value();
+        EXPECT_NE(bytes.find(texts[i]), std::string::npos) << texts[i];
+        auto read = SnapshotIO::decode(bytes);
+        ASSERT_TRUE(read) << JsonFields::describe(read.error());
+        EXPECT_EQ(read->createdAt, dates[i]) << texts[i];
+    }
 }
 
 TEST_F(SnapshotIOTest, ARecordWithoutOptionalFieldsWritesFourKeys) {
@@ -216,6 +231,11 @@ TEST_F(SnapshotIOTest, BadDocumentsFailWithWhereAndWhy) {
         {"version as text", document("[]", R"("version":"1",)"), Kind::typeMismatch, "version"},
         {"version with a fraction", document("[]", R"("version":1.5,)"), Kind::dataCorrupted,
          "version"},
+        // Rounds to 2^63 as a double, one past the largest Int.
+        {"version at 2^63 as a float", document("[]", R"("version":9223372036854775807.0,)"),
+         Kind::dataCorrupted, "version"},
+        {"version below -2^63 as a float", document("[]", R"("version":-9223372036854777856.0,)"),
+         Kind::dataCorrupted, "version"},
         {"date with a fraction",
          R"({"version":1,"createdAt":"2026-10-14T17:46:40.5Z","rangeInput":"","hosts":[],
              "labels":{}})",
@@ -247,8 +267,8 @@ TEST_F(SnapshotIOTest, BadDocumentsFailWithWhereAndWhy) {
          "hosts[0].ttl"},
         {"ttl with a fraction", document(R"([{"ip":"10.0.0.1","ttl":64.5}])"), Kind::dataCorrupted,
          "hosts[0].ttl"},
-        {"ttl past Int32", document(R"([{"ip":"10.0.0.1","ttl":4294967296}])"), Kind::dataCorrupted,
-         "hosts[0].ttl"},
+        {"ttl past Int", document(R"([{"ip":"10.0.0.1","ttl":9223372036854775808}])"),
+         Kind::dataCorrupted, "hosts[0].ttl"},
         {"rtt as text", document(R"([{"ip":"10.0.0.1","rttMs":"1.5"}])"), Kind::typeMismatch,
          "hosts[0].rttMs"},
         {"port as text", document(R"([{"ip":"10.0.0.1","openPorts":[22,"80"]}])"),
@@ -297,6 +317,57 @@ TEST_F(SnapshotIOTest, HugeOrDeeplyNestedDocumentsAreRefusedWithoutCrashing) {
     // Within the limits, a deep but ignored value is fine.
     std::string shallow = std::string(20, '[') + std::string(20, ']');
     EXPECT_TRUE(SnapshotIO::decode(document("[]", "\"extra\":" + shallow + ",")));
+
+    // Few values by count, but each costs its tree far more than its three bytes of text.
+    std::string empties = "[{}";
+    for (int i = 1; i < 1'000'000; ++i)
+        empties += ",{}";
+    auto costly = SnapshotIO::decode(document("[]", "\"extra\":" + empties + "],"));
+    ASSERT_FALSE(costly);
+    EXPECT_EQ(costly.error().kind, Kind::dataCorrupted);
+
+    // The largest real document, 65,536 records of every field, still reads.
+    ScanSnapshot full = sampleSnapshot();
+    full.hosts.clear();
+    for (std::uint32_t i = 0; i < 65'536; ++i) {
+        Record r = fourteenRecords()[i % 14];
+        r.ip = IPv4::string(0x0A000000u + i);
+        full.hosts.push_back(std::move(r));
+    }
+    EXPECT_TRUE(SnapshotIO::decode(SnapshotIO::encode(full).value()));
+}
+
+// Under a memory limit, as a user may run it: "[1,1,1,...]" once asked for room for every
+// entry as a record before checking the first, and died on the failed allocation.
+TEST_F(SnapshotIOTest, AnArrayOfJunkNeverReservesRecordsAheadOfChecking) {
+    std::string junk = "[1";
+    for (int i = 1; i < 1'500'000; ++i)
+        junk += ",1";
+    junk += "]";
+    const std::string bytes = document(junk);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // What the process maps now, plus room for the tree of the document but not for a
+        // record per entry.
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/statm");
+        std::size_t pages = 0;
+        status >> pages;
+        limit.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + (256u << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            auto result = SnapshotIO::decode(bytes);
+            ::_exit(!result && result.error().codingPath == "hosts[0]" ? 0 : 1);
+        } catch (...) {
+            ::_exit(2); // never back into the test runner's copy
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST_F(SnapshotIOTest, RecordsConvertToAndFromHosts) {
@@ -330,6 +401,13 @@ TEST_F(SnapshotIOTest, RecordsConvertToAndFromHosts) {
     EXPECT_EQ(r.host(VendorStatus::historical).vendorStatus, VendorStatus::historical);
     EXPECT_EQ(Record(back), r);
     EXPECT_EQ(std::hash<Record>{}(Record(back)), std::hash<Record>{}(r));
+
+    // A record may hold what no host can: a TTL or port beyond int is left out.
+    Record wide = r;
+    wide.ttl = std::int64_t{1} << 40;
+    wide.openPorts = {22, std::int64_t{1} << 40};
+    EXPECT_EQ(wide.host().ttl, std::nullopt);
+    EXPECT_EQ(wide.host().openPorts, std::vector<int>{22});
 }
 
 TEST(DateText, ReadsOnlyTheInternetDateTimeForm) {
@@ -337,13 +415,16 @@ TEST(DateText, ReadsOnlyTheInternetDateTimeForm) {
     EXPECT_EQ(parseIso8601("2026-10-14T17:46:40Z"), kSaved);
     EXPECT_EQ(parseIso8601("2026-10-14T12:16:40-05:30"), kSaved);
     EXPECT_EQ(parseIso8601("2024-02-29T00:00:00Z"), sys_days{2024y / 2 / 29});
-    EXPECT_EQ(parseIso8601("1970-01-01T00:00:00Z"), system_clock::time_point{});
+    EXPECT_EQ(parseIso8601("1970-01-01T00:00:00Z"), sys_seconds{});
+    EXPECT_EQ(parseIso8601("1600-01-01T00:00:00Z"), sys_days{1600y / 1 / 1});
+    EXPECT_EQ(parseIso8601("9999-12-31T23:59:59+00:01"),
+              sys_days{9999y / 12 / 31} + 23h + 58min + 59s);
     for (const char* bad :
          {"", "2026-10-14", "2026-10-14T17:46:40", "2026-10-14t17:46:40Z", "2026-10-14T17:46:40z",
           "2026-10-14T17:46:40.5Z", "2026-10-14 17:46:40Z", "2026-13-14T17:46:40Z",
           "2026-02-29T00:00:00Z", "1900-02-29T00:00:00Z", "2026-10-14T24:00:00Z",
           "2026-10-14T17:60:40Z", "2026-10-14T17:46:60Z", "2026-10-14T17:46:40+2:00",
-          "+2026-10-14T17:46:4Z", "1600-01-01T00:00:00Z", "9999-12-31T23:59:59Z"})
+          "+2026-10-14T17:46:4Z", "12026-10-14T17:46:40Z"})
         EXPECT_EQ(parseIso8601(bad), std::nullopt) << bad;
 }
 
