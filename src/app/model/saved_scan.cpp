@@ -67,7 +67,8 @@ ScanSnapshot make(const std::vector<Host>& hosts, const LabelTable& labels,
                   const std::string& rangeInput, std::chrono::system_clock::time_point now) {
     ScanSnapshot snapshot;
     snapshot.version = ScanSnapshot::currentVersion;
-    snapshot.createdAt = now;
+    // Saved dates are whole seconds: a fraction is dropped, never rounded up.
+    snapshot.createdAt = std::chrono::floor<std::chrono::seconds>(now);
     snapshot.rangeInput = rangeInput;
     snapshot.hosts.reserve(hosts.size());
     for (const Host& host : hosts) {

@@ -38,7 +38,7 @@ ScanSnapshot::HostRecord record(const Host& host) {
 ScanSnapshot documentOf(const std::vector<Host>& hosts, LabelTable labels = {},
                         std::string range = "10.0.0.0/24") {
     ScanSnapshot snapshot;
-    snapshot.createdAt = std::chrono::system_clock::time_point(std::chrono::hours(500'000));
+    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
     snapshot.rangeInput = std::move(range);
     for (const Host& host : hosts) {
         snapshot.hosts.push_back(record(host));
