@@ -1,20 +1,35 @@
 #include "app/updater/kettle_updater.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QMetaObject>
 #include <QPointer>
 #include <QTimer>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "app/app_version.h"
+#include "app/cli/atomic_file.h"
+#include "app/cli/system_error_text.h"
+#include "app/updater/app_bundle.h"
+#include "app/updater/bundle_signature.h"
 #include "app/updater/curl_data_fetcher.h"
 #include "app/updater/release_reader.h"
 #include "core/model/preferences_store.h"
 #include "core/text/unicode_text.h"
 
 extern char** environ;
+
+#ifndef QUARRYMAP_UPDATE_PUBLIC_KEY
+#define QUARRYMAP_UPDATE_PUBLIC_KEY ""
+#endif
 
 namespace quarry {
 
@@ -91,6 +106,9 @@ KettleUpdater::~KettleUpdater() {
     if (m_checkCancelled) {
         m_checkCancelled->store(true);
     }
+    if (m_validation.joinable()) {
+        m_validation.join();
+    }
 }
 
 std::optional<std::int64_t> KettleUpdater::defaultBuild() {
@@ -109,7 +127,21 @@ std::optional<std::int64_t> KettleUpdater::defaultBuild() {
 KettleUpdater::Platform KettleUpdater::defaultPlatform() {
     Platform platform;
     platform.environment = liveProcessEnvironment;
-    platform.infoDictionary = [] { return std::optional<nlohmann::json>(); };
+    if (QCoreApplication::instance() != nullptr) {
+        platform.bundlePath =
+            app_bundle::runningBundle(QCoreApplication::applicationDirPath().toStdString());
+    }
+    platform.infoDictionary = [bundle = platform.bundlePath] {
+        return bundle ? app_bundle::readInfo(*bundle) : std::optional<nlohmann::json>();
+    };
+    platform.trustedPublicKey = bundle_signature::publicKeyFromHex(QUARRYMAP_UPDATE_PUBLIC_KEY);
+    platform.temporaryRoot = QDir::tempPath().toStdString();
+    platform.spawnRelaunch = relaunch_helper::spawn;
+    platform.relaunchLog = relaunch_helper::defaultLogFile();
+    platform.terminate = [] {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
+    };
     return platform;
 }
 
@@ -281,6 +313,172 @@ void KettleUpdater::failCheck(bool silent, const UpdaterError& error) {
     } else if (m_state.kind() == UpdaterState::Kind::checking) {
         setState(UpdaterState::idle());
     }
+}
+
+bool KettleUpdater::canInstallInPlace() const {
+    return m_platform.bundlePath.has_value();
+}
+
+std::optional<std::string> KettleUpdater::teamIdentifier() const {
+    if (!m_platform.trustedPublicKey) {
+        return std::nullopt;
+    }
+    return bundle_signature::fingerprint(*m_platform.trustedPublicKey);
+}
+
+void KettleUpdater::downloadAndInstall(const ReleaseInfo& release) {
+    if (m_installing) {
+        return; // two scripts would race on the same bundle
+    }
+    m_installing = true;
+    QTimer::singleShot(0, this, [this, release] { performDownloadAndInstall(release); });
+}
+
+std::vector<std::string> KettleUpdater::downloadSchemes() const {
+    // An archive named by a manifest the user keeps on this machine may be a local file too.
+    const auto manifest =
+        customUpdateURL(m_platform.environment(), *m_defaults, m_platform.infoDictionary());
+    if (manifest && manifest->scheme().toLower() == "file") {
+        return {"https", "file"};
+    }
+    return {"https"};
+}
+
+void KettleUpdater::performDownloadAndInstall(const ReleaseInfo& release) {
+    setState(UpdaterState::downloading(0.1));
+    const std::string name =
+        "QuarrymapUpdate-" +
+        QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
+    const std::filesystem::path folder = m_platform.temporaryRoot / name;
+    std::error_code error;
+    std::filesystem::create_directories(m_platform.temporaryRoot, error);
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+        failInstall(folder, UpdaterError::system(systemErrorText(errno)));
+        return;
+    }
+
+    FetchRequest request;
+    request.url = release.downloadURL;
+    request.timeout = downloadTimeout;
+    request.headers.emplace_back("User-Agent", "Quarrymap/" + m_currentVersion);
+    request.schemes = downloadSchemes();
+    request.maxBytes = maxArchiveBytes;
+    QPointer<KettleUpdater> self(this);
+    m_dataFetcher->fetch(std::move(request), std::make_shared<std::atomic<bool>>(false),
+                         [self, release, folder](FetchResult result) {
+                             QMetaObject::invokeMethod(
+                                 QCoreApplication::instance(),
+                                 [self, release, folder, result = std::move(result)]() mutable {
+                                     if (self) {
+                                         self->continueInstall(release, folder, std::move(result));
+                                     }
+                                 },
+                                 Qt::QueuedConnection);
+                         });
+}
+
+void KettleUpdater::continueInstall(const ReleaseInfo& release, const std::filesystem::path& folder,
+                                    FetchResult result) {
+    if (!result) {
+        failInstall(folder, result.error());
+        return;
+    }
+    if (const auto status = result->httpStatus; status && (*status < 200 || *status > 299)) {
+        failInstall(folder, UpdaterError::invalidResponse(*status));
+        return;
+    }
+    setState(UpdaterState::downloading(0.85));
+    const std::filesystem::path archive = folder / "update.zip";
+    if (const int error = writeFileAtomically(archive.string(), result->body); error != 0) {
+        failInstall(folder, UpdaterError::system(systemErrorText(error)));
+        return;
+    }
+    if (release.sha256) {
+        const std::string expected(text::trimWhitespace(*release.sha256));
+        const std::string actual = bundle_signature::sha256Hex(result->body);
+        if (!expected.empty() &&
+            QString::fromStdString(expected).toLower().toStdString() != actual) {
+            failInstall(folder, UpdaterError::checksumMismatch(expected, actual));
+            return;
+        }
+    }
+    setState(UpdaterState::downloading(1.0));
+    setState(UpdaterState::installing());
+
+    const std::filesystem::path extractDir = folder / "extracted";
+    if (::mkdir(extractDir.c_str(), 0700) != 0) {
+        failInstall(folder, UpdaterError::system(systemErrorText(errno)));
+        return;
+    }
+    if (m_validation.joinable()) {
+        m_validation.join();
+    }
+    QPointer<KettleUpdater> self(this);
+    m_validation =
+        std::thread([self, folder, archive, extractDir, bundle = m_platform.bundlePath,
+                     key = m_platform.trustedPublicKey, limits = m_platform.extractLimits] {
+            auto validated = extractAndValidateApp(archive, extractDir, bundle, key, limits);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self, folder, validated = std::move(validated)]() mutable {
+                    if (self) {
+                        self->finishInstall(folder, std::move(validated));
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+}
+
+void KettleUpdater::finishInstall(const std::filesystem::path& folder,
+                                  Result<std::filesystem::path, UpdaterError> validated) {
+    if (!validated) {
+        failInstall(folder, validated.error());
+        return;
+    }
+    relaunch_helper::Request request;
+    request.newApp = validated->string();
+    request.dest = m_platform.bundlePath->string(); // validation required a running bundle
+    request.tempDir = folder.string();
+    request.logFile = m_platform.relaunchLog;
+    request.parentPid = static_cast<long>(::getpid());
+    if (auto failure = m_platform.spawnRelaunch(request)) {
+        failInstall(folder, UpdaterError::system(std::move(*failure)));
+        return;
+    }
+    m_platform.terminate(); // the script removes the temporary folder
+}
+
+void KettleUpdater::failInstall(const std::filesystem::path& folder, const UpdaterError& error) {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    m_installing = false;
+    setState(UpdaterState::failed(error.description()));
+}
+
+Result<std::filesystem::path, UpdaterError> KettleUpdater::extractAndValidateApp(
+    const std::filesystem::path& archive, const std::filesystem::path& extractDir,
+    const std::optional<std::filesystem::path>& currentBundle,
+    const std::optional<std::string>& trustedPublicKey, const archive_extractor::Limits& limits) {
+    if (auto failure = archive_extractor::extract(archive, extractDir, limits)) {
+        return unexpected(UpdaterError::extractionFailed(std::move(*failure)));
+    }
+    const auto bundle = app_bundle::findAppBundle(extractDir);
+    if (!bundle) {
+        return unexpected(UpdaterError::appBundleNotFound());
+    }
+    const auto signer = bundle_signature::verify(*bundle);
+    if (!signer) {
+        return unexpected(UpdaterError::invalidCodeSignature(signer.error()));
+    }
+    const bool runningIsBundle = currentBundle && currentBundle->extension() == ".app";
+    const std::optional<std::string> expected =
+        runningIsBundle && trustedPublicKey ? trustedPublicKey : std::nullopt;
+    if (!expected || *expected != *signer) {
+        return unexpected(UpdaterError::teamIdentifierMismatch(
+            expected ? bundle_signature::fingerprint(*expected) : "none",
+            bundle_signature::fingerprint(*signer)));
+    }
+    return *bundle;
 }
 
 } // namespace quarry

@@ -6,16 +6,20 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/updater/archive_extractor.h"
 #include "app/updater/data_fetcher.h"
+#include "app/updater/relaunch_helper.h"
 #include "app/updater/release_info.h"
 #include "app/updater/updater_error.h"
 #include "app/updater/updater_state.h"
@@ -46,6 +50,8 @@ public:
     static constexpr double checkInterval = 86400; // seconds between launch-time checks
     static constexpr std::chrono::milliseconds checkTimeout{15000};
     static constexpr std::size_t maxDocumentBytes = 4u << 20;
+    static constexpr std::chrono::milliseconds downloadTimeout{120000};
+    static constexpr std::size_t maxArchiveBytes = 512u << 20;
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -56,6 +62,19 @@ public:
         std::function<std::optional<nlohmann::json>()> infoDictionary;
         // Scheme and host of the release feed's REST interface.
         std::string feedBaseURL = "https://api.github.com";
+
+        // The installed bundle an update replaces; nothing for a build tree or a system install.
+        std::optional<std::filesystem::path> bundlePath;
+        // The raw Ed25519 key releases must be signed with; a build without one installs nothing.
+        std::optional<std::string> trustedPublicKey;
+        // Where the update's temporary folder is made.
+        std::filesystem::path temporaryRoot;
+        archive_extractor::Limits extractLimits;
+        // Starts the relaunch script (nothing, or why it could not start).
+        std::function<std::optional<std::string>(const relaunch_helper::Request&)> spawnRelaunch;
+        std::string relaunchLog;
+        // Asks the application to quit once the script runs.
+        std::function<void()> terminate;
     };
 
     KettleUpdater(std::string repo, std::string bundleID, std::string currentVersion,
@@ -98,6 +117,25 @@ public:
                                                const PreferencesStore& defaults,
                                                const std::optional<nlohmann::json>& info);
 
+    // True when the running copy is a bundle that an update may replace; otherwise the update
+    // sheet only offers the release page.
+    bool canInstallInPlace() const;
+    // Downloads, verifies and installs the release, then quits for the relaunch script. Ignored
+    // while an installation runs.
+    void downloadAndInstall(const ReleaseInfo& release);
+
+    // The team identifier of the build's trusted key, or nothing for a build without one.
+    std::optional<std::string> teamIdentifier() const;
+
+    // Expands the archive, finds the new bundle and checks its signature and signer: the key
+    // must be the trusted key itself (the short team identifier is only shown). Blocking.
+    static Result<std::filesystem::path, UpdaterError>
+    extractAndValidateApp(const std::filesystem::path& archive,
+                          const std::filesystem::path& extractDir,
+                          const std::optional<std::filesystem::path>& currentBundle,
+                          const std::optional<std::string>& trustedPublicKey,
+                          const archive_extractor::Limits& limits);
+
 signals:
     void stateChanged();
     void autoCheckOnLaunchChanged();
@@ -108,6 +146,14 @@ private:
     void finishCheck(std::uint64_t generation, bool silent, bool isManifest, FetchResult result);
     void failCheck(bool silent, const UpdaterError& error);
     double nowSeconds() const;
+
+    void performDownloadAndInstall(const ReleaseInfo& release);
+    void continueInstall(const ReleaseInfo& release, const std::filesystem::path& folder,
+                         FetchResult result);
+    void finishInstall(const std::filesystem::path& folder,
+                       Result<std::filesystem::path, UpdaterError> validated);
+    void failInstall(const std::filesystem::path& folder, const UpdaterError& error);
+    std::vector<std::string> downloadSchemes() const;
 
     std::string m_repo;
     std::string m_bundleID;
@@ -122,6 +168,8 @@ private:
     bool m_autoCheckOnLaunch = true;
     std::uint64_t m_checkGeneration = 0; // bumped by every check; older outcomes are dropped
     std::shared_ptr<std::atomic<bool>> m_checkCancelled;
+    bool m_installing = false;
+    std::thread m_validation; // the blocking archive checks of the running installation
 };
 
 } // namespace quarry

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+// The self-contained install folder "Quarrymap.app" (bin/quarrymap, share/quarrymap/…,
+// bundle.json). Only such a folder is ever replaced by an update; a system install is not one.
+namespace quarry::app_bundle {
+
+inline constexpr const char* infoFileName = "bundle.json";
+inline constexpr const char* executablePath = "bin/quarrymap";
+
+// The bundle holding the running executable's folder: the ".app" folder above "bin" that holds
+// bundle.json, or nothing (a build tree, a system install).
+std::optional<std::filesystem::path> runningBundle(const std::filesystem::path& executableFolder);
+
+// The bundle's information object, or nothing when it is missing or not a JSON object.
+std::optional<nlohmann::json> readInfo(const std::filesystem::path& bundle);
+
+// The first non-hidden entry named "*.app" in the folder, else in one of its sub-folders, in
+// the file system's listing order.
+std::optional<std::filesystem::path> findAppBundle(const std::filesystem::path& folder);
+
+} // namespace quarry::app_bundle

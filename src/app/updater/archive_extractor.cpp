@@ -1,0 +1,153 @@
+#include "app/updater/archive_extractor.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace quarry::archive_extractor {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ArchiveDeleter {
+    void operator()(archive* a) const { archive_free(a); }
+};
+using ArchivePtr = std::unique_ptr<archive, ArchiveDeleter>;
+
+std::string errorOf(archive* a) {
+    const char* text = archive_error_string(a);
+    return text != nullptr ? text : "unknown error";
+}
+
+// The entry's path made relative and lexically clean, or nothing when it could leave the folder.
+std::optional<fs::path> safeRelativePath(const char* name) {
+    if (name == nullptr || *name == '\0' || *name == '/') {
+        return std::nullopt;
+    }
+    fs::path clean;
+    for (const auto& part : fs::path(name)) {
+        if (part == "..") {
+            return std::nullopt;
+        }
+        if (part != "." && !part.empty()) {
+            clean /= part;
+        }
+    }
+    if (clean.empty()) {
+        return std::nullopt;
+    }
+    return clean;
+}
+
+// True when a symbolic link's target can only lead further down from the link's own folder:
+// relative and without "..". A lexical check of ".." would be fooled by a chain of links.
+bool linkStaysInside(const char* target) {
+    if (target == nullptr || *target == '\0' || *target == '/') {
+        return false;
+    }
+    for (const auto& part : fs::path(target)) {
+        if (part == "..") {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::string> copyData(archive* reader, archive* writer, std::uint64_t& total,
+                                    std::uint64_t limit) {
+    const void* block = nullptr;
+    std::size_t size = 0;
+    la_int64_t offset = 0;
+    for (;;) {
+        const int status = archive_read_data_block(reader, &block, &size, &offset);
+        if (status == ARCHIVE_EOF) {
+            return std::nullopt;
+        }
+        if (status != ARCHIVE_OK) {
+            return errorOf(reader);
+        }
+        total += size;
+        if (total > limit) {
+            return "the archive expands beyond " + std::to_string(limit) + " bytes";
+        }
+        if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
+            return errorOf(writer);
+        }
+    }
+}
+
+} // namespace
+
+std::optional<std::string> extract(const fs::path& archivePath, const fs::path& folder,
+                                   const Limits& limits) {
+    std::error_code error;
+    // Links in the folder's own path would trip the link checks below.
+    const fs::path root = fs::canonical(folder, error);
+    if (error) {
+        return error.message();
+    }
+    ArchivePtr reader(archive_read_new());
+    ArchivePtr writer(archive_write_disk_new());
+    if (!reader || !writer) {
+        return std::string("out of memory");
+    }
+    archive_read_support_format_zip(reader.get());
+    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT |
+                                                     ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                                     ARCHIVE_EXTRACT_NO_OVERWRITE);
+    if (archive_read_open_filename(reader.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) {
+        return errorOf(reader.get());
+    }
+
+    std::size_t entries = 0;
+    std::uint64_t total = 0;
+    archive_entry* entry = nullptr;
+    for (;;) {
+        const int status = archive_read_next_header(reader.get(), &entry);
+        if (status == ARCHIVE_EOF) {
+            break;
+        }
+        if (status != ARCHIVE_OK) {
+            return errorOf(reader.get());
+        }
+        if (++entries > limits.maxEntries) {
+            return "the archive holds more than " + std::to_string(limits.maxEntries) + " entries";
+        }
+        const char* name = archive_entry_pathname(entry);
+        const auto relative = safeRelativePath(name);
+        if (!relative) {
+            return std::string("unsafe path in the archive: ") + (name ? name : "");
+        }
+        const auto type = archive_entry_filetype(entry);
+        if (archive_entry_hardlink(entry) != nullptr ||
+            (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)) {
+            return "unsupported entry in the archive: " + relative->string();
+        }
+        if (type == AE_IFLNK && !linkStaysInside(archive_entry_symlink(entry))) {
+            return "link leaving the archive's folder: " + relative->string();
+        }
+        archive_entry_set_pathname(entry, (root / *relative).c_str());
+        // No set-id bits, no group or world write.
+        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);
+        if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {
+            return errorOf(writer.get());
+        }
+        if (type == AE_IFREG) {
+            if (auto failure = copyData(reader.get(), writer.get(), total, limits.maxTotalBytes)) {
+                return failure;
+            }
+        }
+        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) {
+            return errorOf(writer.get());
+        }
+    }
+    if (archive_write_close(writer.get()) != ARCHIVE_OK) {
+        return errorOf(writer.get());
+    }
+    return std::nullopt;
+}
+
+} // namespace quarry::archive_extractor

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Expands a downloaded ZIP archive into an empty folder, refusing anything that could write
+// outside it or exhaust the disk: absolute paths, ".." components, symbolic links other than
+// plain downward ones, hard links and special files, and archives over the entry or size limits.
+// Sizes are counted as bytes are written, never taken from the archive's own headers.
+namespace quarry::archive_extractor {
+
+struct Limits {
+    std::size_t maxEntries = 20000;
+    std::uint64_t maxTotalBytes = 1ull << 30;
+};
+
+// Nothing on success, else why the archive was refused or could not be read. On failure the
+// folder may hold part of the archive; the caller removes it.
+std::optional<std::string> extract(const std::filesystem::path& archive,
+                                   const std::filesystem::path& folder, const Limits& limits);
+
+} // namespace quarry::archive_extractor
