@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/model/json_preferences_store.h"
@@ -87,10 +89,10 @@ TEST_F(JsonPreferences, WritesAtomicallyAndSeesOtherWriters) {
     first.remove("other");
     EXPECT_EQ(JsonPreferencesStore(m_file).boolean("other"), std::nullopt);
 
-    // No temporary file is left behind, and the file is the user's alone.
+    // No temporary file is left behind (the lock file stays), and the file is the user's alone.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_file.parent_path()),
                             std::filesystem::directory_iterator()),
-              1);
+              2);
     struct stat info {};
     ASSERT_EQ(::stat(m_file.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
@@ -105,6 +107,81 @@ TEST_F(JsonPreferences, UnreadableFileIsKeptAsideNotLost) {
     EXPECT_TRUE(store.lastWriteSucceeded());
     EXPECT_EQ(readAll(m_file.string() + ".unreadable"), "{ not json");
     EXPECT_EQ(JsonPreferencesStore(m_file).string("key"), "caf\xEF\xBF\xBD");
+}
+
+// Runs `body` in a child process that cannot read root's or its own mode-0 files (as root,
+// it becomes nobody); returns the child's exit code.
+template <typename Body> int inChildWithoutReadAccess(Body body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+             ::setresuid(65534, 65534, 65534) != 0)) {
+            ::_exit(90);
+        }
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+TEST_F(JsonPreferences, AFileThatCannotBeReadIsNeverReplaced) {
+    const std::string saved = R"({"labels":{"aa:bb:cc:dd:ee:ff":"Printer"},"favorites":["x"]})";
+    std::filesystem::create_directories(m_file.parent_path());
+    std::ofstream(m_file) << saved;
+    // Anyone may write in the folder (so a faulty store could replace the file), no one
+    // but root may read the file.
+    ::chmod(m_folder.c_str(), 0755);
+    ::chmod(m_file.parent_path().c_str(), 0777);
+    ::chmod(m_file.c_str(), 0);
+
+    const int code = inChildWithoutReadAccess([&] {
+        JsonPreferencesStore store(m_file);
+        std::vector<std::string> notices;
+        store.setNoticeHandler([&](const std::string& message) { notices.push_back(message); });
+        store.setString("language", "en");
+        store.setBoolean("other", true);
+        store.remove("other");
+        const bool inMemory = store.string("language") == "en" && !store.boolean("other");
+        const bool toldOnce =
+            notices.size() == 1 && notices[0].find(m_file.string()) != std::string::npos;
+        return inMemory ? (toldOnce ? 0 : 2) : 1;
+    });
+    EXPECT_EQ(code, 0) << "1: changes lost in memory, 2: not told exactly once";
+    ::chmod(m_file.c_str(), 0600);
+    EXPECT_EQ(readAll(m_file), saved);
+    EXPECT_FALSE(std::filesystem::exists(m_file.string() + ".unreadable"));
+}
+
+TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {
+    constexpr int kChanges = 40;
+    std::vector<pid_t> children;
+    for (int process = 0; process < 2; ++process) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            JsonPreferencesStore store(m_file);
+            for (int i = 0; i < kChanges; ++i) {
+                store.setInteger("p" + std::to_string(process) + "." + std::to_string(i), i);
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    JsonPreferencesStore reader(m_file);
+    int present = 0;
+    for (int process = 0; process < 2; ++process) {
+        for (int i = 0; i < kChanges; ++i) {
+            present +=
+                reader.integer("p" + std::to_string(process) + "." + std::to_string(i)).has_value();
+        }
+    }
+    EXPECT_EQ(present, 2 * kChanges);
 }
 
 TEST_F(JsonPreferences, DefaultPathFollowsXdgConfigHome) {
