@@ -1,0 +1,277 @@
+#include "app/model/app_model.h"
+
+#include "app/app_version.h"
+#include "app/bonjour/mdns_discovery.h"
+#include "app/model/scan_controller.h"
+#include "app/updater/kettle_updater.h"
+#include "core/model/preferences_store.h"
+#include "core/probes/oui_lookup.h"
+#include "core/probes/port_scanner.h"
+
+#include <charconv>
+#include <limits>
+
+namespace quarry {
+
+AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startServices, Parts parts,
+                   QObject* parent)
+    : QObject(parent), m_defaults(std::move(defaults)), m_desktop(std::move(parts.desktop)),
+      m_clock(parts.clock ? std::move(parts.clock) : Clock::system()),
+      m_timers(parts.timers ? std::move(parts.timers) : TimerFactory::qt()),
+      m_hostActions(m_desktop), m_portsInput(PortScanner::defaultPortsInput) {
+    m_mdns = parts.mdns ? std::move(parts.mdns) : std::make_unique<MDNSDiscovery>();
+    m_monitor =
+        std::make_unique<PingMonitor>(parts.ping ? std::move(parts.ping) : PingMonitor::icmpPing());
+    m_scan = parts.scan ? std::move(parts.scan)
+                        : std::make_unique<ScanController>(ScanController::Operations{}, m_clock,
+                                                           m_timers);
+    m_updater = std::make_unique<KettleUpdater>(
+        std::string(releaseRepository), std::string(bundleIdentifier),
+        AppVersion::current().shortVersion, buildNumber(AppVersion::current().build), m_defaults,
+        std::move(parts.updateFetcher));
+    m_language = Localization::current();
+
+    readPreferences();
+    handSettingsToController();
+    connectStatusSources();
+    connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
+            [this](int sent, int failed) { m_hostActions.reportWake(sent, failed); });
+
+    if (startServices) {
+        this->startServices(parts.arguments, parts.environment);
+    }
+}
+
+AppModel::~AppModel() = default;
+
+AppModel::Parts AppModel::headlessParts() {
+    Parts parts;
+    // Never sends and never answers: the live-ping section stays empty.
+    parts.ping = [](const std::string&, std::function<void(std::optional<double>)>) {};
+    return parts;
+}
+
+std::optional<std::int64_t> AppModel::buildNumber(const std::optional<std::string>& text) {
+    if (!text || text->empty()) {
+        return std::nullopt;
+    }
+    std::string_view digits = *text;
+    const bool negative = digits.front() == '-';
+    if (digits.front() == '+' || digits.front() == '-') {
+        digits.remove_prefix(1);
+    }
+    // from_chars takes neither a sign of its own here nor anything but digits after it.
+    if (digits.empty() || digits.front() < '0' || digits.front() > '9') {
+        return std::nullopt;
+    }
+    std::uint64_t magnitude = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+    if (ec != std::errc() || end != digits.data() + digits.size()) {
+        return std::nullopt;
+    }
+    constexpr auto max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (!negative) {
+        return magnitude <= max ? std::optional<std::int64_t>(static_cast<std::int64_t>(magnitude))
+                                : std::nullopt;
+    }
+    if (magnitude > max + 1) {
+        return std::nullopt;
+    }
+    return magnitude == max + 1 ? std::numeric_limits<std::int64_t>::min()
+                                : -static_cast<std::int64_t>(magnitude);
+}
+
+// --- Start-up ------------------------------------------------------------------------------
+
+void AppModel::readPreferences() {
+    m_showSidebar = m_defaults->boolean(sidebarKey).value_or(true);
+    m_showInspector = m_defaults->boolean(inspectorKey).value_or(true);
+    m_defaultProfile = fromRawValue<ScanProfile>(m_defaults->string(profileKey).value_or(""))
+                           .value_or(ScanProfile::standard);
+    m_rescanInterval = fromRawValue<RescanInterval>(m_defaults->string(rescanKey).value_or(""))
+                           .value_or(RescanInterval::off);
+    m_showDeadHosts = m_defaults->boolean(showDeadKey).value_or(false);
+}
+
+void AppModel::handSettingsToController() {
+    m_scan->setProfile(m_defaultProfile);
+    m_scan->setRescanInterval(m_rescanInterval);
+}
+
+void AppModel::startServices(const std::vector<std::string>& arguments,
+                             const Environment& environment) {
+    // The range field starts on the default interface's subnet, read from the routing table.
+    if (m_scan->rangeInput().empty() && !m_scan->importedTargets()) {
+        if (const auto subnet = m_scan->hostOperations().defaultSubnet()) {
+            m_scan->setRangeInput(*subnet);
+        }
+    }
+    m_mdns->start();
+    m_updater->checkOnLaunchIfNeeded(m_clock->wallNow(), environment, arguments);
+    // The first scan would otherwise wait for the registry to load.
+    m_vendorPreload = std::jthread([] { (void)OUILookup::shared().isAvailable(); });
+}
+
+// --- Panels, sheets, popovers, alert -------------------------------------------------------
+
+void AppModel::setShowSidebar(bool shown) {
+    const bool changed = shown != m_showSidebar;
+    m_showSidebar = shown;
+    m_defaults->setBoolean(sidebarKey, shown);
+    if (changed) {
+        emit showSidebarChanged();
+    }
+}
+
+void AppModel::setShowInspector(bool shown) {
+    const bool changed = shown != m_showInspector;
+    m_showInspector = shown;
+    m_defaults->setBoolean(inspectorKey, shown);
+    if (changed) {
+        emit showInspectorChanged();
+    }
+}
+
+void AppModel::toggleInspector() {
+    setShowInspector(!m_showInspector);
+}
+
+bool AppModel::isPresented(Presentation which) const {
+    return m_presented.contains(which);
+}
+
+void AppModel::setPresented(Presentation which, bool presented) {
+    const bool changed = presented ? m_presented.insert(which).second : m_presented.erase(which);
+    if (changed) {
+        emit presentationChanged(which);
+    }
+}
+
+void AppModel::setRenamingRange(std::optional<SavedRange> range) {
+    if (range != m_renamingRange) {
+        m_renamingRange = std::move(range);
+        emit renamingRangeChanged();
+    }
+}
+
+void AppModel::setAlert(std::optional<Alert> alert) {
+    m_alert = std::move(alert);
+    emit alertChanged();
+}
+
+void AppModel::showAlert(std::string title, std::string message) {
+    setAlert(Alert{Uuid::random(), std::move(title), std::move(message)});
+}
+
+void AppModel::requestSearchFocus() {
+    ++m_searchFocusRequest;
+    emit searchFocusRequested();
+}
+
+void AppModel::requestLabelFocus() {
+    ++m_labelFocusRequest;
+    emit labelFocusRequested();
+}
+
+// --- Sheet inputs --------------------------------------------------------------------------
+
+void AppModel::setPortsInput(std::string ports) {
+    if (ports != m_portsInput) {
+        m_portsInput = std::move(ports);
+        emit portsInputChanged();
+    }
+}
+
+void AppModel::setFetchBanners(bool fetch) {
+    if (fetch != m_fetchBanners) {
+        m_fetchBanners = fetch;
+        emit fetchBannersChanged();
+    }
+}
+
+void AppModel::setExportFormat(ExportFormat format) {
+    if (format != m_exportFormat) {
+        m_exportFormat = format;
+        emit exportFormatChanged();
+    }
+}
+
+void AppModel::setExportVisibleOnly(bool visibleOnly) {
+    if (visibleOnly != m_exportVisibleOnly) {
+        m_exportVisibleOnly = visibleOnly;
+        emit exportVisibleOnlyChanged();
+    }
+}
+
+void AppModel::setSubnetInput(std::string subnet) {
+    if (subnet != m_subnetInput) {
+        m_subnetInput = std::move(subnet);
+        emit subnetInputChanged();
+    }
+}
+
+void AppModel::setSortChoice(SortChoice choice) {
+    if (choice != m_sortChoice) {
+        m_sortChoice = choice;
+        emit sortChoiceChanged();
+    }
+}
+
+// --- Preferences handed to the controller --------------------------------------------------
+
+void AppModel::setDefaultProfile(ScanProfile profile) {
+    const bool changed = profile != m_defaultProfile;
+    m_defaultProfile = profile;
+    m_defaults->setString(profileKey, std::string(rawValue(profile)));
+    // A running scan keeps its profile; the next one copies defaultProfile anyway.
+    if (!m_scan->state().isScanning()) {
+        m_scan->setProfile(profile);
+    }
+    if (changed) {
+        emit defaultProfileChanged();
+    }
+}
+
+void AppModel::setRescanInterval(RescanInterval interval) {
+    const bool changed = interval != m_rescanInterval;
+    m_rescanInterval = interval;
+    m_defaults->setString(rescanKey, std::string(rawValue(interval)));
+    m_scan->setRescanInterval(interval);
+    if (changed) {
+        emit rescanIntervalChanged();
+    }
+}
+
+void AppModel::setShowDeadHosts(bool shown) {
+    const bool changed = shown != m_showDeadHosts;
+    m_showDeadHosts = shown;
+    m_defaults->setBoolean(showDeadKey, shown);
+    if (changed) {
+        emit showDeadHostsChanged();
+    }
+}
+
+void AppModel::setLanguage(AppLanguage language) {
+    Localization::set(language, *m_defaults, true);
+    const bool changed = language != m_language;
+    m_language = language;
+    if (changed) {
+        emit languageChanged();
+        emit statusMessageChanged();
+    }
+}
+
+std::optional<Host> AppModel::inspectedHost() const {
+    const auto& selection = m_scan->selection();
+    if (selection.size() != 1) {
+        return std::nullopt;
+    }
+    for (const auto& host : m_scan->hosts()) {
+        if (host.id == *selection.begin()) {
+            return host;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace quarry

@@ -1,0 +1,261 @@
+#pragma once
+
+#include "app/model/export_format.h"
+#include "app/model/host_actions.h"
+#include "app/model/sort_choice.h"
+#include "app/ping_monitor.h"
+#include "app/platform/clock.h"
+#include "app/platform/desktop_services.h"
+#include "app/platform/timer_factory.h"
+#include "core/model/localization.h"
+#include "core/model/persisted_store.h"
+#include "core/model/rescan_interval.h"
+#include "core/model/scan_profile.h"
+#include "core/model/uuid.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace quarry {
+
+class DataFetcher;
+class KettleUpdater;
+class MDNSDiscovery;
+class PreferencesStore;
+class ScanController;
+struct Host;
+struct NetworkInterfaceInfo;
+
+// The one model of the main window: which panels, sheets and popovers are open, the alert to
+// show, the persisted preferences, the inputs of the sheets, the status line and the sort
+// choice of the device list. It owns the scan controller, the Bonjour browser, the inspector's
+// ping monitor and the updater, and carries out what the user does to the selection, to
+// documents and to devices. Main thread only.
+//
+// Built with services off (headless modes, tests), it starts nothing that reaches the network:
+// no subnet detection, no Bonjour browsing, no update check, no vendor-registry preload.
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool showSidebar READ showSidebar WRITE setShowSidebar NOTIFY showSidebarChanged)
+    Q_PROPERTY(
+        bool showInspector READ showInspector WRITE setShowInspector NOTIFY showInspectorChanged)
+    Q_PROPERTY(QString statusMessage READ statusMessageText NOTIFY statusMessageChanged)
+    Q_PROPERTY(bool isIndeterminate READ isIndeterminate NOTIFY isIndeterminateChanged)
+
+public:
+    // The sheets and popovers the window opens when their flag is set and clears when the user
+    // closes them.
+    enum class Presentation {
+        about,
+        updater,
+        help,
+        shortcuts,
+        exportSheet,
+        portScan,
+        subnetCalculator, // popover of the top bar
+        warnings,         // popover of the status bar
+        diff,             // popover of the status bar
+    };
+
+    // An alert the window shows with its title, its message and one "OK" button, and clears
+    // when the user dismisses it.
+    struct Alert {
+        Uuid id = Uuid::random();
+        std::string title;
+        std::string message;
+    };
+
+    // Preference keys, shared with the command line's store.
+    static constexpr std::string_view sidebarKey = "quarrymap.sidebar";
+    static constexpr std::string_view inspectorKey = "quarrymap.inspector";
+    static constexpr std::string_view profileKey = "quarrymap.profile";
+    static constexpr std::string_view rescanKey = "quarrymap.rescan";
+    static constexpr std::string_view showDeadKey = "quarrymap.showDead";
+
+    static constexpr std::string_view releaseRepository = "tallowfen/Quarrymap";
+    static constexpr std::string_view bundleIdentifier = "net.tallowfen.quarrymap";
+    static constexpr std::chrono::milliseconds flashDuration{3000};
+
+    // What the model is built from. Everything left empty gets the real thing.
+    struct Parts {
+        std::unique_ptr<ScanController> scan;       // default: the engine's operations
+        std::unique_ptr<MDNSDiscovery> mdns;        // default: our multicast DNS querier
+        PingMonitor::Ping ping;                     // default: one ICMP echo
+        std::shared_ptr<DataFetcher> updateFetcher; // default: the updater's own
+        DesktopServices desktop;              // default: inert (nothing copied, opened or shown)
+        std::shared_ptr<Clock> clock;         // default: the system's
+        std::shared_ptr<TimerFactory> timers; // default: Qt's
+        // Handed to the launch-time update check.
+        std::vector<std::string> arguments;
+        Environment environment;
+    };
+
+    AppModel(std::shared_ptr<PreferencesStore> defaults, bool startServices, Parts parts = {},
+             QObject* parent = nullptr);
+    ~AppModel() override;
+
+    // Parts for the headless modes: a controller whose scans go nowhere is not needed (nothing
+    // starts one), but the ping monitor never sends and the desktop is inert.
+    static Parts headlessParts();
+
+    // A build text read as a whole number: an optional sign, then decimal digits, within 64 bits.
+    static std::optional<std::int64_t> buildNumber(const std::optional<std::string>& text);
+
+    // --- Owned services --------------------------------------------------------------------
+    ScanController& scan() const { return *m_scan; }
+    MDNSDiscovery& mdns() const { return *m_mdns; }
+    PingMonitor& monitor() const { return *m_monitor; }
+    KettleUpdater& updater() const { return *m_updater; }
+    // Connections to hosts, with this model's desktop.
+    HostActions& hostActions() { return m_hostActions; }
+    PreferencesStore& defaults() const { return *m_defaults; }
+    const DesktopServices& desktop() const { return m_desktop; }
+
+    // --- Panels, sheets, popovers, alert ---------------------------------------------------
+    bool showSidebar() const { return m_showSidebar; }
+    // Stores the preference also when unchanged.
+    void setShowSidebar(bool shown);
+    bool showInspector() const { return m_showInspector; }
+    void setShowInspector(bool shown);
+    void toggleInspector();
+
+    bool isPresented(Presentation which) const;
+    void setPresented(Presentation which, bool presented);
+
+    const std::optional<SavedRange>& renamingRange() const { return m_renamingRange; }
+    void setRenamingRange(std::optional<SavedRange> range);
+
+    const std::optional<Alert>& alert() const { return m_alert; }
+    void setAlert(std::optional<Alert> alert);
+    // A fresh alert.
+    void showAlert(std::string title, std::string message);
+
+    // Each call asks the search field, or the inspector's label field, to take the focus.
+    std::int64_t searchFocusRequest() const { return m_searchFocusRequest; }
+    void requestSearchFocus();
+    std::int64_t labelFocusRequest() const { return m_labelFocusRequest; }
+    void requestLabelFocus();
+
+    // --- Sheet inputs ----------------------------------------------------------------------
+    const std::string& portsInput() const { return m_portsInput; }
+    void setPortsInput(std::string ports);
+    bool fetchBanners() const { return m_fetchBanners; }
+    void setFetchBanners(bool fetch);
+    const std::set<Uuid>& portScanTargets() const { return m_portScanTargets; }
+    ExportFormat exportFormat() const { return m_exportFormat; }
+    void setExportFormat(ExportFormat format);
+    bool exportVisibleOnly() const { return m_exportVisibleOnly; }
+    void setExportVisibleOnly(bool visibleOnly);
+    const std::string& subnetInput() const { return m_subnetInput; }
+    void setSubnetInput(std::string subnet);
+
+    // --- Sorting ---------------------------------------------------------------------------
+    const SortChoice& sortChoice() const { return m_sortChoice; }
+    void setSortChoice(SortChoice choice);
+
+    // --- Preferences handed to the controller ----------------------------------------------
+    ScanProfile defaultProfile() const { return m_defaultProfile; }
+    // Stores the preference; the controller takes the profile unless a scan is running.
+    void setDefaultProfile(ScanProfile profile);
+    RescanInterval rescanInterval() const { return m_rescanInterval; }
+    void setRescanInterval(RescanInterval interval);
+    bool showDeadHosts() const { return m_showDeadHosts; }
+    void setShowDeadHosts(bool shown);
+    AppLanguage language() const { return m_language; }
+    // Changes the language of the whole process and stores it.
+    void setLanguage(AppLanguage language);
+
+    // The host of the one selected identifier, hidden by a filter or not; nothing unless
+    // exactly one identifier is selected and a host has it.
+    std::optional<Host> inspectedHost() const;
+
+    // --- Status line -----------------------------------------------------------------------
+    // The transient message when one is shown, else the target error, else what the run is
+    // doing, in the current language.
+    std::string statusMessage() const;
+    // The progress bar cannot show a fraction: name resolution, ports, banners or a port scan.
+    bool isIndeterminate() const;
+    const std::optional<std::string>& statusFlash() const { return m_statusFlash; }
+    // Shows `message` in the status line for `duration`; a newer message replaces it and gets
+    // its own full time. `isError` changes nothing shown.
+    void flash(std::string message, bool isError = false,
+               std::chrono::milliseconds duration = flashDuration);
+
+signals:
+    void showSidebarChanged();
+    void showInspectorChanged();
+    void presentationChanged(AppModel::Presentation which);
+    void renamingRangeChanged();
+    void alertChanged();
+    void searchFocusRequested();
+    void labelFocusRequested();
+    void portsInputChanged();
+    void fetchBannersChanged();
+    void portScanTargetsChanged();
+    void exportFormatChanged();
+    void exportVisibleOnlyChanged();
+    void subnetInputChanged();
+    void sortChoiceChanged();
+    void defaultProfileChanged();
+    void rescanIntervalChanged();
+    void showDeadHostsChanged();
+    void languageChanged();
+    void statusFlashChanged();
+    void statusMessageChanged();
+    void isIndeterminateChanged();
+
+private:
+    void readPreferences();
+    void handSettingsToController();
+    void startServices(const std::vector<std::string>& arguments, const Environment& environment);
+    void connectStatusSources();
+    void setStatusFlash(std::optional<std::string> message);
+    std::string runStateText() const;
+    QString statusMessageText() const;
+
+    std::shared_ptr<PreferencesStore> m_defaults;
+    DesktopServices m_desktop;
+    std::shared_ptr<Clock> m_clock;
+    std::shared_ptr<TimerFactory> m_timers;
+    std::unique_ptr<ScanController> m_scan;
+    std::unique_ptr<MDNSDiscovery> m_mdns;
+    std::unique_ptr<PingMonitor> m_monitor;
+    std::unique_ptr<KettleUpdater> m_updater;
+    HostActions m_hostActions;
+
+    bool m_showSidebar = true;
+    bool m_showInspector = true;
+    std::set<Presentation> m_presented;
+    std::optional<SavedRange> m_renamingRange;
+    std::optional<Alert> m_alert;
+    std::int64_t m_searchFocusRequest = 0;
+    std::int64_t m_labelFocusRequest = 0;
+    std::string m_portsInput;
+    bool m_fetchBanners = true;
+    std::set<Uuid> m_portScanTargets;
+    ExportFormat m_exportFormat = ExportFormat::csv;
+    bool m_exportVisibleOnly = true;
+    std::string m_subnetInput;
+    std::optional<std::string> m_statusFlash;
+    std::unique_ptr<TimerHandle> m_flashTimer;
+    SortChoice m_sortChoice;
+    ScanProfile m_defaultProfile = ScanProfile::standard;
+    RescanInterval m_rescanInterval = RescanInterval::off;
+    bool m_showDeadHosts = false;
+    AppLanguage m_language = AppLanguage::system;
+
+    // Loads the vendor registry early; joined when the model goes.
+    std::jthread m_vendorPreload;
+};
+
+} // namespace quarry

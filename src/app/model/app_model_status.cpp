@@ -1,0 +1,127 @@
+#include "app/model/app_model.h"
+
+#include "app/model/format.h"
+#include "app/model/scan_controller.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace quarry {
+
+namespace {
+
+constexpr std::string_view separator = " \u00B7 ";
+
+std::string progressText(ScanPhase phase, int scanned, int total) {
+    return label(phase) + std::string(separator) + std::to_string(scanned) + "/" +
+           std::to_string(total);
+}
+
+// " in 4.2 s", " en 1:05"; nothing without a duration. Digits never follow the process locale.
+std::string durationText(std::optional<double> seconds) {
+    if (!seconds || !std::isfinite(*seconds)) {
+        return {};
+    }
+    std::string time;
+    if (*seconds < 60) {
+        std::array<char, 32> buffer{};
+        const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *seconds,
+                                             std::chars_format::fixed, 1);
+        time.assign(buffer.data(), ec == std::errc() ? end : buffer.data());
+        if (const auto point = time.find('.'); point != std::string::npos) {
+            time.replace(point, 1, L(",", "."));
+        }
+        time += " s";
+    } else {
+        const auto whole = static_cast<long long>(*seconds);
+        const auto secondsPart = whole % 60;
+        time = std::to_string(whole / 60) + ":" + (secondsPart < 10 ? "0" : "") +
+               std::to_string(secondsPart);
+    }
+    return L(" en ", " in ") + time;
+}
+
+} // namespace
+
+std::string AppModel::statusMessage() const {
+    if (m_statusFlash) {
+        return *m_statusFlash;
+    }
+    if (const auto& error = m_scan->lastError()) {
+        return *error;
+    }
+    return runStateText();
+}
+
+std::string AppModel::runStateText() const {
+    const auto& state = m_scan->state();
+    const int alive = m_scan->aliveCount();
+    switch (state.kind) {
+    case ScanController::State::Kind::scanning:
+        if (m_scan->portScanInProgress()) {
+            const auto& progress = m_scan->portScanProgress();
+            return progressText(m_scan->phase(), progress.scanned, progress.total);
+        }
+        if (m_scan->phase() == ScanPhase::discovery) {
+            return progressText(m_scan->phase(), state.scanned, state.total);
+        }
+        return label(m_scan->phase());
+    case ScanController::State::Kind::done:
+        if (alive == 0) {
+            return L("Aucun appareil n'a répondu", "No device responded");
+        }
+        return Format::count(alive, L("appareil", "device")) +
+               L(alive > 1 ? " trouvés" : " trouvé", " found") +
+               durationText(m_scan->lastDuration());
+    case ScanController::State::Kind::stopped:
+        return L("Scan arrêté", "Scan stopped") + std::string(separator) +
+               Format::count(alive, L("appareil", "device"));
+    case ScanController::State::Kind::idle:
+        break;
+    }
+    if (m_scan->rangeInput().empty()) {
+        return L("Choisissez un réseau à explorer", "Choose a network to explore");
+    }
+    return L("Prêt à scanner ", "Ready to scan ") + m_scan->rangeInput();
+}
+
+QString AppModel::statusMessageText() const {
+    return QString::fromStdString(statusMessage());
+}
+
+bool AppModel::isIndeterminate() const {
+    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanInProgress();
+}
+
+void AppModel::flash(std::string message, bool /*isError*/, std::chrono::milliseconds duration) {
+    setStatusFlash(std::move(message));
+    // Replacing the handle stops the older expiry, so it can never clear a newer message.
+    m_flashTimer = m_timers->singleShot(duration, [this] {
+        m_flashTimer.reset();
+        setStatusFlash(std::nullopt);
+    });
+}
+
+void AppModel::setStatusFlash(std::optional<std::string> message) {
+    m_statusFlash = std::move(message);
+    emit statusFlashChanged();
+    emit statusMessageChanged();
+}
+
+void AppModel::connectStatusSources() {
+    const auto* scan = m_scan.get();
+    const auto messageChanged = [this] { emit statusMessageChanged(); };
+    for (const auto signal :
+         {&ScanController::lastErrorChanged, &ScanController::stateChanged,
+          &ScanController::phaseChanged, &ScanController::portScanInProgressChanged,
+          &ScanController::portScanProgressChanged, &ScanController::rangeInputChanged,
+          &ScanController::hostsChanged, &ScanController::lastDurationChanged}) {
+        connect(scan, signal, this, messageChanged);
+    }
+    const auto indeterminateChanged = [this] { emit isIndeterminateChanged(); };
+    connect(scan, &ScanController::phaseChanged, this, indeterminateChanged);
+    connect(scan, &ScanController::portScanInProgressChanged, this, indeterminateChanged);
+}
+
+} // namespace quarry

@@ -1,0 +1,147 @@
+#include "app/views/platform/desktop_platform.h"
+
+#include "app/platform/terminal_command.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace quarry {
+
+namespace {
+
+class SystemClipboard final : public Clipboard {
+public:
+    void setText(const std::string& text) override {
+        auto* clipboard = QGuiApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
+    }
+};
+
+// "Saved scans (*.quarrydoc *.json)", ... joined the way QFileDialog reads them.
+QString nameFilters(const std::vector<FileDialogs::FileType>& types) {
+    QStringList filters;
+    for (const auto& type : types) {
+        QStringList patterns;
+        for (const auto& extension : type.extensions) {
+            patterns << "*." + QString::fromStdString(extension);
+        }
+        filters << QString::fromStdString(type.name) + " (" + patterns.join(' ') + ")";
+    }
+    return filters.join(";;");
+}
+
+std::optional<std::filesystem::path> chosenPath(const QString& file) {
+    if (file.isEmpty()) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(file.toStdString());
+}
+
+class QtFileDialogs final : public FileDialogs {
+public:
+    std::optional<std::filesystem::path> chooseFileToOpen(const OpenRequest& request) override {
+        return chosenPath(QFileDialog::getOpenFileName(QApplication::activeWindow(),
+                                                       QString::fromStdString(request.message),
+                                                       QString(), nameFilters(request.types)));
+    }
+    std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest& request) override {
+        return chosenPath(QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), QString::fromStdString(request.message),
+            QString::fromStdString(request.proposedName), nameFilters(request.types)));
+    }
+};
+
+class MessageBoxAlerts final : public AlertPresenter {
+public:
+    void present(const std::string& title, const std::string& message) override {
+        auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quarrymap"),
+                                    QString::fromStdString(title), QMessageBox::Ok,
+                                    QApplication::activeWindow());
+        // Outside text (errors, names) never renders as rich text.
+        box->setTextFormat(Qt::PlainText);
+        box->setInformativeText(QString::fromStdString(message));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        if (box->parentWidget()) {
+            box->setWindowModality(Qt::WindowModal);
+            box->open();
+        } else {
+            box->exec();
+        }
+    }
+};
+
+// The first line xdg-mime prints, or nothing when it fails or is missing.
+QString xdgMime(const QStringList& arguments) {
+    QProcess process;
+    process.start("xdg-mime", arguments);
+    if (!process.waitForFinished(2000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        process.kill();
+        return {};
+    }
+    return QString::fromUtf8(process.readAllStandardOutput()).section('\n', 0, 0).trimmed();
+}
+
+class DesktopOpener final : public SystemOpener {
+public:
+    bool hasApplication(const QUrl& url) override {
+        if (QStandardPaths::findExecutable("xdg-mime").isEmpty()) {
+            return true; // nothing to ask: let the attempt to open tell
+        }
+        if (url.isLocalFile()) {
+            const auto type = xdgMime({"query", "filetype", url.toLocalFile()});
+            return !type.isEmpty() && !xdgMime({"query", "default", type}).isEmpty();
+        }
+        return !xdgMime({"query", "default", "x-scheme-handler/" + url.scheme()}).isEmpty();
+    }
+
+    bool open(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+    bool hasTerminal() override { return terminalFor("/").has_value(); }
+
+    bool runInTerminal(const std::filesystem::path& script) override {
+        const auto command = terminalFor(script);
+        if (!command) {
+            return false;
+        }
+        QStringList arguments;
+        for (const auto& argument : command->arguments) {
+            arguments << QString::fromStdString(argument);
+        }
+        return QProcess::startDetached(QString::fromStdString(command->program.string()),
+                                       arguments);
+    }
+
+private:
+    static std::optional<TerminalCommand> terminalFor(const std::filesystem::path& script) {
+        return TerminalCommand::forScript(
+            script, Localization::processEnvironment(),
+            [](const std::string& name) -> std::optional<std::filesystem::path> {
+                const auto found = QStandardPaths::findExecutable(QString::fromStdString(name));
+                if (found.isEmpty()) {
+                    return std::nullopt;
+                }
+                return std::filesystem::path(found.toStdString());
+            });
+    }
+};
+
+} // namespace
+
+DesktopServices desktopPlatform() {
+    DesktopServices services;
+    services.clipboard = std::make_shared<SystemClipboard>();
+    services.fileDialogs = std::make_shared<QtFileDialogs>();
+    services.alerts = std::make_shared<MessageBoxAlerts>();
+    services.opener = std::make_shared<DesktopOpener>();
+    return services;
+}
+
+} // namespace quarry

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/bonjour/mdns_discovery.h"
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "core/model/memory_preferences_store.h"
+
+#include "../cli/language_guard.h"
+#include "fake_desktop.h"
+#include "fake_timers.h"
+#include "scripted_scan.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quarry::testing {
+
+// An application model with services off, on an in-memory store, over a controller whose
+// runs the test scripts, with a fake desktop and timers that move only when told.
+class AppModelTest : public ::testing::Test {
+protected:
+    // Runs what the controller has posted to itself.
+    static void settle() {
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
+    AppModel& model() {
+        if (!m_model) {
+            ScanController::Operations operations;
+            operations.scan = scan.operation();
+            AppModel::Parts parts;
+            parts.scan =
+                std::make_unique<ScanController>(operations, hostOperations(), clock, timers);
+            parts.mdns = std::make_unique<MDNSDiscovery>(
+                [this]() -> std::unique_ptr<BonjourBackend> {
+                    ++bonjourBackendsMade;
+                    return nullptr;
+                },
+                [] { return std::vector<MDNSDiscovery::InterfaceAddress>{}; });
+            parts.ping = [](const std::string&, std::function<void(std::optional<double>)>) {};
+            parts.desktop = desktop.services();
+            parts.clock = clock;
+            parts.timers = timers;
+            m_model = std::make_unique<AppModel>(store, false, std::move(parts));
+        }
+        return *m_model;
+    }
+    ScanController& controller() { return model().scan(); }
+
+    HostOperations hostOperations() {
+        HostOperations operations;
+        operations.defaultSubnet = [this]() -> std::optional<std::string> {
+            ++defaultSubnetReads;
+            return "192.168.50.0/24";
+        };
+        operations.wakeAll = [this](std::vector<std::string> macs, HostOperations::WakeDone done) {
+            wakeCalls.push_back(macs);
+            done({static_cast<int>(macs.size()), 0});
+        };
+        return operations;
+    }
+
+    void startRun(const std::string& range = "10.0.0.1-10.0.0.20") {
+        controller().setRangeInput(range);
+        controller().start();
+        settle();
+    }
+    void feed(const std::vector<ScanEvent>& events) {
+        scan.push(events);
+        settle();
+    }
+    void endRun() {
+        scan.finish();
+        settle();
+    }
+
+    static Host aliveHost(const std::string& ip) {
+        Host host;
+        host.ip = ip;
+        host.status = Host::Status::alive;
+        return host;
+    }
+
+    LanguageGuard english{AppLanguage::en};
+    std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>(clock);
+    ScriptedScan scan;
+    FakeDesktop desktop;
+    int bonjourBackendsMade = 0;
+    int defaultSubnetReads = 0;
+    std::vector<std::vector<std::string>> wakeCalls;
+
+private:
+    std::unique_ptr<AppModel> m_model;
+};
+
+} // namespace quarry::testing

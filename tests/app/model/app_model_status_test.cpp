@@ -1,0 +1,112 @@
+#include "app/model/app_model.h"
+
+#include "app_model_fixture.h"
+
+namespace quarry {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppModelTest;
+
+class AppModelStatusTest : public AppModelTest {
+protected:
+    // A finished run of `alive` answering hosts that lasted `duration`.
+    void finishedRun(int alive, std::chrono::milliseconds duration) {
+        startRun();
+        std::vector<ScanEvent> events{ProgressEvent{20, 20}};
+        for (int i = 1; i <= alive; ++i) {
+            events.emplace_back(HostEvent{aliveHost("10.0.0." + std::to_string(i))});
+        }
+        feed(events);
+        clock->advance(duration);
+        feed({DoneEvent{}});
+        endRun();
+    }
+};
+
+TEST_F(AppModelStatusTest, IdleLineNamesTheRangeAsTyped) {
+    EXPECT_EQ(model().statusMessage(), "Choose a network to explore");
+    controller().setRangeInput(" 10.0.0.0/24");
+    EXPECT_EQ(model().statusMessage(), "Ready to scan  10.0.0.0/24");
+    LanguageGuard french(AppLanguage::fr);
+    EXPECT_EQ(model().statusMessage(), "Prêt à scanner  10.0.0.0/24");
+}
+
+TEST_F(AppModelStatusTest, FinishedRunCountsAnsweringHostsWithTheDuration) {
+    struct Case {
+        int alive;
+        std::chrono::milliseconds duration;
+        const char* english;
+        const char* french;
+    };
+    const std::vector<Case> cases{
+        {12, 4200ms, "12 devices found in 4.2 s", "12 appareils trouvés en 4,2 s"},
+        {1, 800ms, "1 device found in 0.8 s", "1 appareil trouvé en 0,8 s"},
+        {2, 59960ms, "2 devices found in 60.0 s", "2 appareils trouvés en 60,0 s"},
+        {2, 60000ms, "2 devices found in 1:00", "2 appareils trouvés en 1:00"},
+        {2, 65400ms, "2 devices found in 1:05", "2 appareils trouvés en 1:05"},
+        {2, 3725900ms, "2 devices found in 62:05", "2 appareils trouvés en 62:05"},
+        {0, 4200ms, "No device responded", "Aucun appareil n'a répondu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.english);
+        finishedRun(c.alive, c.duration);
+        EXPECT_EQ(model().statusMessage(), c.english);
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(model().statusMessage(), c.french);
+    }
+}
+
+TEST_F(AppModelStatusTest, RunningAndStoppedRunsShowProgressOrCounts) {
+    startRun();
+    feed({ProgressEvent{3, 20}, HostEvent{aliveHost("10.0.0.1")}});
+    EXPECT_EQ(model().statusMessage(), label(ScanPhase::discovery) + " \u00B7 3/20");
+    EXPECT_FALSE(model().isIndeterminate());
+
+    feed({PhaseEvent{ScanPhase::enrichment}});
+    EXPECT_EQ(model().statusMessage(), label(ScanPhase::enrichment));
+    EXPECT_TRUE(model().isIndeterminate());
+
+    controller().stop();
+    settle();
+    EXPECT_EQ(model().statusMessage(), "Scan stopped \u00B7 1 device");
+}
+
+TEST_F(AppModelStatusTest, TargetErrorShowsUntilAFlashCoversIt) {
+    controller().setRangeInput("not a range");
+    controller().start();
+    ASSERT_TRUE(controller().lastError());
+    EXPECT_EQ(model().statusMessage(), *controller().lastError());
+
+    model().flash("Copied");
+    EXPECT_EQ(model().statusMessage(), "Copied");
+    timers->advance(3s);
+    EXPECT_EQ(model().statusMessage(), *controller().lastError());
+}
+
+TEST_F(AppModelStatusTest, NewerFlashKeepsItsFullTime) {
+    auto& m = model();
+    m.flash("first");
+    timers->advance(1s);
+    m.flash("second");
+    timers->advance(2s); // three seconds after the first
+    EXPECT_EQ(m.statusMessage(), "second");
+    timers->advance(999ms);
+    EXPECT_EQ(m.statusMessage(), "second");
+    timers->advance(1ms);
+    EXPECT_FALSE(m.statusFlash());
+    EXPECT_EQ(m.statusMessage(), "Choose a network to explore");
+}
+
+TEST_F(AppModelStatusTest, FlashDuringAScanGivesBackCurrentProgress) {
+    startRun();
+    feed({ProgressEvent{3, 20}});
+    model().flash("Address 10.0.0.1 copied");
+    feed({ProgressEvent{9, 20}});
+    EXPECT_EQ(model().statusMessage(), "Address 10.0.0.1 copied");
+    timers->advance(3s);
+    EXPECT_EQ(model().statusMessage(), label(ScanPhase::discovery) + " \u00B7 9/20");
+}
+
+} // namespace
+} // namespace quarry

@@ -1,0 +1,188 @@
+#include "app/model/app_model.h"
+
+#include "app/updater/kettle_updater.h"
+#include "app_model_fixture.h"
+
+#include <QSignalSpy>
+
+namespace quarry {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppModelTest;
+
+TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
+    struct Case {
+        const char* name;
+        nlohmann::json stored;
+        bool sidebar;
+        bool inspector;
+        ScanProfile profile;
+        RescanInterval rescan;
+        bool showDead;
+    };
+    const std::vector<Case> cases{
+        {"nothing stored", nlohmann::json::object(), true, true, ScanProfile::standard,
+         RescanInterval::off, false},
+        {"every value stored",
+         {{"quarrymap.sidebar", false},
+          {"quarrymap.inspector", false},
+          {"quarrymap.profile", "deep"},
+          {"quarrymap.rescan", "m5"},
+          {"quarrymap.showDead", true}},
+         false,
+         false,
+         ScanProfile::deep,
+         RescanInterval::m5,
+         true},
+        {"values of the wrong type",
+         {{"quarrymap.sidebar", "false"},
+          {"quarrymap.inspector", 0},
+          {"quarrymap.profile", 2},
+          {"quarrymap.rescan", true},
+          {"quarrymap.showDead", "yes"}},
+         true,
+         true,
+         ScanProfile::standard,
+         RescanInterval::off,
+         false},
+        {"unknown raw values",
+         {{"quarrymap.profile", "Deep"}, {"quarrymap.rescan", "m2"}},
+         true,
+         true,
+         ScanProfile::standard,
+         RescanInterval::off,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto stored = std::make_shared<MemoryPreferencesStore>(c.stored);
+        AppModel model(stored, false, AppModel::headlessParts());
+        EXPECT_EQ(model.showSidebar(), c.sidebar);
+        EXPECT_EQ(model.showInspector(), c.inspector);
+        EXPECT_EQ(model.defaultProfile(), c.profile);
+        EXPECT_EQ(model.rescanInterval(), c.rescan);
+        EXPECT_EQ(model.showDeadHosts(), c.showDead);
+        // Handed to the controller; reading wrote nothing back.
+        EXPECT_EQ(model.scan().profile(), c.profile);
+        EXPECT_EQ(model.scan().rescanInterval(), c.rescan);
+        EXPECT_EQ(stored->value("quarrymap.sidebar"),
+                  c.stored.contains("quarrymap.sidebar")
+                      ? std::optional(c.stored["quarrymap.sidebar"])
+                      : std::nullopt);
+    }
+}
+
+TEST_F(AppModelTest, EveryAssignmentWritesItsPreferenceAlsoWhenUnchanged) {
+    auto& m = model();
+    m.setShowSidebar(true);
+    m.setShowInspector(true);
+    m.setDefaultProfile(ScanProfile::standard);
+    m.setRescanInterval(RescanInterval::off);
+    m.setShowDeadHosts(false);
+    EXPECT_EQ(store->boolean("quarrymap.sidebar"), true);
+    EXPECT_EQ(store->boolean("quarrymap.inspector"), true);
+    EXPECT_EQ(store->string("quarrymap.profile"), "standard");
+    EXPECT_EQ(store->string("quarrymap.rescan"), "off");
+    EXPECT_EQ(store->boolean("quarrymap.showDead"), false);
+
+    m.toggleInspector();
+    EXPECT_FALSE(m.showInspector());
+    EXPECT_EQ(store->boolean("quarrymap.inspector"), false);
+}
+
+TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {
+    startRun();
+    ASSERT_TRUE(controller().state().isScanning());
+    model().setDefaultProfile(ScanProfile::deep);
+    EXPECT_EQ(store->string("quarrymap.profile"), "deep");
+    EXPECT_EQ(controller().profile(), ScanProfile::standard);
+
+    endRun();
+    model().setDefaultProfile(ScanProfile::quick);
+    EXPECT_EQ(controller().profile(), ScanProfile::quick);
+}
+
+TEST_F(AppModelTest, WithServicesOffNothingStarts) {
+    auto& m = model();
+    EXPECT_FALSE(m.mdns().isBrowsing());
+    EXPECT_EQ(bonjourBackendsMade, 0);
+    EXPECT_EQ(defaultSubnetReads, 0);
+    EXPECT_EQ(controller().rangeInput(), "");
+    EXPECT_EQ(m.updater().state().kind(), UpdaterState::Kind::idle) << "no update check";
+    EXPECT_FALSE(m.monitor().trackedIP());
+}
+
+TEST_F(AppModelTest, UpdaterKnowsTheReleaseAndTheStore) {
+    auto& updater = model().updater();
+    EXPECT_EQ(updater.repo(), "tallowfen/Quarrymap");
+    EXPECT_EQ(updater.bundleID(), "net.tallowfen.quarrymap");
+}
+
+TEST(AppModelBuildNumber, ReadsSignedDecimalWholeNumbersWithin64Bits) {
+    struct Case {
+        std::optional<std::string> text;
+        std::optional<std::int64_t> build;
+    };
+    const std::vector<Case> cases{
+        {"42", 42},
+        {"+42", 42},
+        {"-3", -3},
+        {"007", 7},
+        {"9223372036854775807", INT64_MAX},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775808", std::nullopt},
+        {"-9223372036854775809", std::nullopt},
+        {"4b", std::nullopt},
+        {"+-4", std::nullopt},
+        {"+", std::nullopt},
+        {" 42", std::nullopt},
+        {"42 ", std::nullopt},
+        {"4.2", std::nullopt},
+        {"", std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AppModel::buildNumber(c.text), c.build) << c.text.value_or("(none)");
+    }
+}
+
+TEST_F(AppModelTest, InspectedHostIsTheOneSelectedHostWhileItExists) {
+    startRun();
+    feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.2")}});
+    const auto a = controller().hosts()[0].id;
+    const auto b = controller().hosts()[1].id;
+
+    EXPECT_FALSE(model().inspectedHost());
+    controller().setSelection({a, b});
+    EXPECT_FALSE(model().inspectedHost());
+    controller().setSelection({b});
+    ASSERT_TRUE(model().inspectedHost());
+    EXPECT_EQ(model().inspectedHost()->ip, "10.0.0.2");
+    controller().setSelection({Uuid::random()});
+    EXPECT_FALSE(model().inspectedHost());
+}
+
+TEST_F(AppModelTest, PresentationFlagsNotifyOnlyOnChange) {
+    auto& m = model();
+    QSignalSpy spy(&m, &AppModel::presentationChanged);
+    m.setPresented(AppModel::Presentation::exportSheet, true);
+    m.setPresented(AppModel::Presentation::exportSheet, true);
+    EXPECT_TRUE(m.isPresented(AppModel::Presentation::exportSheet));
+    EXPECT_FALSE(m.isPresented(AppModel::Presentation::portScan));
+    m.setPresented(AppModel::Presentation::exportSheet, false);
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST_F(AppModelTest, LanguageChangeIsStoredAndRedrawsTheStatusLine) {
+    auto& m = model();
+    QSignalSpy spy(&m, &AppModel::statusMessageChanged);
+    EXPECT_EQ(m.statusMessage(), "Choose a network to explore");
+    m.setLanguage(AppLanguage::fr);
+    EXPECT_EQ(store->string(Localization::defaultsKey), "fr");
+    EXPECT_EQ(m.statusMessage(), "Choisissez un réseau à explorer");
+    EXPECT_GE(spy.count(), 1);
+}
+
+} // namespace
+} // namespace quarry
