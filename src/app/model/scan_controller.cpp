@@ -17,7 +17,8 @@ namespace {
 
 // How long one drain may hold the main thread before it yields to the event loop (a frame is
 // 16 ms; the rest is left for painting).
-constexpr auto kDrainBudget = std::chrono::milliseconds(4);
+constexpr auto kDrainBudget = std::chrono::milliseconds(2);
+constexpr std::size_t kDrainBatch = 256;
 constexpr auto kElapsedTick = std::chrono::milliseconds(100);
 
 double secondsBetween(std::chrono::steady_clock::time_point from,
@@ -134,6 +135,10 @@ void ScanController::start() {
     setLastDuration(std::nullopt);
     setState(State::scanning(0, static_cast<int>(n)));
     startElapsedTimer();
+    // Growing the list or the index in mid-run would move every host at once, in one long
+    // stall of the window; the room is only address space until hosts arrive.
+    m_hosts.reserve(static_cast<std::size_t>(n));
+    m_indexByIP.reserve(static_cast<std::size_t>(n));
 
     // The profile is read once: changing it during the run changes only the next one.
     const ScanProfile profile = m_profile;
@@ -160,11 +165,23 @@ void ScanController::drain(Generation token) {
     if (token != m_generation || !m_scanStream) {
         return;
     }
-    for (auto& event : m_scanStream->takeAvailable()) {
-        m_pendingEvents.push_back(std::move(event));
-    }
+    // Events are taken in small batches and handled one at a time until the frame's budget is
+    // spent; whatever is left waits for the next turn of the event loop, so that a flood of
+    // events never holds the window.
     const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
-    for (int handled = 1; !m_pendingEvents.empty(); ++handled) {
+    bool queueEmptied = false;
+    for (;;) {
+        if (m_pendingEvents.empty()) {
+            if (queueEmptied) {
+                return; // the next event to arrive wakes us again
+            }
+            auto batch = m_scanStream->takeAvailable(kDrainBatch);
+            queueEmptied = batch.size() < kDrainBatch;
+            for (auto& event : batch) {
+                m_pendingEvents.push_back(std::move(event));
+            }
+            continue;
+        }
         const ScanEvent event = std::move(m_pendingEvents.front());
         m_pendingEvents.pop_front();
         handle(event);
@@ -172,9 +189,8 @@ void ScanController::drain(Generation token) {
         if (token != m_generation) {
             return;
         }
-        if (handled % 32 == 0 && !m_pendingEvents.empty() &&
-            std::chrono::steady_clock::now() >= deadline) {
-            // Let the window paint; the rest follows in the next turn of the event loop.
+        if (std::chrono::steady_clock::now() >= deadline &&
+            (!m_pendingEvents.empty() || !queueEmptied)) {
             postConsume(token);
             return;
         }

@@ -1,5 +1,6 @@
 #include "core/discovery/scan_event_queue.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace quarry {
@@ -68,6 +69,15 @@ std::vector<ScanEvent> ScanEventQueue::takeAvailable() {
     std::vector<ScanEvent> events(std::make_move_iterator(m_events.begin()),
                                   std::make_move_iterator(m_events.end()));
     m_events.clear();
+    return events;
+}
+
+std::vector<ScanEvent> ScanEventQueue::takeAvailable(std::size_t limit) {
+    std::lock_guard lock(m_mutex);
+    const auto count = static_cast<std::ptrdiff_t>(std::min(limit, m_events.size()));
+    std::vector<ScanEvent> events(std::make_move_iterator(m_events.begin()),
+                                  std::make_move_iterator(m_events.begin() + count));
+    m_events.erase(m_events.begin(), m_events.begin() + count);
     return events;
 }
 

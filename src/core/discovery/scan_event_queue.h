@@ -30,6 +30,10 @@ public:
     // Blocks until an event is there; nothing once the run has finished and all is read.
     std::optional<ScanEvent> pop();
     std::vector<ScanEvent> takeAvailable();
+    // At most `limit` of them, oldest first: a consumer on a window's thread takes a batch it
+    // can handle within one frame. It must come back for the rest by itself: events left in
+    // the queue do not wake it again.
+    std::vector<ScanEvent> takeAvailable(std::size_t limit);
     // The run has finished and every event has been read.
     bool atEnd() const;
     // Called at once when events are already waiting.

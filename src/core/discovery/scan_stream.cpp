@@ -50,6 +50,10 @@ std::vector<ScanEvent> ScanStream::takeAvailable() {
     return m_queue ? m_queue->takeAvailable() : std::vector<ScanEvent>{};
 }
 
+std::vector<ScanEvent> ScanStream::takeAvailable(std::size_t limit) {
+    return m_queue ? m_queue->takeAvailable(limit) : std::vector<ScanEvent>{};
+}
+
 bool ScanStream::atEnd() const {
     return !m_queue || m_queue->atEnd();
 }

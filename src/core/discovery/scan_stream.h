@@ -33,6 +33,8 @@ public:
     std::optional<ScanEvent> next();
     // Every event waiting now, without blocking.
     std::vector<ScanEvent> takeAvailable();
+    // At most `limit` of them (see ScanEventQueue::takeAvailable).
+    std::vector<ScanEvent> takeAvailable(std::size_t limit);
     // `done` has been read (or the stream was cancelled and drained).
     bool atEnd() const;
     // Runs on the producing thread whenever events arrive in an empty queue (see

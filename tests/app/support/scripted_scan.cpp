@@ -28,13 +28,16 @@ ScanOperations::Scan ScriptedScan::operation() {
             shared->runs.push_back(run);
         }
         ScanStream stream([shared, run](std::stop_token stop, ScanEventQueue& queue) {
-            std::unique_lock lock(shared->mutex);
-            run->queue = &queue;
-            shared->changed.notify_all();
+            // Registered before the lock is taken, and so destroyed after it is released: a stop
+            // request running this callback on another thread waits for the mutex, and the
+            // callback's destructor waits for it.
             std::stop_callback wake(stop, [shared] {
                 std::lock_guard inner(shared->mutex);
                 shared->changed.notify_all();
             });
+            std::unique_lock lock(shared->mutex);
+            run->queue = &queue;
+            shared->changed.notify_all();
             shared->changed.wait(
                 lock, [&] { return run->ended || (shared->honourStop && stop.stop_requested()); });
             run->queue = nullptr;

@@ -39,6 +39,19 @@ TEST(ScanEventQueue, WakesOnlyWhenEventsLandInAnEmptyQueue) {
     EXPECT_FALSE(queue.push(DoneEvent{})) << "nothing after the end";
 }
 
+TEST(ScanEventQueue, TakesABoundedBatchOldestFirst) {
+    ScanEventQueue queue;
+    for (int i = 0; i < 3; ++i) {
+        queue.push(ProgressEvent{i, 3});
+    }
+    auto first = queue.takeAvailable(2);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(std::get<ProgressEvent>(first[1]).scanned, 1);
+    auto rest = queue.takeAvailable(5);
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(std::get<ProgressEvent>(rest[0]).scanned, 2);
+}
+
 TEST(ScanEventQueue, AWakeUpSetLateFiresForWaitingEvents) {
     ScanEventQueue queue;
     queue.push(ProgressEvent{0, 1});
