@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -123,6 +124,50 @@ void BM_SnapshotDecode(benchmark::State& state) {
         benchmark::DoNotOptimize(SnapshotIO::decode(bytes));
 }
 
+// Documents a stranger may send. Each is refused; "peakRssMB" is the process's peak resident
+// memory after the run, to be read against the document's size (run each one alone with
+// --benchmark_filter to see its own peak).
+std::string wrapped(const std::string& hosts, const std::string& extra) {
+    return R"({"version":1,"createdAt":"2026-10-14T17:46:40Z","rangeInput":"","labels":{},)" +
+           extra + R"("hosts":)" + hosts + "}";
+}
+
+std::string repeatedList(const char* item, std::size_t bytes) {
+    std::string list = "[";
+    list.reserve(bytes + 2);
+    while (list.size() < bytes) {
+        list += item;
+        list += ',';
+    }
+    list.back() = ']';
+    return list;
+}
+
+void decodeHostile(benchmark::State& state, const std::string& bytes) {
+    for (auto _ : state) {
+        auto result = SnapshotIO::decode(bytes);
+        state.counters["refused"] = result ? 0 : 1;
+        benchmark::DoNotOptimize(result);
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["documentMB"] = static_cast<double>(bytes.size()) / (1 << 20);
+    state.counters["peakRssMB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+// 48 MiB of empty objects under a key the format ignores.
+void BM_SnapshotDecodeIgnoredEmptyObjects(benchmark::State& state) {
+    static const std::string bytes =
+        wrapped("[]", "\"extra\":" + repeatedList("{}", 48u << 20) + ",");
+    decodeHostile(state, bytes);
+}
+
+// 10 MB of "hosts":[1,1,1,...]: the first entry fails.
+void BM_SnapshotDecodeJunkHosts(benchmark::State& state) {
+    static const std::string bytes = wrapped(repeatedList("1", 10'000'000), "");
+    decodeHostile(state, bytes);
+}
+
 BENCHMARK(BM_Rows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Csv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json)->Unit(benchmark::kMillisecond);
@@ -130,6 +175,8 @@ BENCHMARK(BM_IpPortList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextReport)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SnapshotDecode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotDecodeIgnoredEmptyObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SnapshotDecodeJunkHosts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
