@@ -96,16 +96,12 @@ void AppModel::readPreferences() {
 void AppModel::handSettingsToController() {
     m_scan->setProfile(m_defaultProfile);
     m_scan->setRescanInterval(m_rescanInterval);
+    m_scan->setShowDeadHosts(m_showDeadHosts);
 }
 
 void AppModel::startServices(const std::vector<std::string>& arguments,
                              const Environment& environment) {
-    // The range field starts on the default interface's subnet, read from the routing table.
-    if (m_scan->rangeInput().empty() && !m_scan->importedTargets()) {
-        if (const auto subnet = m_scan->hostOperations().defaultSubnet()) {
-            m_scan->setRangeInput(*subnet);
-        }
-    }
+    m_scan->detectDefaultSubnetIfNeeded();
     m_mdns->start();
     m_updater->checkOnLaunchIfNeeded(m_clock->wallNow(), environment, arguments);
     // The first scan would otherwise wait for the registry to load.
@@ -211,10 +207,16 @@ void AppModel::setSubnetInput(std::string subnet) {
 }
 
 void AppModel::setSortChoice(SortChoice choice) {
-    if (choice != m_sortChoice) {
-        m_sortChoice = choice;
+    const bool changed = choice != m_sortChoice;
+    m_sortChoice = choice;
+    m_scan->setSortOrder(choice.order());
+    if (changed) {
         emit sortChoiceChanged();
     }
+}
+
+void AppModel::toggleSort(SortKey key) {
+    setSortChoice(m_sortChoice.toggled(key));
 }
 
 // --- Preferences handed to the controller --------------------------------------------------
@@ -246,6 +248,7 @@ void AppModel::setShowDeadHosts(bool shown) {
     const bool changed = shown != m_showDeadHosts;
     m_showDeadHosts = shown;
     m_defaults->setBoolean(showDeadKey, shown);
+    m_scan->setShowDeadHosts(shown);
     if (changed) {
         emit showDeadHostsChanged();
     }

@@ -12,6 +12,8 @@
 #include "core/model/rescan_interval.h"
 #include "core/model/scan_profile.h"
 #include "core/model/uuid.h"
+#include "core/report/export_service.h"
+#include "core/result.h"
 
 #include <QObject>
 #include <QString>
@@ -104,8 +106,9 @@ public:
              QObject* parent = nullptr);
     ~AppModel() override;
 
-    // Parts for the headless modes: a controller whose scans go nowhere is not needed (nothing
-    // starts one), but the ping monitor never sends and the desktop is inert.
+    // Parts for the headless modes: the ping monitor never sends and the desktop is inert.
+    // Labels and favourites live in PersistedStore's process-wide store: a headless mode
+    // replaces that too before it builds the model.
     static Parts headlessParts();
 
     // A build text read as a whole number: an optional sign, then decimal digits, within 64 bits.
@@ -160,8 +163,11 @@ public:
     void setSubnetInput(std::string subnet);
 
     // --- Sorting ---------------------------------------------------------------------------
+    // Applied to the controller's list at once.
     const SortChoice& sortChoice() const { return m_sortChoice; }
     void setSortChoice(SortChoice choice);
+    // A click on a column header: the active column flips, another starts ascending.
+    void toggleSort(SortKey key);
 
     // --- Preferences handed to the controller ----------------------------------------------
     ScanProfile defaultProfile() const { return m_defaultProfile; }
@@ -190,6 +196,48 @@ public:
     // its own full time. `isError` changes nothing shown.
     void flash(std::string message, bool isError = false,
                std::chrono::milliseconds duration = flashDuration);
+
+    // --- Operations on the range and the selection -----------------------------------------
+    void startScan();
+    // Both ignored while a scan runs; they drop an imported target list.
+    void useInterface(const NetworkInterfaceInfo& interface);
+    void setRange(std::string_view range);
+    void selectAll();
+    void copySelectedIPs();
+    // `what` names what is copied, already in the current language.
+    void copy(const std::string& text, const std::string& what);
+    void deleteSelected();
+    void refreshSelected();
+    void wakeSelected();
+    // Opens the port-scan sheet for `ids` (the selection when none); ignored for no host or
+    // while a scan runs.
+    void beginPortScan(std::optional<std::set<Uuid>> ids = std::nullopt);
+    // False, changing nothing, when the port list does not read.
+    bool startPortScan();
+    void setLabel(const std::optional<std::string>& label, const Host& host);
+
+    // --- Documents, imports and exports ----------------------------------------------------
+    // Each shows its dialog; a cancelled dialog does nothing. Success is flashed, failure is
+    // an alert, and a failure changes neither the results, the baseline nor the target list.
+    void openSnapshotPanel();
+    // Opens a saved scan (whatever its name); also for files dropped or named at launch.
+    void open(const std::filesystem::path& file);
+    // Nothing without hosts. The file is replaced in one step or left whole.
+    void saveSnapshotPanel();
+    void compareSnapshotPanel();
+    void importTargetsPanel();
+    // The shown hosts in list order, or every alive host in stored order.
+    std::vector<ExportService::Row> exportRows(bool visibleOnly) const;
+    Result<std::string, std::string> exportText(ExportFormat format, bool visibleOnly) const;
+    // The export sheet's buttons, with exportFormat and exportVisibleOnly; success closes it.
+    void copyExport();
+    void saveExport();
+
+    // Copies what Bonjour knows into the alive hosts.
+    void syncBonjour();
+
+    // A saved scan's date in messages, in the current language.
+    static std::string formattedDocumentDate(std::chrono::system_clock::time_point date);
 
 signals:
     void showSidebarChanged();
@@ -221,6 +269,8 @@ private:
     void connectStatusSources();
     void setStatusFlash(std::optional<std::string> message);
     std::string runStateText() const;
+    // The visible hosts that are selected, in list order.
+    std::vector<Host> visibleSelectedHosts() const;
     QString statusMessageText() const;
 
     std::shared_ptr<PreferencesStore> m_defaults;

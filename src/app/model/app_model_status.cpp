@@ -68,6 +68,10 @@ std::string AppModel::runStateText() const {
         }
         return label(m_scan->phase());
     case ScanController::State::Kind::done:
+        if (m_scan->snapshotURL()) {
+            return L("Scan ouvert : ", "Opened scan: ") +
+                   Format::count(alive, L("appareil", "device"));
+        }
         if (alive == 0) {
             return L("Aucun appareil n'a répondu", "No device responded");
         }
@@ -116,7 +120,8 @@ void AppModel::connectStatusSources() {
          {&ScanController::lastErrorChanged, &ScanController::stateChanged,
           &ScanController::phaseChanged, &ScanController::portScanInProgressChanged,
           &ScanController::portScanProgressChanged, &ScanController::rangeInputChanged,
-          &ScanController::hostsChanged, &ScanController::lastDurationChanged}) {
+          &ScanController::hostsChanged, &ScanController::lastDurationChanged,
+          &ScanController::snapshotURLChanged}) {
         connect(scan, signal, this, messageChanged);
     }
     const auto indeterminateChanged = [this] { emit isIndeterminateChanged(); };

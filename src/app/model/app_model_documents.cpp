@@ -1,0 +1,235 @@
+#include "app/model/app_model.h"
+
+#include "app/bonjour/mdns_discovery.h"
+#include "app/cli/output_file.h"
+#include "app/cli/system_error_text.h"
+#include "app/model/format.h"
+#include "app/model/saved_scan.h"
+#include "app/model/scan_controller.h"
+#include "core/report/export_service.h"
+#include "core/report/snapshot_io.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace quarry {
+
+namespace {
+
+FileDialogs::FileType savedScanType() {
+    return {L("Scans enregistrés", "Saved scans"), {"quarrydoc"}};
+}
+
+FileDialogs::FileType jsonType() {
+    return {"JSON", {"json"}};
+}
+
+// A document's date in messages: medium date and short time in the interface's language.
+std::string documentDate(std::chrono::system_clock::time_point date) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(date.time_since_epoch()).count();
+    const auto local = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
+    const bool english = Localization::isEnglish();
+    const QLocale locale(english ? QLocale::English : QLocale::French,
+                         english ? QLocale::UnitedStates : QLocale::France);
+    return locale
+        .toString(local, english ? QStringLiteral("MMM d, yyyy 'at' h:mm AP")
+                                 : QStringLiteral("d MMM yyyy 'à' HH:mm"))
+        .toStdString();
+}
+
+// Files are written as the command line's --output writes them: a regular file is replaced
+// whole and atomically, and a device chosen in the dialog is written in place, never replaced
+// by a file.
+
+std::string fileName(const std::filesystem::path& file) {
+    return file.filename().string();
+}
+
+} // namespace
+
+std::string AppModel::formattedDocumentDate(std::chrono::system_clock::time_point date) {
+    return documentDate(date);
+}
+
+void AppModel::syncBonjour() {
+    m_scan->applyBonjour([this](const Host& host) { return m_mdns->info(host); });
+}
+
+// --- Saved scans ---------------------------------------------------------------------------
+
+void AppModel::openSnapshotPanel() {
+    const auto file = m_desktop.fileDialogs->chooseFileToOpen(
+        {L("Ouvrir un scan enregistré (.quarrydoc ou .hostsweep.json)",
+           "Open a saved scan (.quarrydoc or .hostsweep.json)"),
+         {savedScanType(), jsonType()}});
+    if (file) {
+        open(*file);
+    }
+}
+
+void AppModel::open(const std::filesystem::path& file) {
+    const auto document = SavedScan::read(file);
+    if (!document) {
+        showAlert(L("Ouverture impossible", "Could not open file"), document.error());
+        return;
+    }
+    m_scan->applySnapshot(*document, file);
+    syncBonjour();
+    flash(L("Scan du ", "Scan from ") + documentDate(document->createdAt) +
+          L(" ouvert", " opened"));
+}
+
+void AppModel::saveSnapshotPanel() {
+    if (m_scan->hosts().empty()) {
+        return;
+    }
+    const auto file = m_desktop.fileDialogs->chooseFileToSave(
+        {L("Enregistrer ce scan pour le rouvrir ou le comparer plus tard",
+           "Save this scan to reopen or compare later"),
+         {savedScanType()},
+         SnapshotIO::defaultFileName(m_clock->wallNow())});
+    if (!file) {
+        return;
+    }
+    const auto title = L("Enregistrement impossible", "Could not save file");
+    const auto bytes = SnapshotIO::encode(m_scan->makeSnapshot());
+    if (!bytes) {
+        showAlert(title, bytes.error().description);
+        return;
+    }
+    if (const int error = writeOutputFile(file->string(), *bytes); error != 0) {
+        showAlert(title, fileName(*file) + L(" : ", ": ") + systemErrorText(error));
+        return;
+    }
+    flash(L("Scan enregistré : ", "Scan saved: ") + fileName(*file));
+}
+
+void AppModel::compareSnapshotPanel() {
+    const auto file = m_desktop.fileDialogs->chooseFileToOpen(
+        {L("Choisir le scan de référence : les nouveautés, changements et disparitions seront "
+           "marqués",
+           "Choose the baseline scan: new, modified, and missing devices will be highlighted"),
+         {savedScanType(), jsonType()}});
+    if (!file) {
+        return;
+    }
+    const auto document = SavedScan::read(*file);
+    if (!document) {
+        showAlert(L("Comparaison impossible", "Could not compare scan"), document.error());
+        return;
+    }
+    m_scan->setDiffBaseline(*document);
+    flash(L("Comparaison avec le scan du ", "Comparing with scan from ") +
+          documentDate(document->createdAt));
+}
+
+// --- Target import -------------------------------------------------------------------------
+
+void AppModel::importTargetsPanel() {
+    const auto file = m_desktop.fileDialogs->chooseFileToOpen(
+        {L("Un fichier .txt ou .csv : une adresse, un CIDR ou une plage par ligne (virgules "
+           "acceptées)",
+           "A .txt or .csv file: one IP address, CIDR, or range per line (commas accepted)"),
+         {{L("Texte", "Text"), {"txt", "csv", "text", "lst"}}}});
+    if (!file) {
+        return;
+    }
+    const auto imported = m_scan->loadImportedFile(*file);
+    if (!imported) {
+        showAlert(L("Import impossible", "Could not import file"), imported.error().description());
+        return;
+    }
+    const auto n = imported->targetCount;
+    const auto m = imported->invalidLineCount;
+    if (m == 0) {
+        flash(L(Format::count(n, "cible") + (n >= 2 ? " importées" : " importée"),
+                Format::count(n, "target") + " imported"));
+        return;
+    }
+    const std::string s = m == 1 ? "" : "s";
+    showAlert(L("Import partiel", "Partial import"),
+              L(std::to_string(n) + " cibles lues. " + std::to_string(m) + " ligne" + s +
+                    " illisible" + s + " ignorée" + s + ".",
+                std::to_string(n) + " targets read. " + std::to_string(m) + " unreadable line" + s +
+                    " skipped."));
+}
+
+// --- Exports -------------------------------------------------------------------------------
+
+std::vector<ExportService::Row> AppModel::exportRows(bool visibleOnly) const {
+    std::vector<Host> hosts;
+    if (visibleOnly) {
+        hosts = m_scan->filteredHosts();
+    } else {
+        for (const auto& host : m_scan->hosts()) {
+            if (host.status == Host::Status::alive) {
+                hosts.push_back(host);
+            }
+        }
+    }
+    return ExportService::rows(hosts, [this](const Host& host) { return m_scan->label(host); });
+}
+
+Result<std::string, std::string> AppModel::exportText(ExportFormat format, bool visibleOnly) const {
+    const auto rows = exportRows(visibleOnly);
+    switch (format) {
+    case ExportFormat::csv:
+        return ExportService::csv(rows);
+    case ExportFormat::json: {
+        auto json = ExportService::json(rows);
+        if (!json) {
+            return unexpected(json.error().message);
+        }
+        return std::move(*json);
+    }
+    case ExportFormat::ipPort:
+        return ExportService::ipPortList(rows);
+    case ExportFormat::text: {
+        const auto& state = m_scan->state();
+        // During a run or after a stop, the hosts recorded so far count as scanned.
+        const long long scanned = state.kind == ScanController::State::Kind::done
+                                      ? state.total
+                                      : static_cast<long long>(m_scan->hosts().size());
+        return ExportService::textReport(rows, m_scan->rangeInput(), scanned, m_scan->aliveCount(),
+                                         m_clock->wallNow());
+    }
+    }
+    return ExportService::csv(rows);
+}
+
+void AppModel::copyExport() {
+    const auto text = exportText(m_exportFormat, m_exportVisibleOnly);
+    if (!text) {
+        showAlert(L("Export impossible", "Could not export"), text.error());
+        return;
+    }
+    m_desktop.clipboard->setText(*text);
+    setPresented(Presentation::exportSheet, false);
+    flash(
+        L("Export " + title(m_exportFormat) + " copié", title(m_exportFormat) + " export copied"));
+}
+
+void AppModel::saveExport() {
+    const auto file = m_desktop.fileDialogs->chooseFileToSave(
+        {{},
+         {},
+         ExportService::defaultFileName(fileExtension(m_exportFormat), m_clock->wallNow())});
+    if (!file) {
+        return;
+    }
+    const auto errorTitle = L("Export impossible", "Could not export");
+    const auto text = exportText(m_exportFormat, m_exportVisibleOnly);
+    if (!text) {
+        showAlert(errorTitle, text.error());
+        return;
+    }
+    if (const int error = writeOutputFile(file->string(), *text); error != 0) {
+        showAlert(errorTitle, fileName(*file) + L(" : ", ": ") + systemErrorText(error));
+        return;
+    }
+    setPresented(Presentation::exportSheet, false);
+    flash(L("Export enregistré : ", "Export saved: ") + fileName(*file));
+}
+
+} // namespace quarry

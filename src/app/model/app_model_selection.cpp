@@ -1,0 +1,154 @@
+#include "app/model/app_model.h"
+
+#include "app/model/scan_controller.h"
+#include "core/probes/network_interface.h"
+#include "core/probes/port_scanner.h"
+
+namespace quarry {
+
+namespace {
+
+std::string_view trimmedSpacesAndTabs(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+} // namespace
+
+void AppModel::startScan() {
+    m_scan->setProfile(m_defaultProfile);
+    m_scan->start();
+    // The error also stays in the status line after the flash, until the controller clears it.
+    if (const auto& error = m_scan->lastError()) {
+        flash(*error, true);
+    }
+}
+
+void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
+    if (m_scan->state().isScanning()) {
+        return;
+    }
+    m_scan->setImportedTargets(std::nullopt);
+    m_scan->setRangeInput(interface.cidr());
+}
+
+void AppModel::setRange(std::string_view range) {
+    if (m_scan->state().isScanning()) {
+        return;
+    }
+    m_scan->setImportedTargets(std::nullopt);
+    m_scan->setRangeInput(std::string(trimmedSpacesAndTabs(range)));
+    m_scan->setLastError(std::nullopt);
+}
+
+void AppModel::selectAll() {
+    std::set<Uuid> visible;
+    for (const auto& host : m_scan->filteredHosts()) {
+        visible.insert(host.id);
+    }
+    m_scan->setSelection(std::move(visible));
+}
+
+std::vector<Host> AppModel::visibleSelectedHosts() const {
+    const auto& selection = m_scan->selection();
+    std::vector<Host> selected;
+    if (selection.empty()) {
+        return selected;
+    }
+    for (auto& host : m_scan->filteredHosts()) {
+        if (selection.contains(host.id)) {
+            selected.push_back(std::move(host));
+        }
+    }
+    return selected;
+}
+
+void AppModel::copySelectedIPs() {
+    const auto hosts = visibleSelectedHosts();
+    if (hosts.empty()) {
+        return;
+    }
+    std::string text;
+    for (const auto& host : hosts) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += host.ip;
+    }
+    m_desktop.clipboard->setText(text);
+    if (hosts.size() == 1) {
+        flash(L("Adresse " + hosts.front().ip + " copiée",
+                "Address " + hosts.front().ip + " copied"));
+    } else {
+        const auto n = std::to_string(hosts.size());
+        flash(L(n + " adresses copiées", n + " addresses copied"));
+    }
+}
+
+void AppModel::copy(const std::string& text, const std::string& what) {
+    m_desktop.clipboard->setText(text);
+    // Only the last letter decides: "Adresse MAC copié" is what French readers get.
+    const bool feminine = !what.empty() && what.back() == 'e';
+    flash(L(what + (feminine ? " copiée" : " copié"), what + " copied"));
+}
+
+void AppModel::deleteSelected() {
+    const auto selection = m_scan->selection();
+    if (selection.empty()) {
+        return;
+    }
+    m_scan->deleteHosts(selection);
+    const auto n = std::to_string(selection.size());
+    const bool one = selection.size() == 1;
+    flash(L(n + (one ? " appareil retiré" : " appareils retirés") + " de la liste",
+            n + (one ? " device removed" : " devices removed") + " from the list"));
+}
+
+void AppModel::refreshSelected() {
+    if (m_scan->state().isScanning()) {
+        return;
+    }
+    for (const auto& id : m_scan->selection()) {
+        m_scan->refreshHost(id);
+    }
+}
+
+void AppModel::wakeSelected() {
+    m_scan->runWakeOnLAN(m_scan->selection());
+}
+
+void AppModel::beginPortScan(std::optional<std::set<Uuid>> ids) {
+    auto targets = ids ? std::move(*ids) : m_scan->selection();
+    if (targets.empty() || m_scan->state().isScanning()) {
+        return;
+    }
+    m_portScanTargets = std::move(targets);
+    emit portScanTargetsChanged();
+    setPresented(Presentation::portScan, true);
+}
+
+bool AppModel::startPortScan() {
+    auto ports = PortScanner::parsePorts(m_portsInput);
+    if (!ports) {
+        return false;
+    }
+    setPresented(Presentation::portScan, false);
+    m_scan->runPortScan(std::move(*ports), m_fetchBanners, m_portScanTargets);
+    return true;
+}
+
+void AppModel::setLabel(const std::optional<std::string>& label, const Host& host) {
+    // Labels follow the MAC, which the current copy may have learned since the caller's.
+    for (const auto& current : m_scan->hosts()) {
+        if (current.id == host.id) {
+            m_scan->setLabel(label, current);
+            return;
+        }
+    }
+    m_scan->setLabel(label, host);
+}
+
+} // namespace quarry

@@ -1,0 +1,219 @@
+#include "app/model/app_model.h"
+
+#include "app/model/saved_scan.h"
+#include "app_model_fixture.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace quarry {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppModelTest;
+namespace fs = std::filesystem;
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write(const fs::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+class AppModelDocumentsTest : public AppModelTest {
+protected:
+    void twoHostsAndOneSilent() {
+        startRun("10.0.0.1-10.0.0.3");
+        auto silent = aliveHost("10.0.0.3");
+        silent.status = Host::Status::dead;
+        auto nas = aliveHost("10.0.0.2");
+        nas.hostname = "nas";
+        nas.openPorts = {22, 445};
+        feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{nas}, HostEvent{silent},
+              ProgressEvent{3, 3}, DoneEvent{}});
+        endRun();
+    }
+    void answerDialog(std::optional<fs::path> file) { desktop.dialogs->answers.push_back(file); }
+    const std::vector<std::pair<std::string, std::string>>& alerts() const { return m_alerts; }
+    std::optional<AppModel::Alert> lastAlert() { return model().alert(); }
+
+    QTemporaryDir dir;
+    fs::path folder{dir.path().toStdString()};
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_alerts;
+};
+
+TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
+    model().saveSnapshotPanel();
+    EXPECT_TRUE(desktop.dialogs->saveRequests.empty()) << "no hosts: no dialog";
+
+    twoHostsAndOneSilent();
+    const auto file = folder / "scan.quarrydoc";
+    answerDialog(file);
+    model().saveSnapshotPanel();
+    ASSERT_EQ(desktop.dialogs->saveRequests.size(), 1u);
+    EXPECT_TRUE(std::regex_match(desktop.dialogs->saveRequests[0].proposedName,
+                                 std::regex(R"(Quarrymap-\d{4}-\d\d-\d\d-\d{4}\.quarrydoc)")));
+    EXPECT_EQ(model().statusMessage(), "Scan saved: scan.quarrydoc");
+    ASSERT_TRUE(SavedScan::read(file));
+    EXPECT_EQ(SavedScan::read(file)->hosts.size(), 3u);
+
+    // Reopened under another name: the extension plays no part.
+    const auto legacy = folder / "old.hostsweep.json";
+    fs::copy_file(file, legacy);
+    controller().deleteHosts({controller().hosts()[0].id});
+    answerDialog(legacy);
+    model().openSnapshotPanel();
+    EXPECT_EQ(controller().hosts().size(), 3u);
+    EXPECT_EQ(controller().snapshotURL(), legacy);
+    EXPECT_EQ(model().statusMessage(),
+              "Scan from " + AppModel::formattedDocumentDate(SavedScan::read(file)->createdAt) +
+                  " opened");
+    timers->advance(3s);
+    EXPECT_EQ(model().statusMessage(), "Opened scan: 2 devices");
+}
+
+TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing) {
+    twoHostsAndOneSilent();
+    const auto before = controller().hosts();
+    write(folder / "notes.quarrydoc", "{\"hello\": 1}");
+
+    model().open(folder / "notes.quarrydoc");
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Could not open file");
+    EXPECT_FALSE(lastAlert()->message.empty());
+    EXPECT_EQ(controller().hosts(), before);
+
+    answerDialog(folder / "notes.quarrydoc");
+    model().compareSnapshotPanel();
+    EXPECT_EQ(lastAlert()->title, "Could not compare scan");
+    EXPECT_FALSE(controller().diffBaseline());
+
+    // A folder where a file is: the save fails and the file there stays whole.
+    write(folder / "blocker", "keep me");
+    answerDialog(folder / "blocker" / "scan.quarrydoc");
+    model().saveSnapshotPanel();
+    EXPECT_EQ(lastAlert()->title, "Could not save file");
+    EXPECT_EQ(contents(folder / "blocker"), "keep me");
+
+    LanguageGuard french(AppLanguage::fr);
+    model().open(folder / "missing.quarrydoc");
+    EXPECT_EQ(lastAlert()->title, "Ouverture impossible");
+}
+
+TEST_F(AppModelDocumentsTest, SavingOverAFileReplacesItWhole) {
+    twoHostsAndOneSilent();
+    const auto file = folder / "scan.quarrydoc";
+    write(file, std::string(1 << 20, 'x'));
+    answerDialog(file);
+    model().saveSnapshotPanel();
+    ASSERT_TRUE(SavedScan::read(file)) << "no tail of the old file is left";
+    EXPECT_FALSE(model().alert());
+}
+
+TEST_F(AppModelDocumentsTest, CompareSetsTheBaseline) {
+    twoHostsAndOneSilent();
+    const auto file = folder / "base.quarrydoc";
+    answerDialog(file);
+    model().saveSnapshotPanel();
+    answerDialog(file);
+    model().compareSnapshotPanel();
+    ASSERT_TRUE(controller().diffBaseline());
+    EXPECT_EQ(model().statusMessage(),
+              "Comparing with scan from " +
+                  AppModel::formattedDocumentDate(controller().diffBaseline()->createdAt));
+}
+
+TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
+    write(folder / "good.txt", "10.0.0.7\n");
+    write(folder / "mixed.csv", "10.0.0.1\n10.0.1.0/30\nnot an address\n10.0.2.1-10.0.2.3\n"
+                                "999.1.1.1\n");
+    write(folder / "none.txt", "nothing here\n");
+
+    answerDialog(folder / "good.txt");
+    model().importTargetsPanel();
+    EXPECT_EQ(model().statusMessage(), "1 target imported");
+
+    answerDialog(folder / "mixed.csv");
+    model().importTargetsPanel();
+    ASSERT_TRUE(controller().importedTargets());
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Partial import");
+    const auto n = controller().importedTargets()->targets.size();
+    EXPECT_EQ(lastAlert()->message,
+              std::to_string(n) + " targets read. 2 unreadable lines skipped.");
+
+    const auto kept = controller().importedTargets();
+    answerDialog(folder / "none.txt");
+    model().importTargetsPanel();
+    EXPECT_EQ(lastAlert()->title, "Could not import file");
+    EXPECT_EQ(controller().importedTargets(), kept);
+
+    answerDialog(std::nullopt); // cancelled
+    model().importTargetsPanel();
+    EXPECT_EQ(lastAlert()->title, "Could not import file");
+}
+
+TEST_F(AppModelDocumentsTest, FrenchImportCounts) {
+    LanguageGuard french(AppLanguage::fr);
+    write(folder / "one-bad.txt", "10.0.0.1\n10.0.0.2\nbad\n");
+    answerDialog(folder / "one-bad.txt");
+    model().importTargetsPanel();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Import partiel");
+    EXPECT_EQ(lastAlert()->message, "2 cibles lues. 1 ligne illisible ignorée.");
+}
+
+TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
+    twoHostsAndOneSilent();
+    model().setShowDeadHosts(true);
+    controller().setSearchQuery("nas");
+    const auto visible = model().exportRows(true);
+    ASSERT_EQ(visible.size(), 1u);
+    EXPECT_EQ(visible[0].ip, "10.0.0.2");
+    const auto all = model().exportRows(false);
+    ASSERT_EQ(all.size(), 2u) << "every alive host, never a silent one";
+    EXPECT_EQ(all[0].ip, "10.0.0.1");
+
+    EXPECT_EQ(*model().exportText(ExportFormat::ipPort, true), "10.0.0.2:22\n10.0.0.2:445\n");
+
+    model().setPresented(AppModel::Presentation::exportSheet, true);
+    model().copyExport();
+    ASSERT_EQ(desktop.clipboard->texts.size(), 1u);
+    EXPECT_EQ(desktop.clipboard->texts[0].substr(0, 3), "IP,");
+    EXPECT_FALSE(model().isPresented(AppModel::Presentation::exportSheet));
+    EXPECT_EQ(model().statusMessage(), "CSV export copied");
+    {
+        LanguageGuard french(AppLanguage::fr);
+        model().setExportFormat(ExportFormat::ipPort);
+        model().copyExport();
+        EXPECT_EQ(model().statusMessage(), "Export Liste IP:port copié");
+    }
+
+    model().setPresented(AppModel::Presentation::exportSheet, true);
+    answerDialog(folder / "ports.txt");
+    model().saveExport();
+    EXPECT_TRUE(desktop.dialogs->saveRequests.back().proposedName.ends_with(".txt"));
+    EXPECT_EQ(contents(folder / "ports.txt"), "10.0.0.2:22\n10.0.0.2:445\n");
+    EXPECT_EQ(model().statusMessage(), "Export saved: ports.txt");
+    EXPECT_FALSE(model().isPresented(AppModel::Presentation::exportSheet));
+
+    // A failed write keeps the sheet open.
+    model().setPresented(AppModel::Presentation::exportSheet, true);
+    answerDialog(folder / "missing-folder" / "ports.txt");
+    model().saveExport();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Could not export");
+    EXPECT_TRUE(model().isPresented(AppModel::Presentation::exportSheet));
+}
+
+} // namespace
+} // namespace quarry

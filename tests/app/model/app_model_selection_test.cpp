@@ -1,0 +1,181 @@
+#include "app/model/app_model.h"
+
+#include "app_model_fixture.h"
+#include "core/probes/network_interface.h"
+
+namespace quarry {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::AppModelTest;
+
+class AppModelSelectionTest : public AppModelTest {
+protected:
+    // Three answering hosts, the run finished; returns their ids in list order.
+    std::vector<Uuid> threeHosts() {
+        startRun();
+        auto named = [](const std::string& ip, const std::string& name) {
+            auto host = aliveHost(ip);
+            host.hostname = name;
+            host.mac = "AA:BB:CC:00:00:0" + ip.substr(ip.size() - 1);
+            return host;
+        };
+        feed({HostEvent{named("10.0.0.1", "printer")}, HostEvent{named("10.0.0.2", "nas")},
+              HostEvent{named("10.0.0.3", "nas-backup")}});
+        endRun();
+        std::vector<Uuid> ids;
+        for (const auto& host : controller().hosts()) {
+            ids.push_back(host.id);
+        }
+        return ids;
+    }
+    const std::vector<std::string>& copied() const { return desktop.clipboard->texts; }
+};
+
+TEST_F(AppModelSelectionTest, CopiesOnlySelectedHostsTheListShows) {
+    const auto ids = threeHosts();
+    controller().setSelection({ids.begin(), ids.end()});
+    controller().setSearchQuery("nas");
+    model().copySelectedIPs();
+    EXPECT_EQ(copied(), std::vector<std::string>{"10.0.0.2\n10.0.0.3"});
+    EXPECT_EQ(model().statusMessage(), "2 addresses copied");
+
+    controller().setSelection({ids[1]});
+    model().copySelectedIPs();
+    EXPECT_EQ(copied().back(), "10.0.0.2");
+    EXPECT_EQ(model().statusMessage(), "Address 10.0.0.2 copied");
+
+    // Selected but hidden: nothing copied, nothing said.
+    controller().setSelection({ids[0]});
+    timers->advance(3s);
+    model().copySelectedIPs();
+    EXPECT_EQ(copied().size(), 2u);
+    EXPECT_FALSE(model().statusFlash());
+}
+
+TEST_F(AppModelSelectionTest, CopyNamesWhatWasCopied) {
+    struct Case {
+        const char* french;
+        const char* english;
+        const char* frenchMessage;
+        const char* englishMessage;
+    };
+    const std::vector<Case> cases{
+        {"Adresse", "Address", "Adresse copiée", "Address copied"},
+        // Only the last letter counts.
+        {"Adresse MAC", "MAC address", "Adresse MAC copié", "MAC address copied"},
+        {"Nom", "Name", "Nom copié", "Name copied"},
+    };
+    for (const auto& c : cases) {
+        model().copy("x", c.english);
+        EXPECT_EQ(model().statusMessage(), c.englishMessage);
+        LanguageGuard french(AppLanguage::fr);
+        model().copy("x", c.french);
+        EXPECT_EQ(model().statusMessage(), c.frenchMessage);
+    }
+}
+
+TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelection) {
+    const auto ids = threeHosts();
+    controller().setSelection({ids[0]});
+    controller().setSearchQuery("nas");
+    model().selectAll();
+    EXPECT_EQ(controller().selection(), (std::set<Uuid>{ids[1], ids[2]}));
+
+    // A hidden selected host goes too.
+    controller().setSelection({ids[0], ids[1]});
+    model().deleteSelected();
+    ASSERT_EQ(controller().hosts().size(), 1u);
+    EXPECT_EQ(controller().hosts()[0].ip, "10.0.0.3");
+    EXPECT_EQ(model().statusMessage(), "2 devices removed from the list");
+
+    controller().setSelection({ids[2]});
+    {
+        LanguageGuard french(AppLanguage::fr);
+        model().deleteSelected();
+        EXPECT_EQ(model().statusMessage(), "1 appareil retiré de la liste");
+    }
+    timers->advance(3s);
+    model().deleteSelected(); // empty selection
+    EXPECT_FALSE(model().statusFlash());
+}
+
+TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
+    controller().setRangeInput("bad range");
+    model().startScan();
+    const auto error = controller().lastError();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(model().statusFlash(), error);
+    timers->advance(3s);
+    EXPECT_EQ(model().statusMessage(), *error) << "the error stays after the flash";
+
+    NetworkInterfaceInfo interface;
+    interface.name = "eth0";
+    interface.ipv4 = "192.168.1.20";
+    interface.netmaskBits = 24;
+    model().useInterface(interface);
+    EXPECT_EQ(controller().rangeInput(), interface.cidr());
+    EXPECT_EQ(controller().lastError(), error) << "useInterface leaves the error";
+
+    model().setRange(" \t10.0.0.0/24 \t");
+    EXPECT_EQ(controller().rangeInput(), "10.0.0.0/24");
+    EXPECT_FALSE(controller().lastError());
+
+    startRun("10.0.0.1-10.0.0.5");
+    model().setRange("172.16.0.0/24");
+    model().useInterface(interface);
+    EXPECT_EQ(controller().rangeInput(), "10.0.0.1-10.0.0.5");
+}
+
+TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidList) {
+    const auto ids = threeHosts();
+    model().beginPortScan(); // nothing selected
+    EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
+
+    controller().setSelection({ids[0]});
+    model().beginPortScan();
+    EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
+    EXPECT_EQ(model().portScanTargets(), std::set<Uuid>{ids[0]});
+
+    model().setPortsInput("22, 80-");
+    EXPECT_FALSE(model().startPortScan());
+    EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
+    EXPECT_FALSE(controller().portScanInProgress());
+
+    model().setPortsInput("22, 80");
+    EXPECT_TRUE(model().startPortScan());
+    EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
+    EXPECT_TRUE(controller().portScanInProgress());
+
+    // While it runs, no other sheet opens.
+    model().beginPortScan(std::set<Uuid>{ids[1]});
+    EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
+    EXPECT_EQ(model().portScanTargets(), std::set<Uuid>{ids[0]});
+}
+
+TEST_F(AppModelSelectionTest, WakeReportsTheCountsInAnAlert) {
+    const auto ids = threeHosts();
+    controller().setSelection({ids[0], ids[2]});
+    model().wakeSelected();
+    settle();
+    ASSERT_EQ(wakeCalls.size(), 1u);
+    EXPECT_EQ(wakeCalls[0].size(), 2u);
+    ASSERT_EQ(desktop.alerts->shown.size(), 1u);
+    EXPECT_EQ(desktop.alerts->shown[0].first, "Wake-on-LAN");
+    EXPECT_EQ(desktop.alerts->shown[0].second,
+              "Packets sent: 2. Failed: 0. Sending a packet does not guarantee the device "
+              "woke up.");
+}
+
+TEST_F(AppModelSelectionTest, SortChoiceOrdersTheControllersList) {
+    threeHosts();
+    model().toggleSort(SortKey::ip); // the active column flips
+    EXPECT_FALSE(model().sortChoice().ascending);
+    EXPECT_EQ(controller().filteredHosts().front().ip, "10.0.0.3");
+    model().toggleSort(SortKey::name);
+    EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::name, true}));
+    EXPECT_EQ(controller().filteredHosts().front().ip, "10.0.0.2"); // nas
+}
+
+} // namespace
+} // namespace quarry
