@@ -1,10 +1,16 @@
 #include "app/bonjour/mdns_discovery.h"
+#include "app/bonjour/mdns_querier.h"
 
 #include "lab/lab_env.h"
 
 #include <QTest>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 
 namespace quarry::lab {
@@ -12,6 +18,7 @@ namespace {
 
 constexpr const char* kResponders = "10.77.1.40"; // two responders, one address
 constexpr const char* kGoneHost = "10.77.1.42";
+constexpr const char* kVendor = "10.77.1.60"; // on the link, accepts TCP on port 445
 
 bool waitFor(const std::function<bool()>& cond, int ms = 20000) {
     return QTest::qWaitFor(cond, ms);
@@ -76,12 +83,61 @@ TEST(BonjourLab, WithdrawnServiceDisappearsAndComesBack) {
     ASSERT_TRUE(waitFor([&] { return findRecord(discovery, kGoneHost, "_hue._tcp").has_value(); }));
     EXPECT_EQ(findRecord(discovery, kGoneHost, "_hue._tcp")->model, "BSB002");
 
-    writeControl("mdns-gone", "Bridge\n"); // the responder sends its goodbye
-    EXPECT_TRUE(waitFor([&] { return discovery.services(kGoneHost).empty(); }, 10000));
+    // The responder sends its goodbye. An answer it queued just before can still overtake the
+    // goodbye and bring the service back; then the queries that go unanswered remove it, which
+    // takes up to two query intervals and ten seconds.
+    writeControl("mdns-gone", "Bridge\n");
+    EXPECT_TRUE(waitFor([&] { return discovery.services(kGoneHost).empty(); }, 35000));
 
     writeControl("mdns-gone", "");
     EXPECT_TRUE(waitFor([&] { return findRecord(discovery, kGoneHost, "_hue._tcp").has_value(); }));
     discovery.stop();
+}
+
+TEST(BonjourLab, ServiceGoneWithoutGoodbyeIsDroppedAfterUnansweredQueries) {
+    QUARRY_REQUIRE_LAB();
+    writeControl("mdns-gone", "");
+    MDNSDiscovery discovery;
+    discovery.start();
+    ASSERT_TRUE(waitFor([&] { return findRecord(discovery, kGoneHost, "_hue._tcp").has_value(); }));
+
+    writeControl("mdns-gone", "-Bridge\n"); // it stops answering and sends nothing
+    EXPECT_TRUE(waitFor([&] { return discovery.services(kGoneHost).empty(); }, 35000));
+    discovery.stop();
+    writeControl("mdns-gone", "");
+}
+
+// Someone else holds port 5353 alone: nothing is heard, but the path is watched, and once the
+// port is free the next change of the path (here a route, which changes no address) lets the
+// querier bind it and browse.
+TEST(BonjourLab, BrowsingStartsOnceThePortIsFreeAndThePathChanges) {
+    QUARRY_REQUIRE_LAB();
+    const int holder = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in any{};
+    any.sin_family = AF_INET;
+    any.sin_port = htons(5353);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<const sockaddr*>(&any), sizeof any), 0);
+
+    std::atomic<int> pathReports{0};
+    std::atomic<bool> heard{false};
+    MdnsQuerier querier;
+    BonjourBackend::Callbacks callbacks;
+    callbacks.results = [&](const std::string&, std::vector<BrowseResult> results) {
+        heard = heard || !results.empty();
+    };
+    callbacks.pathChanged = [&](const std::string&) { ++pathReports; };
+    querier.start({"_ssh._tcp"}, callbacks);
+    EXPECT_TRUE(waitFor([&] { return pathReports > 0; }, 5000));
+    EXPECT_FALSE(querier.listening());
+
+    ::close(holder);
+    ASSERT_EQ(std::system("ip route add blackhole 10.77.99.0/24"), 0);
+    const bool listening = waitFor([&] { return querier.listening(); }, 5000);
+    EXPECT_EQ(std::system("ip route del blackhole 10.77.99.0/24"), 0);
+    EXPECT_TRUE(listening);
+    EXPECT_TRUE(waitFor([&] { return heard.load(); }));
+    querier.stop();
 }
 
 TEST(BonjourLab, NewAddressRestartsBrowsing) {
@@ -111,7 +167,10 @@ TEST(BonjourLab, IgnoresOffLinkAnswersAndSurvivesGarbage) {
     ASSERT_EQ(runInPeer("host1", inject + " garbage 3000"), 0);
     // From beyond the router: a service on the routed peer's open port, which must not be heard.
     ASSERT_EQ(runInPeer("routed", inject + " announce 5"), 0);
-    QTest::qWait(2000);
+    // The same announcement from a peer of the link with the same open port is heard: the
+    // injection works, so only the source's place kept the routed one out.
+    ASSERT_EQ(runInPeer("vendor", inject + " announce 5"), 0);
+    EXPECT_TRUE(waitFor([&] { return findRecord(discovery, kVendor, "_http._tcp").has_value(); }));
     EXPECT_EQ(discovery.servicesByIP().count(std::string(kRouted)), 0u);
     EXPECT_EQ(discovery.services(kResponders).size(), 7u);
     discovery.stop();

@@ -264,6 +264,7 @@ std::optional<DnsMessage> parseDnsMessage(std::span<const std::uint8_t> bytes) {
         return std::nullopt;
     }
     msg.isResponse = (flags & 0x8000) != 0;
+    msg.truncated = (flags & 0x0200) != 0;
     msg.opcode = static_cast<std::uint8_t>((flags >> 11) & 0x0F);
     msg.rcode = static_cast<std::uint8_t>(flags & 0x0F);
     // Each question takes at least 5 bytes and each record 11: counts that cannot fit are lies.

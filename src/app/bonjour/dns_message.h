@@ -72,6 +72,7 @@ struct DnsQuestion {
 struct DnsMessage {
     std::uint16_t id = 0;
     bool isResponse = false;
+    bool truncated = false; // TC: a query's known answers go on in the next datagram
     std::uint8_t opcode = 0;
     std::uint8_t rcode = 0;
     std::vector<DnsQuestion> questions;

@@ -1,5 +1,6 @@
 #include "app/bonjour/mdns_cache.h"
 
+#include <algorithm>
 #include <variant>
 
 namespace quarry::mdns {
@@ -7,6 +8,9 @@ namespace quarry::mdns {
 namespace {
 
 constexpr auto kGrace = std::chrono::seconds(1);
+// Passive failure detection: after this many unanswered queries, the responder has this long.
+constexpr int kUnansweredQueriesBeforeFlush = 2;
+constexpr auto kAnswerWait = std::chrono::seconds(10);
 
 std::string rdataKey(const RecordData& data) {
     std::string out;
@@ -31,25 +35,76 @@ bool isCachedType(std::uint16_t type) {
     return type == rrtype::A || type == rrtype::PTR || type == rrtype::SRV || type == rrtype::TXT;
 }
 
+// RFC 6762 section 7.1: a responder does not repeat an answer the asker says it knows.
+bool isKnownAnswer(const DnsRecord& record, const std::string& rdata,
+                   const std::vector<DnsRecord>& knownAnswers) {
+    return std::any_of(knownAnswers.begin(), knownAnswers.end(), [&](const DnsRecord& known) {
+        return known.type == record.type && known.name.sameAs(record.name) &&
+               rdataKey(known.data) == rdata;
+    });
+}
+
 } // namespace
 
-void MdnsCache::setExpiry(const Key& key, Entry& entry, Clock::time_point expires) {
+void MdnsCache::index(const Key& key, const Entry& entry) {
+    m_byExpiry.insert({entry.expires, key});
+    auto& own = m_bySource[entry.source];
+    m_sourcesBySize.erase({own.size(), entry.source});
+    own.insert({entry.expires, key});
+    m_sourcesBySize.insert({own.size(), entry.source});
+}
+
+void MdnsCache::unindex(const Key& key, const Entry& entry) {
     m_byExpiry.erase({entry.expires, key});
+    const auto own = m_bySource.find(entry.source);
+    m_sourcesBySize.erase({own->second.size(), entry.source});
+    own->second.erase({entry.expires, key});
+    if (own->second.empty()) {
+        m_bySource.erase(own);
+    } else {
+        m_sourcesBySize.insert({own->second.size(), entry.source});
+    }
+}
+
+void MdnsCache::setExpiry(const Key& key, Entry& entry, Clock::time_point expires) {
+    unindex(key, entry);
     entry.expires = expires;
-    m_byExpiry.insert({expires, key});
+    index(key, entry);
+}
+
+void MdnsCache::setSource(const Key& key, Entry& entry, std::uint32_t source) {
+    unindex(key, entry);
+    entry.source = source;
+    index(key, entry);
 }
 
 void MdnsCache::erase(std::map<Key, Entry>::iterator it) {
-    m_byExpiry.erase({it->second.expires, it->first});
+    unindex(it->first, it->second);
     m_entries.erase(it);
     ++m_version;
 }
 
-void MdnsCache::add(int interfaceIndex, const DnsRecord& record, Clock::time_point now) {
+void MdnsCache::makeRoomFor(std::uint32_t source) {
+    if (m_entries.size() < m_capacity || m_sourcesBySize.empty()) {
+        return;
+    }
+    // The largest holder gives one up; among equals the sender itself, so that a host flooding
+    // the cache only ever replaces its own records.
+    const std::size_t most = m_sourcesBySize.rbegin()->first;
+    const auto own = m_bySource.find(source);
+    const std::uint32_t victim = own != m_bySource.end() && own->second.size() == most
+                                     ? source
+                                     : m_sourcesBySize.rbegin()->second;
+    erase(m_entries.find(m_bySource.at(victim).begin()->second));
+}
+
+void MdnsCache::add(int interfaceIndex, std::uint32_t source, const DnsRecord& record,
+                    Clock::time_point now) {
     if (!isCachedType(record.type) || record.rrclass != kClassIN ||
         std::holds_alternative<std::monostate>(record.data)) {
         return;
     }
+    const std::uint32_t ttl = std::min(record.ttl, kMaxTtl);
     const std::string nameKey = record.name.key();
     Key key{nameKey, record.type, interfaceIndex, rdataKey(record.data)};
 
@@ -69,27 +124,55 @@ void MdnsCache::add(int interfaceIndex, const DnsRecord& record, Clock::time_poi
     }
 
     auto it = m_entries.find(key);
-    if (record.ttl == 0) {
+    if (ttl == 0) {
         if (it != m_entries.end() && it->second.expires > now + kGrace) {
             setExpiry(key, it->second, now + kGrace);
         }
         return;
     }
-    const auto expires = now + std::chrono::seconds(record.ttl);
+    const auto expires = now + std::chrono::seconds(ttl);
     if (it != m_entries.end()) {
-        it->second.received = now;
-        it->second.originalTtl = record.ttl;
-        it->second.refreshes = 0;
-        setExpiry(key, it->second, expires);
+        Entry& entry = it->second;
+        entry.received = now;
+        entry.record.ttl = ttl;
+        entry.originalTtl = ttl;
+        entry.refreshes = 0;
+        entry.unansweredQueries = 0;
+        setSource(key, entry, source);
+        setExpiry(key, entry, expires);
         return;
     }
-    if (m_entries.size() >= m_capacity && !m_byExpiry.empty()) {
-        erase(m_entries.find(m_byExpiry.begin()->second));
-    }
-    Entry entry{interfaceIndex, record, now, expires, record.ttl, 0};
-    m_byExpiry.insert({expires, key});
+    makeRoomFor(source);
+    Entry entry{interfaceIndex, source, record, now, expires, ttl, 0, 0};
+    entry.record.ttl = ttl;
+    index(key, entry);
     m_entries.emplace(std::move(key), std::move(entry));
     ++m_version;
+}
+
+void MdnsCache::queried(int interfaceIndex, const DnsQuestion& question,
+                        const std::vector<DnsRecord>& knownAnswers, Clock::time_point now) {
+    // A question asking for a unicast answer may be answered to its asker alone.
+    if (question.unicastResponse) {
+        return;
+    }
+    const bool anyType = question.type == rrtype::ANY;
+    const std::string nameKey = question.name.key();
+    auto it = m_entries.lower_bound(
+        Key{nameKey, anyType ? 0 : question.type, interfaceIndex, std::string()});
+    for (; it != m_entries.end() && std::get<0>(it->first) == nameKey &&
+           (anyType || std::get<1>(it->first) == question.type);
+         ++it) {
+        auto& [key, entry] = *it;
+        if (std::get<2>(key) != interfaceIndex || entry.received >= now ||
+            isKnownAnswer(entry.record, std::get<3>(key), knownAnswers)) {
+            continue;
+        }
+        if (++entry.unansweredQueries >= kUnansweredQueriesBeforeFlush &&
+            entry.expires > now + kAnswerWait) {
+            setExpiry(key, entry, now + kAnswerWait);
+        }
+    }
 }
 
 void MdnsCache::expire(Clock::time_point now) {

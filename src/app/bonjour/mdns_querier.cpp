@@ -10,8 +10,8 @@
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
 #include <net/if.h>
-#include <pthread.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -113,10 +113,24 @@ struct MdnsQuerier::Engine {
     std::atomic<bool> bound{false};
     std::chrono::milliseconds resolveTimeout{3000};
 
+    // The path monitor runs whether or not port 5353 can be had: a later change of the path is
+    // when binding it is tried again.
     void open() {
+        openNetlink();
+        listen();
+        onTick();
+        reportPath();
+    }
+
+    // Binds port 5353 and joins the group on every link, unless that is done already.
+    void listen() {
+        if (bound) {
+            return;
+        }
         std::error_code ec;
         socket.open(asio::ip::udp::v4(), ec);
         if (ec) {
+            refreshLinks();
             return;
         }
         socket.set_option(asio::socket_base::reuse_address(true), ec);
@@ -128,20 +142,23 @@ struct MdnsQuerier::Engine {
         socket.bind(asio::ip::udp::endpoint(asio::ip::address_v4::any(), kGroup.port()), ec);
         if (ec) {
             socket.close(ec);
+            refreshLinks();
             return;
         }
         socket.non_blocking(true, ec);
         bound = true;
+        joined.clear();
         refreshLinks();
         waitForDatagrams();
-        openNetlink();
         nextBrowseQuery = Clock::now() + std::chrono::milliseconds(20);
-        onTick();
-        reportPath();
+        browseInterval = std::chrono::seconds(1);
     }
 
     void refreshLinks() {
         links = multicastLinkAddresses();
+        if (!socket.is_open()) {
+            return;
+        }
         for (const auto& link : links) {
             if (joined.count(link.index) != 0) {
                 continue;
@@ -179,6 +196,12 @@ struct MdnsQuerier::Engine {
             ::setsockopt(socket.native_handle(), IPPROTO_IP, IP_MULTICAST_IF, &req, sizeof req);
             std::error_code ec;
             socket.send_to(asio::buffer(packet), kGroup, 0, ec);
+            if (!ec) {
+                const auto now = Clock::now();
+                for (const auto& q : questions) {
+                    cache.queried(index, q, {}, now);
+                }
+            }
         }
     }
 
@@ -227,7 +250,7 @@ struct MdnsQuerier::Engine {
             return true;
         }
         handleDatagram(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)),
-                       interfaceIndex);
+                       interfaceIndex, ntohl(from.sin_addr.s_addr));
         return true;
     }
 
@@ -246,15 +269,32 @@ struct MdnsQuerier::Engine {
         return false;
     }
 
-    void handleDatagram(std::span<const std::uint8_t> bytes, int interfaceIndex) {
+    bool isOwnAddress(std::uint32_t address) const {
+        return std::any_of(links.begin(), links.end(), [&](const LinkAddress& link) {
+            return toHost(link.address) == address;
+        });
+    }
+
+    void handleDatagram(std::span<const std::uint8_t> bytes, int interfaceIndex,
+                        std::uint32_t source) {
         const auto msg = mdns::parseDnsMessage(bytes);
         // RFC 6762 section 18: other opcodes and non-zero response codes are ignored.
-        if (!msg || !msg->isResponse || msg->opcode != 0 || msg->rcode != 0) {
+        if (!msg || msg->opcode != 0 || msg->rcode != 0) {
             return;
         }
         const auto now = Clock::now();
+        if (!msg->isResponse) {
+            // Another querier's question is a chance to see who still answers; ours were
+            // counted when sent, and a truncated one has more known answers to come.
+            if (!msg->truncated && !isOwnAddress(source)) {
+                for (const auto& question : msg->questions) {
+                    cache.queried(interfaceIndex, question, msg->records, now);
+                }
+            }
+            return;
+        }
         for (const auto& record : msg->records) {
-            cache.add(interfaceIndex, record, now);
+            cache.add(interfaceIndex, source, record, now);
         }
     }
 
@@ -373,6 +413,7 @@ struct MdnsQuerier::Engine {
                    0) {
             }
             refreshLinks();
+            listen();
             reportPath();
             waitForNetlink();
         });

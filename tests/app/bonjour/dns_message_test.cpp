@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 
 namespace {
 
 using namespace quarry::mdns;
 using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kPeer = 0x0A4D0128; // 10.77.1.40
 
 DnsRecord ptr(const std::string& from, const std::string& to, std::uint32_t ttl = 120) {
     return {DnsName::fromDotted(from), rrtype::PTR, kClassIN, false, ttl, DnsName::fromDotted(to)};
@@ -281,7 +284,7 @@ TEST(DnsMessage, MutatedRealAnswersParseSoundlyOrNotAtAll) {
         acceptedWithMovedPointer += movedPointer ? 1 : 0;
         expectSound(*msg, bytes);
         for (const auto& r : msg->records) {
-            cache.add(1, r, now);
+            cache.add(1, kPeer, r, now);
         }
     }
     // The mutants reach the pointer-following code and often get through it.
@@ -295,7 +298,7 @@ TEST(MdnsCache, FloodStaysWithinCapacity) {
     const auto now = MdnsCache::Clock::now();
     for (int i = 0; i < 10000; ++i) {
         cache.add(
-            1,
+            1, kPeer,
             ptr("_http._tcp.local", "host" + std::to_string(i) + "._http._tcp.local", 100 + i % 50),
             now);
     }
@@ -307,13 +310,13 @@ TEST(MdnsCache, GoodbyeAndCacheFlushExpireAfterOneSecond) {
     MdnsCache cache;
     const auto t0 = MdnsCache::Clock::now();
     const auto name = DnsName::fromDotted("_ssh._tcp.local");
-    cache.add(2, ptr("_ssh._tcp.local", "a._ssh._tcp.local"), t0);
-    cache.add(2, ptr("_SSH._tcp.local", "b._ssh._tcp.local"), t0);
-    cache.add(3, ptr("_ssh._tcp.local", "a._ssh._tcp.local"), t0);
+    cache.add(2, kPeer, ptr("_ssh._tcp.local", "a._ssh._tcp.local"), t0);
+    cache.add(2, kPeer, ptr("_SSH._tcp.local", "b._ssh._tcp.local"), t0);
+    cache.add(3, kPeer, ptr("_ssh._tcp.local", "a._ssh._tcp.local"), t0);
     EXPECT_EQ(cache.find(name, rrtype::PTR).size(), 3u);
     EXPECT_EQ(cache.find(name, rrtype::PTR, 2).size(), 2u);
 
-    cache.add(2, ptr("_ssh._tcp.local", "a._ssh._tcp.local", 0), t0 + 5s); // goodbye
+    cache.add(2, kPeer, ptr("_ssh._tcp.local", "a._ssh._tcp.local", 0), t0 + 5s); // goodbye
     cache.expire(t0 + 5500ms);
     EXPECT_EQ(cache.find(name, rrtype::PTR, 2).size(), 2u);
     cache.expire(t0 + 6s);
@@ -321,8 +324,8 @@ TEST(MdnsCache, GoodbyeAndCacheFlushExpireAfterOneSecond) {
 
     // A cache-flush A record replaces the older address of its name on its interface.
     const auto host = DnsName::fromDotted("a.local");
-    cache.add(2, {host, rrtype::A, kClassIN, true, 120, Ipv4Bytes{10, 0, 0, 1}}, t0);
-    cache.add(2, {host, rrtype::A, kClassIN, true, 120, Ipv4Bytes{10, 0, 0, 2}}, t0 + 10s);
+    cache.add(2, kPeer, {host, rrtype::A, kClassIN, true, 120, Ipv4Bytes{10, 0, 0, 1}}, t0);
+    cache.add(2, kPeer, {host, rrtype::A, kClassIN, true, 120, Ipv4Bytes{10, 0, 0, 2}}, t0 + 10s);
     cache.expire(t0 + 11s);
     const auto left = cache.find(host, rrtype::A, 2);
     ASSERT_EQ(left.size(), 1u);
@@ -331,7 +334,7 @@ TEST(MdnsCache, GoodbyeAndCacheFlushExpireAfterOneSecond) {
     // PTR records are shared: a cache-flush bit on one does not drop another responder's.
     auto flushing = ptr("_ssh._tcp.local", "c._ssh._tcp.local");
     flushing.cacheFlush = true;
-    cache.add(3, flushing, t0 + 10s);
+    cache.add(3, kPeer, flushing, t0 + 10s);
     cache.expire(t0 + 12s);
     EXPECT_EQ(cache.find(name, rrtype::PTR, 3).size(), 2u);
 
@@ -341,6 +344,95 @@ TEST(MdnsCache, GoodbyeAndCacheFlushExpireAfterOneSecond) {
     EXPECT_TRUE(cache.refreshDue(t0 + 98s).empty());  // asked once per threshold
     cache.expire(t0 + 131s);
     EXPECT_TRUE(cache.find(name, rrtype::PTR).empty());
+}
+
+} // namespace
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(MdnsCache, TtlsAreCappedAt75Minutes) {
+    MdnsCache cache;
+    const auto t0 = MdnsCache::Clock::now();
+    cache.add(1, kPeer, ptr("_ssh._tcp.local", "a._ssh._tcp.local", 0xFFFFFFFF), t0);
+    const auto name = DnsName::fromDotted("_ssh._tcp.local");
+    ASSERT_EQ(cache.find(name, rrtype::PTR).size(), 1u);
+    EXPECT_EQ(cache.find(name, rrtype::PTR)[0]->originalTtl, MdnsCache::kMaxTtl);
+    cache.expire(t0 + std::chrono::seconds(MdnsCache::kMaxTtl) + 1s);
+    EXPECT_TRUE(cache.find(name, rrtype::PTR).empty());
+}
+
+TEST(MdnsCache, AFloodReplacesOnlyItsSendersRecords) {
+    constexpr std::uint32_t kFlooder = 0x0A4D0163;
+    MdnsCache cache(100);
+    const auto t0 = MdnsCache::Clock::now();
+    for (const char* instance : {"a", "b", "c"}) {
+        cache.add(1, kPeer, ptr("_ipp._tcp.local", std::string(instance) + "._ipp._tcp.local"), t0);
+    }
+    for (int i = 0; i < 4096; ++i) {
+        cache.add(
+            1, kFlooder,
+            ptr("_http._tcp.local", "x" + std::to_string(i) + "._http._tcp.local", 0xFFFFFFFF),
+            t0 + 1s);
+    }
+    EXPECT_EQ(cache.size(), 100u);
+    EXPECT_EQ(cache.find(DnsName::fromDotted("_ipp._tcp.local"), rrtype::PTR).size(), 3u);
+    // A newcomer still gets in, at the flooder's expense.
+    cache.add(1, 0x0A4D010B, ptr("_ssh._tcp.local", "d._ssh._tcp.local"), t0 + 2s);
+    EXPECT_EQ(cache.find(DnsName::fromDotted("_ssh._tcp.local"), rrtype::PTR).size(), 1u);
+    EXPECT_EQ(cache.find(DnsName::fromDotted("_ipp._tcp.local"), rrtype::PTR).size(), 3u);
+    EXPECT_EQ(cache.size(), 100u);
+}
+
+// A record asked for twice without being heard again goes ten seconds after the second query,
+// long before its TTL: a lost goodbye no longer leaves a service listed for 75 minutes.
+TEST(MdnsCache, RecordsThatStopAnsweringQueriesAreFlushed) {
+    const auto t0 = MdnsCache::Clock::now();
+    const DnsRecord record = ptr("_hue._tcp.local", "Bridge._hue._tcp.local", 4500);
+    const DnsQuestion ask{record.name, rrtype::PTR, false};
+    struct Query {
+        std::chrono::seconds at;
+        DnsQuestion question;
+        int interfaceIndex = 1;
+        std::vector<DnsRecord> knownAnswers = {};
+    };
+    const struct {
+        const char* what;
+        std::vector<Query> queries;
+        std::optional<std::chrono::seconds> answeredAt;
+        bool kept; // at 30 s
+    } cases[] = {
+        {"two unanswered queries", {{1s, ask}, {3s, ask}}, {}, false},
+        {"a query of any type", {{1s, ask}, {3s, {record.name, rrtype::ANY, false}}}, {}, false},
+        {"one unanswered query", {{1s, ask}}, {}, true},
+        {"answered after the second query", {{1s, ask}, {3s, ask}}, 5s, true},
+        {"answered between the queries", {{1s, ask}, {3s, ask}, {4s, ask}}, 2s, true},
+        {"asked on another link", {{1s, ask, 2}, {3s, ask, 2}}, {}, true},
+        {"asked for a unicast answer",
+         {{1s, {record.name, rrtype::PTR, true}}, {3s, {record.name, rrtype::PTR, true}}},
+         {},
+         true},
+        {"asked for another type", {{1s, {record.name, rrtype::TXT, false}}, {3s, ask}}, {}, true},
+        {"listed as a known answer", {{1s, ask, 1, {record}}, {3s, ask, 1, {record}}}, {}, true},
+    };
+    for (const auto& c : cases) {
+        MdnsCache cache;
+        cache.add(1, kPeer, record, t0);
+        for (const auto& q : c.queries) {
+            if (c.answeredAt && *c.answeredAt < q.at) {
+                cache.add(1, kPeer, record, t0 + *c.answeredAt);
+            }
+            cache.queried(q.interfaceIndex, q.question, q.knownAnswers, t0 + q.at);
+        }
+        if (c.answeredAt && *c.answeredAt > c.queries.back().at) {
+            cache.add(1, kPeer, record, t0 + *c.answeredAt);
+        }
+        cache.expire(t0 + c.queries.back().at + 9s);
+        EXPECT_EQ(cache.size(), 1u) << c.what << ": gone before its ten seconds";
+        cache.expire(t0 + 30s);
+        EXPECT_EQ(cache.size(), c.kept ? 1u : 0u) << c.what;
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 """A Bonjour responder for the lab: publishes the services of a JSON file over multicast DNS on one
 address, listens on the TCP ports marked "listen", and keeps in sync with a control file that
-lists, one per line, the instance names to withdraw (a goodbye is sent); a name that leaves the
-file is published again.
+lists, one per line, the instance names to withdraw (a goodbye is sent; a name written "-NAME"
+goes silently, as from a device that loses power); a name that leaves the file is published again.
 
 usage: mdns_responder.py ADDRESS SERVICES.json CONTROL_FILE
 """
@@ -26,11 +26,13 @@ def serve(port):
 
 
 def withdrawn(path):
+    """Instance name -> True when it goes without a goodbye."""
     try:
         with open(path, encoding="utf-8") as f:
-            return {line.strip() for line in f if line.strip()}
+            lines = [line.strip() for line in f if line.strip()]
     except FileNotFoundError:
-        return set()
+        return {}
+    return {line.lstrip("-"): line.startswith("-") for line in lines}
 
 
 def main():
@@ -58,7 +60,10 @@ def main():
             gone = withdrawn(control)
             for name, info in infos.items():
                 if name in gone and name in published:
-                    zc.unregister_service(info)
+                    if gone[name]:
+                        zc.loop.call_soon_threadsafe(zc.registry.async_remove, info)
+                    else:
+                        zc.unregister_service(info)
                     published.discard(name)
                 elif name not in gone and name not in published:
                     zc.register_service(info, allow_name_change=False, cooperating_responders=True)
