@@ -1,0 +1,154 @@
+#include "app/views/device_table/device_context_menu.h"
+
+#include "app/model/app_model.h"
+#include "app/model/host_actions.h"
+#include "app/model/scan_controller.h"
+#include "app/model/theme.h"
+#include "app/views/symbols.h"
+#include "app/views/theme_color.h"
+#include "core/model/localization.h"
+
+#include <algorithm>
+
+namespace quarry {
+
+namespace {
+
+constexpr qreal kMenuSymbolSize = 12;
+
+const char* connectionSymbol(HostActions::Connection connection) {
+    using C = HostActions::Connection;
+    switch (connection) {
+    case C::http:
+    case C::https:
+        return "globe";
+    case C::ssh:
+        return "terminal";
+    case C::sftp:
+        return "arrow.down.doc";
+    case C::vnc:
+        return "display";
+    case C::smb:
+    case C::afp:
+        return "folder";
+    case C::rdp:
+        return "pc";
+    case C::telnet:
+        return "terminal.fill";
+    case C::ping:
+        return "waveform.path.ecg";
+    }
+    return "";
+}
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+DeviceContextMenu::DeviceContextMenu(AppModel& model, std::set<Uuid> ids, QWidget* parent)
+    : QMenu(parent), m_model(model), m_ids(std::move(ids)) {
+    for (const Host& host : model.scan().hosts()) {
+        if (m_ids.contains(host.id)) {
+            m_hosts.push_back(host);
+        }
+    }
+    if (m_hosts.size() == 1) {
+        buildSingle(m_hosts.front());
+    } else {
+        buildMultiple();
+    }
+}
+
+QAction* DeviceContextMenu::addItem(const std::string& title, std::function<void()> action) {
+    // Titles come from the program, but the texts around them may not: keep every '&' literal.
+    QString text = qs(title);
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    QAction* item = addAction(text);
+    connect(item, &QAction::triggered, this, std::move(action));
+    return item;
+}
+
+void DeviceContextMenu::showInspector() {
+    m_model.scan().setSelection(m_ids);
+    if (!m_model.showInspector()) {
+        m_model.setShowInspector(true);
+    }
+}
+
+void DeviceContextMenu::buildSingle(const Host& host) {
+    const bool scanning = m_model.scan().state().isScanning();
+    const std::string ip = host.ip;
+    addItem(L("Fiche de l'appareil", "Device Inspector"), [this] { showInspector(); });
+    addItem(L("Nommer…", "Name…"), [this] {
+        showInspector();
+        m_model.requestLabelFocus();
+    });
+    addSeparator();
+
+    QMenu* connectMenu = addMenu(qs(L("Se connecter", "Connect")));
+    const QColor symbolColour = toQColor(Theme::textDim);
+    for (const auto connection : CaseList<HostActions::Connection>::values) {
+        QAction* item = connectMenu->addAction(
+            symbolIcon(connectionSymbol(connection), kMenuSymbolSize, symbolColour),
+            qs(HostActions::label(connection)));
+        connect(item, &QAction::triggered, this,
+                [this, connection, ip] { m_model.hostActions().open(connection, ip); });
+    }
+    addItem(L("Analyser les ports…", "Scan Ports…"), [this] {
+        m_model.beginPortScan(m_ids);
+    })->setEnabled(!scanning);
+    addItem(L("Actualiser", "Refresh"), [this] {
+        m_model.scan().setSelection(m_ids);
+        m_model.refreshSelected();
+    })->setEnabled(!scanning);
+    addItem("Wake-on-LAN", [this] {
+        m_model.scan().runWakeOnLAN(m_ids);
+    })->setEnabled(host.mac.has_value());
+    addSeparator();
+
+    addItem(L("Copier l'adresse IP", "Copy IP Address"),
+            [this, ip] { m_model.copy(ip, L("Adresse", "Address")); });
+    if (const auto name = host.displayName()) {
+        addItem(L("Copier le nom", "Copy Name"),
+                [this, name = *name] { m_model.copy(name, L("Nom", "Name")); });
+    }
+    if (host.mac) {
+        addItem(L("Copier l'adresse MAC", "Copy MAC Address"),
+                [this, mac = *host.mac] { m_model.copy(mac, L("Adresse MAC", "MAC address")); });
+    }
+    addSeparator();
+    addItem(L("Retirer de la liste", "Remove from List"),
+            [this] { m_model.scan().deleteHosts(m_ids); });
+}
+
+void DeviceContextMenu::buildMultiple() {
+    const bool scanning = m_model.scan().state().isScanning();
+    const auto count = m_hosts.size();
+    const std::string heading = std::to_string(count) + " " +
+                                (count <= 1 ? L("appareil sélectionné", "selected device")
+                                            : L("appareils sélectionnés", "selected devices"));
+    addAction(qs(heading))->setEnabled(false);
+    addSeparator();
+    addItem(L("Analyser les ports…", "Scan Ports…"), [this] {
+        m_model.beginPortScan(m_ids);
+    })->setEnabled(!scanning);
+    addItem(L("Actualiser", "Refresh"), [this] {
+        m_model.scan().setSelection(m_ids);
+        m_model.refreshSelected();
+    })->setEnabled(!scanning);
+    const bool anyMac = std::any_of(m_hosts.begin(), m_hosts.end(),
+                                    [](const Host& host) { return host.mac.has_value(); });
+    addItem("Wake-on-LAN", [this] { m_model.scan().runWakeOnLAN(m_ids); })->setEnabled(anyMac);
+    addSeparator();
+    addItem(L("Copier les adresses IP", "Copy IP Addresses"), [this] {
+        m_model.scan().setSelection(m_ids);
+        m_model.copySelectedIPs();
+    });
+    addSeparator();
+    addItem(L("Retirer de la liste", "Remove from List"),
+            [this] { m_model.scan().deleteHosts(m_ids); });
+}
+
+} // namespace quarry

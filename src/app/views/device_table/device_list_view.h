@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QListView>
+
+#include <optional>
+#include <set>
+
+#include "app/views/device_table/device_row_painter.h"
+#include "app/views/device_table/device_selection.h"
+
+namespace quarry {
+
+class AppModel;
+class DeviceRowDelegate;
+class DeviceTableModel;
+
+// The scrolling rows of the device list. Qt's own selection is off: the selection is the
+// controller's set of ids, changed here by clicks, Ctrl- and Shift-clicks, the arrow keys and
+// Escape; the anchor of Shift ranges is this view's own state. A double click shows the
+// inspector; a right click opens the context menu for the selection or for the row alone; a
+// click on a service or port chip selects that row alone and opens the connection.
+class DeviceListView : public QListView {
+    Q_OBJECT
+
+public:
+    DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget* parent = nullptr);
+
+    DeviceRowDelegate& rowDelegate() const { return *m_delegate; }
+    const std::optional<Uuid>& anchor() const { return m_anchor; }
+    // The context menu the next right click on `row` opens, built but not shown.
+    std::set<Uuid> contextTargets(int row) const;
+    // The hotspots of a row, in viewport coordinates.
+    std::vector<DeviceRowPainter::Hotspot> hotspots(int row) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    DeviceSelection::State selectionState() const;
+    void applySelection(const DeviceSelection::State& state);
+    void clickRow(int row, Qt::KeyboardModifiers modifiers, int clickCount);
+    bool chipClicked(int row, const QPoint& point);
+    void openService(const Host& host, const std::string& entry);
+    void openPort(const Host& host, int port);
+    void updateHover(const QPoint& point);
+
+    AppModel& m_model;
+    DeviceTableModel& m_rows;
+    DeviceRowDelegate* m_delegate;
+    std::optional<Uuid> m_anchor;
+    std::optional<int> m_hoverRow;
+    std::optional<std::size_t> m_hoverSpot;
+};
+
+} // namespace quarry

@@ -1,0 +1,410 @@
+#include "app/views/device_table/device_row_painter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <algorithm>
+
+#include "app/model/format.h"
+#include "app/model/theme.h"
+#include "app/views/controls/chip.h"
+#include "app/views/fonts.h"
+#include "app/views/symbols.h"
+#include "app/views/theme_color.h"
+#include "core/report/device_classifier.h"
+
+namespace quarry {
+
+namespace {
+
+constexpr qreal kSelectionBarWidth = 2;
+constexpr qreal kDeadOpacity = 0.55;
+constexpr qreal kStatusGap = 7;
+constexpr qreal kDotSlot = 14;
+constexpr qreal kDotSize = 7;
+constexpr qreal kGlowRadius = 3;
+constexpr qreal kRingSize = 13;
+constexpr qreal kTypeSlot = 18;
+constexpr qreal kTypeSymbolSize = 12;
+constexpr qreal kProbableOpacity = 0.7;
+constexpr qreal kNameGap = 5;
+constexpr qreal kChipGap = 4;
+constexpr qreal kBadgeSize = 10;
+constexpr qreal kHighlightOpacity = 0.35;
+constexpr qreal kChipTintOpacity = 0.14;
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+const QFont& addressFont() {
+    static const QFont font = uiFont(11.5, QFont::Medium, FontDesign::monospaced);
+    return font;
+}
+const QFont& titleFont(bool labelled) {
+    static const QFont plain = uiFont(11.5);
+    static const QFont semibold = uiFont(11.5, QFont::DemiBold);
+    return labelled ? semibold : plain;
+}
+const QFont& modelFont() {
+    static const QFont font = uiFont(10);
+    return font;
+}
+const QFont& vendorFont() {
+    static const QFont font = uiFont(11);
+    return font;
+}
+const QFont& macFont() {
+    static const QFont font = uiFont(10.5, QFont::Normal, FontDesign::monospaced);
+    return font;
+}
+const QFont& overflowFont() {
+    static const QFont font = uiFont(10, QFont::Normal, FontDesign::monospaced);
+    return font;
+}
+const QFont& serviceTitleFont() {
+    static const QFont font = uiFont(10.5);
+    return font;
+}
+const QFont& latencyFont() {
+    static const QFont font = uiFont(11, QFont::Normal, FontDesign::monospaced);
+    return font;
+}
+
+struct ChangeLook {
+    const char* symbol;
+    ThemeColor colour;
+};
+
+ChangeLook changeLook(HostChange::Kind kind) {
+    switch (kind) {
+    case HostChange::Kind::modified:
+        return {"circle.lefthalf.filled", Theme::changed};
+    case HostChange::Kind::missing:
+        return {"minus.circle.fill", Theme::danger};
+    case HostChange::Kind::newHost:
+        break;
+    }
+    return {"plus.circle.fill", Theme::alive};
+}
+
+} // namespace
+
+// One layout pass over a row: with a painter it draws, without one it only records hotspots.
+class DeviceRowPainter::Pass {
+public:
+    Pass(QPainter* painter, const DeviceRow& row, std::optional<std::size_t> hovered)
+        : m_painter(painter), m_row(row), m_hovered(hovered) {}
+
+    std::vector<Hotspot> run(const std::vector<DeviceCellFrame>& frames, const QRectF& rect) {
+        if (m_painter) {
+            m_painter->save();
+            m_painter->setRenderHint(QPainter::Antialiasing);
+            m_painter->setRenderHint(QPainter::TextAntialiasing);
+            if (m_row.host.status == Host::Status::dead) {
+                m_painter->setOpacity(kDeadOpacity);
+            }
+            background(rect);
+        }
+        for (const DeviceCellFrame& frame : frames) {
+            cell(frame, rect);
+        }
+        if (m_painter) {
+            m_painter->restore();
+        }
+        return std::move(m_spots);
+    }
+
+private:
+    void background(const QRectF& rect) {
+        const ThemeColor lane = m_row.selected    ? Theme::laneSelected
+                                : m_row.alternate ? Theme::laneAlt
+                                                  : Theme::lane;
+        m_painter->fillRect(rect, toQColor(lane));
+        if (m_row.selected) {
+            m_painter->fillRect(QRectF(rect.left(), rect.top(), kSelectionBarWidth, rect.height()),
+                                toQColor(Theme::accent));
+        }
+    }
+
+    void cell(const DeviceCellFrame& frame, const QRectF& row) {
+        const QRectF content(row.left() + frame.contentX, row.top(), frame.contentWidth,
+                             row.height());
+        if (frame.column == DeviceColumn::status) {
+            statusCell(QRectF(row.left() + frame.x, row.top(), frame.width, row.height()));
+            return;
+        }
+        if (m_painter) {
+            m_painter->save();
+            m_painter->setClipRect(content);
+        }
+        switch (frame.column) {
+        case DeviceColumn::ip:
+            highlightedText(content, qs(m_row.host.ip), addressFont(), toQColor(Theme::text));
+            break;
+        case DeviceColumn::name:
+            nameCell(content);
+            break;
+        case DeviceColumn::vendor: {
+            const bool known = m_row.host.vendor.has_value();
+            highlightedText(content,
+                            qs(known ? *m_row.host.vendor : DeviceRow::vendorFallback(m_row.host)),
+                            vendorFont(), toQColor(known ? Theme::textDim : Theme::textFaint));
+            break;
+        }
+        case DeviceColumn::mac: {
+            const bool known = m_row.host.mac.has_value();
+            highlightedText(content, qs(m_row.host.mac.value_or("—")), macFont(),
+                            toQColor(known ? Theme::textDim : Theme::textFaint));
+            break;
+        }
+        case DeviceColumn::services:
+            servicesCell(content);
+            break;
+        case DeviceColumn::latency:
+            plainText(content, qs(Format::latency(m_row.host.rttMs)), latencyFont(),
+                      toQColor(DeviceRow::latencyTint(m_row.host.rttMs)), Qt::AlignRight);
+            break;
+        case DeviceColumn::status:
+            break;
+        }
+        if (m_painter) {
+            m_painter->restore();
+        }
+    }
+
+    // --- Status ------------------------------------------------------------------------------
+
+    void statusCell(const QRectF& frame) {
+        const qreal width = kDotSlot + kStatusGap + kTypeSlot;
+        const qreal left = frame.left() + (frame.width() - width) / 2;
+        const QRectF dotSlot(left, frame.top(), kDotSlot, frame.height());
+        const QRectF typeSlot(left + kDotSlot + kStatusGap, frame.top(), kTypeSlot, frame.height());
+        statusDot(dotSlot);
+        typeSymbol(typeSlot);
+    }
+
+    void statusDot(const QRectF& slot) {
+        const QPointF centre = slot.center();
+        m_spots.push_back(
+            {Hotspot::Kind::statusDot,
+             QRectF(centre.x() - kRingSize / 2, centre.y() - kRingSize / 2, kRingSize, kRingSize),
+             DeviceRow::statusHelp(m_row.host)});
+        if (!m_painter) {
+            return;
+        }
+        const QColor colour = toQColor(DeviceRow::dotColor(m_row.host));
+        if (m_row.host.status == Host::Status::alive) {
+            const qreal reach = kDotSize / 2 + kGlowRadius;
+            QRadialGradient glow(centre, reach);
+            glow.setColorAt(kDotSize / 2 / reach, withOpacity(colour, 0.7));
+            glow.setColorAt(1, withOpacity(colour, 0));
+            m_painter->setPen(Qt::NoPen);
+            m_painter->setBrush(glow);
+            m_painter->drawEllipse(centre, reach, reach);
+        }
+        m_painter->setPen(Qt::NoPen);
+        m_painter->setBrush(colour);
+        m_painter->drawEllipse(centre, kDotSize / 2, kDotSize / 2);
+        if (m_row.host.status == Host::Status::scanning) {
+            // Stroked inside its 13-point circle.
+            m_painter->setBrush(Qt::NoBrush);
+            m_painter->setPen(QPen(toQColor(Theme::accent, 0.5), 1));
+            m_painter->drawEllipse(centre, kRingSize / 2 - 0.5, kRingSize / 2 - 0.5);
+        }
+    }
+
+    void typeSymbol(const QRectF& slot) {
+        const auto classification = DeviceClassifier::assessment(m_row.host);
+        const bool unknown = classification.type == DeviceType::unknown;
+        const QSizeF box = symbolBox(kTypeSymbolSize);
+        const QRectF frame(slot.center().x() - box.width() / 2,
+                           slot.center().y() - box.height() / 2, box.width(), box.height());
+        m_spots.push_back({Hotspot::Kind::typeSymbol, frame, DeviceRow::typeHelp(classification)});
+        if (!m_painter) {
+            return;
+        }
+        const qreal opacity = !unknown && !classification.isCertain() ? kProbableOpacity : 1.0;
+        drawSymbol(*m_painter, frame, classification.symbol, kTypeSymbolSize,
+                   toQColor(unknown ? Theme::textFaint : Theme::textDim, opacity));
+    }
+
+    // --- Name --------------------------------------------------------------------------------
+
+    void nameCell(const QRectF& content) {
+        const Host& host = m_row.host;
+        // What does not shrink: the role chip and the change badge.
+        qreal fixed = 0;
+        std::optional<QString> role;
+        if (host.role) {
+            role = qs(label(*host.role));
+            fixed += Chip::naturalSize(*role).width() + kNameGap;
+        }
+        const QSizeF badge = symbolBox(kBadgeSize);
+        if (m_row.change) {
+            fixed += badge.width() + kNameGap;
+        }
+        const QString title = m_row.title ? qs(*m_row.title) : QStringLiteral("—");
+        const QFont& font = m_row.title ? titleFont(m_row.hasLabel) : titleFont(false);
+        const qreal titleNatural = QFontMetricsF(font).horizontalAdvance(title);
+        // The title is given its width first; the model text is cut first.
+        const qreal titleWidth = std::max(0.0, std::min(titleNatural, content.width() - fixed));
+        qreal x = content.left();
+        const QRectF titleRect(x, content.top(), titleWidth, content.height());
+        if (m_row.title) {
+            highlightedText(titleRect, title, font,
+                            toQColor(m_row.hasLabel ? Theme::accent : Theme::text));
+        } else {
+            plainText(titleRect, title, font, toQColor(Theme::textFaint));
+        }
+        x += titleWidth + kNameGap;
+        if (role) {
+            const QSize size = Chip::naturalSize(*role);
+            const QRectF chip(x, content.center().y() - size.height() / 2.0, size.width(),
+                              size.height());
+            if (m_painter) {
+                const bool filled = *host.role == Host::Role::thisMac;
+                const QColor tint = toQColor(filled ? Theme::accent : Theme::arp);
+                Chip::paint(*m_painter, chip, *role, tint, filled ? 1.0 : kChipTintOpacity,
+                            filled ? toQColor(Theme::background) : tint);
+            }
+            x += size.width() + kNameGap;
+        }
+        if (host.model) {
+            const qreal reserved = m_row.change ? badge.width() + kNameGap : 0;
+            const qreal room = content.right() - reserved - x;
+            const QString model = qs(*host.model);
+            const qreal natural = QFontMetricsF(modelFont()).horizontalAdvance(model);
+            const qreal width = std::max(0.0, std::min(natural, room));
+            if (width > 0) {
+                plainText(QRectF(x, content.top(), width, content.height()), model, modelFont(),
+                          toQColor(Theme::textFaint));
+                x += width + kNameGap;
+            }
+        }
+        if (m_row.change) {
+            const QRectF frame(x, content.center().y() - badge.height() / 2, badge.width(),
+                               badge.height());
+            const ChangeLook look = changeLook(m_row.change->kind());
+            m_spots.push_back({Hotspot::Kind::changeBadge, frame, m_row.change->label()});
+            if (m_painter) {
+                drawSymbol(*m_painter, frame, look.symbol, kBadgeSize, toQColor(look.colour));
+            }
+        }
+    }
+
+    // --- Services and ports --------------------------------------------------------------------
+
+    void servicesCell(const QRectF& content) {
+        const auto cell = DeviceRow::servicesCell(m_row.host);
+        qreal x = content.left();
+        for (const auto& chip : cell.services) {
+            x = actionChip(content, x, qs(chip.text), toQColor(Theme::bonjour),
+                           {Hotspot::Kind::serviceChip, {}, chip.help, chip.hasAction, chip.entry});
+        }
+        for (const auto& chip : cell.ports) {
+            x = actionChip(content, x, qs(chip.text), toQColor(Theme::tcp),
+                           {Hotspot::Kind::portChip, {}, chip.help, chip.hasAction, {}, chip.port});
+        }
+        if (cell.overflow > 0) {
+            const QString more = QStringLiteral("+%1").arg(cell.overflow);
+            const qreal width = QFontMetricsF(overflowFont()).horizontalAdvance(more);
+            plainText(QRectF(x, content.top(), width + 1, content.height()), more, overflowFont(),
+                      toQColor(Theme::textFaint));
+        }
+        if (cell.serviceTitle) {
+            plainText(content, qs(*cell.serviceTitle), serviceTitleFont(),
+                      toQColor(Theme::textFaint));
+        }
+    }
+
+    // Chips keep their natural size; the cell's clip cuts what does not fit.
+    qreal actionChip(const QRectF& content, qreal x, const QString& text, const QColor& tint,
+                     Hotspot spot) {
+        const QSize size = Chip::naturalSize(text);
+        spot.rect =
+            QRectF(x, content.center().y() - size.height() / 2.0, size.width(), size.height())
+                .intersected(content);
+        const bool hovered = spot.hasAction && m_hovered == m_spots.size();
+        if (m_painter) {
+            const QRectF chip(x, content.center().y() - size.height() / 2.0, size.width(),
+                              size.height());
+            Chip::paint(*m_painter, chip, text, tint, hovered ? 1.0 : kChipTintOpacity,
+                        hovered ? toQColor(Theme::background) : tint);
+        }
+        if (!spot.rect.isEmpty()) {
+            m_spots.push_back(std::move(spot));
+        }
+        return x + size.width() + kChipGap;
+    }
+
+    // --- Text --------------------------------------------------------------------------------
+
+    void plainText(const QRectF& rect, const QString& text, const QFont& font, const QColor& colour,
+                   Qt::Alignment alignment = Qt::AlignLeft) {
+        if (!m_painter || rect.width() <= 0) {
+            return;
+        }
+        const QFontMetricsF metrics(font);
+        m_painter->setFont(font);
+        m_painter->setPen(colour);
+        m_painter->drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine,
+                            metrics.elidedText(text, Qt::ElideRight, rect.width()));
+    }
+
+    // The first match of the search text gets a tinted background; the elided tail hides what
+    // no longer fits.
+    void highlightedText(const QRectF& rect, const QString& text, const QFont& font,
+                         const QColor& colour) {
+        if (!m_painter || rect.width() <= 0) {
+            return;
+        }
+        const QFontMetricsF metrics(font);
+        const QString shown = metrics.elidedText(text, Qt::ElideRight, rect.width());
+        if (const auto range = DeviceRow::highlight(text, qs(m_row.query))) {
+            const int visible = shown == text ? int(text.size()) : int(shown.size()) - 1;
+            const int end = std::min(range->start + range->length, visible);
+            if (range->start < end) {
+                const qreal from = metrics.horizontalAdvance(shown.left(range->start));
+                const qreal to = metrics.horizontalAdvance(shown.left(end));
+                const qreal height = metrics.height();
+                m_painter->fillRect(
+                    QRectF(rect.left() + from, rect.center().y() - height / 2, to - from, height),
+                    toQColor(Theme::accent, kHighlightOpacity));
+            }
+        }
+        m_painter->setFont(font);
+        m_painter->setPen(colour);
+        m_painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    }
+
+    QPainter* m_painter;
+    const DeviceRow& m_row;
+    std::optional<std::size_t> m_hovered;
+    std::vector<Hotspot> m_spots;
+};
+
+void DeviceRowPainter::paint(QPainter& painter, const DeviceRow& row,
+                             const std::vector<DeviceCellFrame>& frames, const QRectF& rect,
+                             std::optional<std::size_t> hovered) {
+    Pass(&painter, row, hovered).run(frames, rect);
+}
+
+std::vector<DeviceRowPainter::Hotspot>
+DeviceRowPainter::hotspots(const DeviceRow& row, const std::vector<DeviceCellFrame>& frames,
+                           const QRectF& rect) {
+    return Pass(nullptr, row, std::nullopt).run(frames, rect);
+}
+
+std::optional<std::size_t> DeviceRowPainter::hotspotAt(const std::vector<Hotspot>& spots,
+                                                       const QPointF& point) {
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        if (spots[i].rect.contains(point)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace quarry

@@ -1,0 +1,401 @@
+#include "app/views/device_table/device_table_model.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "app/model/format.h"
+#include "app/model/scan_controller.h"
+#include "core/model/localization.h"
+
+namespace quarry {
+
+namespace {
+
+constexpr std::size_t kGone = std::numeric_limits<std::size_t>::max();
+// Past this many separate runs of rows to insert or remove, one count change and one layout
+// change cost less than a signal per run (a search keystroke may hide thousands of rows).
+constexpr int kMaxRuns = 64;
+
+QString text(const std::string& value) {
+    return QString::fromStdString(value);
+}
+
+const Host& emptyHost() {
+    static const Host host = [] {
+        Host nobody;
+        nobody.id = Uuid{};
+        return nobody;
+    }();
+    return host;
+}
+
+// Runs of consecutive true values.
+int runCount(const std::vector<bool>& marks) {
+    int runs = 0;
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        runs += marks[i] && (i == 0 || !marks[i - 1]);
+    }
+    return runs;
+}
+
+} // namespace
+
+DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
+    : QAbstractTableModel(parent), m_scan(scan) {
+    connect(&scan, &ScanController::hostAppended, this, [this] { scheduleSync(); });
+    connect(&scan, &ScanController::hostUpdated, this,
+            [this](int position) { hostChanged(static_cast<std::size_t>(position)); });
+    connect(&scan, &ScanController::hostsReset, this, [this] {
+        // Positions mean nothing in the new list: find each row's host again by its id.
+        std::unordered_map<Uuid, std::size_t> positionOf;
+        positionOf.reserve(m_scan.hosts().size());
+        for (std::size_t i = 0; i < m_scan.hosts().size(); ++i) {
+            positionOf.emplace(m_scan.hosts()[i].id, i);
+        }
+        for (std::size_t row = 0; row < m_ids.size(); ++row) {
+            const auto found = positionOf.find(m_ids[row]);
+            m_positions[row] = found == positionOf.end() ? kGone : found->second;
+        }
+        m_updated.clear();
+        apply(m_scan.filteredPositions());
+        announceAllRows();
+    });
+    for (const auto signal :
+         {&ScanController::showDeadHostsChanged, &ScanController::scopeFiltersChanged,
+          &ScanController::searchQueryChanged, &ScanController::sortOrderChanged}) {
+        connect(&scan, signal, this, [this] { sync(); });
+    }
+    // Labels change titles as well as what the label filter lets through.
+    connect(&scan, &ScanController::labelsChanged, this, [this] {
+        sync();
+        announceAllRows();
+    });
+    connect(&scan, &ScanController::diffChanged, this, [this] { announceAllRows(); });
+    connect(&scan, &ScanController::selectionChanged, this,
+            [this] { announceAllRows({SelectedRole}); });
+    apply(m_scan.filteredPositions());
+}
+
+DeviceTableModel::~DeviceTableModel() = default;
+
+int DeviceTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
+}
+
+int DeviceTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(kDeviceColumns.size());
+}
+
+const Host& DeviceTableModel::host(int row) const {
+    const auto& hosts = m_scan.hosts();
+    if (row < 0 || static_cast<std::size_t>(row) >= m_positions.size() ||
+        m_positions[static_cast<std::size_t>(row)] >= hosts.size()) {
+        return emptyHost();
+    }
+    return hosts[m_positions[static_cast<std::size_t>(row)]];
+}
+
+DeviceRow DeviceTableModel::deviceRow(int row) const {
+    DeviceRow shown;
+    shown.host = host(row);
+    const auto label = m_scan.label(shown.host);
+    shown.hasLabel = label.has_value();
+    shown.title = label ? label : shown.host.displayName();
+    shown.change = m_scan.change(shown.host);
+    shown.query = m_scan.searchQuery();
+    shown.selected = m_scan.selection().contains(shown.host.id);
+    shown.alternate = row % 2 == 1;
+    return shown;
+}
+
+std::optional<int> DeviceTableModel::rowOf(const Uuid& id) const {
+    const auto found = std::find(m_ids.begin(), m_ids.end(), id);
+    if (found == m_ids.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(found - m_ids.begin());
+}
+
+QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) {
+        return {};
+    }
+    const Host& shown = host(index.row());
+    if (role == HostIdRole) {
+        return text(shown.id.toString());
+    }
+    if (role == SelectedRole) {
+        return m_scan.selection().contains(shown.id);
+    }
+    if (role != Qt::DisplayRole) {
+        return {};
+    }
+    switch (kDeviceColumns[static_cast<std::size_t>(index.column())]) {
+    case DeviceColumn::status:
+        return text(DeviceRow::statusHelp(shown));
+    case DeviceColumn::ip:
+        return text(shown.ip);
+    case DeviceColumn::name: {
+        const auto label = m_scan.label(shown);
+        const auto title = label ? label : shown.displayName();
+        return text(title.value_or("—"));
+    }
+    case DeviceColumn::vendor:
+        return text(shown.vendor.value_or(DeviceRow::vendorFallback(shown)));
+    case DeviceColumn::mac:
+        return text(shown.mac.value_or("—"));
+    case DeviceColumn::services: {
+        QStringList parts;
+        const auto cell = DeviceRow::servicesCell(shown);
+        for (const auto& chip : cell.services) {
+            parts << text(chip.text);
+        }
+        for (const auto& chip : cell.ports) {
+            parts << text(chip.text);
+        }
+        if (cell.overflow > 0) {
+            parts << QStringLiteral("+%1").arg(cell.overflow);
+        }
+        if (cell.serviceTitle) {
+            parts << text(*cell.serviceTitle);
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+    case DeviceColumn::latency:
+        return text(Format::latency(shown.rttMs));
+    }
+    return {};
+}
+
+QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columnCount()) {
+        return {};
+    }
+    return text(columnTitle(kDeviceColumns[static_cast<std::size_t>(section)]));
+}
+
+void DeviceTableModel::retranslate() {
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    announceAllRows();
+}
+
+// --- Changes of the list ------------------------------------------------------------------
+
+void DeviceTableModel::hostChanged(std::size_t position) {
+    m_updated.push_back(position);
+    scheduleSync();
+}
+
+void DeviceTableModel::scheduleSync() {
+    if (m_syncPending) {
+        return;
+    }
+    m_syncPending = true;
+    QTimer::singleShot(0, this, [this] {
+        if (m_syncPending) {
+            sync();
+        }
+    });
+}
+
+void DeviceTableModel::sync() {
+    m_syncPending = false;
+    apply(m_scan.filteredPositions());
+    announceUpdates();
+}
+
+void DeviceTableModel::apply(std::vector<std::size_t> positions) {
+    std::vector<int> newRowOfPosition(m_scan.hosts().size(), -1);
+    for (std::size_t row = 0; row < positions.size(); ++row) {
+        newRowOfPosition[positions[row]] = static_cast<int>(row);
+    }
+    const auto shownAfter = [&](std::size_t position) {
+        return position != kGone && newRowOfPosition[position] >= 0;
+    };
+    std::vector<bool> removed(m_positions.size());
+    std::vector<bool> oldShown(m_scan.hosts().size());
+    for (std::size_t row = 0; row < m_positions.size(); ++row) {
+        removed[row] = !shownAfter(m_positions[row]);
+        if (!removed[row]) {
+            oldShown[m_positions[row]] = true;
+        }
+    }
+    std::vector<bool> inserted(positions.size());
+    for (std::size_t row = 0; row < positions.size(); ++row) {
+        inserted[row] = !oldShown[positions[row]];
+    }
+    if (runCount(removed) + runCount(inserted) > kMaxRuns) {
+        replaceInBulk(std::move(positions));
+    } else {
+        removeMissing(newRowOfPosition);
+        reorderSurvivors(newRowOfPosition);
+        insertNew(positions);
+    }
+    rebuildRowIndex();
+}
+
+void DeviceTableModel::removeMissing(const std::vector<int>& newRowOfPosition) {
+    const auto gone = [&](std::size_t row) {
+        return m_positions[row] == kGone || newRowOfPosition[m_positions[row]] < 0;
+    };
+    for (std::size_t end = m_positions.size(); end > 0;) {
+        if (!gone(end - 1)) {
+            --end;
+            continue;
+        }
+        std::size_t begin = end - 1;
+        while (begin > 0 && gone(begin - 1)) {
+            --begin;
+        }
+        beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
+        m_positions.erase(m_positions.begin() + static_cast<std::ptrdiff_t>(begin),
+                          m_positions.begin() + static_cast<std::ptrdiff_t>(end));
+        m_ids.erase(m_ids.begin() + static_cast<std::ptrdiff_t>(begin),
+                    m_ids.begin() + static_cast<std::ptrdiff_t>(end));
+        endRemoveRows();
+        end = begin;
+    }
+}
+
+bool DeviceTableModel::reorderSurvivors(const std::vector<int>& newRowOfPosition) {
+    const auto newRow = [&](std::size_t position) { return newRowOfPosition[position]; };
+    const bool inOrder =
+        std::is_sorted(m_positions.begin(), m_positions.end(),
+                       [&](std::size_t a, std::size_t b) { return newRow(a) < newRow(b); });
+    if (inOrder) {
+        return false;
+    }
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<std::size_t> order(m_positions.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return newRow(m_positions[a]) < newRow(m_positions[b]);
+    });
+    std::vector<int> rowAfter(order.size());
+    std::vector<std::size_t> positions(order.size());
+    std::vector<Uuid> ids(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        rowAfter[order[i]] = static_cast<int>(i);
+        positions[i] = m_positions[order[i]];
+        ids[i] = m_ids[order[i]];
+    }
+    const auto persistent = persistentIndexList();
+    for (const QModelIndex& index : persistent) {
+        changePersistentIndex(
+            index, createIndex(rowAfter[static_cast<std::size_t>(index.row())], index.column()));
+    }
+    m_positions = std::move(positions);
+    m_ids = std::move(ids);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    return true;
+}
+
+void DeviceTableModel::insertNew(const std::vector<std::size_t>& newPositions) {
+    const auto& hosts = m_scan.hosts();
+    std::size_t row = 0;
+    while (row < newPositions.size()) {
+        if (row < m_positions.size() && m_positions[row] == newPositions[row]) {
+            ++row;
+            continue;
+        }
+        // newPositions[row] is new; so are those up to the next survivor.
+        const std::size_t next = row < m_positions.size() ? m_positions[row] : kGone;
+        std::size_t end = row;
+        while (end < newPositions.size() && newPositions[end] != next) {
+            ++end;
+        }
+        beginInsertRows({}, static_cast<int>(row), static_cast<int>(end - 1));
+        m_positions.insert(m_positions.begin() + static_cast<std::ptrdiff_t>(row),
+                           newPositions.begin() + static_cast<std::ptrdiff_t>(row),
+                           newPositions.begin() + static_cast<std::ptrdiff_t>(end));
+        std::vector<Uuid> ids;
+        ids.reserve(end - row);
+        for (std::size_t i = row; i < end; ++i) {
+            ids.push_back(hosts[newPositions[i]].id);
+        }
+        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(row), ids.begin(), ids.end());
+        endInsertRows();
+        row = end;
+    }
+}
+
+void DeviceTableModel::replaceInBulk(std::vector<std::size_t> newPositions) {
+    const auto& hosts = m_scan.hosts();
+    const std::size_t before = m_positions.size();
+    const std::size_t after = newPositions.size();
+    std::vector<Uuid> newIds(after);
+    for (std::size_t row = 0; row < after; ++row) {
+        newIds[row] = hosts[newPositions[row]].id;
+    }
+    // First the count: rows added at the end hold any of the final hosts for a moment.
+    if (after > before) {
+        beginInsertRows({}, static_cast<int>(before), static_cast<int>(after - 1));
+        m_positions.insert(m_positions.end(),
+                           newPositions.begin() + static_cast<std::ptrdiff_t>(before),
+                           newPositions.end());
+        m_ids.insert(m_ids.end(), newIds.begin() + static_cast<std::ptrdiff_t>(before),
+                     newIds.end());
+        endInsertRows();
+    }
+    // Then every row at once; rows past the new count are removed afterwards.
+    emit layoutAboutToBeChanged();
+    std::unordered_map<Uuid, int> rowAfter;
+    const auto persistent = persistentIndexList();
+    if (!persistent.isEmpty()) {
+        rowAfter.reserve(after);
+        for (std::size_t row = 0; row < after; ++row) {
+            rowAfter.emplace(newIds[row], static_cast<int>(row));
+        }
+    }
+    for (const QModelIndex& index : persistent) {
+        const auto found = rowAfter.find(m_ids[static_cast<std::size_t>(index.row())]);
+        changePersistentIndex(index, found == rowAfter.end()
+                                         ? QModelIndex()
+                                         : createIndex(found->second, index.column()));
+    }
+    std::copy(newPositions.begin(), newPositions.end(), m_positions.begin());
+    std::copy(newIds.begin(), newIds.end(), m_ids.begin());
+    emit layoutChanged();
+    if (after < before) {
+        beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before - 1));
+        m_positions.resize(after);
+        m_ids.resize(after);
+        endRemoveRows();
+    }
+}
+
+void DeviceTableModel::rebuildRowIndex() {
+    m_rowOfPosition.assign(m_scan.hosts().size(), -1);
+    for (std::size_t row = 0; row < m_positions.size(); ++row) {
+        m_rowOfPosition[m_positions[row]] = static_cast<int>(row);
+    }
+}
+
+void DeviceTableModel::announceUpdates() {
+    int first = std::numeric_limits<int>::max();
+    int last = -1;
+    for (const std::size_t position : m_updated) {
+        if (position < m_rowOfPosition.size() && m_rowOfPosition[position] >= 0) {
+            first = std::min(first, m_rowOfPosition[position]);
+            last = std::max(last, m_rowOfPosition[position]);
+        }
+    }
+    m_updated.clear();
+    if (last >= 0) {
+        emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    }
+}
+
+void DeviceTableModel::announceAllRows(const QList<int>& roles) {
+    if (!m_ids.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), roles);
+    }
+}
+
+} // namespace quarry

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "app/views/device_table/device_column.h"
+#include "app/views/device_table/device_row.h"
+#include "core/model/uuid.h"
+
+namespace quarry {
+
+class ScanController;
+
+// The controller's shown hosts (filteredPositions) as a table, one column per DeviceColumn.
+// Changes arrive as row insertions, removals, moves and data changes, never as a reset, so the
+// views keep their scroll position and current row while a scan fills the list:
+// - hosts appended or updated by a run are gathered and applied once per event-loop turn, so a
+//   batch of events costs one pass over the list;
+// - a reset of the host list, a filter, the search, the order or the labels apply at once.
+// The rows hold positions into the controller's host list and the hosts' ids; data is read from
+// the controller at each call.
+class DeviceTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    enum Role {
+        HostIdRole = Qt::UserRole + 1, // the host's id as text
+        SelectedRole,                  // bool
+    };
+
+    explicit DeviceTableModel(ScanController& scan, QObject* parent = nullptr);
+    ~DeviceTableModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    ScanController& scan() const { return m_scan; }
+    // The host shown at `row`; read it before the next change of the list.
+    const Host& host(int row) const;
+    // Everything the row's drawing needs.
+    DeviceRow deviceRow(int row) const;
+    // The ids of the shown hosts in display order: the list the selection rules work on.
+    const std::vector<Uuid>& shownIds() const { return m_ids; }
+    std::optional<int> rowOf(const Uuid& id) const;
+
+    // Applies pending appended or updated hosts now rather than at the next event-loop turn.
+    void sync();
+    // Texts depend on the language: headers and every row are announced as changed.
+    void retranslate();
+
+private:
+    void hostChanged(std::size_t position);
+    void scheduleSync();
+    void apply(std::vector<std::size_t> positions);
+    void removeMissing(const std::vector<int>& newRowOfPosition);
+    bool reorderSurvivors(const std::vector<int>& newRowOfPosition);
+    void insertNew(const std::vector<std::size_t>& newPositions);
+    void replaceInBulk(std::vector<std::size_t> newPositions);
+    void rebuildRowIndex();
+    void announceUpdates();
+    void announceAllRows(const QList<int>& roles = {});
+
+    ScanController& m_scan;
+    std::vector<std::size_t> m_positions; // into scan.hosts(), per row
+    std::vector<Uuid> m_ids;              // per row
+    std::vector<int> m_rowOfPosition;     // -1 when hidden
+    std::vector<std::size_t> m_updated;   // positions changed since the last sync
+    bool m_syncPending = false;
+};
+
+} // namespace quarry
