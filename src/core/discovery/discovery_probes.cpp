@@ -1,5 +1,6 @@
 #include "core/discovery/discovery_probes.h"
 
+#include "core/discovery/network_scanner.h"
 #include "core/probes/arp_lookup.h"
 #include "core/probes/dns_resolver.h"
 #include "core/probes/icmp_pinger.h"
@@ -56,6 +57,9 @@ asio::awaitable<std::optional<DiscoveryProbes::NetBIOSNames>> netbiosOf(std::str
     co_return DiscoveryProbes::NetBIOSNames{std::move(result->computerName),
                                             std::move(result->workgroup)};
 }
+
+// Every look-up of a full enrichment window runs at once: none waits for another to finish.
+static_assert(NetworkScanner::enrichConcurrency <= DNSResolver::poolThreads);
 
 } // namespace
 

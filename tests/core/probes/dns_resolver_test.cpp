@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,14 +22,19 @@ TEST(DNSResolver, TextThatIsNotADottedQuadGivesNothing) {
 }
 
 TEST(DNSResolver, ConcurrentLookupsAreIndependent) {
-    // Loopback is named by the hosts file on any sane system; either way both calls agree.
-    auto both = []() -> asio::awaitable<bool> {
+    // Loopback is named by the hosts file: both look-ups, run side by side, find that name.
+    using Names = std::pair<std::optional<std::string>, std::optional<std::string>>;
+    auto both = []() -> asio::awaitable<Names> {
         using namespace quarry::async;
         auto [a, b] = co_await (DNSResolver::reverseLookup("127.0.0.1", 2s) &&
                                 DNSResolver::reverseLookup("127.0.0.1", 2s));
-        co_return a == b;
+        co_return Names{std::move(a), std::move(b)};
     };
-    EXPECT_TRUE(runSync(both()));
+    const auto [a, b] = runSync(both());
+    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(b.has_value());
+    EXPECT_FALSE(a->empty());
+    EXPECT_EQ(*a, *b);
 }
 
 } // namespace
