@@ -52,8 +52,8 @@ TEST(ProbesLabDNS, NamesComeFromThePtrRecordsExactly) {
 TEST(ProbesLabDNS, TimeOutHoldsWhileTheResolverHangs) {
     QUARRY_REQUIRE_LAB();
     ASSERT_EQ(runInPeer("dns", "nft add table inet hang && nft add chain inet hang input "
-                                  "\"{ type filter hook input priority 0; }\" && nft add rule "
-                                  "inet hang input meta l4proto \"{ tcp, udp }\" th dport 53 drop"),
+                               "\"{ type filter hook input priority 0; }\" && nft add rule "
+                               "inet hang input meta l4proto \"{ tcp, udp }\" th dport 53 drop"),
               0);
     // Several at once, more than fit a window of the pool that then stays blocked for seconds.
     auto many = []() -> asio::awaitable<int> {
@@ -148,15 +148,39 @@ TEST(ProbesLabBanner, SshGreetingsOfEveryShape) {
     EXPECT_EQ(runSync(BannerProbe::fetchSSHBanner(peer, 2224, 1000)), std::nullopt); // refused
 }
 
-TEST(ProbesLabBanner, RedirectsAreJudgedHopByHop) {
+TEST(ProbesLabBanner, RedirectsStayOnTheDevice) {
     QUARRY_REQUIRE_LAB();
     const std::string peer = text(kRedirect);
-    // To the local address literal: its self-signed certificate is accepted for the title.
-    EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(peer, "http", 80, 1500ms)), "Lab HTTPS Console");
-    // To the same server by name: the certificate is checked, and fails.
+    // To the same address on another scheme and port: followed, its self-signed certificate
+    // accepted for the title.
+    EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(peer, "http", 8082, 1500ms)),
+              "Lab Moved Console");
+    // To another device, by address or by name: not followed, and no title of that host.
+    EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(peer, "http", 80, 1500ms)), std::nullopt);
     EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(peer, "http", 8080, 1500ms)), std::nullopt);
     // A redirect loop ends.
     EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(peer, "http", 8081, 1500ms)), std::nullopt);
+}
+
+TEST(ProbesLabBanner, ARedirectNeverReachesTheScanningMachine) {
+    QUARRY_REQUIRE_LAB();
+    // The peer sends the probe to 127.0.0.1:8084, where this test listens.
+    asio::io_context io;
+    asio::ip::tcp::acceptor listener(io, {asio::ip::make_address_v4("127.0.0.1"), 8084});
+    listener.non_blocking(true);
+    EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(text(kRedirect), "http", 8083, 1500ms)),
+              std::nullopt);
+    asio::error_code error;
+    asio::ip::tcp::socket caller(io);
+    listener.accept(caller, error);
+    EXPECT_EQ(error, asio::error::would_block) << "the probe connected to the scanning machine";
+}
+
+TEST(ProbesLabBanner, APageCutThroughACharacterKeepsItsTitle) {
+    QUARRY_REQUIRE_LAB();
+    // The read stops at 64 KiB, after the first byte of a 2-byte character.
+    EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(text(kGarbage), "http", 8081, 1500ms)),
+              std::optional<std::string>("Coupée"));
 }
 
 TEST(ProbesLabBanner, EndlessBodiesAndBrokenServersEndInTime) {

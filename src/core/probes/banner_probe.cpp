@@ -156,9 +156,12 @@ bool isRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-// The body of the page at `url` after redirects, cut at the limit; nothing on any failure.
-// Runs on the transfer pool.
-std::optional<std::string> download(std::string url, milliseconds idleLimit, std::stop_token stop) {
+// The body of the page at `url` after redirects, cut at the limit on a character boundary;
+// nothing on any failure. A redirect is followed only to the same `device` address literal (the
+// scheme and the port may change): anywhere else, the scanning machine itself included, the read
+// ends with nothing. Runs on the transfer pool.
+std::optional<std::string> download(std::string url, const std::string& device,
+                                    milliseconds idleLimit, std::stop_token stop) {
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     std::unique_ptr<curl_slist, CurlDeleter> headers;
     for (const std::string& line : {"Accept: " + std::string(BannerProbe::accept),
@@ -181,7 +184,7 @@ std::optional<std::string> download(std::string url, milliseconds idleLimit, std
     for (int hops = 0; hops <= BannerProbe::maxRedirects; ++hops) {
         const auto hop = hopOf(url);
         const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
-        if (!hop || left.count() <= 0 || transfer.stop.stop_requested()) {
+        if (!hop || hop->host != device || left.count() <= 0 || transfer.stop.stop_requested()) {
             return std::nullopt;
         }
         // Decided again for every hop: a local device's self-signed certificate is accepted
@@ -222,6 +225,10 @@ std::optional<std::string> download(std::string url, milliseconds idleLimit, std
         char* location = nullptr;
         curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
         if (!isRedirect(status) || !location) {
+            if (transfer.capped) {
+                // The cut may split a character; the bytes before it are judged alone.
+                transfer.body.resize(text::withoutCutCharacter(transfer.body).size());
+            }
             return std::move(transfer.body);
         }
         url = location;
@@ -313,8 +320,8 @@ BannerProbe::fetchHTTPTitle(std::string ip, std::string scheme, std::optional<in
     initialiseTransfers();
     // Named, not a temporary: g++ 12 destroys a lambda temporary with non-trivial captures
     // twice when it is an argument of a coroutine call.
-    auto transfer = [url = urlFor(ip, scheme, port), timeout](std::stop_token stop) {
-        return download(url, timeout, std::move(stop));
+    auto transfer = [url = urlFor(ip, scheme, port), ip, timeout](std::stop_token stop) {
+        return download(url, ip, timeout, std::move(stop));
     };
     auto body = co_await async::runBlocking(transferPool(), std::move(transfer));
     if (!body || !*body || !text::isValidUtf8(**body)) {

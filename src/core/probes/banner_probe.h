@@ -34,9 +34,12 @@ public:
                                                              std::vector<int> openPorts);
 
     // GET "/" of `scheme` ("http" or "https") on `ip` (and `port` when given), following
-    // redirects itself: each hop's certificate is accepted unchecked only when that hop's host
-    // is a local address literal (`TrustAllDelegate`). The status code does not matter. Nothing
-    // on any transfer error, when the first `bodyLimit` bytes are not UTF-8, or without title.
+    // redirects itself, but only to the same address literal `ip` (scheme and port may change):
+    // a redirect anywhere else ends the read with nothing, so no other host's title is credited
+    // to this device and no request goes elsewhere. Each hop's certificate is accepted unchecked
+    // only when its host is a local address literal (`TrustAllDelegate`). The status code does
+    // not matter. Nothing on any transfer error, when the bytes read (the first `bodyLimit`,
+    // less a character cut by that limit) are not UTF-8, or without title.
     static asio::awaitable<std::optional<std::string>>
     fetchHTTPTitle(std::string ip, std::string scheme, std::optional<int> port,
                    std::chrono::milliseconds timeout);

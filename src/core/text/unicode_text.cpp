@@ -68,6 +68,15 @@ bool isValidUtf8(std::string_view bytes) {
     return true;
 }
 
+std::string_view withoutCutCharacter(std::string_view bytes) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        return bytes;
+    }
+    auto length = static_cast<std::int32_t>(bytes.size());
+    U8_TRUNCATE_IF_INCOMPLETE(reinterpret_cast<const std::uint8_t*>(bytes.data()), 0, length);
+    return bytes.substr(0, static_cast<std::size_t>(length));
+}
+
 std::string_view trimSpacesAndTabs(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) {

@@ -11,6 +11,10 @@ namespace quarry::text {
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
 
+// `bytes` without the UTF-8 sequence cut off at its end (valid so far but incomplete), as left
+// by a read that stops at a byte limit; anything else stays.
+std::string_view withoutCutCharacter(std::string_view bytes);
+
 // The value of an ASCII hexadecimal digit (either case), or -1.
 int hexDigitValue(char c);
 

@@ -15,8 +15,10 @@
 #   .25 silent   accepts on 22, 80, 443 and says nothing; reads UDP 137 and never answers
 #   .26 ports    open 22, 80, 443, 445; 900-999 dropped; every other port refuses
 #   .27 garbage  NetBIOS reply announcing 3 names and holding 1; endless pages (title after
-#                70,000 bytes on 80, at the start on 8080); no TLS on 443
-#   .28 redirect 80 -> https://10.77.1.22/, 8080 -> https://web.lab.test/, 8081 -> itself
+#                70,000 bytes on 80, at the start on 8080); no TLS on 443; on 8081 a long page
+#                whose 65,536th byte is the first of a 2-byte character
+#   .28 redirect 80 -> https://10.77.1.22/, 8080 -> https://web.lab.test/, 8081 -> itself,
+#                8082 -> https://10.77.1.28:8443/ (HTTPS page), 8083 -> http://127.0.0.1:8084/
 #   .29 drop     drops every TCP and UDP packet
 
 probes_state="$LAB_STATE/probes"
@@ -112,7 +114,11 @@ lab_start_daemon probes-servers dns "$LAB_PYTHON" "$LAB_DIR/tools/probe_peer.py"
     greet 10.77.1.27 443 "$(probes_hex 'not TLS at all\r\n')" -- \
     redirect 10.77.1.28 80 "https://10.77.1.22/" -- \
     redirect 10.77.1.28 8080 "https://web.lab.test/" -- \
-    redirect 10.77.1.28 8081 "http://10.77.1.28:8081/"
+    redirect 10.77.1.28 8081 "http://10.77.1.28:8081/" -- \
+    redirect 10.77.1.28 8082 "https://10.77.1.28:8443/" -- \
+    tls-page 10.77.1.28 8443 "$probes_state/web.crt" "$probes_state/web.key" "Lab Moved Console" -- \
+    redirect 10.77.1.28 8083 "http://127.0.0.1:8084/" -- \
+    cut-page 10.77.1.27 8081 65536
 
 probes_wait_file "$probes_state/servers.ready"
 lab_wait_listen dns udp 53

@@ -8,6 +8,8 @@ READY_FILE is written, then each runs in a thread of its own:
   tls-page ADDR PORT CERT KEY TEXT HTTPS with the given certificate: a page titled TEXT
   redirect ADDR PORT LOCATION      HTTP: every GET gets "302 Found" to LOCATION
   endless ADDR PORT TITLE_AT       HTTP: an endless body; "<title>Endless</title>" after TITLE_AT bytes
+  cut-page ADDR PORT LIMIT         HTTP: a page titled "Coupée" whose byte LIMIT (from 1) is the
+                                   first of a 2-byte character
   greet ADDR PORT HEX              sends the bytes HEX at once, then waits for the client to leave
   silent ADDR PORT                 accepts and says nothing
   accept ADDR PORT                 accepts and closes at once
@@ -117,6 +119,15 @@ def service(role, address, port, args):
                     at = -1
                 conn.sendall(filler)
                 sent += len(filler)
+        return tcp(address, port, handle)
+    if role == "cut-page":
+        limit = int(args[0])
+        head = page("Coupée".encode())
+        body = head + b"x" * (limit - 1 - len(head)) + "é".encode() * 64
+
+        def handle(conn):
+            read_request(conn)
+            respond(conn, b"200 OK", body)
         return tcp(address, port, handle)
     if role == "greet":
         greeting = bytes.fromhex(args[0])
