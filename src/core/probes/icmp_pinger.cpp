@@ -21,17 +21,21 @@ namespace quarry {
 namespace {
 
 constexpr int kBufferBytes = 1 << 20;
-constexpr int kSendRetries = 100;
 constexpr auto kRetryPause = std::chrono::milliseconds(2);
+// How long a single ping waits for room in a full send buffer.
+constexpr auto kPingPatience = std::chrono::milliseconds(200);
+// How long a sweep's request waits for room. On a large directly attached subnet every request
+// to an address that does not exist waits in the kernel for its neighbour look-up (3
+// solicitations, 1 s apart) and counts against the socket's send buffer, which drains only as
+// those look-ups fail: a full buffer is back-pressure, and the sweep slows to what the network
+// takes. Only a buffer that does not drain at all for this long counts as a failed send.
+constexpr auto kSweepPatience = std::chrono::seconds(10);
 constexpr int kProgressStep = 16;
-// How far a full send buffer may hold a sweep behind its schedule. On a large directly attached
-// subnet every request to an address that does not exist waits in the kernel for its neighbour
-// look-up (3 solicitations, 1 s apart) and counts against the socket's send buffer, so sends
-// fail with ENOBUFS after a few thousand; the buffer drains only as those look-ups fail. Past
-// this lag a sweep stops waiting for room: the requests that find the buffer full are counted
-// as failed and the sweep keeps its pace, instead of spending up to 200 ms on each.
-constexpr auto kSweepMaxLag = std::chrono::seconds(1);
 constexpr std::chrono::microseconds kMinWakeInterval{1000};
+
+bool bufferFull(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == ENOBUFS;
+}
 
 std::uint64_t monotonicNs() {
     timespec ts{};
@@ -164,25 +168,28 @@ void ICMPPinger::drain() {
 }
 
 asio::awaitable<ICMPPinger::SendOutcome>
-ICMPPinger::send(std::uint32_t address, IcmpEchoTable::Owner owner, Clock::time_point retryUntil) {
+ICMPPinger::send(std::uint32_t address, IcmpEchoTable::Owner owner, Clock::duration patience) {
+    const asio::cancellation_state cancellation = co_await asio::this_coro::cancellation_state;
     const auto request = m_table.prepare(address, owner, monotonicNs());
     sockaddr_in destination{};
     destination.sin_family = AF_INET;
     destination.sin_addr.s_addr = htonl(address);
+    const Clock::time_point giveUp = Clock::now() + patience;
+    asio::steady_timer pause(co_await asio::this_coro::executor);
     int error = 0;
-    for (int attempt = 0; attempt <= kSendRetries; ++attempt) {
+    for (;;) {
         if (sendto(m_fd, request.bytes.data(), request.bytes.size(), 0,
                    reinterpret_cast<const sockaddr*>(&destination), sizeof destination) >= 0)
             co_return SendOutcome::sent;
         error = errno;
-        if ((error != EAGAIN && error != EWOULDBLOCK && error != ENOBUFS) ||
-            attempt == kSendRetries || Clock::now() >= retryUntil)
+        if (!bufferFull(error) || Clock::now() >= giveUp)
             break;
-        // A full buffer drains in a moment; the short pause ignores cancellation so that a
-        // request that was built is either sent or counted.
-        asio::steady_timer pause(co_await asio::this_coro::executor, kRetryPause);
-        co_await pause.async_wait(
-            asio::bind_cancellation_slot(asio::cancellation_slot(), async::useNothrow));
+        if (async::stopRequested(cancellation)) {
+            m_table.forget(request.sequence);
+            co_return SendOutcome::cancelled;
+        }
+        pause.expires_after(kRetryPause);
+        co_await pause.async_wait(async::useNothrow);
     }
     m_table.forget(request.sequence);
     co_return refusedByKernel(error) ? SendOutcome::rejected : SendOutcome::failed;
@@ -228,8 +235,9 @@ asio::awaitable<void> ICMPPinger::sendAll(const std::vector<std::uint32_t>& addr
     for (std::size_t i = 0; i < addresses.size(); ++i) {
         if (async::stopRequested(cancellation))
             co_return;
-        switch (co_await send(addresses[i], owner,
-                              start + pace * static_cast<long>(i) + kSweepMaxLag)) {
+        switch (co_await send(addresses[i], owner, kSweepPatience)) {
+        case SendOutcome::cancelled:
+            co_return;
         case SendOutcome::sent:
             ++report.sent;
             break;
@@ -268,7 +276,7 @@ asio::awaitable<void> ICMPPinger::pingTask(std::uint32_t address, Clock::duratio
         if (once->claim())
             (*finish)(reply);
     });
-    if (co_await send(address, owner) != SendOutcome::sent && once->claim())
+    if (co_await send(address, owner, kPingPatience) != SendOutcome::sent && once->claim())
         (*finish)(std::nullopt);
     // The registration lasts the whole time-out, whatever happened, so that a reply to this
     // request can never be taken for another's.

@@ -29,7 +29,7 @@ public:
     struct SweepReport {
         int sent = 0;     // requests the socket accepted
         int rejected = 0; // sends the kernel or a firewall refused (no route, filtered, ...)
-        int failed = 0;   // other send errors, and a full buffer after every retry
+        int failed = 0;   // other send errors, and a send buffer that stopped draining
         int replies = 0;  // matched replies while the sweep was registered
 
         bool operator==(const SweepReport&) const = default;
@@ -51,9 +51,10 @@ public:
     static std::optional<PingerError> sharedError();
 
     // Pings `addresses` in order at a steady pace (`paceMicroseconds`, at least 1 µs, else
-    // paceFor(count)),
-    // then waits `replyTimeout` for late replies, and reports the counts. `onReply` runs on the
-    // pinger's thread for every matched reply; `onProgress` runs on the awaiting coroutine with
+    // paceFor(count)), then waits `replyTimeout` for late replies, and reports the counts. A full
+    // send buffer holds the sweep back until there is room, so every address is sent to (or
+    // refused by the kernel); the sweep then takes as long as the network needs. `onReply` runs on
+    // the pinger's thread for every matched reply; `onProgress` runs on the awaiting coroutine with
     // the number of addresses handled, every 16 and once at the end. Cancelling the awaiting
     // coroutine stops the sends at once and skips the final progress and the wait.
     asio::awaitable<SweepReport> sweep(std::vector<std::uint32_t> addresses,
@@ -82,14 +83,15 @@ private:
         sent,
         rejected,
         failed,
+        cancelled, // the caller stopped while the send buffer was full; nothing was sent
     };
 
     using Opened = std::pair<ICMPPinger*, std::optional<PingerError>>;
     static const Opened& opened();
     ICMPPinger(int fd, std::uint16_t ident);
-    // A full send buffer is retried until `retryUntil` (at most kSendRetries times).
+    // A full send buffer is waited on for room, for at most `patience`.
     asio::awaitable<SendOutcome> send(std::uint32_t address, IcmpEchoTable::Owner owner,
-                                      Clock::time_point retryUntil = Clock::time_point::max());
+                                      Clock::duration patience);
     asio::awaitable<void> sendAll(const std::vector<std::uint32_t>& addresses,
                                   Clock::duration replyTimeout, std::uint32_t paceMicroseconds,
                                   IcmpEchoTable::Owner owner, const ProgressCallback& onProgress,
