@@ -1,0 +1,339 @@
+// The device list driven as a person would: mouse and keys on the real widgets (offscreen).
+#include <QAction>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/views/controls/text_button.h"
+#include "app/views/device_table/device_context_menu.h"
+#include "app/views/device_table/device_empty_view.h"
+#include "app/views/device_table/device_table_header.h"
+#include "device_table_fixture.h"
+#include "device_table_fixture_hosts.h"
+
+namespace quarry::testing {
+namespace {
+
+class DeviceListTest : public DeviceTableTest {
+protected:
+    void SetUp() override {
+        list();
+        scanHosts(sampleNetwork());
+    }
+
+    // Rows are named by their address's last number: 1, 10, 20, 30, 40, 50, 70 (the dead .60 is
+    // hidden).
+    std::set<std::string> ips(std::initializer_list<int> lastNumbers) {
+        std::set<std::string> result;
+        for (const int n : lastNumbers) {
+            result.insert("192.168.1." + std::to_string(n));
+        }
+        return result;
+    }
+    int rowOf(int lastNumber) {
+        const auto shown = shownIPs();
+        const auto found =
+            std::find(shown.begin(), shown.end(), "192.168.1." + std::to_string(lastNumber));
+        EXPECT_NE(found, shown.end());
+        return static_cast<int>(found - shown.begin());
+    }
+    // A point of the row away from its chips and status symbols.
+    QPoint blankOf(int lastNumber) { return QPoint(990, rowCentre(rowOf(lastNumber)).y()); }
+
+    void click(int lastNumber, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(view().viewport(), Qt::LeftButton, modifiers, blankOf(lastNumber));
+    }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(&view(), key, modifiers);
+    }
+
+    QAction* action(QMenu& menu, const char* text) {
+        for (QAction* item : menu.actions()) {
+            if (item->text() == QString::fromUtf8(text)) {
+                return item;
+            }
+        }
+        ADD_FAILURE() << "no item " << text;
+        return nullptr;
+    }
+    QStringList titles(QMenu& menu) {
+        QStringList texts;
+        for (QAction* item : menu.actions()) {
+            texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        }
+        return texts;
+    }
+    Uuid idOf(int lastNumber) { return rows().host(rowOf(lastNumber)).id; }
+};
+
+TEST_F(DeviceListTest, MouseAndKeysSelectRows) {
+    const struct {
+        const char* name;
+        std::function<void()> gestures;
+        std::set<std::string> selected;
+    } cases[] = {
+        {"click", [&] { click(20); }, ips({20})},
+        {"shift-click ranges",
+         [&] {
+             click(10);
+             click(40, Qt::ShiftModifier);
+         },
+         ips({10, 20, 30, 40})},
+        {"ctrl-click adds",
+         [&] {
+             click(10);
+             click(40, Qt::ControlModifier);
+         },
+         ips({10, 40})},
+        {"ctrl-click removes",
+         [&] {
+             click(10);
+             click(40, Qt::ControlModifier);
+             click(10, Qt::ControlModifier);
+         },
+         ips({40})},
+        {"down from the last selected",
+         [&] {
+             click(10);
+             click(30, Qt::ControlModifier);
+             key(Qt::Key_Down);
+         },
+         ips({40})},
+        {"shift-down extends",
+         [&] {
+             click(20);
+             key(Qt::Key_Down, Qt::ShiftModifier);
+             key(Qt::Key_Down, Qt::ShiftModifier);
+         },
+         ips({20, 30, 40})},
+        {"up at the top stays",
+         [&] {
+             click(1);
+             key(Qt::Key_Up);
+         },
+         ips({1})},
+        {"escape clears",
+         [&] {
+             click(1);
+             click(20, Qt::ShiftModifier);
+             key(Qt::Key_Escape);
+         },
+         ips({})},
+    };
+    for (const auto& c : cases) {
+        controller().setSelection({});
+        c.gestures();
+        EXPECT_EQ(selectedIPs(), c.selected) << c.name;
+    }
+}
+
+TEST_F(DeviceListTest, AClickGivesTheListTheKeysAndHeldArrowsDoNotRepeat) {
+    view().clearFocus();
+    click(20);
+    EXPECT_TRUE(view().hasFocus());
+    QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(&view(), &repeated);
+    EXPECT_EQ(selectedIPs(), ips({20}));
+}
+
+TEST_F(DeviceListTest, ArrowsOnAnEmptyListPassOn) {
+    controller().setSearchQuery("nothing like it");
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(&view(), &down);
+    EXPECT_FALSE(down.isAccepted());
+}
+
+TEST_F(DeviceListTest, DoubleClickSelectsTheRowAndShowsTheInspector) {
+    model().setShowInspector(false);
+    click(10);
+    click(30, Qt::ControlModifier);
+    QTest::mouseDClick(view().viewport(), Qt::LeftButton, {}, blankOf(40));
+    EXPECT_EQ(selectedIPs(), ips({40}));
+    EXPECT_TRUE(model().showInspector());
+    EXPECT_EQ(view().anchor(), idOf(40));
+}
+
+TEST_F(DeviceListTest, SelectionSurvivesSortingAndFiltering) {
+    click(20);
+    click(40, Qt::ControlModifier);
+    model().toggleSort(SortKey::name);
+    controller().setFilterHasOpenPorts(true);
+    EXPECT_EQ(selectedIPs(), ips({20, 40}));
+    controller().setFilterHasOpenPorts(false);
+    EXPECT_EQ(selectedIPs(), ips({20, 40}));
+}
+
+TEST_F(DeviceListTest, HeaderClicksToggleTheSortButNotOnTheStatusColumn) {
+    DeviceTableHeader& header = list().header();
+    const auto clickHeader = [&](DeviceColumn column) {
+        const auto cell = header.cellRect(column);
+        ASSERT_TRUE(cell);
+        QTest::mouseClick(&header, Qt::LeftButton, {}, cell->center());
+    };
+    clickHeader(DeviceColumn::status);
+    EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::ip, true}));
+    clickHeader(DeviceColumn::ip);
+    EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::ip, false}));
+    EXPECT_EQ(header.sortChoice(), model().sortChoice());
+    EXPECT_EQ(shownIPs().front(), "192.168.1.70");
+    clickHeader(DeviceColumn::services);
+    EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::ports, true}));
+    EXPECT_EQ(shownIPs().front(), "192.168.1.20"); // four open ports
+}
+
+TEST_F(DeviceListTest, ColumnsFollowTheWidth) {
+    list().resize(1200, 300);
+    EXPECT_EQ(list().columns().size(), 7u);
+    list().resize(800, 300);
+    EXPECT_EQ(list().columns().size(), 6u);
+    EXPECT_EQ(list().header().columns(), list().columns());
+    list().resize(600, 300);
+    EXPECT_EQ(list().columns().size(), 5u);
+}
+
+TEST_F(DeviceListTest, APortChipSelectsItsRowAloneAndOpensTheConnection) {
+    click(10);
+    const int row = rowOf(1);
+    const auto spots = view().hotspots(row);
+    const auto http = std::find_if(spots.begin(), spots.end(), [](const auto& spot) {
+        return spot.kind == DeviceRowPainter::Hotspot::Kind::portChip && spot.port == 80;
+    });
+    ASSERT_NE(http, spots.end());
+    QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, http->rect.center().toPoint());
+    EXPECT_EQ(selectedIPs(), ips({1}));
+    EXPECT_EQ(view().anchor(), idOf(10)); // a chip click leaves the anchor
+    ASSERT_EQ(desktop.opener->opened.size(), 1u);
+    EXPECT_EQ(desktop.opener->opened[0], "http://192.168.1.1");
+}
+
+TEST_F(DeviceListTest, TheMenuActsOnTheSelectionOrOnTheClickedRowAlone) {
+    click(10);
+    click(20, Qt::ControlModifier);
+    EXPECT_EQ(view().contextTargets(rowOf(20)), (std::set<Uuid>{idOf(10), idOf(20)}));
+    EXPECT_EQ(view().contextTargets(rowOf(40)), std::set<Uuid>{idOf(40)});
+    EXPECT_EQ(selectedIPs(), ips({10, 20}));
+}
+
+TEST_F(DeviceListTest, SingleDeviceMenuItemsReachTheModel) {
+    model().setShowInspector(false);
+    const auto printer = std::set<Uuid>{idOf(20)};
+    {
+        DeviceContextMenu menu(model(), printer);
+        EXPECT_EQ(titles(menu),
+                  (QStringList{"Device Inspector", "Name…", "-", "Connect", "Scan Ports…",
+                               "Refresh", "Wake-on-LAN", "-", "Copy IP Address", "Copy Name",
+                               "Copy MAC Address", "-", "Remove from List"}));
+        const auto before = model().labelFocusRequest();
+        action(menu, "Name…")->trigger();
+        EXPECT_EQ(selectedIPs(), ips({20}));
+        EXPECT_TRUE(model().showInspector());
+        EXPECT_EQ(model().labelFocusRequest(), before + 1);
+        action(menu, "Copy IP Address")->trigger();
+        action(menu, "Copy MAC Address")->trigger();
+        action(menu, "Copy Name")->trigger();
+        EXPECT_EQ(desktop.clipboard->texts,
+                  (std::vector<std::string>{"192.168.1.20", "00:1b:a9:aa:bb:cc", "printer"}));
+        action(menu, "Wake-on-LAN")->trigger();
+        EXPECT_EQ(wakeCalls, (std::vector<std::vector<std::string>>{{"00:1b:a9:aa:bb:cc"}}));
+        action(menu, "Scan Ports…")->trigger();
+        EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
+        EXPECT_EQ(model().portScanTargets(), printer);
+        const auto connect = menu.actions()[3]->menu();
+        ASSERT_NE(connect, nullptr);
+        EXPECT_EQ(connect->actions().size(), 10);
+        connect->actions()[0]->trigger(); // HTTP
+        EXPECT_EQ(desktop.opener->opened, std::vector<std::string>{"http://192.168.1.20"});
+        action(menu, "Remove from List")->trigger();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(rows().rowCount(), 6);
+    EXPECT_FALSE(controller().host("192.168.1.20"));
+}
+
+TEST_F(DeviceListTest, MenuLayoutFollowsTheHostsTheIdsStillName) {
+    const Uuid stale = Uuid::random();
+    {
+        // A host without MAC and without any name.
+        DeviceContextMenu menu(model(), {idOf(70), stale});
+        EXPECT_EQ(titles(menu), (QStringList{"Device Inspector", "Name…", "-", "Connect",
+                                             "Scan Ports…", "Refresh", "Wake-on-LAN", "-",
+                                             "Copy IP Address", "-", "Remove from List"}));
+        EXPECT_FALSE(action(menu, "Wake-on-LAN")->isEnabled());
+    }
+    {
+        DeviceContextMenu menu(model(), {stale});
+        EXPECT_EQ(titles(menu).front(), "0 selected device");
+        EXPECT_FALSE(menu.actions().front()->isEnabled());
+    }
+    {
+        DeviceContextMenu menu(model(), {idOf(50), idOf(70)});
+        EXPECT_EQ(titles(menu),
+                  (QStringList{"2 selected devices", "-", "Scan Ports…", "Refresh", "Wake-on-LAN",
+                               "-", "Copy IP Addresses", "-", "Remove from List"}));
+        EXPECT_FALSE(action(menu, "Wake-on-LAN")->isEnabled());
+        action(menu, "Copy IP Addresses")->trigger();
+        EXPECT_EQ(desktop.clipboard->texts, std::vector<std::string>{"192.168.1.50\n192.168.1.70"});
+    }
+    {
+        LanguageGuard french(AppLanguage::fr);
+        DeviceContextMenu menu(model(), {idOf(1), idOf(10), idOf(70)});
+        EXPECT_EQ(titles(menu).front(), "3 appareils sélectionnés");
+        EXPECT_TRUE(action(menu, "Wake-on-LAN")->isEnabled());
+    }
+}
+
+TEST_F(DeviceListTest, WhileScanningPortsAndRefreshAreDisabled) {
+    startRun();
+    feed({HostEvent{aliveHost("10.0.0.5")}});
+    DeviceContextMenu running(model(), {controller().hosts().front().id});
+    EXPECT_FALSE(action(running, "Scan Ports…")->isEnabled());
+    EXPECT_FALSE(action(running, "Refresh")->isEnabled());
+    EXPECT_TRUE(action(running, "Copy IP Address")->isEnabled());
+    EXPECT_TRUE(action(running, "Device Inspector")->isEnabled());
+    endRun();
+}
+
+TEST_F(DeviceListTest, EmptyViewExplainsAndClears) {
+    DeviceEmptyView& empty = list().emptyView();
+    controller().setSearchQuery("~~");
+    EXPECT_TRUE(list().showsEmptyView());
+    EXPECT_EQ(empty.message(), QStringLiteral("No matching devices"));
+    EXPECT_TRUE(empty.clearSearchButton().isVisibleTo(&list()));
+    EXPECT_FALSE(empty.clearFiltersButton().isVisibleTo(&list()));
+
+    controller().setFilterHasLabel(true);
+    controller().setFilterHasVendor(true);
+    EXPECT_EQ(empty.clearFiltersButton().title(),
+              QStringLiteral("Clear filters (Named, Known vendor)"));
+    QTest::mouseClick(&empty.clearSearchButton(), Qt::LeftButton);
+    EXPECT_EQ(controller().searchQuery(), "");
+    EXPECT_FALSE(empty.clearSearchButton().isVisibleTo(&list()));
+    QTest::mouseClick(&empty.clearFiltersButton(), Qt::LeftButton);
+    EXPECT_FALSE(controller().hasActiveScopeFilters());
+    EXPECT_FALSE(list().showsEmptyView());
+
+    controller().deleteHosts([&] {
+        std::set<Uuid> all;
+        for (const Host& host : controller().hosts()) {
+            all.insert(host.id);
+        }
+        return all;
+    }());
+    EXPECT_TRUE(list().showsEmptyView());
+    EXPECT_EQ(empty.message(), QStringLiteral("No devices"));
+    EXPECT_FALSE(empty.clearFiltersButton().isVisibleTo(&list()));
+}
+
+TEST_F(DeviceListTest, ALanguageSwitchRewritesTheTexts) {
+    controller().setSearchQuery("zzz");
+    model().setLanguage(AppLanguage::fr);
+    EXPECT_EQ(list().emptyView().message(), QStringLiteral("Aucun appareil ne correspond"));
+    EXPECT_EQ(list().emptyView().clearSearchButton().title(),
+              QStringLiteral("Effacer la recherche"));
+    model().setLanguage(AppLanguage::en);
+    EXPECT_EQ(list().emptyView().message(), QStringLiteral("No matching devices"));
+}
+
+} // namespace
+} // namespace quarry::testing

@@ -1,0 +1,171 @@
+// The table model follows the controller's shown list through inserts, removals, moves and data
+// changes, never a reset; Qt's model tester checks every signal it sends.
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "device_table_fixture.h"
+
+namespace quarry::testing {
+namespace {
+
+class DeviceTableModelTest : public DeviceTableTest {
+protected:
+    void SetUp() override {
+        s_testerWarnings = 0;
+        m_previousHandler = qInstallMessageHandler(&countTesterWarnings);
+    }
+    void TearDown() override {
+        qInstallMessageHandler(m_previousHandler);
+        DeviceTableTest::TearDown();
+    }
+
+    DeviceTableModel& testedRows() {
+        if (!m_tester) {
+            m_tester = std::make_unique<QAbstractItemModelTester>(
+                &rows(), QAbstractItemModelTester::FailureReportingMode::Warning);
+        }
+        return rows();
+    }
+
+    std::vector<Uuid> expectedIds() {
+        std::vector<Uuid> ids;
+        for (const Host& host : controller().filteredHosts()) {
+            ids.push_back(host.id);
+        }
+        return ids;
+    }
+
+    static Host hostAt(int n, int rtt = 5) {
+        Host host =
+            aliveHost("10.0." + std::to_string(n / 250) + "." + std::to_string(n % 250 + 1));
+        host.rttMs = rtt;
+        host.hostname = "host-" + std::to_string((n * 7919) % 1000);
+        if (n % 3 == 0) {
+            host.openPorts = {22};
+        }
+        return host;
+    }
+
+    static inline int s_testerWarnings = 0;
+
+private:
+    static void countTesterWarnings(QtMsgType type, const QMessageLogContext&,
+                                    const QString& text) {
+        if (type == QtWarningMsg && text.contains(QLatin1String("FAIL"))) {
+            ++s_testerWarnings;
+            ADD_FAILURE() << text.toStdString();
+        }
+    }
+
+    QtMessageHandler m_previousHandler = nullptr;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+TEST_F(DeviceTableModelTest, AScanInsertsAndUpdatesRowsWithoutAReset) {
+    DeviceTableModel& table = testedRows();
+    QSignalSpy resets(&table, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&table, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changes(&table, &QAbstractItemModel::dataChanged);
+    startRun();
+    feed({HostEvent{hostAt(3)}});
+    QApplication::processEvents();
+    feed({HostEvent{hostAt(1)}, HostEvent{hostAt(2)}});
+    QApplication::processEvents();
+    EXPECT_EQ(shownIPs(), (std::vector<std::string>{"10.0.0.2", "10.0.0.3", "10.0.0.4"}));
+    EXPECT_EQ(inserts.count(), 2);
+    EXPECT_EQ(resets.count(), 0);
+
+    // An answer of a known address changes its row in place.
+    inserts.clear();
+    changes.clear();
+    feed({HostEvent{hostAt(2, 80)}});
+    QApplication::processEvents();
+    EXPECT_EQ(inserts.count(), 0);
+    ASSERT_GE(changes.count(), 1);
+    const auto topLeft = changes.last().at(0).value<QModelIndex>();
+    EXPECT_EQ(topLeft.row(), 1);
+    EXPECT_EQ(rows().host(1).rttMs, 80);
+    endRun();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(s_testerWarnings, 0);
+}
+
+TEST_F(DeviceTableModelTest, AMovedRowKeepsItsPersistentIndex) {
+    DeviceTableModel& table = testedRows();
+    startRun();
+    for (int n = 0; n < 6; ++n) {
+        feed({HostEvent{hostAt(n, 10 + n)}});
+    }
+    QApplication::processEvents();
+    model().toggleSort(SortKey::latency);
+    const QPersistentModelIndex fourth(table.index(4, 2));
+    const Uuid fourthId = table.host(4).id;
+    // The fifth host answers again, faster than all.
+    feed({HostEvent{hostAt(4, 1)}});
+    QApplication::processEvents();
+    EXPECT_EQ(table.host(0).id, fourthId);
+    EXPECT_EQ(fourth.row(), 0);
+    EXPECT_EQ(fourth.column(), 2);
+    endRun();
+    EXPECT_EQ(s_testerWarnings, 0);
+}
+
+TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
+    DeviceTableModel& table = testedRows();
+    QSignalSpy resets(&table, &QAbstractItemModel::modelReset);
+    std::vector<Host> hosts;
+    for (int n = 0; n < 600; ++n) {
+        hosts.push_back(hostAt(n, (n * 37) % 100));
+    }
+    scanHosts(hosts);
+    ASSERT_EQ(table.shownIds(), expectedIds());
+
+    std::mt19937 random(7);
+    const std::vector<std::function<void()>> steps{
+        [&] { controller().setFilterHasOpenPorts(!controller().filterHasOpenPorts()); },
+        [&] { controller().setSearchQuery(std::to_string(random() % 10)); },
+        [&] { controller().setSearchQuery("host-1"); },
+        [&] { controller().setSearchQuery({}); },
+        [&] { model().toggleSort(CaseList<SortKey>::values[random() % 6]); },
+        [&] {
+            std::set<Uuid> doomed;
+            for (const Host& host : controller().hosts()) {
+                if (random() % 20 == 0) {
+                    doomed.insert(host.id);
+                }
+            }
+            controller().deleteHosts(doomed);
+        },
+        [&] { controller().setLabel("zz label", controller().hosts()[random() % 100]); },
+        [&] { controller().setFilterHasLabel(!controller().filterHasLabel()); },
+    };
+    for (int i = 0; i < 60; ++i) {
+        steps[random() % steps.size()]();
+        ASSERT_EQ(table.shownIds(), expectedIds()) << "after step " << i;
+    }
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(s_testerWarnings, 0);
+}
+
+TEST_F(DeviceTableModelTest, ColumnsGiveTheShownTextsAndTitlesInTheLanguage) {
+    Host host = hostAt(0, 3);
+    host.vendorStatus = VendorStatus::notFound;
+    scanHosts({host});
+    const DeviceTableModel& model = rows();
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("10.0.0.1"));
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), QStringLiteral("Unknown vendor"));
+    EXPECT_EQ(model.data(model.index(0, 4)).toString(), QStringLiteral("—"));
+    EXPECT_EQ(model.data(model.index(0, 5)).toString(), QStringLiteral("ssh"));
+    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("3.0 ms"));
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP Address"));
+    LanguageGuard french(AppLanguage::fr);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Adresse IP"));
+    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("3,0 ms"));
+}
+
+} // namespace
+} // namespace quarry::testing
