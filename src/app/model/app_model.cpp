@@ -103,6 +103,7 @@ void AppModel::startServices(const std::vector<std::string>& arguments,
                              const Environment& environment) {
     m_scan->detectDefaultSubnetIfNeeded();
     m_mdns->start();
+    observeBonjour();
     m_updater->checkOnLaunchIfNeeded(m_clock->wallNow(), environment, arguments);
     // The first scan would otherwise wait for the registry to load.
     m_vendorPreload = std::jthread([] { (void)OUILookup::shared().isAvailable(); });

@@ -267,6 +267,11 @@ private:
     void handSettingsToController();
     void startServices(const std::vector<std::string>& arguments, const Environment& environment);
     void connectStatusSources();
+    // Keeps the hosts' Bonjour fields in step with the browser: a burst of changes to the
+    // browser's tables, the hosts or the run state leads to one synchronisation, run later on
+    // the main thread, never inside the change notification.
+    void observeBonjour();
+    void scheduleBonjourSync();
     void setStatusFlash(std::optional<std::string> message);
     std::string runStateText() const;
     // The visible hosts that are selected, in list order.
@@ -303,6 +308,7 @@ private:
     RescanInterval m_rescanInterval = RescanInterval::off;
     bool m_showDeadHosts = false;
     AppLanguage m_language = AppLanguage::system;
+    bool m_bonjourSyncPending = false;
 
     // Loads the vendor registry early; joined when the model goes.
     std::jthread m_vendorPreload;

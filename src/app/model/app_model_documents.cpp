@@ -52,10 +52,6 @@ std::string AppModel::formattedDocumentDate(std::chrono::system_clock::time_poin
     return documentDate(date);
 }
 
-void AppModel::syncBonjour() {
-    m_scan->applyBonjour([this](const Host& host) { return m_mdns->info(host); });
-}
-
 // --- Saved scans ---------------------------------------------------------------------------
 
 void AppModel::openSnapshotPanel() {

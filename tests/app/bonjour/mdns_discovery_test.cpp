@@ -1,5 +1,7 @@
 #include "app/bonjour/mdns_discovery.h"
 
+#include "fake_bonjour_network.h"
+
 #include "core/model/localization.h"
 #include "core/model/memory_preferences_store.h"
 
@@ -16,112 +18,7 @@ namespace {
 
 using namespace quarry;
 
-// Stands in for the network: the test plays the browsers, resolutions and the path monitor,
-// delivering every event from a worker thread as the real engine does.
-struct FakeNetwork {
-    struct Resolve {
-        BrowseResult instance;
-        std::string type;
-        std::function<void(std::optional<ResolvedEndpoint>)> done;
-    };
-
-    std::mutex mutex;
-    int backendsMade = 0;
-    int stops = 0;
-    BonjourBackend::Callbacks callbacks;
-    std::map<BonjourBackend::ResolveId, Resolve> resolves;
-    std::set<BonjourBackend::ResolveId> cancelled;
-    BonjourBackend::ResolveId nextId = 1;
-    std::map<std::string, std::map<std::string, BrowseResult>> announced; // type -> key -> result
-    std::vector<MDNSDiscovery::InterfaceAddress> interfaces{{"eth0", "10.77.1.10", 24}};
-
-    class Backend : public BonjourBackend {
-    public:
-        explicit Backend(FakeNetwork& net) : m_net(net) {}
-        void start(const std::vector<std::string>&, Callbacks callbacks) override {
-            std::lock_guard lock(m_net.mutex);
-            m_net.callbacks = std::move(callbacks);
-        }
-        void stop() override {
-            std::lock_guard lock(m_net.mutex);
-            ++m_net.stops;
-            m_net.callbacks = {};
-            m_net.resolves.clear();
-        }
-        ResolveId resolve(const BrowseResult& instance, const std::string& type,
-                          std::function<void(std::optional<ResolvedEndpoint>)> done) override {
-            std::lock_guard lock(m_net.mutex);
-            const auto id = m_net.nextId++;
-            m_net.resolves[id] = {instance, type, std::move(done)};
-            return id;
-        }
-        void cancelResolve(ResolveId id) override {
-            std::lock_guard lock(m_net.mutex);
-            m_net.cancelled.insert(id);
-        }
-
-    private:
-        FakeNetwork& m_net;
-    };
-
-    MDNSDiscovery::BackendFactory factory() {
-        return [this] {
-            std::lock_guard lock(mutex);
-            ++backendsMade;
-            return std::make_unique<Backend>(*this);
-        };
-    }
-    MDNSDiscovery::InterfaceList interfaceList() {
-        return [this] { return interfaces; };
-    }
-
-    // Publishes the complete result set of a type after adding or removing one instance.
-    void publish(const std::string& type) {
-        std::vector<BrowseResult> results;
-        for (const auto& [key, r] : announced[type]) {
-            results.push_back(r);
-        }
-        auto cb = callbacks.results;
-        std::thread([cb, type, results] { cb(type, results); }).join();
-    }
-    void announce(const std::string& type, const std::string& instance, int ifindex = 2,
-                  std::vector<std::string> txt = {}) {
-        BrowseResult r{instance, "local.", ifindex, std::nullopt};
-        if (!txt.empty()) {
-            r.txt = TxtRecord::fromStrings(txt);
-        }
-        announced[type][instance + "|" + std::to_string(ifindex)] = r;
-        publish(type);
-    }
-    void withdraw(const std::string& type, const std::string& instance, int ifindex = 2) {
-        announced[type].erase(instance + "|" + std::to_string(ifindex));
-        publish(type);
-    }
-    // The pending (not cancelled) resolution of an instance, if any.
-    std::optional<BonjourBackend::ResolveId> pending(const std::string& instance, int ifindex = 2) {
-        std::lock_guard lock(mutex);
-        for (const auto& [id, r] : resolves) {
-            if (r.instance.instance == instance && r.instance.interfaceIndex == ifindex &&
-                cancelled.count(id) == 0) {
-                return id;
-            }
-        }
-        return std::nullopt;
-    }
-    void complete(BonjourBackend::ResolveId id, std::optional<ResolvedEndpoint> endpoint) {
-        std::function<void(std::optional<ResolvedEndpoint>)> done;
-        {
-            std::lock_guard lock(mutex);
-            done = resolves.at(id).done;
-            resolves.erase(id);
-        }
-        std::thread([done, endpoint] { done(endpoint); }).join();
-    }
-    void path(const std::string& status) {
-        auto cb = callbacks.pathChanged;
-        std::thread([cb, status] { cb(status); }).join();
-    }
-};
+using FakeNetwork = quarry::testing::FakeBonjourNetwork;
 
 void settle() {
     QCoreApplication::processEvents();

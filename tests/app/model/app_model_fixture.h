@@ -3,9 +3,11 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
+#include "app/updater/kettle_updater.h"
 #include "core/model/memory_preferences_store.h"
 
 #include "../cli/language_guard.h"
+#include "fake_bonjour_network.h"
 #include "fake_desktop.h"
 #include "fake_timers.h"
 #include "scripted_scan.h"
@@ -38,17 +40,23 @@ protected:
             AppModel::Parts parts;
             parts.scan =
                 std::make_unique<ScanController>(operations, hostOperations(), clock, timers);
-            parts.mdns = std::make_unique<MDNSDiscovery>(
-                [this]() -> std::unique_ptr<BonjourBackend> {
-                    ++bonjourBackendsMade;
-                    return nullptr;
-                },
-                [] { return std::vector<MDNSDiscovery::InterfaceAddress>{}; });
+            if (servicesOn) {
+                parts.mdns =
+                    std::make_unique<MDNSDiscovery>(bonjour.factory(), bonjour.interfaceList());
+                parts.environment[std::string(KettleUpdater::noCheckVariable)] = "1";
+            } else {
+                parts.mdns = std::make_unique<MDNSDiscovery>(
+                    [this]() -> std::unique_ptr<BonjourBackend> {
+                        ++bonjourBackendsMade;
+                        return nullptr;
+                    },
+                    [] { return std::vector<MDNSDiscovery::InterfaceAddress>{}; });
+            }
             parts.ping = [](const std::string&, std::function<void(std::optional<double>)>) {};
             parts.desktop = desktop.services();
             parts.clock = clock;
             parts.timers = timers;
-            m_model = std::make_unique<AppModel>(store, false, std::move(parts));
+            m_model = std::make_unique<AppModel>(store, servicesOn, std::move(parts));
         }
         return *m_model;
     }
@@ -94,6 +102,9 @@ protected:
     std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>(clock);
     ScriptedScan scan;
     FakeDesktop desktop;
+    // Background services on, with the Bonjour browser on a scripted network and no update check.
+    bool servicesOn = false;
+    FakeBonjourNetwork bonjour;
     int bonjourBackendsMade = 0;
     int defaultSubnetReads = 0;
     std::vector<std::vector<std::string>> wakeCalls;
