@@ -27,8 +27,9 @@ constexpr auto kPingPatience = std::chrono::milliseconds(200);
 // How long a sweep's request waits for room. On a large directly attached subnet every request
 // to an address that does not exist waits in the kernel for its neighbour look-up (3
 // solicitations, 1 s apart) and counts against the socket's send buffer, which drains only as
-// those look-ups fail: a full buffer is back-pressure, and the sweep slows to what the network
-// takes. Only a buffer that does not drain at all for this long counts as a failed send.
+// those look-ups fail, and the kernel's neighbour table (shared by the whole machine) fills
+// up, which current kernels report as ENOBUFS too. Both are back-pressure: the sweep slows to
+// what the network takes. Only a send that finds no room for this long counts as failed.
 constexpr auto kSweepPatience = std::chrono::seconds(10);
 constexpr int kProgressStep = 16;
 constexpr std::chrono::microseconds kMinWakeInterval{1000};
@@ -53,7 +54,7 @@ bool refusedByKernel(int error) {
     case EHOSTUNREACH:
     case EPERM:  // nftables/iptables output rule
     case EACCES: // prohibit route
-    case EINVAL: // neighbour table overflow (also a blackhole route)
+    case EINVAL: // a blackhole route; a full neighbour table on older kernels
         return true;
     default:
         return false;
