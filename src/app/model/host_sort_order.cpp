@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -15,47 +16,131 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "app/model/mac_text_order.h"
 #include "app/model/text_collation.h"
 #include "core/model/host.h"
 #include "core/model/localization.h"
 
 namespace quarry {
 
-// Collation keys by text, for the language they were made in.
+// The collated order of the texts of the three text fields, one table per field: each text's
+// collation key and its rank among all the texts of that field seen so far. Ranks stay valid
+// while no new text arrives, so a list that only narrows (a search keystroke) is ranked by
+// look-ups alone; a new text re-ranks its field once.
 class HostSorter::CollationKeys {
 public:
-    // Four full lists of distinct texts; past that the cache starts again.
-    static constexpr std::size_t maxEntries = 4 * 65'536;
+    // Past this many texts in one field the table starts again, so memory stays bounded.
+    static constexpr std::size_t maxEntriesPerField = 4 * 65'536;
 
-    // Call before a sort: drops the keys of another language.
+    struct Entry {
+        // MACs in the usual form are ordered by their MacTextOrder key, without the collator,
+        // as long as every MAC of the field has one.
+        std::optional<MacTextOrder::Key> macKey;
+        std::optional<QCollatorSortKey> key;
+        std::uint64_t rank = 0;
+    };
+
+    // Call before a sort: drops everything made in another language.
     void prepare() {
         const AppLanguage language = resolved(Localization::current());
-        if (!m_collator || language != m_language || m_keys.size() > maxEntries) {
-            m_keys.clear();
+        if (!m_collator || language != m_language) {
+            for (auto& field : m_fields) {
+                field = {};
+            }
             m_collator = TextCollation::naturalOrder();
             m_language = language;
         }
+        for (auto& field : m_fields) {
+            if (field.entries.size() > maxEntriesPerField) {
+                field = {};
+            }
+        }
     }
 
-    const QCollatorSortKey& keyFor(std::string_view text) {
-        auto it = m_keys.find(text);
-        if (it == m_keys.end()) {
-            const auto utf16 = QString::fromUtf8(text.data(), qsizetype(text.size()));
-            it = m_keys.emplace(std::string(text), m_collator->sortKey(utf16)).first;
+    const Entry& entry(SortField field, std::string_view text) {
+        Field& table = m_fields[index(field)];
+        auto it = table.entries.find(text);
+        if (it == table.entries.end()) {
+            Entry made;
+            if (field == SortField::mac) {
+                made.macKey = MacTextOrder::key(text);
+            }
+            if (!made.macKey) {
+                made.key = collationKey(text);
+                ++table.collatedOnly;
+            }
+            it = table.entries.emplace(std::string(text), std::move(made)).first;
+            table.ranked = false;
         }
         return it->second;
     }
 
+    // The entry of the host's text in that field; nothing when the host lacks it.
+    const Entry* entryOf(SortField field, const Host& host) {
+        if (field == SortField::name) {
+            const auto name = host.displayName();
+            return name ? &entry(field, *name) : nullptr;
+        }
+        const auto& text = field == SortField::vendor ? host.vendor : host.mac;
+        return text ? &entry(field, *text) : nullptr;
+    }
+
+    // Makes every rank of the field current; texts the collation finds equal ("Host2",
+    // "host2") share a rank.
+    void rank(SortField field) {
+        Field& table = m_fields[index(field)];
+        if (table.ranked) {
+            return;
+        }
+        std::vector<Entry*> entries;
+        entries.reserve(table.entries.size());
+        for (auto& [text, entry] : table.entries) {
+            if (table.collatedOnly > 0 && !entry.key) {
+                entry.key = collationKey(text);
+            }
+            entries.push_back(&entry);
+        }
+        const bool byMacKey = table.collatedOnly == 0;
+        const auto compare = [byMacKey](const Entry* a, const Entry* b) {
+            if (byMacKey) {
+                return *a->macKey < *b->macKey ? -1 : (*b->macKey < *a->macKey ? 1 : 0);
+            }
+            return a->key->compare(*b->key);
+        };
+        std::sort(entries.begin(), entries.end(),
+                  [&compare](const Entry* a, const Entry* b) { return compare(a, b) < 0; });
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const bool same = i > 0 && compare(entries[i - 1], entries[i]) == 0;
+            entries[i]->rank = i == 0 ? 0 : entries[i - 1]->rank + (same ? 0 : 1);
+        }
+        table.ranked = true;
+    }
+
 private:
-    std::optional<QCollator> m_collator;
-    AppLanguage m_language = AppLanguage::system;
     struct TextHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {
             return std::hash<std::string_view>{}(text);
         }
     };
-    std::unordered_map<std::string, QCollatorSortKey, TextHash, std::equal_to<>> m_keys;
+    struct Field {
+        std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
+        // Entries without a MAC key.
+        std::size_t collatedOnly = 0;
+        bool ranked = true;
+    };
+
+    QCollatorSortKey collationKey(std::string_view text) const {
+        return m_collator->sortKey(QString::fromUtf8(text.data(), qsizetype(text.size())));
+    }
+
+    static std::size_t index(SortField field) {
+        return field == SortField::name ? 0 : field == SortField::vendor ? 1 : 2;
+    }
+
+    std::optional<QCollator> m_collator;
+    AppLanguage m_language = AppLanguage::system;
+    std::array<Field, 3> m_fields;
 };
 
 namespace {
@@ -122,45 +207,6 @@ private:
     std::vector<std::uint64_t> m_ordinals;
 };
 
-// Ranks the texts of one column: each distinct text is collated once, the distinct texts are
-// sorted by their keys, and texts the collation finds equal ("Host2", "host2") share a rank.
-template <typename TextOf, typename KeyFor>
-void rankTexts(OrdinalTable& table, std::size_t column, std::size_t rows, TextOf&& textOf,
-               KeyFor&& keyFor) {
-    std::unordered_map<std::string_view, std::uint32_t> distinctIndex;
-    std::vector<std::string_view> distinct;
-    std::vector<std::uint32_t> rowText(rows, std::numeric_limits<std::uint32_t>::max());
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (const auto text = textOf(row)) {
-            const auto [it, inserted] =
-                distinctIndex.try_emplace(*text, std::uint32_t(distinct.size()));
-            if (inserted) {
-                distinct.push_back(*text);
-            }
-            rowText[row] = it->second;
-        }
-    }
-    std::vector<const QCollatorSortKey*> keys;
-    keys.reserve(distinct.size());
-    for (const std::string_view text : distinct) {
-        keys.push_back(&keyFor(text));
-    }
-    std::vector<std::uint32_t> byKey(distinct.size());
-    std::iota(byKey.begin(), byKey.end(), 0);
-    std::sort(byKey.begin(), byKey.end(),
-              [&keys](std::uint32_t a, std::uint32_t b) { return keys[a]->compare(*keys[b]) < 0; });
-    std::vector<std::uint64_t> rank(distinct.size(), 0);
-    for (std::size_t i = 1; i < byKey.size(); ++i) {
-        const bool same = keys[byKey[i - 1]]->compare(*keys[byKey[i]]) == 0;
-        rank[byKey[i]] = rank[byKey[i - 1]] + (same ? 0 : 1);
-    }
-    for (std::size_t row = 0; row < rows; ++row) {
-        if (rowText[row] != std::numeric_limits<std::uint32_t>::max()) {
-            table.set(row, column, rank[rowText[row]]);
-        }
-    }
-}
-
 } // namespace
 
 SortOrder defaultSortOrder() {
@@ -180,36 +226,19 @@ void HostSorter::sort(const std::vector<Host>& hosts, std::vector<std::size_t>& 
     m_keys->prepare();
     const std::size_t rows = positions.size();
     OrdinalTable table(rows, order.size());
-    const auto keyFor = [this](std::string_view text) -> const QCollatorSortKey& {
-        return m_keys->keyFor(text);
-    };
-    std::vector<std::string> names; // display names are made, not stored
+    std::vector<const CollationKeys::Entry*> entries(rows);
     for (std::size_t column = 0; column < order.size(); ++column) {
         const SortField field = order[column].field;
-        if (field == SortField::name) {
-            names.assign(rows, {});
-            std::vector<bool> named(rows, false);
+        if (isText(field)) {
             for (std::size_t row = 0; row < rows; ++row) {
-                if (auto name = hosts[positions[row]].displayName()) {
-                    names[row] = std::move(*name);
-                    named[row] = true;
+                entries[row] = m_keys->entryOf(field, hosts[positions[row]]);
+            }
+            m_keys->rank(field);
+            for (std::size_t row = 0; row < rows; ++row) {
+                if (entries[row]) {
+                    table.set(row, column, entries[row]->rank);
                 }
             }
-            rankTexts(
-                table, column, rows,
-                [&](std::size_t row) {
-                    return named[row] ? std::optional<std::string_view>(names[row]) : std::nullopt;
-                },
-                keyFor);
-        } else if (isText(field)) {
-            rankTexts(
-                table, column, rows,
-                [&](std::size_t row) {
-                    const Host& host = hosts[positions[row]];
-                    const auto& text = field == SortField::vendor ? host.vendor : host.mac;
-                    return text ? std::optional<std::string_view>(*text) : std::nullopt;
-                },
-                keyFor);
         } else {
             for (std::size_t row = 0; row < rows; ++row) {
                 if (const auto number = numberOf(field, hosts[positions[row]])) {

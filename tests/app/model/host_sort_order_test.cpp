@@ -112,6 +112,31 @@ TEST(HostSortOrder, HostsEqualUnderEveryComparatorKeepListOrder) {
     EXPECT_EQ(sortedIps(hosts, {}), Ips({"b", "10.0.0.1", "a", "c"}));
 }
 
+// The sorter keeps each text's rank between sorts: a text that arrives later must still land
+// in its place, and one MAC in another written form must not split the order in two.
+TEST(HostSortOrder, ASorterKeptAcrossChangingListsStaysInOrder) {
+    HostSorter sorter;
+    const auto sorted = [&sorter](const std::vector<Host>& hosts, SortKey key) {
+        std::vector<std::size_t> positions(hosts.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        sorter.sort(hosts, positions, SortChoice{key, true}.order());
+        return ipsOf(hosts, positions);
+    };
+    std::vector<Host> hosts = {
+        named("10.0.0.1", "delta", std::nullopt, "aa:00:00:00:00:30", 0, std::nullopt),
+        named("10.0.0.2", "alpha", std::nullopt, "aa:00:00:00:00:10", 0, std::nullopt)};
+    EXPECT_EQ(sorted(hosts, SortKey::name), Ips({"10.0.0.2", "10.0.0.1"}));
+    EXPECT_EQ(sorted(hosts, SortKey::mac), Ips({"10.0.0.2", "10.0.0.1"}));
+
+    hosts.push_back(named("10.0.0.3", "Charlie", std::nullopt, "AA-00-00-00-00-20", 0, 1.0));
+    hosts.push_back(named("10.0.0.4", "bravo", std::nullopt, "aa:00:00:00:00:05", 0, 1.0));
+    EXPECT_EQ(sorted(hosts, SortKey::name), Ips({"10.0.0.2", "10.0.0.4", "10.0.0.3", "10.0.0.1"}));
+    // The collation puts "-" before ":", so the dashed form comes first.
+    EXPECT_EQ(sorted(hosts, SortKey::mac), Ips({"10.0.0.3", "10.0.0.4", "10.0.0.2", "10.0.0.1"}));
+    hosts.erase(hosts.begin() + 2);
+    EXPECT_EQ(sorted(hosts, SortKey::mac), Ips({"10.0.0.4", "10.0.0.2", "10.0.0.1"}));
+}
+
 TEST(SortChoice, HeaderClicksFlipTheActiveColumnAndStartOthersAscending) {
     SortChoice choice;
     EXPECT_EQ(choice.order(), defaultSortOrder()) << "the list starts in address order";
