@@ -195,7 +195,12 @@ void DeviceTableModel::scheduleSync() {
         return;
     }
     m_syncPending = true;
-    QTimer::singleShot(0, this, [this] {
+    // Each pass recomputes the whole shown list: while a run keeps sending, at most one pass
+    // per interval.
+    const auto sinceLast =
+        m_sinceSync.isValid() ? m_sinceSync.elapsed() : std::numeric_limits<qint64>::max();
+    const auto delay = sinceLast >= kSyncInterval.count() ? 0 : kSyncInterval.count() - sinceLast;
+    QTimer::singleShot(std::chrono::milliseconds(delay), this, [this] {
         if (m_syncPending) {
             sync();
         }
@@ -203,6 +208,7 @@ void DeviceTableModel::scheduleSync() {
 }
 
 void DeviceTableModel::sync() {
+    m_sinceSync.start();
     m_syncPending = false;
     apply(m_scan.filteredPositions());
     announceUpdates();

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
+
+#include <chrono>
 
 #include <cstddef>
 #include <optional>
@@ -17,8 +20,8 @@ class ScanController;
 // The controller's shown hosts (filteredPositions) as a table, one column per DeviceColumn.
 // Changes arrive as row insertions, removals, moves and data changes, never as a reset, so the
 // views keep their scroll position and current row while a scan fills the list:
-// - hosts appended or updated by a run are gathered and applied once per event-loop turn, so a
-//   batch of events costs one pass over the list;
+// - hosts appended or updated by a run are gathered and applied in one pass over the list, at
+//   most once per kSyncInterval while they keep coming;
 // - a reset of the host list, a filter, the search, the order or the labels apply at once.
 // The rows hold positions into the controller's host list and the hosts' ids; data is read from
 // the controller at each call.
@@ -30,6 +33,8 @@ public:
         HostIdRole = Qt::UserRole + 1, // the host's id as text
         SelectedRole,                  // bool
     };
+
+    static constexpr std::chrono::milliseconds kSyncInterval{100};
 
     explicit DeviceTableModel(ScanController& scan, QObject* parent = nullptr);
     ~DeviceTableModel() override;
@@ -49,7 +54,7 @@ public:
     const std::vector<Uuid>& shownIds() const { return m_ids; }
     std::optional<int> rowOf(const Uuid& id) const;
 
-    // Applies pending appended or updated hosts now rather than at the next event-loop turn.
+    // Applies pending appended or updated hosts now rather than at the next pass.
     void sync();
     // Texts depend on the language: headers and every row are announced as changed.
     void retranslate();
@@ -72,6 +77,7 @@ private:
     std::vector<int> m_rowOfPosition;     // -1 when hidden
     std::vector<std::size_t> m_updated;   // positions changed since the last sync
     bool m_syncPending = false;
+    QElapsedTimer m_sinceSync;
 };
 
 } // namespace quarry

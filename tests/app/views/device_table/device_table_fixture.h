@@ -38,7 +38,15 @@ protected:
         }
         feed(events);
         endRun();
+        settleRows();
+    }
+
+    // The table takes in what the run sent (it may wait for its next pass otherwise).
+    void settleRows() {
         QApplication::processEvents();
+        if (m_list) {
+            rows().sync();
+        }
     }
 
     // The shown addresses, in display order.

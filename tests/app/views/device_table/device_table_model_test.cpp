@@ -72,9 +72,9 @@ TEST_F(DeviceTableModelTest, AScanInsertsAndUpdatesRowsWithoutAReset) {
     QSignalSpy changes(&table, &QAbstractItemModel::dataChanged);
     startRun();
     feed({HostEvent{hostAt(3)}});
-    QApplication::processEvents();
+    settleRows();
     feed({HostEvent{hostAt(1)}, HostEvent{hostAt(2)}});
-    QApplication::processEvents();
+    settleRows();
     EXPECT_EQ(shownIPs(), (std::vector<std::string>{"10.0.0.2", "10.0.0.3", "10.0.0.4"}));
     EXPECT_EQ(inserts.count(), 2);
     EXPECT_EQ(resets.count(), 0);
@@ -83,7 +83,7 @@ TEST_F(DeviceTableModelTest, AScanInsertsAndUpdatesRowsWithoutAReset) {
     inserts.clear();
     changes.clear();
     feed({HostEvent{hostAt(2, 80)}});
-    QApplication::processEvents();
+    settleRows();
     EXPECT_EQ(inserts.count(), 0);
     ASSERT_GE(changes.count(), 1);
     const auto topLeft = changes.last().at(0).value<QModelIndex>();
@@ -100,13 +100,13 @@ TEST_F(DeviceTableModelTest, AMovedRowKeepsItsPersistentIndex) {
     for (int n = 0; n < 6; ++n) {
         feed({HostEvent{hostAt(n, 10 + n)}});
     }
-    QApplication::processEvents();
+    settleRows();
     model().toggleSort(SortKey::latency);
     const QPersistentModelIndex fourth(table.index(4, 2));
     const Uuid fourthId = table.host(4).id;
     // The fifth host answers again, faster than all.
     feed({HostEvent{hostAt(4, 1)}});
-    QApplication::processEvents();
+    settleRows();
     EXPECT_EQ(table.host(0).id, fourthId);
     EXPECT_EQ(fourth.row(), 0);
     EXPECT_EQ(fourth.column(), 2);

@@ -1,0 +1,206 @@
+// The device table with 65,536 hosts: the rows arriving as a scan sends them (events taken in
+// the controller's batches, each batch applied to the table in one pass), a sort by each
+// column, search keystrokes, and one screenful painted; then the process's peak memory. Runs on
+// the offscreen platform, no network: the scan operation makes its records itself.
+// Aims: sort and keystroke under 50 ms, one paint under 16 ms, memory under 200 MiB.
+#include "app/bonjour/mdns_discovery.h"
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/views/appearance.h"
+#include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_list_view.h"
+#include "app/views/device_table/device_table_model.h"
+#include "app/views/offscreen_rendering.h"
+#include "core/model/ipv4.h"
+#include "core/model/memory_preferences_store.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Times every event the main thread handles, to find the longest stall during the run.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const auto begin = Clock::now();
+        const bool result = QApplication::notify(receiver, event);
+        const auto spent = Clock::now() - begin;
+        busy += spent;
+        longest = std::max(longest, spent);
+        return result;
+    }
+
+    Clock::duration busy{};
+    Clock::duration longest{};
+};
+
+constexpr int kHosts = 65'536;
+constexpr double kSortAimMs = 50;
+constexpr double kKeystrokeAimMs = 50;
+constexpr double kPaintAimMs = 16;
+constexpr double kMemoryAimMiB = 200;
+
+double milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// Varied records, so that every column has something to sort: names, vendors and MACs in no
+// address order, some ports, latencies all over.
+void produce(std::stop_token stop, quarry::ScanEventQueue& queue) {
+    using namespace quarry;
+    static const char* const vendors[] = {"Tallowfen Networks", "Orchard Computers",
+                                          "Brightline Imaging", "Example Vendor", "Kestrel"};
+    queue.push(PhaseEvent{ScanPhase::discovery});
+    for (int i = 0; i < kHosts && !stop.stop_requested(); ++i) {
+        const unsigned scrambled = (static_cast<unsigned>(i) * 2654435761u) >> 8;
+        Host host;
+        host.ip = IPv4::string(0x0A000000u + static_cast<std::uint32_t>(i));
+        host.rttMs = (scrambled % 20000) / 100.0;
+        host.ttl = 64;
+        host.discoveredBy = Host::Discovery::icmp;
+        host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
+        host.mac = "02:00:" + std::to_string(10 + i % 89) +
+                   ":00:" + std::to_string(10 + (scrambled % 89)) + ":01";
+        host.vendor = vendors[scrambled % 5];
+        host.vendorStatus = VendorStatus::matched;
+        if (i % 7 == 0) {
+            host.openPorts = {22, 80};
+        }
+        queue.push(HostEvent{std::move(host)});
+        if (i % 256 == 255) {
+            queue.push(ProgressEvent{i + 1, kHosts});
+        }
+    }
+    queue.push(DoneEvent{});
+}
+
+template <typename Action> double timed(Action&& action) {
+    const auto begin = Clock::now();
+    action();
+    QApplication::processEvents();
+    return milliseconds(Clock::now() - begin);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    quarry::useOffscreenRendering();
+    TimedApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    quarry::applyAppearance(app);
+
+    quarry::ScanController::Operations operations;
+    operations.scan = [](std::vector<std::string>, quarry::ScanProfile) {
+        return quarry::ScanStream(produce);
+    };
+    auto parts = quarry::AppModel::headlessParts();
+    parts.scan = std::make_unique<quarry::ScanController>(operations);
+    quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), false,
+                           std::move(parts));
+    quarry::ScanController& controller = model.scan();
+    quarry::DeviceList list(model);
+    list.resize(1280, 900);
+    list.show();
+    QApplication::processEvents();
+
+    controller.setRangeInput("10.0.0.0-10.0.255.255");
+    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
+        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+            app.quit();
+        }
+    });
+    const auto begin = Clock::now();
+    controller.start();
+    app.exec();
+    // The table takes the last hosts in at its next pass.
+    for (int waited = 0; list.tableModel().rowCount() < kHosts && waited < 1000; waited += 10) {
+        QEventLoop pause;
+        QTimer::singleShot(10, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    const auto wall = Clock::now() - begin;
+    const int rows = list.tableModel().rowCount();
+    std::printf("rows shown:                %d of %d hosts\n", rows, kHosts);
+    std::printf("insert, start to done:     %.1f ms wall, %.1f ms main-thread busy\n",
+                milliseconds(wall), milliseconds(app.busy));
+    std::printf("longest main-thread stall: %.2f ms\n", milliseconds(app.longest));
+
+    double worstSort = 0;
+    for (const auto key : quarry::CaseList<quarry::SortKey>::values) {
+        for (int click = 0; click < 2; ++click) {
+            const double ms = timed([&] { model.toggleSort(key); });
+            worstSort = std::max(worstSort, ms);
+            const auto listBegin = Clock::now();
+            const auto positions = controller.filteredPositions();
+            const double listMs = milliseconds(Clock::now() - listBegin);
+            std::printf("sort by %-8s %s  %7.1f ms (the controller's list alone: %.1f ms)\n",
+                        std::string(rawValue(key)).c_str(),
+                        model.sortChoice().ascending ? "ascending " : "descending", ms, listMs);
+        }
+    }
+    model.toggleSort(quarry::SortKey::ip);
+    QApplication::processEvents();
+
+    double worstKeystroke = 0;
+    std::string typed;
+    for (const char c : std::string("host-12")) {
+        typed.push_back(c);
+        const double ms = timed([&] { controller.setSearchQuery(typed); });
+        worstKeystroke = std::max(worstKeystroke, ms);
+        const auto listBegin = Clock::now();
+        const auto positions = controller.filteredPositions();
+        std::printf("search \"%s\"%*s %7.1f ms (the controller's list alone: %.1f ms), %d rows\n",
+                    typed.c_str(), int(8 - typed.size()), "", ms,
+                    milliseconds(Clock::now() - listBegin), list.tableModel().rowCount());
+    }
+    while (!typed.empty()) {
+        typed.pop_back();
+        const double ms = timed([&] { controller.setSearchQuery(typed); });
+        worstKeystroke = std::max(worstKeystroke, ms);
+    }
+    std::printf("worst keystroke (typing and erasing): %.1f ms\n", worstKeystroke);
+
+    // Let the list lay its rows out again after the last keystroke.
+    QEventLoop settle;
+    QTimer::singleShot(50, &settle, &QEventLoop::quit);
+    settle.exec();
+    QWidget* viewport = list.listView().viewport();
+    QImage screen;
+    double worstPaint = 0;
+    std::vector<double> paints;
+    for (int i = 0; i < 20; ++i) {
+        paints.push_back(timed([&] { screen = list.listView().grab().toImage(); }));
+        worstPaint = std::max(worstPaint, paints.back());
+    }
+    std::sort(paints.begin(), paints.end());
+    if (argc > 1) {
+        screen.save(QString::fromLocal8Bit(argv[1]));
+    }
+    std::printf("paint one screenful (%d rows): median %.2f ms, worst %.2f ms\n",
+                viewport->height() / 30 + 1, paints[paints.size() / 2], worstPaint);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMiB = usage.ru_maxrss / 1024.0;
+    std::printf("peak resident memory:      %.1f MiB\n", peakMiB);
+
+    const bool met = rows == kHosts && worstSort < kSortAimMs && worstKeystroke < kKeystrokeAimMs &&
+                     paints[paints.size() / 2] < kPaintAimMs && peakMiB < kMemoryAimMiB;
+    std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
+    return met ? 0 : 1;
+}
