@@ -6,9 +6,11 @@
 
 #include <clocale>
 #include <csignal>
+#include <memory>
 
 #include "app/views/appearance.h"
 #include "app/views/offscreen_rendering.h"
+#include "core/model/memory_preferences_store.h"
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
@@ -17,5 +19,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     quarry::applyAppearance(app);
+    // Never the user's real preferences file: labels and favourites written by a view land here.
+    quarry::PreferencesStore::setStandard(std::make_shared<quarry::MemoryPreferencesStore>());
     return RUN_ALL_TESTS();
 }

@@ -21,7 +21,8 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
       m_hostActions(m_desktop), m_portsInput(PortScanner::defaultPortsInput) {
     m_mdns = parts.mdns ? std::move(parts.mdns) : std::make_unique<MDNSDiscovery>();
     m_monitor =
-        std::make_unique<PingMonitor>(parts.ping ? std::move(parts.ping) : PingMonitor::icmpPing());
+        std::make_unique<PingMonitor>(parts.ping ? std::move(parts.ping) : PingMonitor::icmpPing(),
+                                      parts.pingPause.value_or(std::chrono::seconds(1)));
     m_scan = parts.scan ? std::move(parts.scan)
                         : std::make_unique<ScanController>(ScanController::Operations{}, m_clock,
                                                            m_timers);

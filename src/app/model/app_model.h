@@ -94,6 +94,8 @@ public:
         std::unique_ptr<MDNSDiscovery> mdns;        // default: our multicast DNS querier
         PingMonitor::Ping ping;                     // default: one ICMP echo
         std::shared_ptr<DataFetcher> updateFetcher; // default: the updater's own
+        // Between an answer (or a time-out) and the next ping; default: one second.
+        std::optional<std::chrono::milliseconds> pingPause;
         DesktopServices desktop;              // default: inert (nothing copied, opened or shown)
         std::shared_ptr<Clock> clock;         // default: the system's
         std::shared_ptr<TimerFactory> timers; // default: Qt's

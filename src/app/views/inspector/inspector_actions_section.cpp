@@ -1,0 +1,152 @@
+#include "app/views/inspector/inspector_actions_section.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/model/app_model.h"
+#include "app/model/host_actions.h"
+#include "app/model/scan_controller.h"
+#include "app/views/controls/section_header.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/inspector/inspector_action_button.h"
+#include "app/views/inspector/inspector_text.h"
+#include "app/views/inspector/inspector_widgets.h"
+#include "core/model/localization.h"
+
+namespace quarry {
+
+namespace {
+
+using InspectorWidgets::qs;
+
+constexpr int kGridSpacing = 6;
+
+// Copy IP and Copy MAC at the leading edge and Remove at the trailing edge of one line; when
+// the three do not fit side by side (longer French titles), Remove takes a line of its own,
+// still at the trailing edge, rather than pushing the pane wider than it is.
+class BottomRow : public QWidget {
+public:
+    BottomRow(std::vector<QWidget*> leading, QWidget* trailing)
+        : m_leading(std::move(leading)), m_trailing(trailing) {
+        for (QWidget* widget : m_leading) {
+            widget->setParent(this);
+        }
+        m_trailing->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override {
+        return fitsOnOneLine(width) ? lineHeight() : 2 * lineHeight() + kGridSpacing;
+    }
+    QSize sizeHint() const override { return {oneLineWidth(), lineHeight()}; }
+    QSize minimumSizeHint() const override {
+        return {std::max(leadingWidth(), m_trailing->sizeHint().width()),
+                2 * lineHeight() + kGridSpacing};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        int x = 0;
+        for (QWidget* widget : m_leading) {
+            widget->setGeometry(QRect(QPoint(x, 0), widget->sizeHint()));
+            x += widget->sizeHint().width() + kGridSpacing;
+        }
+        const QSize trailing = m_trailing->sizeHint();
+        const int y = fitsOnOneLine(width()) ? 0 : lineHeight() + kGridSpacing;
+        m_trailing->setGeometry(QRect(QPoint(width() - trailing.width(), y), trailing));
+    }
+
+private:
+    int leadingWidth() const {
+        int width = 0;
+        for (QWidget* widget : m_leading) {
+            width += widget->sizeHint().width() + kGridSpacing;
+        }
+        return width - kGridSpacing;
+    }
+    int oneLineWidth() const {
+        return leadingWidth() + kGridSpacing + m_trailing->sizeHint().width();
+    }
+    bool fitsOnOneLine(int width) const { return oneLineWidth() <= width; }
+    int lineHeight() const { return m_trailing->sizeHint().height(); }
+
+    std::vector<QWidget*> m_leading;
+    QWidget* m_trailing;
+};
+
+TextButton* bottomButton(const QString& title, const char* symbol) {
+    auto* button = new TextButton(title);
+    button->setSymbol(symbol);
+    button->setCompact(true);
+    return button;
+}
+
+} // namespace
+
+InspectorActionsSection::InspectorActionsSection(const Host& host, AppModel& model, QWidget* parent)
+    : QWidget(parent) {
+    auto* layout = InspectorWidgets::column(this, 8);
+    layout->addWidget(new SectionHeader(QStringLiteral("Actions")));
+
+    const std::string ip = host.ip;
+    const Uuid id = host.id;
+    for (const auto connection : CaseList<HostActions::Connection>::values) {
+        auto* button =
+            new InspectorActionButton(qs(HostActions::label(connection)),
+                                      std::string(InspectorText::connectionSymbol(connection)),
+                                      InspectorText::highlights(connection, host));
+        connect(button, &QAbstractButton::clicked, this,
+                [&model, ip, connection] { model.hostActions().open(connection, ip); });
+        m_grid.push_back(button);
+    }
+    auto* wake = new InspectorActionButton(QStringLiteral("Wake-on-LAN"), "power", false);
+    wake->setEnabled(host.mac.has_value());
+    connect(wake, &QAbstractButton::clicked, this,
+            [&model, id] { model.scan().runWakeOnLAN({id}); });
+    m_grid.push_back(wake);
+    auto* refresh =
+        new InspectorActionButton(qs(L("Actualiser", "Refresh")), "arrow.clockwise", false);
+    refresh->setEnabled(!model.scan().state().isScanning());
+    connect(refresh, &QAbstractButton::clicked, this, [&model, id] {
+        model.scan().setSelection({id});
+        model.refreshSelected();
+    });
+    m_grid.push_back(refresh);
+
+    auto* grid = new QWidget;
+    auto* gridLayout = new QGridLayout(grid);
+    gridLayout->setContentsMargins(0, 0, 0, 0);
+    gridLayout->setHorizontalSpacing(kGridSpacing);
+    gridLayout->setVerticalSpacing(kGridSpacing);
+    gridLayout->setColumnStretch(0, 1);
+    gridLayout->setColumnStretch(1, 1);
+    for (std::size_t i = 0; i < m_grid.size(); ++i) {
+        m_grid[i]->setObjectName(QStringLiteral("actionButton"));
+        gridLayout->addWidget(m_grid[i], int(i / 2), int(i % 2));
+    }
+    layout->addWidget(grid);
+
+    m_copyIP = bottomButton(qs(L("Copier l'IP", "Copy IP")), "doc.on.doc");
+    connect(m_copyIP, &QAbstractButton::clicked, this,
+            [&model, ip] { model.copy(ip, L("Adresse", "Address")); });
+    std::vector<QWidget*> leading{m_copyIP};
+    if (host.mac) {
+        m_copyMAC = bottomButton(qs(L("Copier la MAC", "Copy MAC")), "doc.on.doc");
+        connect(m_copyMAC, &QAbstractButton::clicked, this,
+                [&model, mac = *host.mac] { model.copy(mac, L("Adresse MAC", "MAC address")); });
+        leading.push_back(m_copyMAC);
+    }
+    m_remove = bottomButton(qs(L("Retirer", "Remove")), "trash");
+    connect(m_remove, &QAbstractButton::clicked, this,
+            [&model, id] { model.scan().deleteHosts({id}); });
+    auto* bottom = new BottomRow(std::move(leading), m_remove);
+    layout->addWidget(bottom);
+}
+
+} // namespace quarry

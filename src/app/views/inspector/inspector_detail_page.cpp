@@ -1,0 +1,136 @@
+#include "app/views/inspector/inspector_detail_page.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "app/bonjour/mdns_discovery.h"
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/views/inspector/inspector_actions_section.h"
+#include "app/views/inspector/inspector_header.h"
+#include "app/views/inspector/inspector_identity_section.h"
+#include "app/views/inspector/inspector_label_editor.h"
+#include "app/views/inspector/inspector_ping_section.h"
+#include "app/views/inspector/inspector_ports_section.h"
+#include "app/views/inspector/inspector_services_section.h"
+#include "app/views/inspector/inspector_text.h"
+#include "app/views/inspector/inspector_widgets.h"
+#include "core/report/device_classifier.h"
+
+namespace quarry {
+
+namespace {
+
+constexpr int kSectionSpacing = 16;
+constexpr int kInset = 16;
+
+QVBoxLayout* slot(QVBoxLayout* parent) {
+    auto* holder = new QWidget;
+    auto* layout = InspectorWidgets::column(holder, kSectionSpacing);
+    parent->addWidget(holder);
+    return layout;
+}
+
+// Removes what `slot` holds. The widgets go later: one of them may be running the click that
+// led here.
+void empty(QVBoxLayout* slot) {
+    while (QLayoutItem* item = slot->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+InspectorDetailPage::InspectorDetailPage(AppModel& model, std::shared_ptr<TimerFactory> timers,
+                                         QWidget* parent)
+    : QScrollArea(parent), m_model(model) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setWidgetResizable(true);
+    viewport()->setAutoFillBackground(false);
+
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("inspectorContent"));
+    content->setAutoFillBackground(false);
+    auto* column = InspectorWidgets::column(content, kSectionSpacing);
+    column->setContentsMargins(kInset, kInset, kInset, kInset);
+
+    m_headerSlot = slot(column);
+    m_labelEditor = new InspectorLabelEditor(model, std::move(timers));
+    column->addWidget(m_labelEditor);
+    column->addWidget(InspectorWidgets::separator());
+    m_middleSlot = slot(column);
+    m_ping = new InspectorPingSection(model.monitor());
+    column->addWidget(m_ping);
+    column->addWidget(InspectorWidgets::separator());
+    m_actionsSlot = slot(column);
+    column->addStretch(1);
+    setWidget(content);
+}
+
+InspectorDetailPage::Inputs InspectorDetailPage::inputsFor(const Host& host) const {
+    return {host,
+            InspectorText::title(host, m_model.scan().labels()),
+            m_model.scan().state().isScanning(),
+            m_model.scan().portScanInProgress(),
+            m_model.mdns().services(host.ip),
+            Localization::current()};
+}
+
+void InspectorDetailPage::showHost(const Host& host) {
+    const bool another = !m_host || m_host->id != host.id;
+    m_host = host;
+    m_labelEditor->setHost(host);
+    Inputs inputs = inputsFor(host);
+    if (!another && m_built == inputs) {
+        return;
+    }
+    build(inputs);
+    if (another) {
+        verticalScrollBar()->setValue(0);
+    }
+}
+
+void InspectorDetailPage::rebuild() {
+    m_labelEditor->retranslate();
+    m_ping->retranslate();
+    if (m_host) {
+        build(inputsFor(*m_host));
+    }
+}
+
+void InspectorDetailPage::build(const Inputs& inputs) {
+    const Host& host = inputs.host;
+    const DeviceClassification classification = DeviceClassifier::assessment(host);
+
+    empty(m_headerSlot);
+    m_header = new InspectorHeader(host, classification, m_model.scan().labels());
+    m_headerSlot->addWidget(m_header);
+
+    empty(m_middleSlot);
+    m_identity = new InspectorIdentitySection(host, classification);
+    m_middleSlot->addWidget(m_identity);
+    m_services = nullptr;
+    if (!host.services.empty()) {
+        m_middleSlot->addWidget(InspectorWidgets::separator());
+        m_services = new InspectorServicesSection(host, m_model);
+        m_middleSlot->addWidget(m_services);
+    }
+    m_middleSlot->addWidget(InspectorWidgets::separator());
+    m_ports = new InspectorPortsSection(host, m_model);
+    m_middleSlot->addWidget(m_ports);
+    m_middleSlot->addWidget(InspectorWidgets::separator());
+
+    empty(m_actionsSlot);
+    m_actions = new InspectorActionsSection(host, m_model);
+    m_actionsSlot->addWidget(m_actions);
+
+    m_built = inputs;
+}
+
+} // namespace quarry

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <string>
+
+namespace quarry {
+
+// The painted pieces of the inspector that hold no text of their own.
+
+// The 46 px square type tile of the header: a faint accent square with the device type's
+// symbol in the middle, faded for a probable estimate.
+class TypeTile : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kSide = 46;
+
+    explicit TypeTile(QWidget* parent = nullptr);
+    void setSymbol(std::string symbol, bool faded);
+    const std::string& symbol() const { return m_symbol; }
+    bool isFaded() const { return m_faded; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string m_symbol;
+    bool m_faded = false;
+};
+
+// A filled 6 px circle.
+class StatusDot : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StatusDot(QWidget* parent = nullptr);
+    void setColour(const QColor& colour);
+    QColor colour() const { return m_colour; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_colour;
+};
+
+// A rounded, filled rectangle with a 1 px border inside its edge, behind whatever its layout
+// holds (the live-ping chart).
+class RoundedPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    RoundedPanel(const QColor& fill, const QColor& border, qreal radius, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fill;
+    QColor m_border;
+    qreal m_radius;
+};
+
+} // namespace quarry
+
+namespace quarry {
+
+// A symbol of the design at its size, in one colour, in a square of symbolBox(size).
+class SymbolView : public QWidget {
+    Q_OBJECT
+
+public:
+    SymbolView(std::string symbol, qreal size, const QColor& colour, QWidget* parent = nullptr);
+    const std::string& symbol() const { return m_symbol; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::string m_symbol;
+    qreal m_size;
+    QColor m_colour;
+};
+
+} // namespace quarry

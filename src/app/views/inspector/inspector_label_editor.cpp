@@ -1,0 +1,196 @@
+#include "app/views/inspector/inspector_label_editor.h"
+
+#include <QFocusEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/model/theme.h"
+#include "app/platform/timer_factory.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/section_header.h"
+#include "app/views/fonts.h"
+#include "app/views/inspector/inspector_drawings.h"
+#include "app/views/inspector/inspector_text.h"
+#include "app/views/inspector/inspector_widgets.h"
+#include "app/views/inspector/line_limited_label.h"
+#include "app/views/theme_color.h"
+#include "core/model/localization.h"
+
+namespace quarry {
+
+namespace {
+
+using InspectorWidgets::qs;
+
+// QLineEdit keeps 2 px left and right and 1 px above and below its text on its own; these
+// margins complete the field's 8 by 5 px padding.
+constexpr int kFieldHorizontalMargin = 8 - 2;
+constexpr int kFieldVerticalMargin = 5 - 1;
+
+// Focus changes that leave the field the focus widget of its window (its own context menu,
+// another window in front) do not end an edit.
+bool endsEditing(Qt::FocusReason reason) {
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+// Unicode white space and line breaks at both ends removed.
+QString trimmed(const QString& text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).isSpace()) {
+        ++first;
+    }
+    while (last > first && text.at(last - 1).isSpace()) {
+        --last;
+    }
+    return text.mid(first, last - first);
+}
+
+} // namespace
+
+InspectorLabelEditor::InspectorLabelEditor(AppModel& model, std::shared_ptr<TimerFactory> timers,
+                                           QWidget* parent)
+    : QWidget(parent), m_model(model), m_timers(std::move(timers)), m_badge(new QWidget),
+      m_badgeOpacity(new QGraphicsOpacityEffect(m_badge)), m_field(new CommitField),
+      m_footnote(new LineLimitedLabel({}, 0)) {
+    auto* layout = InspectorWidgets::column(this, 6);
+
+    m_badge->setObjectName(QStringLiteral("savedBadge"));
+    auto* badgeLayout = InspectorWidgets::row(m_badge, 3);
+    badgeLayout->addWidget(new SymbolView("checkmark.circle.fill", 10, toQColor(Theme::alive)), 0,
+                           Qt::AlignVCenter);
+    m_badgeText = InspectorWidgets::label({}, uiFont(10), toQColor(Theme::alive));
+    badgeLayout->addWidget(m_badgeText, 0, Qt::AlignVCenter);
+    m_badgeOpacity->setOpacity(0);
+    m_badge->setGraphicsEffect(m_badgeOpacity);
+    m_badgeFade.setDuration(200);
+    m_badgeFade.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_badgeFade, &QVariantAnimation::valueChanged, m_badgeOpacity,
+            [this](const QVariant& value) { m_badgeOpacity->setOpacity(value.toReal()); });
+    m_header = new SectionHeader({}, m_badge);
+    layout->addWidget(m_header);
+
+    m_field->setObjectName(QStringLiteral("labelField"));
+    m_field->setFont(uiFont(12));
+    m_field->setTextMargins(kFieldHorizontalMargin, kFieldVerticalMargin, kFieldHorizontalMargin,
+                            kFieldVerticalMargin);
+    m_field->installEventFilter(this);
+    connect(m_field, &CommitField::submitted, this, &InspectorLabelEditor::submit);
+    layout->addWidget(m_field);
+
+    m_footnote->setObjectName(QStringLiteral("labelFootnote"));
+    m_footnote->setFont(uiFont(10));
+    InspectorWidgets::setTextColour(m_footnote, toQColor(Theme::textFaint));
+    layout->addWidget(m_footnote);
+
+    retranslate();
+}
+
+InspectorLabelEditor::~InspectorLabelEditor() {
+    m_field->removeEventFilter(this);
+}
+
+void InspectorLabelEditor::retranslate() {
+    m_header->setTitle(qs(L("Nom", "Name")));
+    m_badgeText->setText(qs(L("Enregistré", "Saved")));
+    m_field->setPlaceholderText(
+        qs(L("Nommer cet appareil, #tags acceptés", "Name this device, #tags accepted")));
+    if (m_host) {
+        m_footnote->setFullText(qs(InspectorText::labelFootnote(*m_host)));
+    }
+}
+
+void InspectorLabelEditor::setHost(const Host& host) {
+    m_host = host;
+    m_footnote->setFullText(qs(InspectorText::labelFootnote(host)));
+}
+
+QString InspectorLabelEditor::footnote() const {
+    return m_footnote->fullText();
+}
+
+void InspectorLabelEditor::syncLabel() {
+    if (m_field->hasFocus()) {
+        return;
+    }
+    const auto inspected = m_model.inspectedHost();
+    const QString label =
+        inspected ? qs(InspectorText::storedLabel(*inspected, m_model.scan().labels())) : QString();
+    m_field->setValue(label);
+    m_field->setText(label);
+}
+
+void InspectorLabelEditor::commitLabel(const Host& host) {
+    const QString text = trimmed(m_field->text());
+    const QString current = qs(InspectorText::storedLabel(host, m_model.scan().labels()));
+    if (text == current) {
+        return;
+    }
+    m_model.setLabel(text.toStdString(), host);
+    setSavedFlash(true);
+    const int key = m_nextBadgeTimer++;
+    m_badgeTimers[key] = m_timers->singleShot(kBadgeDuration, [this, key] {
+        setSavedFlash(false);
+        m_badgeTimers.erase(key);
+    });
+}
+
+void InspectorLabelEditor::focusField() {
+    m_field->setFocus(Qt::OtherFocusReason);
+}
+
+bool InspectorLabelEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_field) {
+        if (event->type() == QEvent::FocusIn) {
+            beginEditing();
+        } else if (event->type() == QEvent::FocusOut &&
+                   endsEditing(static_cast<QFocusEvent*>(event)->reason())) {
+            endEditing();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void InspectorLabelEditor::beginEditing() {
+    // Coming back from the field's own menu continues the edit already under way.
+    if (!m_editing) {
+        m_editing = m_host;
+    }
+}
+
+void InspectorLabelEditor::endEditing() {
+    const auto editing = std::exchange(m_editing, std::nullopt);
+    if (!editing) {
+        return;
+    }
+    commitLabel(*editing);
+    // The device inspected now may not be the one the edit was for: show its own name.
+    const auto inspected = m_model.inspectedHost();
+    if (!inspected || inspected->id != editing->id) {
+        QMetaObject::invokeMethod(this, &InspectorLabelEditor::syncLabel, Qt::QueuedConnection);
+    }
+}
+
+void InspectorLabelEditor::submit() {
+    if (m_editing) {
+        commitLabel(*m_editing);
+    }
+    m_field->clearFocus();
+}
+
+void InspectorLabelEditor::setSavedFlash(bool shown) {
+    if (shown == m_savedFlash) {
+        return;
+    }
+    m_savedFlash = shown;
+    m_badgeFade.stop();
+    m_badgeFade.setStartValue(m_badgeOpacity->opacity());
+    m_badgeFade.setEndValue(shown ? 1.0 : 0.0);
+    m_badgeFade.start();
+}
+
+} // namespace quarry

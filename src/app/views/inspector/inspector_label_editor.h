@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include "core/model/host.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class QGraphicsOpacityEffect;
+class QLabel;
+
+namespace quarry {
+
+class AppModel;
+class CommitField;
+class LineLimitedLabel;
+class SectionHeader;
+class TimerFactory;
+class TimerHandle;
+
+// The editor of the user's name for the inspected device: a header with a "Saved" badge, the
+// field and a footnote saying whether the name follows the MAC or the IP address.
+//
+// An edit belongs to the device shown when the field took the focus. If another device is
+// inspected while the field has the focus, the typed text stays, and it is still stored for
+// the device it was typed for when the edit ends; the field then shows the new device's name.
+class InspectorLabelEditor : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr std::chrono::milliseconds kBadgeDuration{1400};
+
+    InspectorLabelEditor(AppModel& model, std::shared_ptr<TimerFactory> timers,
+                         QWidget* parent = nullptr);
+    ~InspectorLabelEditor() override;
+
+    // The device of the page: its footnote. The field's text is left to syncLabel().
+    void setHost(const Host& host);
+    // Loads the inspected device's stored name into the field, unless the field has the focus.
+    void syncLabel();
+    // Stores the field's text, trimmed, as the name of `host`, unless it equals its name.
+    void commitLabel(const Host& host);
+    // Gives the field the keyboard focus.
+    void focusField();
+    void retranslate();
+
+    CommitField* field() const { return m_field; }
+    bool isSavedBadgeShown() const { return m_savedFlash; }
+    QString footnote() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void beginEditing();
+    void endEditing();
+    void submit();
+    void setSavedFlash(bool shown);
+
+    AppModel& m_model;
+    std::shared_ptr<TimerFactory> m_timers;
+    SectionHeader* m_header;
+    QWidget* m_badge;
+    QLabel* m_badgeText;
+    QGraphicsOpacityEffect* m_badgeOpacity;
+    QVariantAnimation m_badgeFade;
+    CommitField* m_field;
+    LineLimitedLabel* m_footnote;
+
+    std::optional<Host> m_host;
+    // The device the current edit is for, from the moment the field took the focus.
+    std::optional<Host> m_editing;
+    bool m_savedFlash = false;
+    std::map<int, std::unique_ptr<TimerHandle>> m_badgeTimers;
+    int m_nextBadgeTimer = 0;
+};
+
+} // namespace quarry

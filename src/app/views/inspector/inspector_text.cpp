@@ -1,0 +1,262 @@
+#include "app/views/inspector/inspector_text.h"
+
+#include "app/bonjour/mdns_discovery.h"
+#include "app/bonjour/service_record.h"
+#include "app/model/format.h"
+#include "core/model/localization.h"
+#include "core/probes/port_scanner.h"
+#include "core/report/device_type.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quarry::InspectorText {
+
+namespace {
+
+using Connection = HostActions::Connection;
+
+bool present(const std::optional<std::string>& value) {
+    return value && !value->empty();
+}
+
+// The Bonjour names, as stored or as shown in either language, that point to a connection.
+std::vector<std::string_view> bonjourNames(Connection connection) {
+    switch (connection) {
+    case Connection::http:
+        return {"HTTP"};
+    case Connection::https:
+        return {"HTTPS"};
+    case Connection::ssh:
+        return {"SSH"};
+    case Connection::sftp:
+        return {"SFTP"};
+    case Connection::vnc:
+        return {"Partage d'écran", "Screen Sharing"};
+    case Connection::smb:
+        return {"SMB"};
+    case Connection::afp:
+        return {"AFP"};
+    case Connection::rdp:
+    case Connection::telnet:
+    case Connection::ping:
+        return {};
+    }
+    return {};
+}
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+std::string storedLabel(const Host& host, const LabelTable& labels) {
+    return MACAddress::label(labels, host.mac, host.ip).value_or(std::string());
+}
+
+std::string title(const Host& host, const LabelTable& labels) {
+    if (auto label = MACAddress::label(labels, host.mac, host.ip)) {
+        return *label;
+    }
+    if (auto name = host.displayName()) {
+        return *name;
+    }
+    return host.ip;
+}
+
+StatusLine statusLine(const Host& host) {
+    switch (host.status) {
+    case Host::Status::scanning:
+        return {Theme::accent, L("Vérification…", "Checking…")};
+    case Host::Status::dead:
+        return {Theme::textFaint, L("Ne répond plus", "Unresponsive")};
+    case Host::Status::alive:
+        break;
+    }
+    switch (host.discoveredBy.value_or(Host::Discovery::icmp)) {
+    case Host::Discovery::arp:
+        return {Theme::arp, L("Présent, ping bloqué", "Present, ping blocked")};
+    case Host::Discovery::tcp:
+        return {Theme::tcp, L("Port ouvert, ping bloqué", "Open port, ping blocked")};
+    case Host::Discovery::icmp:
+        break;
+    }
+    return {Theme::alive, L("En ligne", "Online")};
+}
+
+std::optional<std::string> typeText(const DeviceClassification& classification) {
+    if (classification.type == DeviceType::unknown) {
+        return std::nullopt;
+    }
+    const std::string prefix = classification.isCertain() ? "" : L("probablement ", "probably ");
+    return prefix + label(classification.type);
+}
+
+bool isFadedSymbol(const DeviceClassification& classification) {
+    return !classification.isCertain() && classification.type != DeviceType::unknown;
+}
+
+std::string labelFootnote(const Host& host) {
+    if (present(host.mac)) {
+        return L("Mémorisé pour l'adresse MAC ", "Saved for MAC address ") + *host.mac;
+    }
+    return L("Mémorisé pour l'adresse IP, faute d'adresse MAC",
+             "Saved for IP address (MAC unavailable)");
+}
+
+std::vector<InfoRow> infoRows(const Host& host) {
+    std::vector<InfoRow> rows;
+    const auto add = [&rows](std::string label, const std::optional<std::string>& value,
+                             bool mono = false, bool dim = false) {
+        if (present(value)) {
+            rows.push_back({std::move(label), *value, mono, dim});
+        }
+    };
+    add(L("Nom DNS", "DNS Name"), host.hostname);
+    std::optional<std::string> netbios = host.netbiosName;
+    if (netbios && present(host.workgroup)) {
+        *netbios += " · " + *host.workgroup;
+    }
+    add("NetBIOS", netbios);
+    add("Bonjour", host.bonjourName);
+    add(L("Modèle", "Model"), host.model);
+    add(L("Adresse MAC", "MAC Address"), host.mac, true);
+    if (host.vendor) {
+        add(L("Fabricant", "Vendor"), host.vendor);
+    } else if (host.vendorStatus) {
+        add(L("Fabricant", "Vendor"), label(*host.vendorStatus), false, true);
+    }
+    add("Service", host.serviceTitle);
+    if (host.rttMs) {
+        add(L("Latence", "Latency"), Format::latency(host.rttMs), true);
+    }
+    add("TTL", Format::ttlHint(host.ttl), true);
+    return rows;
+}
+
+std::string typeLine(const DeviceClassification& classification) {
+    if (classification.type == DeviceType::unknown) {
+        return L("Type inconnu", "Unknown type");
+    }
+    const std::string prefix = classification.isCertain()
+                                   ? L("Type : ", "Type: ")
+                                   : L("Type probable : ", "Probable type: ");
+    return prefix + label(classification.type);
+}
+
+std::string openTooltip(Connection connection, std::optional<int> port) {
+    std::string text = L("Ouvrir ", "Open ") + HostActions::label(connection);
+    if (port) {
+        text += L(" sur le port ", " on port ") + std::to_string(*port);
+    }
+    return text;
+}
+
+std::string portChipText(int port) {
+    std::string text = std::to_string(port);
+    if (const auto name = PortScanner::serviceName(port)) {
+        text += ' ';
+        text += *name;
+    }
+    return text;
+}
+
+std::string unknownPortTooltip(int port) {
+    const std::string number = std::to_string(port);
+    return L("Port " + number + " : aucune action connue", "Port " + number + ": no known action");
+}
+
+std::string serviceChipText(const ServiceRecord& record) {
+    return MDNSDiscovery::displayService(record.displayType) + " · " + record.name;
+}
+
+std::optional<std::string> lossText(const std::vector<std::optional<double>>& samples) {
+    if (samples.empty()) {
+        return std::nullopt;
+    }
+    const auto lost = std::count(samples.begin(), samples.end(), std::nullopt);
+    const double rate = static_cast<double>(lost) / static_cast<double>(samples.size());
+    // std::lround rounds halves away from zero.
+    return std::to_string(std::lround(rate * 100)) + " %";
+}
+
+std::string_view connectionSymbol(Connection connection) {
+    switch (connection) {
+    case Connection::http:
+    case Connection::https:
+        return "globe";
+    case Connection::ssh:
+        return "terminal";
+    case Connection::sftp:
+        return "arrow.down.doc";
+    case Connection::vnc:
+        return "display";
+    case Connection::smb:
+    case Connection::afp:
+        return "folder";
+    case Connection::rdp:
+        return "pc";
+    case Connection::telnet:
+        return "terminal.fill";
+    case Connection::ping:
+        return "waveform.path.ecg";
+    }
+    return {};
+}
+
+bool highlights(Connection connection, const Host& host) {
+    const auto& wellKnown = HostActions::ports(connection);
+    for (int port : host.openPorts) {
+        if (std::find(wellKnown.begin(), wellKnown.end(), port) != wellKnown.end()) {
+            return true;
+        }
+    }
+    for (std::string_view name : bonjourNames(connection)) {
+        if (std::find(host.services.begin(), host.services.end(), name) != host.services.end()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string selectedCountText(std::size_t count) {
+    const bool one = count < 2;
+    return std::to_string(count) + " " +
+           (one ? L("appareil sélectionné", "selected device")
+                : L("appareils sélectionnés", "selected devices"));
+}
+
+std::string addressLine(const std::vector<Host>& hosts) {
+    std::string line;
+    const std::size_t listed = std::min(hosts.size(), kListedAddresses);
+    for (std::size_t i = 0; i < listed; ++i) {
+        if (i > 0) {
+            line += ", ";
+        }
+        line += hosts[i].ip;
+    }
+    if (hosts.size() > kListedAddresses) {
+        line += ", …";
+    }
+    return line;
+}
+
+std::string chipText(std::string_view text, std::size_t maxCharacters) {
+    std::string out;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (!isContinuationByte(c)) {
+            if (characters == maxCharacters) {
+                out += "…";
+                return out;
+            }
+            ++characters;
+        }
+        out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+    }
+    return out;
+}
+
+} // namespace quarry::InspectorText

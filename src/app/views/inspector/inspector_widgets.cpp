@@ -1,0 +1,64 @@
+#include "app/views/inspector/inspector_widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "app/model/theme.h"
+#include "app/views/theme_color.h"
+
+namespace quarry::InspectorWidgets {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QWidget* separator() {
+    auto* line = new QWidget;
+    line->setObjectName(QStringLiteral("inspectorSeparator"));
+    line->setFixedHeight(1);
+    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, toQColor(Theme::separator));
+    line->setPalette(palette);
+    return line;
+}
+
+QLabel* label(const QString& text, const QFont& font, const QColor& colour) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    setTextColour(label, colour);
+    return label;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+QVBoxLayout* column(QWidget* owner, int spacing) {
+    auto* layout = new QVBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QHBoxLayout* row(QWidget* owner, int spacing) {
+    auto* layout = new QHBoxLayout(owner);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+QWidget* section(int spacing, QVBoxLayout** layout) {
+    auto* widget = new QWidget;
+    *layout = column(widget, spacing);
+    return widget;
+}
+
+} // namespace quarry::InspectorWidgets

@@ -1,0 +1,114 @@
+// Pictures of the inspector in its four states and both languages, for a person to look at,
+// with a few sampled colours and sizes checked.
+#include "inspector_fixture.h"
+
+#include "app/model/theme.h"
+#include "app/views/inspector/inspector_detail_page.h"
+#include "app/views/theme_color.h"
+#include "support/view_snapshot.h"
+
+#include <QImage>
+
+namespace quarry::testing {
+namespace {
+
+class InspectorPictures : public InspectorTest, public ::testing::WithParamInterface<AppLanguage> {
+protected:
+    InspectorPictures() { Localization::set(GetParam(), *store, false); }
+
+    QString name(const char* state) const {
+        return QStringLiteral("inspector-%1-%2")
+            .arg(QString::fromLatin1(state),
+                 QString::fromUtf8(rawValue(GetParam()).data(), int(rawValue(GetParam()).size())));
+    }
+    // The pane tall enough to show the whole page, without a scroll bar.
+    QImage picture(const char* state) {
+        settle();
+        int height = 640;
+        if (view().content() == InspectorView::Content::details) {
+            height = view().detailPage()->widget()->heightForWidth(300);
+        }
+        // The window also holds a field below the pane.
+        window().resize(300, height + window().height() - view().height());
+        settle();
+        return saveViewSnapshot(view(), name(state));
+    }
+    static QColor over(QColor background, QColor top) {
+        const qreal a = top.alphaF();
+        return QColor::fromRgbF(float(top.redF() * a + background.redF() * (1 - a)),
+                                float(top.greenF() * a + background.greenF() * (1 - a)),
+                                float(top.blueF() * a + background.blueF() * (1 - a)));
+    }
+    static void expectNear(QColor actual, QColor expected) {
+        EXPECT_NEAR(actual.red(), expected.red(), 2) << actual.name().toStdString();
+        EXPECT_NEAR(actual.green(), expected.green(), 2) << actual.name().toStdString();
+        EXPECT_NEAR(actual.blue(), expected.blue(), 2) << actual.name().toStdString();
+    }
+};
+
+TEST_P(InspectorPictures, AnAnsweringDeviceWithEverySection) {
+    Host printer = richHost("10.0.0.5");
+    printer.role = Host::Role::gateway;
+    addHosts({printer});
+    controller().setLabel("Office printer #paper", listed("10.0.0.5"));
+    for (int i = 0; i < 40; ++i) {
+        pingAnswers.push_back(i % 13 == 7 ? std::nullopt : std::optional(2.0 + (i % 5) * 0.7));
+    }
+    view();
+    selectOne("10.0.0.5");
+    for (int i = 0; i < 200 && model().monitor().samples().size() < 40; ++i) {
+        settle();
+    }
+    const QImage image = picture("device");
+    EXPECT_EQ(image.width(), 300);
+    EXPECT_GT(image.height(), 900);
+    // Nothing pushes the page wider than the pane (it would be cut at the right edge).
+    EXPECT_LE(view().detailPage()->widget()->width(), view().detailPage()->viewport()->width());
+    const QColor panel = toQColor(Theme::panel);
+    expectNear(image.pixelColor(2, 2), panel);
+    // The type tile's faint accent square, left of its symbol.
+    expectNear(image.pixelColor(19, 39), over(panel, toQColor(Theme::accent, 0.14)));
+    EXPECT_EQ(model().monitor().samples().size(), 40u);
+}
+
+TEST_P(InspectorPictures, ADeviceThatNoLongerAnswers) {
+    Host gone = aliveHost("10.0.0.9");
+    gone.status = Host::Status::dead;
+    addHosts({gone});
+    view();
+    selectOne("10.0.0.9");
+    const QImage image = picture("dead");
+    EXPECT_EQ(image.width(), 300);
+    EXPECT_TRUE(pinged.empty());
+}
+
+TEST_P(InspectorPictures, SeveralDevices) {
+    std::vector<Host> hosts;
+    std::set<Uuid> ids;
+    for (int i = 1; i <= 14; ++i) {
+        hosts.push_back(aliveHost("192.168.1." + std::to_string(i * 7)));
+    }
+    addHosts(hosts);
+    for (const auto& host : controller().hosts()) {
+        ids.insert(host.id);
+    }
+    view();
+    select(ids);
+    const QImage image = picture("batch");
+    EXPECT_EQ(image.size(), QSize(300, 640));
+    expectNear(image.pixelColor(150, 630), toQColor(Theme::panel));
+}
+
+TEST_P(InspectorPictures, NothingSelected) {
+    view();
+    const QImage image = picture("placeholder");
+    EXPECT_EQ(image.size(), QSize(300, 640));
+    expectNear(image.pixelColor(5, 320), toQColor(Theme::panel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, InspectorPictures,
+                         ::testing::Values(AppLanguage::fr, AppLanguage::en),
+                         [](const auto& info) { return std::string(rawValue(info.param)); });
+
+} // namespace
+} // namespace quarry::testing

@@ -1,0 +1,387 @@
+// The inspector pane on the real widgets: what it shows for the selection, the live ping's
+// life, the name editor, and its buttons reaching the model.
+#include "inspector_fixture.h"
+
+#include "app/ping_monitor.h"
+#include "app/views/controls/action_chip.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/inspector/inspector_action_button.h"
+#include "app/views/inspector/inspector_actions_section.h"
+#include "app/views/inspector/inspector_batch_view.h"
+#include "app/views/inspector/inspector_detail_page.h"
+#include "app/views/inspector/inspector_label_editor.h"
+#include "app/views/inspector/inspector_ports_section.h"
+#include "app/views/inspector/inspector_services_section.h"
+#include "app/views/inspector/inspector_text.h"
+#include "app/views/inspector/line_limited_label.h"
+#include "app/views/inspector/plain_symbol_button.h"
+#include "app/views/theme_color.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace quarry::testing {
+namespace {
+
+using Content = InspectorView::Content;
+
+constexpr auto kA = "10.0.0.5";
+constexpr auto kB = "10.0.0.6";
+constexpr auto kC = "10.0.0.7";
+
+Host withMAC(Host host, const std::string& mac) {
+    host.mac = mac;
+    return host;
+}
+
+Host dead(Host host) {
+    host.status = Host::Status::dead;
+    return host;
+}
+
+class InspectorPane : public InspectorTest {
+protected:
+    InspectorDetailPage& page() { return *view().detailPage(); }
+    InspectorLabelEditor& editor() { return *page().labelEditor(); }
+    CommitField& field() { return *editor().field(); }
+    InspectorActionsSection& actions() { return *page().actionsSection(); }
+    InspectorBatchView& batch() { return *view().batchView(); }
+    const std::optional<std::string>& tracked() { return model().monitor().trackedIP(); }
+
+    void typeName(const QString& text) {
+        field().setFocus(Qt::MouseFocusReason);
+        settle();
+        field().selectAll();
+        QTest::keyClicks(&field(), text);
+    }
+    void pressReturn() {
+        QTest::keyClick(&field(), Qt::Key_Return);
+        settle();
+    }
+    InspectorActionButton& gridButton(HostActions::Connection connection) {
+        return *actions().gridButtons()[static_cast<std::size_t>(connection)];
+    }
+    InspectorActionButton& wakeButton() { return *actions().gridButtons()[10]; }
+    InspectorActionButton& refreshButton() { return *actions().gridButtons()[11]; }
+    QList<ActionChip*> chips(QWidget* section, const char* name) {
+        return section->findChildren<ActionChip*>(QString::fromLatin1(name));
+    }
+};
+
+TEST_F(InspectorPane, ShowsThePageForOneDeviceTheBatchViewForSeveralElseThePlaceholder) {
+    addHosts({aliveHost(kA), aliveHost(kB)});
+    EXPECT_EQ(view().content(), Content::placeholder);
+    selectOne(kA);
+    EXPECT_EQ(view().content(), Content::details);
+    EXPECT_EQ(page().host()->ip, kA);
+    select({listed(kA).id, listed(kB).id});
+    EXPECT_EQ(view().content(), Content::batch);
+    select({});
+    EXPECT_EQ(view().content(), Content::placeholder);
+    // One selected identifier whose host has left the list.
+    select({Uuid::random()});
+    EXPECT_EQ(view().content(), Content::placeholder);
+}
+
+TEST_F(InspectorPane, LivePingFollowsTheShownPageOfAnAnsweringDevice) {
+    addHosts({aliveHost(kA), aliveHost(kB), dead(aliveHost(kC))});
+    view();
+    selectOne(kA);
+    EXPECT_EQ(tracked(), kA);
+    selectOne(kB);
+    EXPECT_EQ(tracked(), kB);
+    // A device that no longer answers is not pinged, and the previous one is let go.
+    selectOne(kC);
+    EXPECT_EQ(tracked(), std::nullopt);
+    selectOne(kA);
+    select({listed(kA).id, listed(kB).id});
+    EXPECT_EQ(tracked(), std::nullopt);
+    selectOne(kB);
+    EXPECT_EQ(tracked(), kB);
+
+    view().hide();
+    EXPECT_EQ(tracked(), std::nullopt);
+    view().show();
+    EXPECT_EQ(tracked(), kB);
+    destroyView();
+    EXPECT_EQ(tracked(), std::nullopt);
+    EXPECT_EQ(pinged, (std::vector<std::string>{kA, kB, kA, kB, kB}));
+}
+
+TEST_F(InspectorPane, NoPingWhileThePaneIsHidden) {
+    addHosts({aliveHost(kA)});
+    view().hide();
+    selectOne(kA);
+    EXPECT_EQ(tracked(), std::nullopt);
+    view().show();
+    EXPECT_EQ(tracked(), kA);
+}
+
+TEST_F(InspectorPane, ReturnStoresTheTrimmedNameShowsTheBadgeAndLeavesTheField) {
+    addHosts({withMAC(aliveHost(kA), "aa:bb:cc:dd:ee:01")});
+    selectOne(kA);
+    typeName("  Attic NAS  ");
+    pressReturn();
+    EXPECT_EQ(labelOf(kA), "Attic NAS");
+    EXPECT_FALSE(field().hasFocus());
+    EXPECT_EQ(field().text(), "  Attic NAS  ");
+    EXPECT_TRUE(editor().isSavedBadgeShown());
+    timers->advance(std::chrono::milliseconds(1399));
+    EXPECT_TRUE(editor().isSavedBadgeShown());
+    timers->advance(std::chrono::milliseconds(1));
+    EXPECT_FALSE(editor().isSavedBadgeShown());
+}
+
+TEST_F(InspectorPane, TheBadgeEnds1400msAfterTheFirstOfTwoCommits) {
+    addHosts({aliveHost(kA)});
+    selectOne(kA);
+    typeName("One");
+    pressReturn();
+    timers->advance(std::chrono::milliseconds(1000));
+    typeName("Two");
+    pressReturn();
+    EXPECT_EQ(labelOf(kA), "Two");
+    timers->advance(std::chrono::milliseconds(400));
+    EXPECT_FALSE(editor().isSavedBadgeShown());
+}
+
+TEST_F(InspectorPane, AnUnchangedOrBlankNameStoresNothing) {
+    addHosts({aliveHost(kA), aliveHost(kB)});
+    controller().setLabel("Kept", listed(kB));
+    selectOne(kA);
+    typeName("   ");
+    pressReturn();
+    EXPECT_EQ(labelOf(kA), std::nullopt);
+    EXPECT_FALSE(editor().isSavedBadgeShown());
+
+    selectOne(kB);
+    EXPECT_EQ(field().text(), "Kept");
+    field().setFocus(Qt::MouseFocusReason);
+    pressReturn();
+    EXPECT_EQ(labelOf(kB), "Kept");
+    EXPECT_FALSE(editor().isSavedBadgeShown());
+}
+
+TEST_F(InspectorPane, EmptyingTheFieldAndLeavingItRemovesTheName) {
+    addHosts({aliveHost(kA)});
+    controller().setLabel("Old", listed(kA));
+    selectOne(kA);
+    typeName("");
+    QTest::keyClick(&field(), Qt::Key_Backspace);
+    focusElsewhere();
+    EXPECT_EQ(labelOf(kA), std::nullopt);
+    EXPECT_TRUE(editor().isSavedBadgeShown());
+}
+
+TEST_F(InspectorPane, ANameIsStoredForTheDeviceItWasTypedForAfterTheSelectionMoves) {
+    addHosts({aliveHost(kA), aliveHost(kB), aliveHost(kC)});
+    controller().setLabel("Hall camera", listed(kB));
+    selectOne(kA);
+    typeName("Printer");
+    // Another device is inspected while the field still has the focus: the text stays.
+    selectOne(kB);
+    EXPECT_EQ(field().text(), "Printer");
+    focusElsewhere();
+    EXPECT_EQ(labelOf(kA), "Printer");
+    EXPECT_EQ(labelOf(kB), "Hall camera");
+    // The field then shows the name of the device now inspected.
+    EXPECT_EQ(field().text(), "Hall camera");
+
+    // The same with Return.
+    typeName("Garage");
+    selectOne(kC);
+    pressReturn();
+    EXPECT_EQ(labelOf(kB), "Garage");
+    EXPECT_EQ(labelOf(kC), std::nullopt);
+    EXPECT_EQ(field().text(), "");
+}
+
+TEST_F(InspectorPane, FootnoteAndFieldFollowAMACThatArrivesDuringAScan) {
+    Host camera = aliveHost(kA);
+    controller().setLabel("Porch camera", withMAC(camera, "aa:bb:cc:dd:ee:07"));
+    addHosts({camera}, /*keepRunning=*/true);
+    selectOne(kA);
+    EXPECT_EQ(editor().footnote(), "Saved for IP address (MAC unavailable)");
+    EXPECT_EQ(field().text(), "");
+
+    scan.push(HostEvent{withMAC(camera, "aa:bb:cc:dd:ee:07")});
+    settle();
+    EXPECT_EQ(editor().footnote(), "Saved for MAC address aa:bb:cc:dd:ee:07");
+    EXPECT_EQ(field().text(), "Porch camera");
+}
+
+TEST_F(InspectorPane, ALabelFocusRequestPutsTheCursorInTheField) {
+    addHosts({aliveHost(kA)});
+    selectOne(kA);
+    focusElsewhere();
+    model().requestLabelFocus();
+    settle();
+    EXPECT_TRUE(field().hasFocus());
+}
+
+TEST_F(InspectorPane, ActionButtonsReachTheModel) {
+    addHosts({InspectorTest::richHost(kA), aliveHost(kB)});
+    selectOne(kA);
+    EXPECT_TRUE(gridButton(HostActions::Connection::http).isHighlighted());
+    EXPECT_FALSE(gridButton(HostActions::Connection::vnc).isHighlighted());
+    QTest::mouseClick(&gridButton(HostActions::Connection::http), Qt::LeftButton);
+    EXPECT_EQ(desktop.opener->opened, (std::vector<std::string>{"http://10.0.0.5"}));
+
+    QTest::mouseClick(actions().copyIPButton(), Qt::LeftButton);
+    QTest::mouseClick(actions().copyMACButton(), Qt::LeftButton);
+    EXPECT_EQ(desktop.clipboard->texts, (std::vector<std::string>{kA, "3c:2a:f4:10:22:9e"}));
+    EXPECT_EQ(model().statusFlash(), "MAC address copied");
+
+    QTest::mouseClick(&wakeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(hostOperations.wakeCalls,
+              (std::vector<std::vector<std::string>>{{"3c:2a:f4:10:22:9e"}}));
+
+    // Refresh re-probes the device.
+    QTest::mouseClick(&refreshButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller().selection(), std::set<Uuid>{listed(kA).id});
+    EXPECT_TRUE(hostOperations.discovers.contains(kA));
+}
+
+TEST_F(InspectorPane, RemoveDropsTheDeviceQuietly) {
+    addHosts({aliveHost(kA), aliveHost(kB)});
+    selectOne(kA);
+    QTest::mouseClick(actions().removeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(controller().host(kA).has_value());
+    EXPECT_EQ(view().content(), Content::placeholder);
+    EXPECT_EQ(model().statusFlash(), std::nullopt);
+}
+
+TEST_F(InspectorPane, WithoutAMACThereIsNoCopyMACAndNoWakeOnLAN) {
+    addHosts({aliveHost(kA)});
+    selectOne(kA);
+    EXPECT_EQ(actions().copyMACButton(), nullptr);
+    EXPECT_FALSE(wakeButton().isEnabled());
+    EXPECT_EQ(wakeButton().contentColour(), toQColor(Theme::textFaint));
+}
+
+TEST_F(InspectorPane, ButtonsThatNeedAQuietNetworkAreOffWhileAScanRuns) {
+    addHosts({InspectorTest::richHost(kA), aliveHost(kB)}, /*keepRunning=*/true);
+    selectOne(kA);
+    EXPECT_FALSE(refreshButton().isEnabled());
+    EXPECT_FALSE(page().portsSection()->scanButton()->isEnabled());
+    EXPECT_TRUE(wakeButton().isEnabled());
+    EXPECT_TRUE(gridButton(HostActions::Connection::ssh).isEnabled());
+
+    select({listed(kA).id, listed(kB).id});
+    EXPECT_FALSE(batch().scanPortsButton()->isEnabled());
+    EXPECT_FALSE(batch().refreshButton()->isEnabled());
+    EXPECT_TRUE(batch().wakeButton()->isEnabled());
+    EXPECT_TRUE(batch().copyButton()->isEnabled());
+    EXPECT_TRUE(batch().removeButton()->isEnabled());
+
+    scan.finish();
+    settle();
+    EXPECT_TRUE(batch().refreshButton()->isEnabled());
+    selectOne(kA);
+    EXPECT_TRUE(refreshButton().isEnabled());
+    EXPECT_TRUE(page().portsSection()->scanButton()->isEnabled());
+}
+
+TEST_F(InspectorPane, BatchViewActsOnTheSelectionInListOrder) {
+    addHosts({withMAC(aliveHost(kA), "aa:bb:cc:dd:ee:01"), aliveHost(kB), aliveHost(kC)});
+    select({listed(kC).id, listed(kB).id});
+    EXPECT_EQ(batch().countLabel()->text(), "2 selected devices");
+    EXPECT_EQ(batch().addressLabel()->fullText(), "10.0.0.6, 10.0.0.7");
+    EXPECT_FALSE(batch().wakeButton()->isEnabled());
+
+    select({listed(kA).id, listed(kB).id});
+    EXPECT_TRUE(batch().wakeButton()->isEnabled());
+    QTest::mouseClick(batch().wakeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(hostOperations.wakeCalls,
+              (std::vector<std::vector<std::string>>{{"aa:bb:cc:dd:ee:01"}}));
+    QTest::mouseClick(batch().copyButton(), Qt::LeftButton);
+    EXPECT_EQ(desktop.clipboard->texts, (std::vector<std::string>{"10.0.0.5\n10.0.0.6"}));
+    QTest::mouseClick(batch().scanPortsButton(), Qt::LeftButton);
+    EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
+    EXPECT_EQ(model().portScanTargets(), (std::set<Uuid>{listed(kA).id, listed(kB).id}));
+
+    QTest::mouseClick(batch().removeButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(controller().hosts().size(), 1u);
+    EXPECT_EQ(model().statusFlash(), "2 devices removed from the list");
+    EXPECT_EQ(view().content(), Content::placeholder);
+}
+
+TEST_F(InspectorPane, PortChipsOpenTheirConnectionAndTheScanButtonOpensTheSheet) {
+    Host host = aliveHost(kA);
+    host.openPorts = {22, 8080, 47123};
+    addHosts({host, aliveHost(kB)});
+    selectOne(kA);
+    const auto ports = chips(page().portsSection(), "portChip");
+    ASSERT_EQ(ports.size(), 3u);
+    EXPECT_EQ(ports[0]->text(), "22 ssh");
+    EXPECT_EQ(ports[1]->toolTip(), "Open HTTP");
+    EXPECT_FALSE(ports[2]->hasAction());
+    EXPECT_EQ(ports[2]->text(), "47123");
+    EXPECT_EQ(ports[2]->toolTip(), "Port 47123: no known action");
+    QTest::mouseClick(ports[1], Qt::LeftButton);
+    EXPECT_EQ(desktop.opener->opened, (std::vector<std::string>{"http://10.0.0.5:8080"}));
+
+    EXPECT_EQ(page().portsSection()->scanButton()->toolTip(), "Scan ports on this device (Ctrl+P)");
+    QTest::mouseClick(page().portsSection()->scanButton(), Qt::LeftButton);
+    EXPECT_EQ(model().portScanTargets(), std::set<Uuid>{listed(kA).id});
+}
+
+TEST_F(InspectorPane, WithoutKnownPortsTheSectionSaysWhetherAPortScanRuns) {
+    addHosts({aliveHost(kA), aliveHost(kB)});
+    selectOne(kA);
+    const auto text = [this] {
+        return page().portsSection()->findChild<LineLimitedLabel*>("portsEmptyText")->fullText();
+    };
+    EXPECT_EQ(text(), "No known open ports. Run a port scan or use the Deep profile.");
+    // A port scan of another device: this one shows the scan too.
+    controller().runPortScan({22}, false, std::set<Uuid>{listed(kB).id});
+    settle();
+    EXPECT_EQ(text(), "Scanning…");
+}
+
+TEST_F(InspectorPane, BonjourChipsComeFromResolvedServicesElseFromTheNames) {
+    Host host = aliveHost(kA);
+    host.services = {"HTTP", "NFS"};
+    addHosts({host});
+    selectOne(kA);
+    auto named = chips(page().servicesSection(), "serviceChip");
+    ASSERT_EQ(named.size(), 2u);
+    EXPECT_EQ(named[0]->toolTip(), "Open HTTP");
+    EXPECT_FALSE(named[1]->hasAction());
+    EXPECT_EQ(named[1]->toolTip(), named[1]->text());
+    QTest::mouseClick(named[0], Qt::LeftButton);
+    EXPECT_EQ(desktop.opener->opened, (std::vector<std::string>{"http://10.0.0.5"}));
+
+    model().mdns().start();
+    settle();
+    bonjour.announce(
+        {{"_http._tcp", "Office printer", kA, 8080}, {"_nfs._tcp", "Office printer", kA, 2049}});
+    settle();
+    const auto resolved = chips(page().servicesSection(), "serviceChip");
+    ASSERT_EQ(resolved.size(), 2u);
+    EXPECT_EQ(resolved[0]->text(), "HTTP · Office printer");
+    EXPECT_EQ(resolved[0]->toolTip(), "Open HTTP on port 8080");
+    EXPECT_EQ(resolved[1]->toolTip(), "_nfs._tcp");
+    EXPECT_FALSE(resolved[1]->hasAction());
+    QTest::mouseClick(resolved[0], Qt::LeftButton);
+    EXPECT_EQ(desktop.opener->opened.back(), "http://10.0.0.5:8080");
+    model().mdns().stop();
+}
+
+TEST_F(InspectorPane, FollowsTheLanguage) {
+    addHosts({InspectorTest::richHost(kA)});
+    selectOne(kA);
+    model().setLanguage(AppLanguage::fr);
+    settle();
+    EXPECT_EQ(actions().copyIPButton()->title(), "Copier l'IP");
+    EXPECT_EQ(editor().footnote(), "Mémorisé pour l'adresse MAC 3c:2a:f4:10:22:9e");
+}
+
+} // namespace
+} // namespace quarry::testing
