@@ -39,7 +39,7 @@ InspectorHeader::InspectorHeader(const Host& host, const DeviceClassification& c
     auto* layout = InspectorWidgets::row(this, 12);
 
     m_tile->setSymbol(classification.symbol, InspectorText::isFadedSymbol(classification));
-    m_tile->setToolTip(qs(classification.evidence()));
+    m_tile->setToolTip(InspectorWidgets::plainToolTip(qs(classification.evidence())));
     layout->addWidget(m_tile, 0, Qt::AlignTop);
 
     auto* text = new QWidget;

@@ -45,7 +45,7 @@ ActionChip* recordChip(const ServiceRecord& record, const std::string& ip, AppMo
         result->setHelp(qs(InspectorText::openTooltip(choice->connection, choice->port)));
         makeOpener(result, model, ip, *choice);
     } else {
-        result->setHelp(qs(record.serviceType));
+        result->setHelp(InspectorWidgets::plainToolTip(qs(record.serviceType)));
     }
     return result;
 }
@@ -57,7 +57,7 @@ ActionChip* nameChip(const std::string& name, const std::string& ip, AppModel& m
         result->setHelp(qs(InspectorText::openTooltip(choice->connection, std::nullopt)));
         makeOpener(result, model, ip, *choice);
     } else {
-        result->setHelp(qs(text));
+        result->setHelp(InspectorWidgets::plainToolTip(qs(text)));
     }
     return result;
 }

@@ -20,7 +20,8 @@
 namespace quarry {
 
 InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> timers, QWidget* parent)
-    : QWidget(parent), m_model(model), m_monitor(&model.monitor()), m_stack(new QStackedWidget),
+    : QWidget(parent), m_model(model), m_monitor(&model.monitor()),
+      m_scanning(model.scan().state().isScanning()), m_stack(new QStackedWidget),
       m_placeholder(new InspectorPlaceholder), m_batch(new InspectorBatchView(model)),
       m_details(new InspectorDetailPage(model, timers ? std::move(timers) : TimerFactory::qt())) {
     setAutoFillBackground(true);
@@ -39,9 +40,17 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
     connect(&scan, &ScanController::hostsReset, this, &InspectorView::refresh);
     connect(&scan, &ScanController::hostUpdated, this, &InspectorView::hostUpdated);
     connect(&scan, &ScanController::labelsChanged, this, &InspectorView::refresh);
-    connect(&scan, &ScanController::stateChanged, this, &InspectorView::refresh);
-    connect(&scan, &ScanController::portScanInProgressChanged, this, &InspectorView::refresh);
-    connect(&model.mdns(), &MDNSDiscovery::servicesByIPChanged, this, &InspectorView::refresh);
+    connect(&scan, &ScanController::stateChanged, this, [this] {
+        // Progress counts change at every event of a run; only scanning or not matters here.
+        if (m_model.scan().state().isScanning() != m_scanning) {
+            m_scanning = !m_scanning;
+            scheduleRefresh();
+        }
+    });
+    connect(&scan, &ScanController::portScanInProgressChanged, this,
+            &InspectorView::scheduleRefresh);
+    connect(&model.mdns(), &MDNSDiscovery::servicesByIPChanged, this,
+            &InspectorView::scheduleRefresh);
     connect(&model, &AppModel::languageChanged, this, &InspectorView::retranslate);
     connect(&model, &AppModel::labelFocusRequested, this, &InspectorView::focusLabelField);
     refresh();
@@ -58,7 +67,25 @@ InspectorView::Content InspectorView::content() const {
     return m_stack->currentWidget() == m_batch ? Content::batch : Content::placeholder;
 }
 
+void InspectorView::scheduleRefresh() {
+    // Updates that come in bursts during a run are folded into one refresh per turn of the
+    // event loop.
+    if (m_refreshPending) {
+        return;
+    }
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_refreshPending) {
+                refresh();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void InspectorView::refresh() {
+    m_refreshPending = false;
     const auto inspected = m_model.inspectedHost();
     if (inspected) {
         m_details->showHost(*inspected);
@@ -96,7 +123,7 @@ void InspectorView::hostUpdated(int index) {
     const auto& hosts = m_model.scan().hosts();
     if (index >= 0 && std::size_t(index) < hosts.size() &&
         m_model.scan().selection().contains(hosts[std::size_t(index)].id)) {
-        refresh();
+        scheduleRefresh();
     }
 }
 

@@ -53,6 +53,7 @@ protected:
 
 private:
     void refresh();
+    void scheduleRefresh();
     void retranslate();
     void hostUpdated(int index);
     void focusLabelField();
@@ -61,6 +62,8 @@ private:
 
     AppModel& m_model;
     QPointer<PingMonitor> m_monitor;
+    bool m_scanning;
+    bool m_refreshPending = false;
     QStackedWidget* m_stack;
     InspectorPlaceholder* m_placeholder;
     InspectorBatchView* m_batch;

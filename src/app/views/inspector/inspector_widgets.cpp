@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -32,6 +33,10 @@ QLabel* label(const QString& text, const QFont& font, const QColor& colour) {
     label->setFont(font);
     setTextColour(label, colour);
     return label;
+}
+
+QString plainToolTip(const QString& text) {
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 void setTextColour(QWidget* widget, const QColor& colour) {

@@ -74,6 +74,9 @@ TEST_P(InspectorPictures, AnAnsweringDeviceWithEverySection) {
 TEST_P(InspectorPictures, ADeviceThatNoLongerAnswers) {
     Host gone = aliveHost("10.0.0.9");
     gone.status = Host::Status::dead;
+    // Long outside texts: the title keeps to two lines, a value to three.
+    gone.hostname = "storage-array-in-the-basement-cabinet-second-shelf-from-the-top-left.lan";
+    gone.serviceTitle = "SSH-2.0-OpenSSH_9.2p1 Debian-2+deb12u3 " + std::string(300, 'x');
     addHosts({gone});
     view();
     selectOne("10.0.0.9");

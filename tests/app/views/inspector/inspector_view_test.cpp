@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QTest>
+#include <QTextDocument>
 
 namespace quarry::testing {
 namespace {
@@ -381,6 +382,35 @@ TEST_F(InspectorPane, FollowsTheLanguage) {
     settle();
     EXPECT_EQ(actions().copyIPButton()->title(), "Copier l'IP");
     EXPECT_EQ(editor().footnote(), "Mémorisé pour l'adresse MAC 3c:2a:f4:10:22:9e");
+}
+
+} // namespace
+} // namespace quarry::testing
+
+namespace quarry::testing {
+namespace {
+
+TEST_F(InspectorPane, OutsideTextIsShownAsWritten) {
+    Host host = aliveHost(kA);
+    host.hostname = "<img src=\"file:///etc/passwd\">.lan";
+    host.services = {"<b>Files</b>"};
+    addHosts({host});
+    selectOne(kA);
+    const auto* title = page().findChild<LineLimitedLabel*>("inspectorTitle");
+    EXPECT_EQ(title->textFormat(), Qt::PlainText);
+    EXPECT_EQ(title->fullText(), "<img src=\"file:///etc/passwd\">");
+    const auto services = chips(page().servicesSection(), "serviceChip");
+    ASSERT_EQ(services.size(), 1u);
+    EXPECT_EQ(services[0]->toolTip(), Qt::convertFromPlainText("<b>Files</b>"));
+}
+
+TEST_F(InspectorPane, TheBatchViewFollowsDevicesThatChangeDuringAScan) {
+    addHosts({aliveHost(kA), aliveHost(kB)}, /*keepRunning=*/true);
+    select({listed(kA).id, listed(kB).id});
+    EXPECT_FALSE(batch().wakeButton()->isEnabled());
+    scan.push(HostEvent{withMAC(aliveHost(kB), "aa:bb:cc:dd:ee:02")});
+    settle();
+    EXPECT_TRUE(batch().wakeButton()->isEnabled());
 }
 
 } // namespace
