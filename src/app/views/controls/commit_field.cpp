@@ -99,6 +99,10 @@ void CommitField::animateFocus(bool focused) {
                            ? m_focusAnimation.currentValue().toReal()
                            : m_focusAnimation.endValue().toReal();
     if (from == target) {
+        // Focus lost before the fade in made any progress: the fade must not go on to the end.
+        m_focusAnimation.stop();
+        m_focusAnimation.setEndValue(target);
+        update();
         return;
     }
     m_focusAnimation.stop();

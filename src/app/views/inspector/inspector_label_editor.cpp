@@ -1,7 +1,6 @@
 #include "app/views/inspector/inspector_label_editor.h"
 
 #include <QFocusEvent>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -54,23 +53,17 @@ QString trimmed(const QString& text) {
 
 InspectorLabelEditor::InspectorLabelEditor(AppModel& model, std::shared_ptr<TimerFactory> timers,
                                            QWidget* parent)
-    : QWidget(parent), m_model(model), m_timers(std::move(timers)), m_badge(new QWidget),
-      m_badgeOpacity(new QGraphicsOpacityEffect(m_badge)), m_field(new CommitField),
-      m_footnote(new LineLimitedLabel({}, 0)) {
+    : QWidget(parent), m_model(model), m_timers(std::move(timers)),
+      m_badge(new FadingBadge("checkmark.circle.fill", toQColor(Theme::alive))),
+      m_field(new CommitField), m_footnote(new LineLimitedLabel({}, 0)) {
     auto* layout = InspectorWidgets::column(this, 6);
 
     m_badge->setObjectName(QStringLiteral("savedBadge"));
-    auto* badgeLayout = InspectorWidgets::row(m_badge, 3);
-    badgeLayout->addWidget(new SymbolView("checkmark.circle.fill", 10, toQColor(Theme::alive)), 0,
-                           Qt::AlignVCenter);
-    m_badgeText = InspectorWidgets::label({}, uiFont(10), toQColor(Theme::alive));
-    badgeLayout->addWidget(m_badgeText, 0, Qt::AlignVCenter);
-    m_badgeOpacity->setOpacity(0);
-    m_badge->setGraphicsEffect(m_badgeOpacity);
+    m_badge->setOpacity(0);
     m_badgeFade.setDuration(200);
     m_badgeFade.setEasingCurve(QEasingCurve::OutCubic);
-    connect(&m_badgeFade, &QVariantAnimation::valueChanged, m_badgeOpacity,
-            [this](const QVariant& value) { m_badgeOpacity->setOpacity(value.toReal()); });
+    connect(&m_badgeFade, &QVariantAnimation::valueChanged, m_badge,
+            [this](const QVariant& value) { m_badge->setOpacity(value.toReal()); });
     m_header = new SectionHeader({}, m_badge);
     layout->addWidget(m_header);
 
@@ -96,7 +89,7 @@ InspectorLabelEditor::~InspectorLabelEditor() {
 
 void InspectorLabelEditor::retranslate() {
     m_header->setTitle(qs(L("Nom", "Name")));
-    m_badgeText->setText(qs(L("Enregistré", "Saved")));
+    m_badge->setText(qs(L("Enregistré", "Saved")));
     m_field->setPlaceholderText(
         qs(L("Nommer cet appareil, #tags acceptés", "Name this device, #tags accepted")));
     if (m_host) {
@@ -188,7 +181,7 @@ void InspectorLabelEditor::setSavedFlash(bool shown) {
     }
     m_savedFlash = shown;
     m_badgeFade.stop();
-    m_badgeFade.setStartValue(m_badgeOpacity->opacity());
+    m_badgeFade.setStartValue(m_badge->opacity());
     m_badgeFade.setEndValue(shown ? 1.0 : 0.0);
     m_badgeFade.start();
 }

@@ -9,13 +9,11 @@
 #include <memory>
 #include <optional>
 
-class QGraphicsOpacityEffect;
-class QLabel;
-
 namespace quarry {
 
 class AppModel;
 class CommitField;
+class FadingBadge;
 class LineLimitedLabel;
 class SectionHeader;
 class TimerFactory;
@@ -63,9 +61,7 @@ private:
     AppModel& m_model;
     std::shared_ptr<TimerFactory> m_timers;
     SectionHeader* m_header;
-    QWidget* m_badge;
-    QLabel* m_badgeText;
-    QGraphicsOpacityEffect* m_badgeOpacity;
+    FadingBadge* m_badge;
     QVariantAnimation m_badgeFade;
     CommitField* m_field;
     LineLimitedLabel* m_footnote;

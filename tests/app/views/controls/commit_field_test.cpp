@@ -130,6 +130,16 @@ TEST_F(CommitFieldTest, APopupDoesNotEndTheEdit) {
     EXPECT_EQ(commits->count(), 0);
 }
 
+// Focus given and taken back within one frame leaves the border at rest, not accent-coloured.
+TEST_F(CommitFieldTest, AFocusThatEndsAtOnceLeavesTheBorderAtRest) {
+    field->resize(200, 28);
+    const QColor rest = field->grab().toImage().pixelColor(100, 0);
+    focusField();
+    focusElsewhere();
+    QTest::qWait(300);
+    EXPECT_EQ(field->grab().toImage().pixelColor(100, 0), rest);
+}
+
 TEST_F(CommitFieldTest, ShownAgainItStartsFromTheValue) {
     type(QStringLiteral("draft"));
     focusElsewhere();

@@ -10,6 +10,7 @@
 #include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_batch_view.h"
 #include "app/views/inspector/inspector_detail_page.h"
+#include "app/views/inspector/inspector_drawings.h"
 #include "app/views/inspector/inspector_label_editor.h"
 #include "app/views/inspector/inspector_ports_section.h"
 #include "app/views/inspector/inspector_services_section.h"
@@ -128,10 +129,15 @@ TEST_F(InspectorPane, ReturnStoresTheTrimmedNameShowsTheBadgeAndLeavesTheField) 
     EXPECT_FALSE(field().hasFocus());
     EXPECT_EQ(field().text(), "  Attic NAS  ");
     EXPECT_TRUE(editor().isSavedBadgeShown());
+    auto* badge = editor().findChild<FadingBadge*>("savedBadge");
+    QTest::qWait(250); // the fade in
+    EXPECT_EQ(badge->opacity(), 1.0);
     timers->advance(std::chrono::milliseconds(1399));
     EXPECT_TRUE(editor().isSavedBadgeShown());
     timers->advance(std::chrono::milliseconds(1));
     EXPECT_FALSE(editor().isSavedBadgeShown());
+    QTest::qWait(250);
+    EXPECT_EQ(badge->opacity(), 0.0);
 }
 
 TEST_F(InspectorPane, TheBadgeEnds1400msAfterTheFirstOfTwoCommits) {
