@@ -10,6 +10,8 @@
 #include "app/cli/headless_scan.h"
 #include "app/cli/standard_descriptors.h"
 #include "app/cli/text_sink.h"
+#include "app/launch/launch_dispatch.h"
+#include "app/views/window/window_application.h"
 #include "core/model/localization.h"
 
 int main(int argc, char** argv) {
@@ -23,13 +25,16 @@ int main(int argc, char** argv) {
     quarry::Localization::current();
     quarry::AppVersion::runIfRequested(arguments);
 
-    // Headless: no Qt application object, no display.
-    auto scan = std::find(arguments.begin(), arguments.end(), "--scan");
-    if (scan != arguments.end()) {
-        const std::vector<std::string> scanArguments(scan + 1, arguments.end());
+    // Every mode is chosen here, before any Qt application object exists: the headless ones
+    // must work without a display.
+    const std::vector<std::string> launchArguments(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                                   arguments.end());
+    const auto mode = quarry::LaunchDispatch::decide(launchArguments);
+    switch (mode.kind) {
+    case quarry::LaunchMode::Kind::scan: {
         quarry::FdSink out(STDOUT_FILENO);
         quarry::FdSink err(STDERR_FILENO);
-        int code = quarry::runHeadlessScan(scanArguments, out, err);
+        int code = quarry::runHeadlessScan(mode.scanArguments, out, err);
         // Process-wide engine objects (the pinger's receive thread, the resolver pool) may
         // still run threads: end without static destructors or atexit handlers, so nothing is
         // torn down under a live thread. The command wrote through unbuffered descriptors and
@@ -37,8 +42,15 @@ int main(int argc, char** argv) {
         std::fflush(nullptr);
         std::_Exit(code);
     }
-
-    // No other launch mode exists yet: say what this is.
-    std::puts(quarry::AppVersion::current().line().c_str());
-    return 0;
+    case quarry::LaunchMode::Kind::selfTest:
+    case quarry::LaunchMode::Kind::snapshot:
+        std::fprintf(stderr, "quarrymap: %s\n",
+                     quarry::L("ce mode n'existe pas encore dans cette version",
+                               "this mode is not part of this build yet")
+                         .c_str());
+        return 1;
+    case quarry::LaunchMode::Kind::window:
+        break;
+    }
+    return quarry::runWindowApplication(argc, argv, arguments);
 }

@@ -1,0 +1,95 @@
+#include "app/views/window/content_view.h"
+
+#include "app/model/app_model.h"
+#include "app/model/format.h"
+#include "app/model/scan_controller.h"
+#include "app/views/controls/scan_progress_bar.h"
+#include "app/views/theme_color.h"
+#include "app/views/window/list_area.h"
+#include "app/views/window/menu_commands.h"
+#include "app/views/window/side_column.h"
+#include "app/views/window/window_regions.h"
+#include "core/model/localization.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace quarry {
+
+ContentView::ContentView(AppModel& model, MenuCommands& commands, QWidget* parent)
+    : QWidget(parent), m_model(model) {
+    setObjectName(QStringLiteral("ContentView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    column->addWidget(makeTopBar(model, commands));
+
+    m_progress = new ScanProgressBar;
+    auto* progressBackground = new QWidget;
+    progressBackground->setAutoFillBackground(true);
+    QPalette palette = progressBackground->palette();
+    palette.setColor(QPalette::Window, toQColor(Theme::panel));
+    progressBackground->setPalette(palette);
+    auto* progressLayout = new QVBoxLayout(progressBackground);
+    progressLayout->setContentsMargins(0, 0, 0, 0);
+    progressLayout->addWidget(m_progress);
+    column->addWidget(progressBackground);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(0);
+    m_sidebar =
+        new SideColumn(SideColumn::Edge::leading, sidebarWidth, makeSidebar(model, commands));
+    m_listArea = new ListArea(model, makeDeviceList(model, commands));
+    m_inspector =
+        new SideColumn(SideColumn::Edge::trailing, inspectorWidth, makeInspector(model, commands));
+    row->addWidget(m_sidebar);
+    row->addWidget(m_listArea, 1);
+    row->addWidget(m_inspector);
+    column->addLayout(row, 1);
+
+    column->addWidget(makeStatusBar(model, commands));
+
+    // Return names the selected device while the focus is in the list.
+    m_listArea->addAction(&commands.action(MenuCommands::Command::nameDevice));
+
+    m_sidebar->setShown(model.showSidebar(), false);
+    m_inspector->setShown(model.showInspector(), false);
+    connect(&model, &AppModel::showSidebarChanged, this,
+            [this] { m_sidebar->setShown(m_model.showSidebar(), true); });
+    connect(&model, &AppModel::showInspectorChanged, this,
+            [this] { m_inspector->setShown(m_model.showInspector(), true); });
+
+    auto& scan = model.scan();
+    connect(&scan, &ScanController::stateChanged, this, &ContentView::updateProgress);
+    connect(&scan, &ScanController::progressFractionChanged, this, &ContentView::updateProgress);
+    connect(&model, &AppModel::isIndeterminateChanged, this, &ContentView::updateProgress);
+    updateProgress();
+}
+
+std::string ContentView::subtitle(const ScanController& scan) {
+    if (const auto& imported = scan.importedTargets()) {
+        return imported->url.filename().string() + " · " +
+               Format::count(static_cast<long long>(imported->targets.size()),
+                             L("cible", "target"));
+    }
+    if (scan.state().isScanning()) {
+        return "● " + scan.rangeInput();
+    }
+    return scan.rangeInput();
+}
+
+void ContentView::updateProgress() {
+    const auto& scan = m_model.scan();
+    m_progress->setFraction(scan.progressFraction());
+    m_progress->setActive(scan.state().isScanning());
+    m_progress->setIndeterminate(m_model.isIndeterminate());
+}
+
+void ContentView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(Theme::background));
+}
+
+} // namespace quarry

@@ -1,0 +1,145 @@
+#include "app/views/window/list_area.h"
+
+#include "app/model/app_model.h"
+#include "app/model/format.h"
+#include "app/model/scan_controller.h"
+#include "app/views/theme_color.h"
+#include "app/views/window/drop_highlight.h"
+#include "app/views/window/welcome_view.h"
+#include "core/model/localization.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QUrl>
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace quarry {
+
+namespace {
+
+std::vector<std::filesystem::path> droppedFiles(const QMimeData* data) {
+    std::vector<std::filesystem::path> files;
+    if (!data || !data->hasUrls()) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty()) {
+            files.emplace_back(url.toLocalFile().toStdString());
+        }
+    }
+    return files;
+}
+
+std::string lowercaseExtension(const std::filesystem::path& file) {
+    auto extension = file.extension().string();
+    if (!extension.empty()) {
+        extension.erase(0, 1);
+    }
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension;
+}
+
+} // namespace
+
+ListArea::ListArea(AppModel& model, QWidget* deviceList, QWidget* parent)
+    : QWidget(parent), m_model(model), m_deviceList(deviceList) {
+    setObjectName(QStringLiteral("ListArea"));
+    setAcceptDrops(true);
+    m_stack = new QStackedLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_welcome = new WelcomeView(model);
+    m_stack->addWidget(m_welcome);
+    m_stack->addWidget(m_deviceList);
+    m_highlight = new DropHighlight(this);
+    m_highlight->hide();
+
+    auto& scan = m_model.scan();
+    for (auto signal : {&ScanController::filteredHostsChanged, &ScanController::hostsChanged,
+                        &ScanController::scopeFiltersChanged, &ScanController::searchQueryChanged,
+                        &ScanController::showDeadHostsChanged}) {
+        connect(&scan, signal, this, &ListArea::showMatchingView);
+    }
+    showMatchingView();
+}
+
+bool ListArea::isDropTargeted() const {
+    return !m_highlight->isHidden();
+}
+
+bool ListArea::showsWelcome() const {
+    return m_stack->currentWidget() == m_welcome;
+}
+
+void ListArea::showMatchingView() {
+    m_stack->setCurrentWidget(m_model.scan().showsDiscoveryEmptyState() ? m_welcome : m_deviceList);
+    m_highlight->raise();
+}
+
+void ListArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedFiles(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    m_highlight->setGeometry(rect());
+    m_highlight->show();
+    m_highlight->raise();
+}
+
+void ListArea::dragLeaveEvent(QDragLeaveEvent* event) {
+    m_highlight->hide();
+    QWidget::dragLeaveEvent(event);
+}
+
+void ListArea::dropEvent(QDropEvent* event) {
+    m_highlight->hide();
+    const auto files = droppedFiles(event->mimeData());
+    if (files.empty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Each file is handled on its own turn of the event loop, in order, after the drag has
+    // ended: an alert or a dialog never opens inside the drag's own event.
+    AppModel* model = &m_model;
+    for (const auto& file : files) {
+        QTimer::singleShot(0, model, [model, file] { handleDroppedFile(*model, file); });
+    }
+}
+
+void ListArea::handleDroppedFile(AppModel& model, const std::filesystem::path& file) {
+    const auto extension = lowercaseExtension(file);
+    if (extension == "quarrydoc" || extension == "json") {
+        model.open(file);
+        return;
+    }
+    const auto imported = model.scan().loadImportedFile(file);
+    if (!imported) {
+        model.showAlert(L("Import impossible", "Could not import file"),
+                        imported.error().description());
+        return;
+    }
+    const auto n = imported.value().targetCount;
+    model.flash(L(Format::count(n, "cible") + " importée" + (n >= 2 ? "s" : ""),
+                  Format::count(n, "target") + " imported"));
+}
+
+void ListArea::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    m_highlight->setGeometry(rect());
+}
+
+void ListArea::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(Theme::background));
+}
+
+} // namespace quarry

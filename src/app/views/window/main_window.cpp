@@ -1,0 +1,82 @@
+#include "app/views/window/main_window.h"
+
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/views/window/content_view.h"
+#include "app/views/window/menu_commands.h"
+#include "app/views/window/sheet_content.h"
+#include "app/views/window/sheet_presenter.h"
+#include "core/model/localization.h"
+
+#include <QMenuBar>
+#include <QVBoxLayout>
+
+namespace quarry {
+
+MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), m_model(model) {
+    setObjectName(QStringLiteral("MainWindow"));
+    m_commands = new MenuCommands(model, this);
+    m_commands->install(*menuBar());
+    m_sheets = new SheetPresenter(model, this);
+    rebuildContent();
+    resize(defaultSize);
+
+    auto& scan = model.scan();
+    for (auto signal : {&ScanController::importedTargetsChanged, &ScanController::stateChanged,
+                        &ScanController::rangeInputChanged}) {
+        connect(&scan, signal, this, &MainWindow::updateTitle);
+    }
+    connect(&model, &AppModel::languageChanged, this, &MainWindow::updateTitle);
+    updateTitle();
+
+    // Queued: the change usually comes from a control of the preferences window, which must
+    // finish its own signal before the content it may belong to goes.
+    connect(&model, &AppModel::languageChanged, this, &MainWindow::rebuildContent,
+            Qt::QueuedConnection);
+    connect(&scan, &ScanController::selectionChanged, this, [this] {
+        if (m_model.scan().selection().size() != 1) {
+            m_model.monitor().stop();
+        }
+    });
+    connect(m_commands, &MenuCommands::preferencesRequested, this, &MainWindow::showPreferences);
+}
+
+QString MainWindow::titleFor(const ScanController& scan) {
+    const auto subtitle = ContentView::subtitle(scan);
+    if (subtitle.empty()) {
+        return QStringLiteral("Quarrymap");
+    }
+    return QStringLiteral("Quarrymap — ") + QString::fromStdString(subtitle);
+}
+
+void MainWindow::rebuildContent() {
+    auto* content = new ContentView(m_model, *m_commands);
+    content->setMinimumSize(minimumContentSize);
+    delete takeCentralWidget();
+    m_content = content;
+    setCentralWidget(content);
+}
+
+void MainWindow::updateTitle() {
+    setWindowTitle(titleFor(m_model.scan()));
+}
+
+void MainWindow::showPreferences() {
+    if (!m_preferences) {
+        // A window of its own, not modal; it goes with the main window.
+        auto* window = new QWidget(this, Qt::Window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setAttribute(Qt::WA_QuitOnClose, false);
+        window->setWindowTitle(QString::fromStdString(L("Préférences", "Preferences")));
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(makePreferencesContent(m_model));
+        m_preferences = window;
+    }
+    m_preferences->show();
+    m_preferences->raise();
+    m_preferences->activateWindow();
+}
+
+} // namespace quarry

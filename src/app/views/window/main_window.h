@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <string>
+
+namespace quarry {
+
+class AppModel;
+class ContentView;
+class MenuCommands;
+class ScanController;
+class SheetPresenter;
+
+// The main window: the menu bar, the content, the sheets and the alert, the title, and the
+// preferences window. A change of language rebuilds the content on the next turn of the event
+// loop. When the selection stops being one host, the inspector's live ping stops.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(AppModel& model, QWidget* parent = nullptr);
+
+    // "Quarrymap — " and the subtitle, or "Quarrymap" alone when the subtitle is empty: Linux
+    // title bars have no subtitle line.
+    static QString titleFor(const ScanController& scan);
+
+    static constexpr QSize defaultSize{1340, 780};
+    static constexpr QSize minimumContentSize{960, 560};
+
+    ContentView& content() const { return *m_content; }
+    MenuCommands& commands() const { return *m_commands; }
+    SheetPresenter& sheets() const { return *m_sheets; }
+    QWidget* preferencesWindow() const { return m_preferences; }
+
+private:
+    void rebuildContent();
+    void updateTitle();
+    void showPreferences();
+
+    AppModel& m_model;
+    MenuCommands* m_commands;
+    SheetPresenter* m_sheets;
+    ContentView* m_content = nullptr;
+    QPointer<QWidget> m_preferences;
+};
+
+} // namespace quarry

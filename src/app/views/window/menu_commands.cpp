@@ -1,0 +1,348 @@
+#include "app/views/window/menu_commands.h"
+
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/updater/kettle_updater.h"
+#include "core/model/localization.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace quarry {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QKeySequence ctrl(int key) {
+    return QKeySequence(Qt::CTRL | key);
+}
+
+} // namespace
+
+MenuCommands::MenuCommands(AppModel& model, QWidget* window) : QObject(window), m_model(model) {
+    makeActions(window);
+    connectModel();
+    retranslate();
+    refresh();
+}
+
+QAction* MenuCommands::make(Command command, const QKeySequence& shortcut) {
+    auto* action = new QAction(this);
+    action->setShortcut(shortcut);
+    m_actions[command] = action;
+    return action;
+}
+
+void MenuCommands::makeActions(QWidget* window) {
+    using C = Command;
+    auto& model = m_model;
+    auto& scan = model.scan();
+    const auto on = [this](Command command, auto slot) {
+        connect(m_actions.at(command), &QAction::triggered, this, slot);
+    };
+
+    make(C::scan, ctrl(Qt::Key_R));
+    make(C::stop, ctrl(Qt::Key_Period));
+    make(C::open, ctrl(Qt::Key_O));
+    make(C::save, ctrl(Qt::Key_S));
+    make(C::compare, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
+    make(C::clearComparison);
+    make(C::importTargets, ctrl(Qt::Key_I));
+    make(C::exportScan, ctrl(Qt::Key_E));
+    make(C::quit, ctrl(Qt::Key_Q));
+    on(C::scan, [&model] { model.startScan(); });
+    on(C::stop, [&scan] { scan.stop(); });
+    on(C::open, [&model] { model.openSnapshotPanel(); });
+    on(C::save, [&model] { model.saveSnapshotPanel(); });
+    on(C::compare, [&model] { model.compareSnapshotPanel(); });
+    on(C::clearComparison, [&scan] { scan.clearComparison(); });
+    on(C::importTargets, [&model] { model.importTargetsPanel(); });
+    on(C::exportScan, [&model] { model.setPresented(AppModel::Presentation::exportSheet, true); });
+    on(C::quit, [] { QCoreApplication::quit(); });
+
+    make(C::copyAddress, ctrl(Qt::Key_C));
+    make(C::selectAll, ctrl(Qt::Key_A));
+    make(C::find, ctrl(Qt::Key_F));
+    make(C::preferences, ctrl(Qt::Key_Comma));
+    on(C::copyAddress, [&model] { model.copySelectedIPs(); });
+    on(C::selectAll, [&model] { model.selectAll(); });
+    on(C::find, [&model] { model.requestSearchFocus(); });
+    on(C::preferences, [this] { emit preferencesRequested(); });
+
+    // Return belongs to the device list only (added to it by the window), so the range, search
+    // and label fields keep their own Return.
+    make(C::nameDevice, QKeySequence(Qt::Key_Return))
+        ->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    make(C::refresh, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
+    make(C::scanPorts, ctrl(Qt::Key_P));
+    make(C::wakeOnLAN, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
+    make(C::removeFromList, ctrl(Qt::Key_Backspace));
+    on(C::nameDevice, [&model] {
+        if (!model.showInspector()) {
+            model.setShowInspector(true);
+        }
+        model.requestLabelFocus();
+    });
+    on(C::refresh, [&model] { model.refreshSelected(); });
+    on(C::scanPorts, [&model] { model.beginPortScan(); });
+    // The selection at the moment the item is chosen.
+    on(C::wakeOnLAN, [&scan] { scan.runWakeOnLAN(scan.selection()); });
+    on(C::removeFromList, [&model] { model.deleteSelected(); });
+
+    m_connectMenu = new QMenu(window);
+    for (const auto connection : allCases<HostActions::Connection>()) {
+        auto* action = m_connectMenu->addAction(QString());
+        m_connectActions[connection] = action;
+        connect(action, &QAction::triggered, this, [&model, connection] {
+            // Read again: the inspected host may have changed since the menu was built.
+            if (const auto host = model.inspectedHost()) {
+                model.hostActions().open(connection, host->ip);
+            }
+        });
+    }
+
+    make(C::toggleSidebar, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    make(C::toggleInspector, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
+    make(C::showUnresponsive, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D))->setCheckable(true);
+    on(C::toggleSidebar, [&model] { model.setShowSidebar(!model.showSidebar()); });
+    on(C::toggleInspector, [&model] { model.toggleInspector(); });
+    on(C::showUnresponsive, [&model](bool checked) { model.setShowDeadHosts(checked); });
+
+    m_profileMenu = new QMenu(window);
+    const auto profiles = allCases<ScanProfile>();
+    for (std::size_t i = 0; i < profiles.size(); ++i) {
+        const auto profile = profiles[i];
+        auto* action = m_profileMenu->addAction(QString());
+        action->setShortcut(ctrl(Qt::Key_1 + static_cast<int>(i)));
+        m_profileActions[profile] = action;
+        connect(action, &QAction::triggered, this,
+                [&model, profile] { model.setDefaultProfile(profile); });
+    }
+    m_rescanMenu = new QMenu(window);
+    m_rescanGroup = new QActionGroup(this);
+    for (const auto interval : allCases<RescanInterval>()) {
+        auto* action = m_rescanMenu->addAction(QString());
+        action->setCheckable(true);
+        m_rescanGroup->addAction(action);
+        m_rescanActions[interval] = action;
+        connect(action, &QAction::triggered, this,
+                [&model, interval] { model.setRescanInterval(interval); });
+    }
+
+    make(C::help, QKeySequence(Qt::CTRL | Qt::Key_Question));
+    // F1 as well: where Linux users look for help.
+    m_actions.at(C::help)->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Question), QKeySequence(Qt::Key_F1)});
+    make(C::shortcuts, ctrl(Qt::Key_Slash));
+    make(C::checkForUpdates);
+    make(C::about);
+    on(C::help, [&model] { model.setPresented(AppModel::Presentation::help, true); });
+    on(C::shortcuts, [&model] { model.setPresented(AppModel::Presentation::shortcuts, true); });
+    on(C::checkForUpdates, [&model] {
+        model.setPresented(AppModel::Presentation::updater, true);
+        model.updater().checkForUpdates(false);
+    });
+    on(C::about, [&model] { model.setPresented(AppModel::Presentation::about, true); });
+
+    // Every command but Return acts anywhere in the window; the window holds them so that their
+    // shortcuts work while the menu bar is closed.
+    for (auto& [command, action] : m_actions) {
+        if (command != C::nameDevice) {
+            window->addAction(action);
+        }
+    }
+    for (auto* menu : {m_profileMenu, m_rescanMenu}) {
+        window->addActions(menu->actions());
+    }
+
+    auto* file = m_fileMenu = new QMenu(window);
+    file->addActions({m_actions[C::scan], m_actions[C::stop]});
+    file->addSeparator();
+    file->addActions({m_actions[C::open], m_actions[C::save]});
+    file->addSeparator();
+    file->addActions({m_actions[C::compare], m_actions[C::clearComparison]});
+    file->addSeparator();
+    file->addActions({m_actions[C::importTargets], m_actions[C::exportScan]});
+    file->addSeparator();
+    file->addAction(m_actions[C::quit]);
+
+    auto* edit = m_editMenu = new QMenu(window);
+    edit->addActions({m_actions[C::copyAddress], m_actions[C::selectAll]});
+    edit->addSeparator();
+    edit->addAction(m_actions[C::find]);
+    edit->addSeparator();
+    edit->addAction(m_actions[C::preferences]);
+
+    auto* device = m_deviceMenu = new QMenu(window);
+    device->addActions({m_actions[C::nameDevice], m_actions[C::refresh], m_actions[C::scanPorts],
+                        m_actions[C::wakeOnLAN]});
+    device->addSeparator();
+    device->addMenu(m_connectMenu);
+    device->addSeparator();
+    device->addAction(m_actions[C::removeFromList]);
+
+    auto* view = m_viewMenu = new QMenu(window);
+    view->addActions({m_actions[C::toggleSidebar], m_actions[C::toggleInspector],
+                      m_actions[C::showUnresponsive]});
+    view->addSeparator();
+    view->addMenu(m_profileMenu);
+    view->addMenu(m_rescanMenu);
+
+    auto* help = m_helpMenu = new QMenu(window);
+    help->addAction(m_actions[C::help]);
+    help->addSeparator();
+    help->addAction(m_actions[C::shortcuts]);
+    help->addSeparator();
+    help->addActions({m_actions[C::checkForUpdates], m_actions[C::about]});
+
+    m_menus = {file, edit, device, view, help};
+}
+
+void MenuCommands::install(QMenuBar& bar) {
+    for (auto* menu : m_menus) {
+        bar.addMenu(menu);
+    }
+}
+
+QAction& MenuCommands::action(Command command) const {
+    return *m_actions.at(command);
+}
+
+QAction& MenuCommands::connectAction(HostActions::Connection connection) const {
+    return *m_connectActions.at(connection);
+}
+
+QAction& MenuCommands::profileAction(ScanProfile profile) const {
+    return *m_profileActions.at(profile);
+}
+
+QAction& MenuCommands::rescanAction(RescanInterval interval) const {
+    return *m_rescanActions.at(interval);
+}
+
+void MenuCommands::connectModel() {
+    auto& scan = m_model.scan();
+    for (auto signal :
+         {&ScanController::stateChanged, &ScanController::canStartChanged,
+          &ScanController::hostsChanged, &ScanController::selectionChanged,
+          &ScanController::diffBaselineChanged, &ScanController::portScanInProgressChanged}) {
+        connect(&scan, signal, this, &MenuCommands::refresh);
+    }
+    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged,
+                        &AppModel::showDeadHostsChanged, &AppModel::defaultProfileChanged,
+                        &AppModel::rescanIntervalChanged}) {
+        connect(&m_model, signal, this, &MenuCommands::refresh);
+    }
+    connect(&m_model, &AppModel::languageChanged, this, [this] {
+        retranslate();
+        refresh();
+    });
+}
+
+void MenuCommands::retranslate() {
+    using C = Command;
+    const auto title = [this](Command command, std::string_view french, std::string_view english) {
+        m_actions.at(command)->setText(qs(L(french, english)));
+    };
+    m_fileMenu->setTitle(qs(L("Fichier", "File")));
+    title(C::stop, "Arrêter le scan", "Stop Scan");
+    title(C::open, "Ouvrir un scan…", "Open Scan…");
+    title(C::save, "Enregistrer le scan…", "Save Scan…");
+    title(C::compare, "Comparer à un scan…", "Compare with Scan…");
+    title(C::clearComparison, "Effacer la comparaison", "Clear Comparison");
+    title(C::importTargets, "Importer une liste de cibles…", "Import Target List…");
+    title(C::exportScan, "Exporter…", "Export…");
+    title(C::quit, "Quitter Quarrymap", "Quit Quarrymap");
+
+    m_editMenu->setTitle(qs(L("Édition", "Edit")));
+    title(C::copyAddress, "Copier l'adresse IP", "Copy IP Address");
+    title(C::selectAll, "Tout sélectionner", "Select All");
+    title(C::find, "Rechercher", "Find");
+    title(C::preferences, "Préférences…", "Preferences…");
+
+    m_deviceMenu->setTitle(qs(L("Appareil", "Device")));
+    title(C::nameDevice, "Nommer l'appareil…", "Name Device…");
+    title(C::refresh, "Actualiser", "Refresh");
+    title(C::scanPorts, "Analyser les ports…", "Scan Ports…");
+    m_actions.at(C::wakeOnLAN)->setText(QStringLiteral("Wake-on-LAN"));
+    title(C::removeFromList, "Retirer de la liste", "Remove from List");
+    m_connectMenu->setTitle(qs(L("Se connecter", "Connect")));
+    for (auto& [connection, action] : m_connectActions) {
+        action->setText(qs(HostActions::label(connection)));
+    }
+
+    m_viewMenu->setTitle(qs(L("Affichage", "View")));
+    title(C::showUnresponsive, "Afficher les adresses sans réponse", "Show Unresponsive Addresses");
+    m_profileMenu->setTitle(qs(L("Profil de scan", "Scan Profile")));
+    m_rescanMenu->setTitle(qs(L("Rescan automatique", "Auto-Rescan")));
+    for (auto& [interval, action] : m_rescanActions) {
+        action->setText(qs(label(interval)));
+    }
+
+    m_helpMenu->setTitle(qs(L("Aide", "Help")));
+    title(C::help, "Aide Quarrymap", "Quarrymap Help");
+    title(C::shortcuts, "Raccourcis clavier", "Keyboard Shortcuts");
+    title(C::checkForUpdates, "Rechercher des mises à jour…", "Check for Updates…");
+    title(C::about, "À propos de Quarrymap", "About Quarrymap");
+}
+
+bool MenuCommands::isScanning() const {
+    return m_model.scan().state().isScanning();
+}
+
+void MenuCommands::refresh() {
+    using C = Command;
+    const auto& scan = m_model.scan();
+    const bool scanning = isScanning();
+    const bool hasHosts = !scan.hosts().empty();
+    const bool hasSelection = !scan.selection().empty();
+    const bool inspecting = m_model.inspectedHost().has_value();
+    const auto enable = [this](Command command, bool enabled) {
+        m_actions.at(command)->setEnabled(enabled);
+    };
+
+    m_actions.at(C::scan)->setText(scanning ? qs(L("Scan en cours…", "Scanning…"))
+                                            : qs(L("Scanner le réseau", "Scan Network")));
+    enable(C::scan, scan.canStart());
+    enable(C::stop, scanning);
+    enable(C::save, hasHosts);
+    enable(C::clearComparison, scan.diffBaseline().has_value());
+    enable(C::importTargets, !scanning);
+    enable(C::exportScan, hasHosts);
+
+    enable(C::copyAddress, hasSelection);
+    enable(C::nameDevice, inspecting);
+    enable(C::refresh, hasSelection && !scanning);
+    enable(C::scanPorts, hasSelection && !scanning);
+    const auto& selection = scan.selection();
+    enable(C::wakeOnLAN, std::any_of(scan.hosts().begin(), scan.hosts().end(), [&](const Host& h) {
+               return h.mac.has_value() && selection.contains(h.id);
+           }));
+    enable(C::removeFromList, hasSelection);
+    m_connectMenu->setEnabled(inspecting);
+    m_connectMenu->menuAction()->setEnabled(inspecting);
+
+    m_actions.at(C::toggleSidebar)
+        ->setText(m_model.showSidebar() ? qs(L("Masquer la barre latérale", "Hide Sidebar"))
+                                        : qs(L("Afficher la barre latérale", "Show Sidebar")));
+    m_actions.at(C::toggleInspector)
+        ->setText(m_model.showInspector() ? qs(L("Masquer la fiche", "Hide Inspector"))
+                                          : qs(L("Afficher la fiche", "Show Inspector")));
+    m_actions.at(C::showUnresponsive)->setChecked(m_model.showDeadHosts());
+    for (auto& [profile, action] : m_profileActions) {
+        const auto prefix = profile == m_model.defaultProfile() ? QStringLiteral("✓ ") : QString();
+        action->setText(prefix + qs(label(profile)));
+    }
+    m_rescanActions.at(m_model.rescanInterval())->setChecked(true);
+}
+
+} // namespace quarry

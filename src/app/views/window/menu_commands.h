@@ -1,0 +1,109 @@
+#pragma once
+
+#include "app/model/host_actions.h"
+#include "core/model/rescan_interval.h"
+#include "core/model/scan_profile.h"
+
+#include <QKeySequence>
+#include <QObject>
+
+#include <map>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace quarry {
+
+class AppModel;
+
+// The menu bar's commands: one QAction per command, each shortcut bound once, enabled states,
+// titles and check marks kept in step with the model at all times (a disabled action ignores
+// its shortcut), every title rebuilt when the language changes. Buttons elsewhere that do what a
+// command does trigger its action.
+//
+// Linux places the commands a macOS application menu holds where its users look: About and
+// Check for Updates under Help, Preferences under Edit, Quit under File.
+class MenuCommands : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Command {
+        // File
+        scan,
+        stop,
+        open,
+        save,
+        compare,
+        clearComparison,
+        importTargets,
+        exportScan,
+        quit,
+        // Edit
+        copyAddress,
+        selectAll,
+        find,
+        preferences,
+        // Device
+        nameDevice,
+        refresh,
+        scanPorts,
+        wakeOnLAN,
+        removeFromList,
+        // View
+        toggleSidebar,
+        toggleInspector,
+        showUnresponsive,
+        // Help
+        help,
+        shortcuts,
+        checkForUpdates,
+        about,
+    };
+
+    // `window` owns the actions; the window-wide shortcuts act while it has the focus.
+    MenuCommands(AppModel& model, QWidget* window);
+
+    // Fills `bar` with the File, Edit, Device, View and Help menus.
+    void install(QMenuBar& bar);
+
+    QAction& action(Command command) const;
+    QAction& connectAction(HostActions::Connection connection) const;
+    QAction& profileAction(ScanProfile profile) const;
+    QAction& rescanAction(RescanInterval interval) const;
+    QMenu& connectMenu() const { return *m_connectMenu; }
+    const std::vector<QMenu*>& menus() const { return m_menus; }
+
+signals:
+    // "Preferences…" was chosen: the window shows the preferences window.
+    void preferencesRequested();
+
+private:
+    QAction* make(Command command, const QKeySequence& shortcut = {});
+    void makeActions(QWidget* window);
+    void connectModel();
+    void retranslate();
+    void refresh();
+    bool isScanning() const;
+
+    AppModel& m_model;
+    std::map<Command, QAction*> m_actions;
+    std::map<HostActions::Connection, QAction*> m_connectActions;
+    std::map<ScanProfile, QAction*> m_profileActions;
+    std::map<RescanInterval, QAction*> m_rescanActions;
+    QActionGroup* m_rescanGroup = nullptr;
+    std::vector<QMenu*> m_menus;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_editMenu = nullptr;
+    QMenu* m_deviceMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_connectMenu = nullptr;
+    QMenu* m_profileMenu = nullptr;
+    QMenu* m_rescanMenu = nullptr;
+};
+
+} // namespace quarry

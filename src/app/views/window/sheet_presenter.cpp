@@ -1,0 +1,215 @@
+#include "app/views/window/sheet_presenter.h"
+
+#include "app/model/scan_controller.h"
+#include "app/views/theme_color.h"
+#include "app/views/window/sheet_content.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace quarry {
+
+namespace {
+
+using Presentation = AppModel::Presentation;
+
+constexpr std::array allSheets{
+    SheetPresenter::Sheet::exportSheet, SheetPresenter::Sheet::portScan,
+    SheetPresenter::Sheet::shortcuts,   SheetPresenter::Sheet::help,
+    SheetPresenter::Sheet::about,       SheetPresenter::Sheet::updater,
+    SheetPresenter::Sheet::renameRange,
+};
+
+std::optional<Presentation> flagOf(SheetPresenter::Sheet sheet) {
+    using S = SheetPresenter::Sheet;
+    switch (sheet) {
+    case S::exportSheet:
+        return Presentation::exportSheet;
+    case S::portScan:
+        return Presentation::portScan;
+    case S::shortcuts:
+        return Presentation::shortcuts;
+    case S::help:
+        return Presentation::help;
+    case S::about:
+        return Presentation::about;
+    case S::updater:
+        return Presentation::updater;
+    case S::renameRange:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+SheetPresenter::SheetPresenter(AppModel& model, QWidget* window)
+    : QObject(window), m_model(model), m_window(window) {
+    connect(&m_model, &AppModel::presentationChanged, this, &SheetPresenter::sync);
+    connect(&m_model, &AppModel::renamingRangeChanged, this, &SheetPresenter::sync);
+    connect(&m_model, &AppModel::alertChanged, this, &SheetPresenter::syncAlert);
+    // Queued: the change usually comes from a control of the preferences window, which must
+    // finish its own signal first.
+    connect(&m_model, &AppModel::languageChanged, this, &SheetPresenter::rebuildContent,
+            Qt::QueuedConnection);
+    sync();
+    syncAlert();
+}
+
+std::optional<SheetPresenter::Sheet> SheetPresenter::currentKind() const {
+    return m_dialog ? std::optional<Sheet>(m_kind) : std::nullopt;
+}
+
+bool SheetPresenter::wants(Sheet sheet) const {
+    if (const auto flag = flagOf(sheet)) {
+        return m_model.isPresented(*flag);
+    }
+    return m_model.renamingRange().has_value();
+}
+
+void SheetPresenter::clear(Sheet sheet) {
+    if (const auto flag = flagOf(sheet)) {
+        m_model.setPresented(*flag, false);
+    } else {
+        m_model.setRenamingRange(std::nullopt);
+    }
+}
+
+void SheetPresenter::sync() {
+    if (m_dialog && !wants(m_kind)) {
+        closeCurrent();
+    }
+    if (m_dialog) {
+        return;
+    }
+    for (const auto sheet : allSheets) {
+        if (wants(sheet)) {
+            open(sheet);
+            return;
+        }
+    }
+}
+
+SheetCallbacks SheetPresenter::callbacks(Sheet sheet) {
+    SheetCallbacks callbacks;
+    AppModel* model = &m_model;
+    callbacks.close = [this, sheet] { clear(sheet); };
+    callbacks.openShortcuts = [model] {
+        QTimer::singleShot(0, model,
+                           [model] { model->setPresented(Presentation::shortcuts, true); });
+    };
+    callbacks.openHelp = [model] {
+        QTimer::singleShot(0, model, [model] { model->setPresented(Presentation::help, true); });
+    };
+    return callbacks;
+}
+
+QWidget* SheetPresenter::makeContent(Sheet sheet) {
+    AppModel* model = &m_model;
+    const auto callbacks = this->callbacks(sheet);
+    if (sheet == Sheet::renameRange) {
+        const auto range = *m_model.renamingRange();
+        auto commit = [model, range](std::optional<std::string> name) {
+            model->scan().renameSavedRange(range.range, name);
+        };
+        return makeRenameRangeSheet(m_model, range, std::move(commit), callbacks);
+    }
+    return makeSheetContent(*flagOf(sheet), m_model, callbacks);
+}
+
+void SheetPresenter::open(Sheet sheet) {
+    auto* dialog = new QDialog(m_window);
+    dialog->setWindowTitle(QStringLiteral("Quarrymap"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    QPalette palette = dialog->palette();
+    palette.setColor(QPalette::Window, toQColor(Theme::panel));
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_dialog = dialog;
+    m_kind = sheet;
+    m_content = makeContent(sheet);
+    if (m_content) {
+        layout->addWidget(m_content);
+    }
+    // Closed by the user (Escape, the title bar): the flag follows.
+    connect(dialog, &QDialog::finished, this, [this, dialog, sheet] {
+        if (m_dialog != dialog) {
+            return; // closed because its flag was cleared
+        }
+        m_dialog = nullptr;
+        m_content = nullptr;
+        if (wants(sheet)) {
+            clear(sheet);
+        }
+        sync();
+    });
+    dialog->open();
+}
+
+void SheetPresenter::closeCurrent() {
+    QDialog* dialog = m_dialog;
+    m_dialog = nullptr;
+    m_content = nullptr;
+    dialog->done(QDialog::Rejected);
+}
+
+void SheetPresenter::rebuildContent() {
+    if (!m_dialog) {
+        return;
+    }
+    delete m_content;
+    m_content = makeContent(m_kind);
+    if (m_content) {
+        m_dialog->layout()->addWidget(m_content);
+    }
+}
+
+void SheetPresenter::syncAlert() {
+    const auto& alert = m_model.alert();
+    if (alert && m_alertId == alert->id && m_alertBox) {
+        return;
+    }
+    if (m_alertBox) {
+        QMessageBox* old = m_alertBox;
+        m_alertBox = nullptr;
+        m_alertId.reset();
+        old->done(0);
+    }
+    if (!alert) {
+        return;
+    }
+    QWidget* parent = m_dialog ? static_cast<QWidget*>(m_dialog) : m_window;
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quarrymap"),
+                                QString::fromStdString(alert->title), QMessageBox::Ok, parent);
+    // Titles and messages carry file names and error texts: never rich text.
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(QString::fromStdString(alert->message));
+    box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    m_alertBox = box;
+    m_alertId = alert->id;
+    const Uuid id = alert->id;
+    connect(box, &QMessageBox::finished, this, [this, box, id] {
+        if (m_alertBox != box) {
+            return;
+        }
+        m_alertBox = nullptr;
+        m_alertId.reset();
+        if (m_model.alert() && m_model.alert()->id == id) {
+            m_model.setAlert(std::nullopt);
+        }
+    });
+    box->open();
+}
+
+} // namespace quarry

@@ -1,0 +1,272 @@
+#include "app/views/window/welcome_view.h"
+
+#include "app/model/app_model.h"
+#include "app/model/format.h"
+#include "app/model/scan_controller.h"
+#include "app/views/controls/radar_view.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/fonts.h"
+#include "app/views/key_text.h"
+#include "app/views/symbols.h"
+#include "app/views/theme_color.h"
+#include "core/model/localization.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quarry {
+
+namespace {
+
+QString qs(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QLabel* plainLabel(const QString& text, const QFont& font, ThemeColor color) {
+    auto* label = new QLabel(text);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, toQColor(color));
+    label->setPalette(palette);
+    return label;
+}
+
+// One symbol at its design size, in a colour.
+class SymbolMark : public QWidget {
+public:
+    SymbolMark(std::string name, qreal size, QColor color)
+        : m_name(std::move(name)), m_size(size), m_color(color) {
+        setFixedSize(symbolBox(size).toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        drawSymbol(painter, rect(), m_name, m_size, m_color);
+    }
+
+private:
+    std::string m_name;
+    qreal m_size;
+    QColor m_color;
+};
+
+// A rounded, translucent fill behind its content.
+class RoundedBackground : public QWidget {
+public:
+    RoundedBackground(qreal radius, QColor fill) : m_radius(radius), m_fill(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+        painter.fillPath(path, m_fill);
+    }
+
+private:
+    qreal m_radius;
+    QColor m_fill;
+};
+
+// The local-network warning of the run, shown once however many warnings there are.
+const ScanWarning* localNetworkWarning(const ScanController& scan) {
+    const auto& warnings = scan.warnings();
+    const auto it = std::find_if(warnings.begin(), warnings.end(), [](const ScanWarning& warning) {
+        return warning.kind() == ScanWarning::Kind::localNetworkDenied;
+    });
+    return it == warnings.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+    setObjectName(QStringLiteral("WelcomeView"));
+    auto* column = new QVBoxLayout(this);
+    column->setSpacing(22);
+    column->setAlignment(Qt::AlignCenter);
+
+    m_radar = new RadarView(132);
+    auto* radarBox = new QVBoxLayout;
+    radarBox->setContentsMargins(0, 0, 0, 4);
+    radarBox->addWidget(m_radar, 0, Qt::AlignHCenter);
+    column->addLayout(radarBox);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(6);
+    m_title = plainLabel({}, uiFont(20, QFont::DemiBold), Theme::text);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_subtitle = plainLabel({}, uiFont(12.5), Theme::textDim);
+    m_subtitle->setAlignment(Qt::AlignCenter);
+    m_subtitle->setWordWrap(true);
+    texts->addWidget(m_title);
+    texts->addWidget(m_subtitle);
+    column->addLayout(texts);
+
+    column->addWidget(makeButtonRow(), 0, Qt::AlignHCenter);
+    column->addWidget(makeWarningBox(), 0, Qt::AlignHCenter);
+    column->addWidget(makeHintRow(), 0, Qt::AlignHCenter);
+
+    auto& scan = m_model.scan();
+    for (auto signal : {&ScanController::stateChanged, &ScanController::phaseChanged,
+                        &ScanController::rangeInputChanged, &ScanController::importedTargetsChanged,
+                        &ScanController::warningsChanged, &ScanController::canStartChanged}) {
+        connect(&scan, signal, this, &WelcomeView::refresh);
+    }
+    refresh();
+}
+
+QWidget* WelcomeView::makeButtonRow() {
+    m_buttonRow = new QWidget;
+    auto* row = new QHBoxLayout(m_buttonRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    m_scanButton = new TextButton;
+    m_scanButton->setObjectName(QStringLiteral("welcomeScan"));
+    m_scanButton->setSymbol("dot.radiowaves.left.and.right");
+    m_scanButton->setProminent(true);
+    m_openButton = new TextButton(qs(L("Ouvrir un scan…", "Open Scan…")));
+    m_openButton->setObjectName(QStringLiteral("welcomeOpen"));
+    m_openButton->setSymbol("folder");
+    m_importButton = new TextButton(qs(L("Importer des cibles…", "Import Targets…")));
+    m_importButton->setObjectName(QStringLiteral("welcomeImport"));
+    m_importButton->setSymbol("doc.text");
+    row->addWidget(m_scanButton);
+    row->addWidget(m_openButton);
+    row->addWidget(m_importButton);
+    connect(m_scanButton, &TextButton::clicked, this, [this] { m_model.startScan(); });
+    connect(m_openButton, &TextButton::clicked, this, [this] { m_model.openSnapshotPanel(); });
+    connect(m_importButton, &TextButton::clicked, this, [this] { m_model.importTargetsPanel(); });
+    return m_buttonRow;
+}
+
+QWidget* WelcomeView::makeWarningBox() {
+    m_warningBox = new RoundedBackground(8, toQColor(Theme::accent, 0.08));
+    m_warningBox->setMaximumWidth(440);
+    auto* column = new QVBoxLayout(m_warningBox);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(4);
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setSpacing(4);
+    titleRow->addStretch();
+    titleRow->addWidget(
+        new SymbolMark("exclamationmark.triangle.fill", 11.5, toQColor(Theme::accent)));
+    m_warningLabel = plainLabel({}, uiFont(11.5, QFont::DemiBold), Theme::accent);
+    titleRow->addWidget(m_warningLabel);
+    titleRow->addStretch();
+    column->addLayout(titleRow);
+    m_warningDetail = plainLabel({}, uiFont(11), Theme::textDim);
+    m_warningDetail->setAlignment(Qt::AlignCenter);
+    m_warningDetail->setWordWrap(true);
+    column->addWidget(m_warningDetail);
+    return m_warningBox;
+}
+
+QWidget* WelcomeView::makeHintRow() {
+    auto* hints = new QWidget;
+    auto* row = new QHBoxLayout(hints);
+    row->setContentsMargins(0, 8, 0, 0);
+    row->setSpacing(18);
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘R"), qs(L("Scanner", "Scan"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘F"), qs(L("Rechercher", "Find"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌥⌘I"), qs(L("Fiche", "Inspector"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘P"), qs(L("Ports", "Ports"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘E"), qs(L("Exporter", "Export"))));
+    return hints;
+}
+
+QWidget* WelcomeView::shortcutHint(const QString& keys, const QString& caption) {
+    auto* hint = new QWidget;
+    auto* row = new QHBoxLayout(hint);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(5);
+    auto* cap = new RoundedBackground(3.5, whiteAt(0.08));
+    auto* capLayout = new QHBoxLayout(cap);
+    capLayout->setContentsMargins(5, 2, 5, 2);
+    capLayout->addWidget(
+        plainLabel(keys, uiFont(10, QFont::DemiBold, FontDesign::monospaced), Theme::text));
+    row->addWidget(cap, 0, Qt::AlignVCenter);
+    row->addWidget(plainLabel(caption, uiFont(11), Theme::textFaint), 0, Qt::AlignVCenter);
+    return hint;
+}
+
+std::string WelcomeView::subtitle(const ScanController& scan) {
+    const auto& state = scan.state();
+    const auto& range = scan.rangeInput();
+    if (state.isScanning()) {
+        if (scan.phase() == ScanPhase::discovery) {
+            const auto scanned = std::to_string(state.scanned);
+            const auto total = std::to_string(state.total);
+            return L(scanned + " adresses sondées sur " + total,
+                     scanned + " of " + total + " addresses probed");
+        }
+        return label(scan.phase());
+    }
+    if (state.kind == ScanController::State::Kind::done) {
+        return L("Aucun appareil n'a répondu sur " + range +
+                     ". Essayez le profil Standard, ou vérifiez l'autorisation Réseau local.",
+                 "No device responded on " + range +
+                     ". Try the Standard profile, or check Local Network permission.");
+    }
+    if (const auto& imported = scan.importedTargets()) {
+        const auto count =
+            Format::count(static_cast<long long>(imported->targets.size()), L("cible", "target"));
+        return count + L(" depuis ", " from ") + imported->url.filename().string();
+    }
+    if (!range.empty()) {
+        return L("Les appareils de " + range + " apparaîtront ici au fil de la découverte.",
+                 "Devices on " + range + " will appear here as they are discovered.");
+    }
+    return L("Choisissez un réseau dans la barre haute, ou saisissez une plage d'adresses.",
+             "Choose a network in the top bar, or enter an address range.");
+}
+
+std::string WelcomeView::scanButtonTitle(const ScanController& scan) {
+    return L("Scanner ", "Scan ") +
+           (scan.importedTargets() ? L("la liste", "list") : scan.rangeInput());
+}
+
+QString WelcomeView::titleText() const {
+    return m_title->text();
+}
+
+QString WelcomeView::subtitleText() const {
+    return m_subtitle->text();
+}
+
+bool WelcomeView::showsWarning() const {
+    return !m_warningBox->isHidden();
+}
+
+void WelcomeView::refresh() {
+    const auto& scan = m_model.scan();
+    const bool scanning = scan.state().isScanning();
+    m_radar->setActive(scanning);
+    m_title->setText(scanning ? qs(L("Découverte en cours", "Discovering Devices"))
+                              : QStringLiteral("Quarrymap"));
+    m_subtitle->setText(qs(subtitle(scan)));
+    m_buttonRow->setVisible(!scanning);
+    m_scanButton->setTitle(qs(scanButtonTitle(scan)));
+    m_scanButton->setEnabled(scan.canStart());
+
+    const auto* warning = localNetworkWarning(scan);
+    if (warning) {
+        m_warningLabel->setText(qs(warning->label()));
+        m_warningDetail->setText(qs(warning->detail()));
+    }
+    m_warningBox->setVisible(warning != nullptr);
+}
+
+void WelcomeView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(Theme::background));
+}
+
+} // namespace quarry

@@ -1,0 +1,86 @@
+#include "app/views/window/window_application.h"
+
+#include "app/bonjour/mdns_discovery.h"
+#include "app/launch/launch_dispatch.h"
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/views/appearance.h"
+#include "app/views/platform/desktop_platform.h"
+#include "app/views/window/main_window.h"
+#include "app/views/window/shortcut_translator.h"
+#include "core/model/preferences_store.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QIcon>
+#include <QTimer>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace quarry {
+
+namespace {
+
+std::filesystem::path homeFolder() {
+    return QDir::homePath().toStdString();
+}
+
+std::filesystem::path workingFolder() {
+    std::error_code error;
+    auto folder = std::filesystem::current_path(error);
+    return error ? std::filesystem::path("/") : folder;
+}
+
+} // namespace
+
+int runWindowApplication(int& argc, char** argv, const std::vector<std::string>& arguments) {
+    if (!LaunchDispatch::hasDisplay(Localization::processEnvironment())) {
+        std::fprintf(stderr, "%s\n", LaunchDispatch::noDisplayMessage().c_str());
+        return 1;
+    }
+    QApplication app(argc, argv);
+    // Qt took LC_NUMERIC from the environment; numbers in files never follow it.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QStringLiteral("Quarrymap"));
+    QApplication::setDesktopFileName(QStringLiteral("net.tallowfen.quarrymap"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("net.tallowfen.quarrymap")));
+    applyAppearance(app);
+    ShortcutTranslator shortcutTexts;
+    QApplication::installTranslator(&shortcutTexts);
+
+    AppModel::Parts parts;
+    parts.desktop = desktopPlatform();
+    parts.arguments = arguments;
+    parts.environment = Localization::processEnvironment();
+    // Never released before the process ends: engine threads may still reach it.
+    auto* model = new AppModel(PreferencesStore::standard(), true, std::move(parts));
+
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, model, [model] {
+        model->scan().stop();
+        model->mdns().stop();
+    });
+
+    MainWindow window(*model);
+    window.show();
+
+    const std::vector<std::string> launchArguments(arguments.begin() + (arguments.empty() ? 0 : 1),
+                                                   arguments.end());
+    // Once the window is on screen, so an alert about the file has a window to sit on.
+    QTimer::singleShot(0, model, [model, launchArguments] {
+        if (const auto document =
+                LaunchDispatch::documentToOpen(launchArguments, homeFolder(), workingFolder())) {
+            model->open(*document);
+        }
+    });
+    const int status = app.exec();
+    // Engine objects may still run threads: end without tearing anything down under them.
+    // Preferences were written as they changed; only stdio is left to flush.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace quarry

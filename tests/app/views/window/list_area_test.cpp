@@ -1,0 +1,126 @@
+#include "app/views/window/list_area.h"
+
+#include "window_fixture.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <fstream>
+
+namespace quarry {
+namespace {
+
+using testing::WindowTest;
+
+class ListAreaDropTest : public WindowTest {
+protected:
+    std::filesystem::path file(const std::string& name, const std::string& contents) {
+        const auto path = std::filesystem::path(folder.path().toStdString()) / name;
+        std::ofstream(path) << contents;
+        return path;
+    }
+
+    // Drags `data` over the list area and drops it there; returns whether each step was taken.
+    std::pair<bool, bool> dragAndDrop(QMimeData& data) {
+        auto& area = listArea();
+        const QPoint centre = area.rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&area, &enter);
+        const bool entered = enter.isAccepted();
+        highlightedWhileOver = area.isDropTargeted();
+        QDropEvent drop(QPointF(centre), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&area, &drop);
+        processEvents();
+        return {entered, drop.isAccepted()};
+    }
+
+    std::pair<bool, bool> dropFiles(const std::vector<std::filesystem::path>& files) {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const auto& f : files) {
+            urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
+        }
+        data.setUrls(urls);
+        return dragAndDrop(data);
+    }
+
+    QTemporaryDir folder;
+    bool highlightedWhileOver = false;
+};
+
+TEST_F(ListAreaDropTest, SavedScansOpenWhateverTheCaseOfTheirExtension) {
+    window().resize(1340, 780);
+    for (const auto* name : {"old.JSON", "scan.QuarryDoc"}) {
+        model().setAlert(std::nullopt);
+        const auto [entered, dropped] = dropFiles({file(name, "not a saved scan")});
+        EXPECT_TRUE(entered && dropped);
+        ASSERT_TRUE(model().alert()) << name;
+        EXPECT_EQ(model().alert()->title, "Could not open file") << name;
+    }
+    EXPECT_TRUE(highlightedWhileOver);
+    EXPECT_FALSE(listArea().isDropTargeted());
+}
+
+TEST_F(ListAreaDropTest, OtherFilesAreImportedAsTargetLists) {
+    struct Case {
+        const char* name;
+        const char* contents;
+        const char* flash;
+    };
+    for (const auto& c : {Case{"three.txt", "10.0.0.1\n10.0.0.2\nnonsense\n10.0.0.3\n999.1.1.1\n",
+                               "3 targets imported"},
+                          Case{"one.csv", "10.0.0.9\n", "1 target imported"}}) {
+        const auto [entered, dropped] = dropFiles({file(c.name, c.contents)});
+        EXPECT_TRUE(entered && dropped);
+        EXPECT_EQ(model().statusFlash(), std::optional<std::string>(c.flash));
+        EXPECT_FALSE(model().alert());
+        ASSERT_TRUE(controller().importedTargets());
+        EXPECT_EQ(controller().importedTargets()->url.filename(), c.name);
+    }
+    LanguageGuard french(AppLanguage::fr);
+    dropFiles({file("fr.txt", "10.0.0.1\n10.0.0.2\n")});
+    EXPECT_EQ(model().statusFlash(), std::optional<std::string>("2 cibles importées"));
+    dropFiles({file("un.txt", "10.0.0.1\n")});
+    EXPECT_EQ(model().statusFlash(), std::optional<std::string>("1 cible importée"));
+}
+
+TEST_F(ListAreaDropTest, AnEmptyTargetListEndsInTheImportAlert) {
+    dropFiles({file("empty.txt", "")});
+    ASSERT_TRUE(model().alert());
+    EXPECT_EQ(model().alert()->title, "Could not import file");
+    EXPECT_FALSE(model().alert()->message.empty());
+    EXPECT_FALSE(controller().importedTargets());
+}
+
+TEST_F(ListAreaDropTest, SeveralFilesAreHandledInOrder) {
+    dropFiles({file("first.txt", "10.0.0.1\n"), file("second.txt", "10.0.0.2\n10.0.0.3\n")});
+    ASSERT_TRUE(controller().importedTargets());
+    EXPECT_EQ(controller().importedTargets()->url.filename(), "second.txt");
+}
+
+TEST_F(ListAreaDropTest, TextIsRefused) {
+    QMimeData text;
+    text.setText("10.0.0.1");
+    const auto [entered, dropped] = dragAndDrop(text);
+    EXPECT_FALSE(entered);
+    EXPECT_FALSE(dropped);
+    EXPECT_FALSE(highlightedWhileOver);
+    EXPECT_FALSE(controller().importedTargets());
+}
+
+TEST_F(ListAreaDropTest, TheWelcomeViewStaysOnlyWhileThereIsNothingToList) {
+    EXPECT_TRUE(listArea().showsWelcome());
+    startRun("10.0.0.1-10.0.0.3");
+    EXPECT_TRUE(listArea().showsWelcome());
+    feed({HostEvent{aliveHost("10.0.0.2")}});
+    EXPECT_FALSE(listArea().showsWelcome());
+    // A search that matches nothing keeps the (empty) list.
+    controller().setSearchQuery("nothing matches this");
+    EXPECT_FALSE(listArea().showsWelcome());
+}
+
+} // namespace
+} // namespace quarry

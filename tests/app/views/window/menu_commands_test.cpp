@@ -1,0 +1,272 @@
+#include "app/views/window/menu_commands.h"
+
+#include "window_fixture.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include <functional>
+#include <map>
+
+namespace quarry {
+namespace {
+
+using testing::WindowScene;
+using testing::WindowTest;
+using Command = MenuCommands::Command;
+
+class MenuCommandsTest : public WindowTest {};
+
+TEST_F(MenuCommandsTest, EnabledStatesFollowTheModel) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowScene&)> setUp;
+        std::map<Command, bool> enabled;
+        bool connectEnabled;
+    };
+    const std::vector<Case> cases = {
+        {"empty range, nothing listed",
+         [](WindowScene& t) { t.controller().setRangeInput(""); },
+         {{Command::scan, false},
+          {Command::stop, false},
+          {Command::save, false},
+          {Command::exportScan, false},
+          {Command::importTargets, true},
+          {Command::clearComparison, false},
+          {Command::copyAddress, false},
+          {Command::nameDevice, false},
+          {Command::removeFromList, false}},
+         false},
+        {"hosts listed, none selected",
+         [](WindowScene& t) { t.threeHosts(); },
+         {{Command::scan, true},
+          {Command::save, true},
+          {Command::exportScan, true},
+          {Command::copyAddress, false},
+          {Command::refresh, false},
+          {Command::scanPorts, false},
+          {Command::wakeOnLAN, false},
+          {Command::removeFromList, false}},
+         false},
+        {"one selected host without a MAC address",
+         [](WindowScene& t) { t.controller().setSelection({t.threeHosts()[1]}); },
+         {{Command::nameDevice, true},
+          {Command::wakeOnLAN, false},
+          {Command::refresh, true},
+          {Command::scanPorts, true},
+          {Command::copyAddress, true}},
+         true},
+        {"two selected, one with a MAC address",
+         [](WindowScene& t) {
+             const auto ids = t.threeHosts();
+             t.controller().setSelection({ids[0], ids[1]});
+         },
+         {{Command::nameDevice, false},
+          {Command::wakeOnLAN, true},
+          {Command::refresh, true},
+          {Command::removeFromList, true}},
+         false},
+        {"scanning with a selection",
+         [](WindowScene& t) {
+             t.startRun("10.0.0.1-10.0.0.3");
+             auto host = t.aliveHost("10.0.0.1");
+             host.mac = "AA:BB:CC:00:00:01";
+             t.feed({HostEvent{host}});
+             t.controller().setSelection({t.controller().hosts().at(0).id});
+         },
+         {{Command::scan, false},
+          {Command::stop, true},
+          {Command::importTargets, false},
+          {Command::refresh, false},
+          {Command::scanPorts, false},
+          {Command::wakeOnLAN, true},
+          {Command::removeFromList, true}},
+         true},
+        {"a comparison baseline",
+         [](WindowScene& t) {
+             t.threeHosts();
+             t.controller().setDiffBaseline(t.controller().makeSnapshot());
+         },
+         {{Command::clearComparison, true}},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowScene fresh;
+        fresh.window();
+        c.setUp(fresh);
+        for (const auto& [which, enabled] : c.enabled) {
+            EXPECT_EQ(fresh.command(which).isEnabled(), enabled) << static_cast<int>(which);
+        }
+        EXPECT_EQ(fresh.window().commands().connectMenu().isEnabled(), c.connectEnabled);
+    }
+}
+
+TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
+    struct Case {
+        Command command;
+        std::function<void(WindowScene&)> setUp;
+        std::function<void(WindowScene&)> check;
+    };
+    using P = AppModel::Presentation;
+    const auto noSetUp = [](WindowScene&) {};
+    const auto selectFirst = [](WindowScene& t) {
+        t.controller().setSelection({t.threeHosts()[0]});
+    };
+    const std::vector<Case> cases = {
+        {Command::scan, [](WindowScene& t) { t.controller().setRangeInput("10.0.0.7"); },
+         [](WindowScene& t) { EXPECT_EQ(t.scan.calls().size(), 1u); }},
+        {Command::stop, [](WindowScene& t) { t.startRun(); },
+         [](WindowScene& t) {
+             EXPECT_EQ(t.controller().state().kind, ScanController::State::Kind::stopped);
+         }},
+        {Command::open, noSetUp,
+         [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
+        {Command::save, [](WindowScene& t) { t.threeHosts(); },
+         [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->saveRequests.size(), 1u); }},
+        {Command::compare, noSetUp,
+         [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
+        {Command::clearComparison,
+         [](WindowScene& t) {
+             t.threeHosts();
+             t.controller().setDiffBaseline(t.controller().makeSnapshot());
+         },
+         [](WindowScene& t) { EXPECT_FALSE(t.controller().diffBaseline()); }},
+        {Command::importTargets, noSetUp,
+         [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
+        {Command::exportScan, [](WindowScene& t) { t.threeHosts(); },
+         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::exportSheet)); }},
+        {Command::copyAddress, selectFirst,
+         [](WindowScene& t) {
+             EXPECT_EQ(t.desktop.clipboard->texts, std::vector<std::string>{"10.0.0.1"});
+         }},
+        {Command::selectAll,
+         [](WindowScene& t) {
+             t.threeHosts();
+             t.controller().setSearchQuery("10.0.0.2");
+         },
+         [](WindowScene& t) {
+             EXPECT_EQ(t.controller().selection(),
+                       std::set<Uuid>{t.controller().filteredHosts().at(0).id});
+         }},
+        {Command::find, noSetUp,
+         [](WindowScene& t) { EXPECT_EQ(t.model().searchFocusRequest(), 1); }},
+        {Command::nameDevice,
+         [&](WindowScene& t) {
+             selectFirst(t);
+             t.model().setShowInspector(false);
+         },
+         [](WindowScene& t) {
+             EXPECT_TRUE(t.model().showInspector());
+             EXPECT_EQ(t.model().labelFocusRequest(), 1);
+         }},
+        {Command::scanPorts, selectFirst,
+         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::portScan)); }},
+        {Command::wakeOnLAN,
+         [](WindowScene& t) {
+             const auto ids = t.threeHosts();
+             t.controller().setSelection({ids[0], ids[1]});
+         },
+         [](WindowScene& t) {
+             ASSERT_EQ(t.wakeCalls.size(), 1u);
+             EXPECT_EQ(t.wakeCalls[0].size(), 1u);
+         }},
+        {Command::removeFromList, selectFirst,
+         [](WindowScene& t) { EXPECT_EQ(t.controller().hosts().size(), 2u); }},
+        {Command::toggleSidebar, noSetUp,
+         [](WindowScene& t) {
+             EXPECT_FALSE(t.model().showSidebar());
+             EXPECT_EQ(t.store->boolean(AppModel::sidebarKey), false);
+         }},
+        {Command::toggleInspector, noSetUp,
+         [](WindowScene& t) { EXPECT_FALSE(t.model().showInspector()); }},
+        {Command::showUnresponsive, noSetUp,
+         [](WindowScene& t) { EXPECT_TRUE(t.model().showDeadHosts()); }},
+        {Command::help, noSetUp,
+         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::help)); }},
+        {Command::shortcuts, noSetUp,
+         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::shortcuts)); }},
+        {Command::about, noSetUp,
+         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::about)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.command));
+        WindowScene fresh;
+        fresh.window();
+        c.setUp(fresh);
+        ASSERT_TRUE(fresh.command(c.command).isEnabled());
+        fresh.command(c.command).trigger();
+        processEvents();
+        c.check(fresh);
+    }
+}
+
+TEST_F(MenuCommandsTest, ConnectOpensTheInspectedHost) {
+    window();
+    controller().setSelection({threeHosts()[0]});
+    window().commands().connectAction(HostActions::Connection::http).trigger();
+    EXPECT_EQ(desktop.opener->opened, std::vector<std::string>{"http://10.0.0.1"});
+}
+
+TEST_F(MenuCommandsTest, ProfileCheckMarkAndShortcutsActOnTheShownWindow) {
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    auto& commands = window().commands();
+    EXPECT_EQ(commands.profileAction(ScanProfile::standard).text(),
+              QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::standard)));
+
+    QTest::keyClick(&window(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(model().defaultProfile(), ScanProfile::deep);
+    EXPECT_EQ(commands.profileAction(ScanProfile::deep).text(),
+              QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::deep)));
+    EXPECT_EQ(commands.profileAction(ScanProfile::standard).text(),
+              QString::fromStdString(label(ScanProfile::standard)));
+
+    // A disabled command ignores its key.
+    controller().setRangeInput("");
+    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_TRUE(scan.calls().empty());
+    controller().setRangeInput("10.0.0.1");
+    QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(command(Command::scan).text(), "Scanning…");
+}
+
+TEST_F(MenuCommandsTest, ReturnNamesTheDeviceOnlyFromTheList) {
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    controller().setSelection({threeHosts()[0]});
+    model().setShowInspector(false);
+
+    QTest::keyClick(&window(), Qt::Key_Return);
+    EXPECT_EQ(model().labelFocusRequest(), 0);
+
+    auto& list = listArea().deviceList();
+    list.setFocusPolicy(Qt::StrongFocus);
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(model().labelFocusRequest(), 1);
+    EXPECT_TRUE(model().showInspector());
+}
+
+TEST_F(MenuCommandsTest, TitlesFollowTheLanguage) {
+    window();
+    const auto titles = [&] {
+        QStringList texts;
+        for (auto* menu : window().commands().menus()) {
+            texts << menu->title();
+        }
+        return texts;
+    };
+    EXPECT_EQ(titles(), (QStringList{"File", "Edit", "Device", "View", "Help"}));
+    model().setLanguage(AppLanguage::fr);
+    EXPECT_EQ(titles(), (QStringList{"Fichier", "Édition", "Appareil", "Affichage", "Aide"}));
+    EXPECT_EQ(command(Command::scan).text(), "Scanner le réseau");
+    EXPECT_EQ(command(Command::wakeOnLAN).text(), "Wake-on-LAN");
+    EXPECT_EQ(command(Command::toggleSidebar).text(), "Masquer la barre latérale");
+}
+
+} // namespace
+} // namespace quarry

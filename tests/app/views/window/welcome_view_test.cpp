@@ -1,0 +1,101 @@
+#include "app/views/window/welcome_view.h"
+
+#include "app/views/controls/text_button.h"
+#include "window_fixture.h"
+
+#include <QTest>
+
+#include <fstream>
+
+namespace quarry {
+namespace {
+
+using testing::WindowTest;
+
+class WelcomeViewTest : public WindowTest {
+protected:
+    WelcomeView& welcome() { return listArea().welcome(); }
+    std::string subtitle() { return WelcomeView::subtitle(controller()); }
+
+    void importList(const std::string& contents) {
+        const auto path = std::filesystem::path(folder.path().toStdString()) / "targets.txt";
+        std::ofstream(path) << contents;
+        ASSERT_TRUE(controller().loadImportedFile(path));
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(WelcomeViewTest, SubtitleExplainsTheSituation) {
+    window();
+    controller().setRangeInput("");
+    EXPECT_EQ(subtitle(), "Choose a network in the top bar, or enter an address range.");
+    EXPECT_EQ(welcome().scanButton().title(), "Scan ");
+    EXPECT_FALSE(welcome().scanButton().isEnabled());
+
+    controller().setRangeInput("  ");
+    EXPECT_EQ(subtitle(), "Devices on    will appear here as they are discovered.");
+    EXPECT_FALSE(welcome().scanButton().isEnabled());
+
+    controller().setRangeInput("192.168.1.0/24");
+    EXPECT_EQ(welcome().subtitleText(),
+              "Devices on 192.168.1.0/24 will appear here as they are discovered.");
+    EXPECT_EQ(welcome().scanButton().title(), "Scan 192.168.1.0/24");
+    EXPECT_TRUE(welcome().scanButton().isEnabled());
+    EXPECT_EQ(welcome().titleText(), "Quarrymap");
+
+    importList("10.0.0.1\n");
+    EXPECT_EQ(subtitle(), "1 target from targets.txt");
+    EXPECT_EQ(welcome().scanButton().title(), "Scan list");
+    importList("10.0.0.1\n10.0.0.2\n10.0.0.3\n");
+    EXPECT_EQ(subtitle(), "3 targets from targets.txt");
+
+    LanguageGuard french(AppLanguage::fr);
+    EXPECT_EQ(subtitle(), "3 cibles depuis targets.txt");
+}
+
+TEST_F(WelcomeViewTest, FollowsTheRunFromStartToAnEmptyEnd) {
+    window();
+    startRun("10.0.0.1-10.0.0.254");
+    EXPECT_EQ(welcome().titleText(), "Discovering Devices");
+    EXPECT_FALSE(welcome().scanButton().isVisibleTo(&welcome()));
+    feed({ProgressEvent{17, 254}});
+    EXPECT_EQ(welcome().subtitleText(), "17 of 254 addresses probed");
+    feed({PhaseEvent{ScanPhase::enrichment}});
+    EXPECT_EQ(welcome().subtitleText(), QString::fromStdString(label(ScanPhase::enrichment)));
+    feed({WarningEvent{ScanWarning::localNetworkDenied()}});
+    endRun();
+    EXPECT_EQ(welcome().titleText(), "Quarrymap");
+    EXPECT_TRUE(welcome().scanButton().isVisibleTo(&welcome()));
+    EXPECT_EQ(welcome().subtitleText(),
+              "No device responded on 10.0.0.1-10.0.0.254. Try the Standard profile, or check "
+              "Local Network permission.");
+    EXPECT_TRUE(welcome().showsWarning());
+    // After a finished run the sentence stays, even with a list imported afterwards.
+    importList("10.0.0.1\n");
+    EXPECT_EQ(welcome().subtitleText().left(22), "No device responded on");
+}
+
+TEST_F(WelcomeViewTest, OtherWarningsShowNoBox) {
+    window();
+    startRun("10.0.0.1-10.0.0.2");
+    feed({WarningEvent{ScanWarning::icmpUnavailable()}});
+    endRun();
+    EXPECT_FALSE(welcome().showsWarning());
+}
+
+TEST_F(WelcomeViewTest, OffersScanOpenAndImport) {
+    window().show();
+    controller().setRangeInput("10.0.0.5");
+    QTest::mouseClick(&welcome().openButton(), Qt::LeftButton);
+    ASSERT_EQ(desktop.dialogs->openRequests.size(), 1u);
+    QTest::mouseClick(&welcome().importButton(), Qt::LeftButton);
+    ASSERT_EQ(desktop.dialogs->openRequests.size(), 2u);
+    EXPECT_NE(desktop.dialogs->openRequests[0].types, desktop.dialogs->openRequests[1].types);
+    QTest::mouseClick(&welcome().scanButton(), Qt::LeftButton);
+    ASSERT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(scan.calls()[0].addresses, std::vector<std::string>{"10.0.0.5"});
+}
+
+} // namespace
+} // namespace quarry

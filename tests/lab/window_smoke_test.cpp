@@ -1,0 +1,197 @@
+// The program as a person uses it: the real executable on a virtual X server inside the lab's
+// scanner namespace, driven by real key presses. It opens on the lab's subnet (read from the
+// default route, never typed by the test), scans it with the scan key, saves the scan through the
+// save dialog, and the saved file must list the lab's devices.
+#include "lab/lab_env.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace quarry::lab {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// Waits up to `limit` for `ready`, checking every 100 ms.
+template <typename Ready> bool waitFor(std::chrono::milliseconds limit, Ready ready) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ready()) {
+            return true;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    return ready();
+}
+
+std::string trimmed(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+// The window program under xvfb-run, in a process group of its own, with a fresh home and
+// configuration; xdotool talks to its display.
+class WindowUnderXvfb {
+public:
+    explicit WindowUnderXvfb(const fs::path& folder) : m_folder(folder) {
+        fs::create_directories(folder / "config");
+        fs::create_directories(folder / "cache");
+        m_pid = fork();
+        if (m_pid == 0) {
+            setsid();
+            setenv("HOME", folder.c_str(), 1);
+            setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+            setenv("XDG_CACHE_HOME", (folder / "cache").c_str(), 1);
+            setenv("QUARRYMAP_NO_UPDATE_CHECK", "1", 1);
+            setenv("LANG", "C.UTF-8", 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("KETTLE_LANG");
+            const std::string script = "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '" +
+                                       (folder / "display.tmp").string() + "' && mv '" +
+                                       (folder / "display.tmp").string() + "' '" +
+                                       (folder / "display").string() + "' && exec '" +
+                                       std::string(QUARRYMAP_BINARY) + "' --lang en";
+            execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1920x1080x24", "sh", "-c",
+                   script.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    ~WindowUnderXvfb() {
+        if (m_pid > 0 && !m_ended) {
+            kill(-m_pid, SIGTERM);
+            if (!waitForExit(5s)) {
+                kill(-m_pid, SIGKILL);
+                waitForExit(5s);
+            }
+        }
+    }
+
+    bool displayReady() {
+        return waitFor(30s, [&] {
+            std::ifstream file(m_folder / "display");
+            std::string display, authority;
+            if (!std::getline(file, display) || display.empty()) {
+                return false;
+            }
+            std::getline(file, authority);
+            m_environment = "DISPLAY='" + display + "' XAUTHORITY='" + authority + "' ";
+            return true;
+        });
+    }
+
+    std::string xdotool(const std::string& arguments) {
+        return trimmed(capture(m_environment + "xdotool " + arguments + " 2>/dev/null"));
+    }
+    // The first line of what xdotool prints.
+    std::string firstLine(const std::string& arguments) {
+        auto text = xdotool(arguments);
+        return text.substr(0, text.find('\n'));
+    }
+    std::string title(const std::string& window) { return xdotool("getwindowname " + window); }
+
+    bool waitForExit(std::chrono::milliseconds limit) {
+        return waitFor(limit, [&] {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_ended = true;
+            }
+            return m_ended;
+        });
+    }
+
+private:
+    fs::path m_folder;
+    pid_t m_pid = -1;
+    bool m_ended = false;
+    std::string m_environment;
+};
+
+TEST(WindowSmoke, ScansTheLabAndSavesTheScanWithTheKeyboard) {
+    QUARRY_REQUIRE_LAB();
+    if (capture("command -v xvfb-run").empty() || capture("command -v xdotool").empty()) {
+        GTEST_SKIP() << "needs xvfb-run and xdotool (scripts/packages.d/window.txt)";
+    }
+    char pattern[] = "/tmp/quarrymap-smoke-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const fs::path folder = pattern;
+    const fs::path saved = folder / "lab-scan.quarrydoc";
+    {
+        WindowUnderXvfb program(folder);
+        ASSERT_TRUE(program.displayReady()) << "xvfb-run did not start";
+
+        std::string window;
+        ASSERT_TRUE(waitFor(30s, [&] {
+            window = program.firstLine("search --onlyvisible --name '^Quarrymap'");
+            return !window.empty();
+        })) << "no window";
+        // The range comes from the scanner's default route.
+        ASSERT_TRUE(waitFor(10s, [&] {
+            return program.title(window) == "Quarrymap — 10.77.1.0/24";
+        })) << program.title(window);
+
+        program.xdotool("windowfocus --sync " + window);
+        program.xdotool("key --clearmodifiers ctrl+r");
+        ASSERT_TRUE(
+            waitFor(10s, [&] { return program.title(window).find("●") != std::string::npos; }))
+            << "the scan did not start: " << program.title(window);
+        ASSERT_TRUE(waitFor(120s, [&] {
+            return program.title(window).find("●") == std::string::npos;
+        })) << "the scan did not end";
+
+        program.xdotool("key --clearmodifiers ctrl+s");
+        std::string dialog;
+        ASSERT_TRUE(waitFor(15s, [&] {
+            dialog = program.firstLine(
+                "search --onlyvisible --name '^Save this scan to reopen or compare later$'");
+            return !dialog.empty();
+        })) << "no save dialog";
+        program.xdotool("windowfocus --sync " + dialog);
+        program.xdotool("key --clearmodifiers ctrl+a");
+        program.xdotool("type --delay 15 '" + saved.string() + "'");
+        program.xdotool("key --clearmodifiers Return");
+        EXPECT_TRUE(waitFor(15s, [&] { return fs::exists(saved); })) << "nothing saved";
+
+        program.xdotool("windowfocus --sync " + window);
+        program.xdotool("key --clearmodifiers ctrl+q");
+        EXPECT_TRUE(program.waitForExit(20s)) << "Ctrl+Q did not quit";
+    }
+
+    std::ifstream file(saved);
+    ASSERT_TRUE(file) << saved;
+    const auto document = nlohmann::json::parse(file, nullptr, false);
+    ASSERT_TRUE(document.is_object());
+    EXPECT_EQ(document.value("rangeInput", ""), "10.77.1.0/24");
+    std::set<std::string> alive;
+    for (const auto& host : document.at("hosts")) {
+        const auto ip = host.value("ip", "");
+        EXPECT_EQ(ip.rfind("10.77.1.", 0), 0u) << ip;
+        // The status is stored as {"alive": {}}.
+        const auto status = host.find("status");
+        if (status != host.end() && status->is_object() && status->contains("alive")) {
+            alive.insert(ip);
+        }
+    }
+    for (const auto& peer : localPingablePeers()) {
+        EXPECT_TRUE(alive.contains(std::string(peer.address))) << peer.address;
+    }
+    EXPECT_FALSE(alive.contains("10.77.1.69")); // an unused address of the lab
+    fs::remove_all(folder);
+}
+
+} // namespace
+} // namespace quarry::lab
