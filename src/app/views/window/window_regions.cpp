@@ -1,6 +1,7 @@
 #include "app/views/window/window_regions.h"
 
 #include "app/views/device_table/device_list.h"
+#include "app/views/inspector/inspector_view.h"
 #include "app/views/window/region_placeholder.h"
 
 namespace quarry {
@@ -19,8 +20,8 @@ QWidget* makeDeviceList(AppModel& model, MenuCommands&) {
     return new DeviceList(model);
 }
 
-QWidget* makeInspector(AppModel&, MenuCommands&) {
-    return new RegionPlaceholder(QStringLiteral("InspectorView"), QSize(300, 400));
+QWidget* makeInspector(AppModel& model, MenuCommands&) {
+    return new InspectorView(model);
 }
 
 QWidget* makeStatusBar(AppModel&, MenuCommands&) {
