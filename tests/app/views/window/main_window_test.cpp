@@ -76,9 +76,27 @@ TEST_F(MainWindowTest, ALanguageChangeRebuildsTheContent) {
 }
 
 // Pictures of the window for a person to look at, in both languages.
-class MainWindowPictures : public WindowTest, public ::testing::WithParamInterface<AppLanguage> {};
+class MainWindowPictures : public WindowTest, public ::testing::WithParamInterface<AppLanguage> {
+protected:
+    static Host device(const std::string& ip, const char* name, const char* mac, const char* vendor,
+                       double rtt, std::vector<int> ports,
+                       Host::Discovery discovery = Host::Discovery::icmp) {
+        auto host = aliveHost(ip);
+        if (name) {
+            host.hostname = name;
+        }
+        host.mac = mac;
+        host.vendorStatus = VendorStatus::matched;
+        host.vendor = vendor;
+        host.rttMs = rtt;
+        host.ttl = 64;
+        host.openPorts = std::move(ports);
+        host.discoveredBy = discovery;
+        return host;
+    }
+};
 
-TEST_P(MainWindowPictures, EmptyAndWithResults) {
+TEST_P(MainWindowPictures, EmptyScanningAndWithResults) {
     LanguageGuard language(GetParam());
     const QString suffix = GetParam() == AppLanguage::fr ? "fr" : "en";
     window().resize(MainWindow::defaultSize);
@@ -86,12 +104,25 @@ TEST_P(MainWindowPictures, EmptyAndWithResults) {
     const auto empty = saveViewSnapshot(window(), "main_window_empty_" + suffix);
     EXPECT_EQ(empty.size(), MainWindow::defaultSize);
 
-    startRun("10.0.0.1-10.0.0.20");
-    feed(
-        {ProgressEvent{9, 20}, HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.7")}});
+    startRun("192.168.1.0/24");
+    feed({ProgressEvent{96, 254}});
+    saveViewSnapshot(window(), "main_window_discovering_" + suffix);
+    feed({HostEvent{device("192.168.1.1", "router.home", "3c:a6:2f:10:22:01", "AVM GmbH", 1.2,
+                           {53, 80, 443})},
+          HostEvent{device("192.168.1.12", "studio-mac.local", "f0:18:98:4c:2a:7d", "Apple, Inc.",
+                           3.8, {22, 445, 5900})},
+          HostEvent{device("192.168.1.23", "office-printer", "9c:8e:99:3a:11:52", "Hewlett Packard",
+                           7.5, {80, 631, 9100})},
+          HostEvent{device("192.168.1.30", "nas", "00:11:32:aa:bb:cc", "Synology Incorporated", 0.9,
+                           {22, 80, 445})},
+          HostEvent{device("192.168.1.40", nullptr, "dc:a6:32:7b:90:14", "Raspberry Pi Trading Ltd",
+                           12.4, {22}, Host::Discovery::arp)}});
     saveViewSnapshot(window(), "main_window_scanning_" + suffix);
     endRun();
-    saveViewSnapshot(window(), "main_window_results_" + suffix);
+    controller().setSelection({controller().hosts().at(1).id});
+    processEvents();
+    const auto results = saveViewSnapshot(window(), "main_window_results_" + suffix);
+    EXPECT_EQ(results.size(), MainWindow::defaultSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowPictures,
