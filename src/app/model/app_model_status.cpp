@@ -18,28 +18,12 @@ std::string progressText(ScanPhase phase, int scanned, int total) {
            std::to_string(total);
 }
 
-// " in 4.2 s", " en 1:05"; nothing without a duration. Digits never follow the process locale.
+// " in 4.2 s", " en 1:05"; nothing without a duration.
 std::string durationText(std::optional<double> seconds) {
     if (!seconds || !std::isfinite(*seconds)) {
         return {};
     }
-    std::string time;
-    if (*seconds < 60) {
-        std::array<char, 32> buffer{};
-        const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), *seconds,
-                                             std::chars_format::fixed, 1);
-        time.assign(buffer.data(), ec == std::errc() ? end : buffer.data());
-        if (const auto point = time.find('.'); point != std::string::npos) {
-            time.replace(point, 1, L(",", "."));
-        }
-        time += " s";
-    } else {
-        const auto whole = static_cast<long long>(*seconds);
-        const auto secondsPart = whole % 60;
-        time = std::to_string(whole / 60) + ":" + (secondsPart < 10 ? "0" : "") +
-               std::to_string(secondsPart);
-    }
-    return L(" en ", " in ") + time;
+    return L(" en ", " in ") + Format::duration(*seconds);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/model/localization.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -54,6 +55,24 @@ std::string latency(std::optional<double> milliseconds) {
         return number + " ms";
     }
     return fixed(*milliseconds, 0) + " ms";
+}
+
+std::string duration(double seconds) {
+    if (!std::isfinite(seconds)) {
+        return {};
+    }
+    seconds = std::max(seconds, 0.0);
+    if (seconds < 60) {
+        std::string number = fixed(seconds, 1);
+        if (auto point = number.find('.'); point != std::string::npos) {
+            number.replace(point, 1, L(",", "."));
+        }
+        return number + " s";
+    }
+    const auto whole = static_cast<long long>(seconds);
+    const long long secondsPart = whole % 60;
+    return std::to_string(whole / 60) + ":" + (secondsPart < 10 ? "0" : "") +
+           std::to_string(secondsPart);
 }
 
 std::optional<std::string> ttlHint(std::optional<int> ttl) {

@@ -88,6 +88,49 @@ TEST(FormatLatency, IgnoresTheProcessLocale) {
     expectLatencies();
 }
 
+struct DurationCase {
+    double seconds;
+    const char* french;
+    const char* english;
+};
+
+void expectDurations() {
+    const std::vector<DurationCase> cases{
+        {0.0, "0,0 s", "0.0 s"},
+        {-3.0, "0,0 s", "0.0 s"},
+        {4.25, "4,2 s", "4.2 s"},
+        {59.94, "59,9 s", "59.9 s"},
+        // Rounds to sixty but stays in the seconds form below sixty.
+        {59.96, "60,0 s", "60.0 s"},
+        {60.0, "1:00", "1:00"},
+        {65.9, "1:05", "1:05"},
+        {900.0, "15:00", "15:00"},
+        {std::nan(""), "", ""},
+    };
+    for (const auto& c : cases) {
+        {
+            LanguageGuard french(AppLanguage::fr);
+            EXPECT_EQ(Format::duration(c.seconds), c.french) << c.seconds;
+        }
+        {
+            LanguageGuard english(AppLanguage::en);
+            EXPECT_EQ(Format::duration(c.seconds), c.english) << c.seconds;
+        }
+    }
+}
+
+TEST(FormatDuration, SecondsBelowAMinuteThenMinutes) {
+    expectDurations();
+}
+
+TEST(FormatDuration, IgnoresTheProcessLocale) {
+    FrenchLocale locale;
+    if (!locale.active()) {
+        GTEST_SKIP() << locale.why();
+    }
+    expectDurations();
+}
+
 struct TtlCase {
     std::optional<int> ttl;
     std::optional<std::string> french;

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QFrame>
+
+#include "app/model/app_model.h"
+
+class QVBoxLayout;
+
+namespace quarry {
+
+// A popover of the window's chrome: a pop-up frame of fixed width on the panel colour, padded
+// 14 px, anchored to its chip or button. It is open exactly while its presentation flag of the
+// model is set: the flag opens and closes it, and closing it any other way (a click outside,
+// Escape) clears the flag.
+class ChromePopover : public QFrame {
+    Q_OBJECT
+public:
+    enum class Opens {
+        below, // under the anchor (the top bar's tools button)
+        above, // over the anchor (the status bar's chips)
+    };
+
+    ChromePopover(AppModel& model, AppModel::Presentation flag, int width, QWidget* anchor,
+                  Opens opens);
+
+    AppModel::Presentation flag() const { return m_flag; }
+
+protected:
+    AppModel& model() const { return m_model; }
+    // The column the content goes into (spacing set by the subclass).
+    QVBoxLayout* body() const { return m_body; }
+    // Called just before the popover shows: bring the content up to date.
+    virtual void aboutToPresent() {}
+    // Fits the height to the content after a change while shown.
+    void fitToContent();
+
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void follow(AppModel::Presentation which);
+    void present();
+    void placeByAnchor();
+
+    AppModel& m_model;
+    AppModel::Presentation m_flag;
+    QWidget* m_anchor;
+    Opens m_opens;
+    QVBoxLayout* m_body;
+};
+
+} // namespace quarry

@@ -1,0 +1,50 @@
+#include "app/views/chrome/mini_spinner.h"
+
+#include <QPainter>
+
+#include "app/model/theme.h"
+#include "app/views/theme_color.h"
+
+namespace quarry {
+
+namespace {
+constexpr int kSide = 10;
+constexpr int kStepDegrees = 30;
+constexpr int kStepMs = 80;
+} // namespace
+
+MiniSpinner::MiniSpinner(QWidget* parent) : QWidget(parent) {
+    setFixedSize(kSide, kSide);
+    m_tick.setInterval(kStepMs);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        m_angle = (m_angle + kStepDegrees) % 360;
+        update();
+    });
+}
+
+QSize MiniSpinner::sizeHint() const {
+    return {kSide, kSide};
+}
+
+void MiniSpinner::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    m_tick.start();
+}
+
+void MiniSpinner::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    m_tick.stop();
+}
+
+void MiniSpinner::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF ring = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    painter.setPen(QPen(whiteAt(0.12), 1.5));
+    painter.drawEllipse(ring);
+    painter.setPen(QPen(toQColor(Theme::textDim), 1.5, Qt::SolidLine, Qt::RoundCap));
+    // Qt counts angles anticlockwise in sixteenths of a degree.
+    painter.drawArc(ring, (90 - m_angle) * 16, -110 * 16);
+}
+
+} // namespace quarry

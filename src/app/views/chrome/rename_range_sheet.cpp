@@ -1,0 +1,128 @@
+#include "app/views/chrome/rename_range_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/model/theme.h"
+#include "app/views/chrome/chrome_text.h"
+#include "app/views/chrome/plain_label.h"
+#include "app/views/fonts.h"
+#include "app/views/theme_color.h"
+
+namespace quarry {
+
+namespace {
+
+constexpr int kWidth = 340;
+constexpr int kPadding = 20;
+constexpr int kSpacing = 14;
+
+// The name field: 12.5 px text on a faint rounded fill edged with a faint line, padded 8 by 6.
+class NameField : public QLineEdit {
+public:
+    NameField() {
+        setFrame(false);
+        setFont(uiFont(12.5));
+        // QLineEdit keeps 2 px left and right and 1 px above and below its text itself.
+        setTextMargins(8 - 2, 6 - 1, 8 - 2, 6 - 1);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Base, Qt::transparent);
+        colours.setColor(QPalette::Text, toQColor(Theme::text));
+        colours.setColor(QPalette::PlaceholderText, toQColor(Theme::textFaint));
+        colours.setColor(QPalette::Highlight, toQColor(Theme::accent, 0.35));
+        colours.setColor(QPalette::HighlightedText, toQColor(Theme::text));
+        setPalette(colours);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(whiteAt(0.1), 1));
+            painter.setBrush(whiteAt(0.05));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4.5, 4.5);
+        }
+        QLineEdit::paintEvent(event);
+    }
+};
+
+} // namespace
+
+RenameRangeSheet::RenameRangeSheet(SavedRange range, Commit onCommit, QWidget* parent)
+    : QDialog(parent), m_range(std::move(range)), m_onCommit(std::move(onCommit)),
+      m_name(new NameField), m_cancel(new QPushButton(localized("Annuler", "Cancel"))),
+      m_save(new QPushButton(localized("Enregistrer", "Save"))) {
+    setWindowTitle(localized("Nommer le favori", "Name Favorite"));
+    setAutoFillBackground(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, toQColor(Theme::panel));
+    setPalette(colours);
+    setFixedWidth(kWidth);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    column->setSpacing(kSpacing);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    column->addWidget(new PlainLabel(localized("Nommer le favori", "Name Favorite"),
+                                     uiFont(14, QFont::DemiBold), toQColor(Theme::text)));
+    column->addWidget(new PlainLabel(qtext(m_range.range),
+                                     uiFont(11.5, QFont::Normal, FontDesign::monospaced),
+                                     toQColor(Theme::textDim)));
+    m_name->setPlaceholderText(localized("Maison, Régie, Bureau…", "Home, Booth, Office…"));
+    m_name->setText(qtext(m_range.name.value_or(std::string())));
+    m_name->setFixedWidth(kWidth - 2 * kPadding);
+    column->addWidget(m_name);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_save);
+    column->addLayout(buttons);
+
+    // Return reaches the default button from the field; Escape rejects the dialog.
+    m_save->setDefault(true);
+    m_save->setAutoDefault(true);
+    m_cancel->setAutoDefault(false);
+    connect(m_save, &QPushButton::clicked, this, &RenameRangeSheet::save);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void RenameRangeSheet::save() {
+    if (m_onCommit) {
+        m_onCommit(m_name->text().toStdString());
+    }
+    accept();
+}
+
+RenameRangeSheet* RenameRangeSheet::forModel(AppModel& model, QWidget* window) {
+    const auto& renaming = model.renamingRange();
+    if (!renaming) {
+        return nullptr;
+    }
+    const std::string range = renaming->range;
+    auto* sheet = new RenameRangeSheet(
+        *renaming,
+        [&model, range](const std::optional<std::string>& name) {
+            model.scan().renameSavedRange(range, name);
+        },
+        window);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(sheet, &QDialog::finished, &model,
+                     [&model] { model.setRenamingRange(std::nullopt); });
+    // Whoever clears the item closes the sheet.
+    QObject::connect(&model, &AppModel::renamingRangeChanged, sheet, [&model, sheet] {
+        if (!model.renamingRange() && sheet->isVisible()) {
+            sheet->reject();
+        }
+    });
+    return sheet;
+}
+
+} // namespace quarry

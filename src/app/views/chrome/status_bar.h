@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+namespace quarry {
+
+class AppModel;
+class ComparisonPopover;
+class DiffChip;
+class MiniSpinner;
+class PlainLabel;
+class PlainTextButton;
+class WarningsPopover;
+
+// The 24 px strip along the bottom of the window: a spinner and the status line, the countdown
+// to the next automatic rescan, the comparison and warnings chips with their popovers, the
+// counts, and the update notice, guide, shortcuts and About buttons. Buttons only raise the
+// model's presentation flags.
+class StatusBar : public QWidget {
+    Q_OBJECT
+public:
+    using Now = std::function<std::chrono::system_clock::time_point()>;
+
+    // `now` tells the countdown what time it is (the system's clock by default).
+    explicit StatusBar(AppModel& model, Now now = {}, QWidget* parent = nullptr);
+
+    // The parts, for tests.
+    MiniSpinner* spinner() const { return m_spinner; }
+    PlainLabel* statusLabel() const { return m_status; }
+    PlainLabel* countdownLabel() const { return m_countdown; }
+    DiffChip* diffChip() const { return m_diffChip; }
+    PlainTextButton* warningsChip() const { return m_warningsChip; }
+    PlainLabel* summaryLabel() const { return m_summary; }
+    PlainTextButton* updateButton() const { return m_update; }
+    PlainTextButton* helpButton() const { return m_help; }
+    PlainTextButton* shortcutsButton() const { return m_shortcuts; }
+    PlainTextButton* versionButton() const { return m_version; }
+    ComparisonPopover* comparisonPopover() const { return m_comparison; }
+    WarningsPopover* warningsPopover() const { return m_warningsPopover; }
+
+    // Brings every part up to date at once (changes are otherwise gathered and shown on the
+    // next turn of the event loop).
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void refreshStatus();
+    void refreshCountdown();
+    void refreshChips();
+    void refreshUpdate();
+
+    AppModel& m_model;
+    Now m_now;
+    MiniSpinner* m_spinner;
+    PlainLabel* m_status;
+    PlainLabel* m_countdown;
+    DiffChip* m_diffChip;
+    QWidget* m_diffDivider;
+    PlainTextButton* m_warningsChip;
+    QWidget* m_warningsDivider;
+    PlainLabel* m_summary;
+    PlainTextButton* m_update;
+    PlainTextButton* m_help;
+    PlainTextButton* m_shortcuts;
+    PlainTextButton* m_version;
+    ComparisonPopover* m_comparison;
+    WarningsPopover* m_warningsPopover;
+    QTimer m_countdownTick;
+    bool m_refreshPending = false;
+};
+
+} // namespace quarry

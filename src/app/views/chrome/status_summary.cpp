@@ -1,0 +1,80 @@
+#include "app/views/chrome/status_summary.h"
+
+#include <vector>
+
+#include "app/model/format.h"
+#include "app/model/scan_controller.h"
+#include "core/model/localization.h"
+
+namespace quarry {
+
+namespace {
+
+std::string devicesPart(const ScanController& scan) {
+    const int alive = scan.aliveCount();
+    if (scan.hasActiveScopeFilters() || !scan.searchQuery().empty()) {
+        const auto shown = static_cast<long long>(scan.filteredPositions().size());
+        if (shown != alive) {
+            return std::to_string(shown) + "/" + std::to_string(alive) +
+                   L(" appareils", " devices");
+        }
+    }
+    if (alive > 0 || !scan.hosts().empty()) {
+        return Format::count(alive, L("appareil", "device"));
+    }
+    return {};
+}
+
+std::string addressesPart(const ScanController& scan) {
+    const auto& state = scan.state();
+    const bool counts = state.kind == ScanController::State::Kind::done ||
+                        state.kind == ScanController::State::Kind::scanning;
+    if (!counts || state.total <= 0) {
+        return {};
+    }
+    const bool one = state.total == 1;
+    return std::to_string(state.total) + " " +
+           (one ? L("adresse", "address") : L("adresses", "addresses"));
+}
+
+std::string timePart(const ScanController& scan) {
+    if (scan.state().isScanning()) {
+        return Format::duration(scan.elapsed());
+    }
+    if (const auto duration = scan.lastDuration(); duration && *duration > 0) {
+        return Format::duration(*duration);
+    }
+    return {};
+}
+
+std::string selectionPart(const ScanController& scan) {
+    const auto count = scan.selection().size();
+    if (count == 0) {
+        return {};
+    }
+    return std::to_string(count) + " " +
+           (count == 1 ? L("sélectionné", "selected") : L("sélectionnés", "selected"));
+}
+
+} // namespace
+
+std::string statusSummary(const ScanController& scan) {
+    std::string summary;
+    for (const std::string& part :
+         {devicesPart(scan), addressesPart(scan), timePart(scan), selectionPart(scan)}) {
+        if (part.empty()) {
+            continue;
+        }
+        if (!summary.empty()) {
+            summary += " \u00B7 ";
+        }
+        summary += part;
+    }
+    return summary;
+}
+
+std::string rescanCountdownText(double remainingSeconds) {
+    return L("rescan dans ", "rescan in ") + Format::duration(remainingSeconds);
+}
+
+} // namespace quarry

@@ -1,0 +1,364 @@
+#include "app/views/chrome/top_bar.h"
+
+#include <QActionGroup>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/model/theme.h"
+#include "app/views/chrome/chrome_text.h"
+#include "app/views/chrome/imported_targets_chip.h"
+#include "app/views/chrome/network_menu_button.h"
+#include "app/views/chrome/profile_picker.h"
+#include "app/views/chrome/pulsing_dot.h"
+#include "app/views/chrome/search_field.h"
+#include "app/views/chrome/subnet_calculator_popover.h"
+#include "app/views/chrome/symbol_button.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/icon_button.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/symbols.h"
+#include "app/views/theme_color.h"
+#include "core/model/persisted_store.h"
+
+namespace quarry {
+
+namespace {
+
+constexpr int kHeight = 44;
+constexpr int kRangeFieldWidth = 236;
+constexpr qreal kMenuSymbolSize = 11;
+
+QWidget* divider() {
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(2, 0, 2, 0);
+    auto* line = new QFrame;
+    line->setFixedSize(1, 16);
+    line->setAutoFillBackground(true);
+    QPalette colours = line->palette();
+    colours.setColor(QPalette::Window, whiteAt(0.12));
+    line->setPalette(colours);
+    layout->addWidget(line);
+    return holder;
+}
+
+QIcon menuSymbol(std::string_view name) {
+    return symbolIcon(name, kMenuSymbolSize, toQColor(Theme::text));
+}
+
+// "eth0 · 192.168.1.0/24  (192.168.1.23)": two spaces before the parenthesis.
+QString interfaceEntry(const NetworkInterfaceInfo& interface) {
+    return qtext(interface.name) + QStringLiteral(" \u00B7 ") + qtext(interface.cidr()) +
+           QStringLiteral("  (") + qtext(interface.ipv4) + QStringLiteral(")");
+}
+
+} // namespace
+
+TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
+    : QWidget(parent), m_model(model), m_interfaces(std::move(interfaces)),
+      m_sidebarToggle(new IconButton("sidebar.left")), m_networkButton(new NetworkMenuButton),
+      m_networkMenu(new QMenu(this)),
+      m_rangeField(
+          new CommitField(QString(), QStringLiteral("192.168.1.0/24, 10.0.0.1-10.0.0.50"), true)),
+      m_importedChip(new ImportedTargetsChip), m_star(new IconButton("star")),
+      m_scanButton(new TextButton), m_stopDot(new PulsingDot(this)),
+      m_profilePicker(new ProfilePicker), m_toolsButton(new IconButton("wrench.and.screwdriver")),
+      m_toolsMenu(new QMenu(this)), m_searchField(new SearchField),
+      m_inspectorToggle(new IconButton("sidebar.right")),
+      m_calculator(new SubnetCalculatorPopover(model, m_toolsButton)) {
+    setFixedHeight(kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(10);
+
+    m_sidebarToggle->setHelpText(withShortcut(
+        localized("Afficher ou masquer la barre latérale", "Show or hide the sidebar"), u"⌥⌘S"));
+    m_sidebarToggle->setTint(toQColor(Theme::accent));
+    connect(m_sidebarToggle, &QAbstractButton::clicked, this,
+            [this] { m_model.setShowSidebar(!m_model.showSidebar()); });
+
+    m_networkButton->setToolTip(localized("Choisir un réseau de cet ordinateur ou un favori",
+                                          "Choose a network of this computer or a favorite"));
+    connect(m_networkButton, &QAbstractButton::clicked, this, [this] {
+        networkMenu()->popup(
+            m_networkButton->mapToGlobal(QPoint(0, m_networkButton->height() + 2)));
+    });
+
+    m_rangeField->setFixedWidth(kRangeFieldWidth);
+    m_rangeField->setToolTip(localized(
+        "Adresse, CIDR ou plage ; plusieurs valeurs séparées par des virgules. Entrée lance le "
+        "scan.",
+        "Address, CIDR, or range; multiple values separated by commas. Return starts the scan."));
+    connect(m_rangeField, &CommitField::committed, this,
+            [this](const QString& text) { m_model.setRange(text.toStdString()); });
+    connect(m_rangeField, &CommitField::submitted, this, &TopBar::submitRange);
+    connect(m_importedChip, &ImportedTargetsChip::cleared, this,
+            [this] { m_model.scan().setImportedTargets(std::nullopt); });
+
+    m_star->setTint(toQColor(Theme::accent));
+    connect(m_star, &QAbstractButton::clicked, this,
+            [this] { m_model.scan().toggleSaveCurrentRange(); });
+
+    connect(m_scanButton, &QAbstractButton::clicked, this, &TopBar::scanOrStop);
+    m_scanButton->installEventFilter(this);
+    m_stopDot->hide();
+
+    connect(m_profilePicker, &ProfilePicker::chosen, this,
+            [this](ScanProfile profile) { m_model.setDefaultProfile(profile); });
+
+    m_toolsButton->setHelpText(
+        localized("Outils : import, sous-réseau, ports, Wake-on-LAN, rescan",
+                  "Tools: import, subnet calculator, ports, Wake-on-LAN, auto-rescan"));
+    connect(m_toolsButton, &QAbstractButton::clicked, this, [this] {
+        toolsMenu()->popup(m_toolsButton->mapToGlobal(QPoint(0, m_toolsButton->height() + 2)));
+    });
+
+    m_searchField->setPlaceholder(localized("Rechercher", "Search"));
+    m_searchField->setToolTip(withShortcut(
+        localized("Filtrer par adresse, nom, fabricant, MAC, modèle, service ou étiquette",
+                  "Filter by address, name, vendor, MAC, model, service, or label"),
+        u"⌘F"));
+    connect(m_searchField, &SearchField::textEdited, this,
+            [this](const QString& text) { m_model.scan().setSearchQuery(text.toStdString()); });
+
+    m_inspectorToggle->setHelpText(
+        withShortcut(localized("Afficher ou masquer la fiche de l'appareil",
+                               "Show or hide the device inspector"),
+                     u"⌥⌘I"));
+    m_inspectorToggle->setTint(toQColor(Theme::accent));
+    connect(m_inspectorToggle, &QAbstractButton::clicked, this,
+            [this] { m_model.toggleInspector(); });
+
+    row->addWidget(m_sidebarToggle);
+    row->addWidget(divider());
+    row->addWidget(m_networkButton);
+    row->addWidget(m_rangeField);
+    row->addWidget(m_importedChip);
+    row->addWidget(m_star);
+    row->addWidget(divider());
+    row->addWidget(m_scanButton);
+    row->addWidget(m_profilePicker);
+    row->addWidget(m_toolsButton);
+    row->addStretch(1);
+    row->addSpacing(6 - row->spacing());
+    row->addWidget(m_searchField);
+    row->addWidget(m_inspectorToggle);
+
+    ScanController& scan = m_model.scan();
+    connect(&m_model, &AppModel::showSidebarChanged, this,
+            [this] { m_sidebarToggle->setActive(m_model.showSidebar()); });
+    connect(&m_model, &AppModel::showInspectorChanged, this,
+            [this] { m_inspectorToggle->setActive(m_model.showInspector()); });
+    connect(&m_model, &AppModel::defaultProfileChanged, this,
+            [this] { m_profilePicker->setProfile(m_model.defaultProfile()); });
+    connect(&m_model, &AppModel::searchFocusRequested, this,
+            [this] { m_searchField->takeFocus(); });
+    connect(&scan, &ScanController::rangeInputChanged, this, &TopBar::followRange);
+    connect(&scan, &ScanController::importedTargetsChanged, this, &TopBar::followImportedTargets);
+    connect(&scan, &ScanController::stateChanged, this, &TopBar::followRunState);
+    connect(&scan, &ScanController::canStartChanged, this, &TopBar::followRunState);
+    connect(&scan, &ScanController::savedRangesChanged, this, &TopBar::followStar);
+    connect(&scan, &ScanController::searchQueryChanged, this,
+            [this] { m_searchField->setText(qtext(m_model.scan().searchQuery())); });
+
+    m_sidebarToggle->setActive(m_model.showSidebar());
+    m_inspectorToggle->setActive(m_model.showInspector());
+    m_profilePicker->setProfile(m_model.defaultProfile());
+    m_searchField->setText(qtext(scan.searchQuery()));
+    followRange();
+    followImportedTargets();
+    followRunState();
+}
+
+bool TopBar::isScanning() const {
+    return m_model.scan().state().isScanning();
+}
+
+QMenu* TopBar::networkMenu() {
+    buildNetworkMenu();
+    return m_networkMenu;
+}
+
+QMenu* TopBar::toolsMenu() {
+    buildToolsMenu();
+    return m_toolsMenu;
+}
+
+void TopBar::buildNetworkMenu() {
+    m_networkMenu->clear();
+    const auto interfaces = m_interfaces();
+    for (const auto& interface : interfaces) {
+        QAction* entry = m_networkMenu->addAction(menuSymbol(interfaceSymbol(interface)),
+                                                  interfaceEntry(interface));
+        connect(entry, &QAction::triggered, this,
+                [this, interface] { m_model.useInterface(interface); });
+    }
+    if (interfaces.empty()) {
+        QAction* none = m_networkMenu->addAction(
+            localized("Aucune interface réseau active", "No active network interface"));
+        none->setEnabled(false);
+    }
+    m_networkMenu->addSeparator();
+    for (const SavedRange& favourite : m_model.scan().savedRanges()) {
+        QAction* entry =
+            m_networkMenu->addAction(menuSymbol("star"), qtext(favourite.displayTitle()));
+        connect(entry, &QAction::triggered, this,
+                [this, favourite] { chooseFavourite(m_model, favourite); });
+    }
+}
+
+void TopBar::buildToolsMenu() {
+    m_toolsMenu->clear();
+    const bool scanning = isScanning();
+    const ScanController& scan = m_model.scan();
+
+    QAction* import =
+        m_toolsMenu->addAction(localized("Importer une liste de cibles…", "Import Target List…"));
+    import->setEnabled(!scanning);
+    connect(import, &QAction::triggered, this, [this] { m_model.importTargetsPanel(); });
+
+    QAction* calculator =
+        m_toolsMenu->addAction(localized("Calculateur de sous-réseau…", "Subnet Calculator…"));
+    connect(calculator, &QAction::triggered, this, &TopBar::openSubnetCalculator);
+    m_toolsMenu->addSeparator();
+
+    QAction* ports = m_toolsMenu->addAction(
+        localized("Analyser les ports de la sélection…", "Scan Ports on Selection…"));
+    ports->setEnabled(!scan.selection().empty() && !scanning);
+    connect(ports, &QAction::triggered, this, [this] { m_model.beginPortScan(); });
+
+    QAction* wake = m_toolsMenu->addAction(
+        localized("Wake-on-LAN sur la sélection", "Wake-on-LAN on Selection"));
+    const auto selected = scan.selectedHosts();
+    wake->setEnabled(std::any_of(selected.begin(), selected.end(),
+                                 [](const Host& host) { return host.mac.has_value(); }));
+    connect(wake, &QAction::triggered, this, [this] { m_model.wakeSelected(); });
+    m_toolsMenu->addSeparator();
+
+    QMenu* rescan = m_toolsMenu->addMenu(localized("Rescan automatique", "Auto-Rescan"));
+    auto* choices = new QActionGroup(rescan);
+    for (RescanInterval interval : CaseList<RescanInterval>::values) {
+        QAction* entry = rescan->addAction(qtext(menuLabel(interval)));
+        entry->setCheckable(true);
+        entry->setChecked(interval == m_model.rescanInterval());
+        choices->addAction(entry);
+        connect(entry, &QAction::triggered, this,
+                [this, interval] { m_model.setRescanInterval(interval); });
+    }
+}
+
+void TopBar::openSubnetCalculator() {
+    if (m_model.subnetInput().empty()) {
+        m_model.setSubnetInput(m_model.scan().rangeInput());
+    }
+    m_model.setPresented(AppModel::Presentation::subnetCalculator, true);
+}
+
+void TopBar::followRange() {
+    const ScanController& scan = m_model.scan();
+    m_rangeField->setValue(qtext(scan.rangeInput()));
+    const NetworkMenuLabel label = networkMenuLabel(scan.rangeInput(), m_interfaces());
+    m_networkButton->setLabel(label.symbol, qtext(label.title));
+    followStar();
+}
+
+void TopBar::followImportedTargets() {
+    const auto& imported = m_model.scan().importedTargets();
+    if (imported) {
+        m_importedChip->setList(
+            QString::fromStdString(std::filesystem::path(imported->url).filename().string()),
+            int(imported->targets.size()));
+    }
+    m_rangeField->setVisible(!imported);
+    m_importedChip->setVisible(imported.has_value());
+    followStar();
+}
+
+void TopBar::followStar() {
+    const ScanController& scan = m_model.scan();
+    const bool saved = scan.isCurrentRangeSaved();
+    m_star->setSymbol(saved ? "star.fill" : "star");
+    m_star->setHelpText(
+        saved ? localized("Retirer ce réseau des favoris", "Remove this network from favorites")
+              : localized("Garder ce réseau en favori", "Save this network as a favorite"));
+    m_star->setEnabled(!scan.rangeInput().empty() && !scan.importedTargets());
+}
+
+void TopBar::followRunState() {
+    const bool scanning = isScanning();
+    m_networkButton->setEnabled(!scanning);
+    m_rangeField->setEnabled(!scanning);
+    m_importedChip->clearButton()->setEnabled(!scanning);
+    m_profilePicker->setEnabled(!scanning);
+    if (scanning) {
+        m_scanButton->setTitle(localized("Arrêter", "Stop"));
+        m_scanButton->setSymbol("stop.fill");
+        m_scanButton->setProminent(false);
+        m_scanButton->setDestructive(true);
+        m_scanButton->setEnabled(true);
+        m_scanButton->setToolTip(withShortcut(localized("Arrêter le scan", "Stop scan"), u"⌘."));
+    } else {
+        m_scanButton->setTitle(localized("Scanner", "Scan"));
+        m_scanButton->setSymbol("dot.radiowaves.left.and.right");
+        m_scanButton->setProminent(true);
+        m_scanButton->setDestructive(false);
+        m_scanButton->setEnabled(m_model.scan().canStart());
+        m_scanButton->setToolTip(
+            withShortcut(localized("Découvrir les appareils", "Discover devices"), u"⌘R"));
+    }
+    m_stopDot->setVisible(scanning);
+    placeStopDot();
+}
+
+void TopBar::scanOrStop() {
+    if (isScanning()) {
+        m_model.scan().stop();
+    } else {
+        m_model.startScan();
+    }
+}
+
+void TopBar::submitRange() {
+    if (!isScanning() && m_model.scan().canStart()) {
+        m_model.startScan();
+    }
+}
+
+void TopBar::placeStopDot() {
+    // The dot's centre sits 1 px in from the button's top-right corner: a 6 px circle in the
+    // corner, moved 2 px right and 2 px up.
+    const QRect button = m_scanButton->geometry();
+    const QPoint centre(button.right() + 1 - 3 + 2, button.top() + 3 - 2);
+    m_stopDot->move(centre - QPoint(m_stopDot->width() / 2, m_stopDot->height() / 2));
+    m_stopDot->raise();
+}
+
+bool TopBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_scanButton &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        placeStopDot();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TopBar::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeStopDot();
+}
+
+void TopBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(Theme::panel));
+    painter.fillRect(QRect(0, height() - 1, width(), 1), toQColor(Theme::separator));
+}
+
+} // namespace quarry

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "../../model/app_model_fixture.h"
+
+#include "app/views/chrome/network_choices.h"
+#include "core/model/persisted_store.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <vector>
+
+namespace quarry::testing {
+
+// The window's chrome over an application model with services off: a scripted scan, fake
+// timers and desktop, favourites and labels in memory, and this computer's interfaces as the
+// test lists them.
+class ChromeTest : public AppModelTest {
+protected:
+    ChromeTest() { PersistedStore::setDefaults(store); }
+    ~ChromeTest() override { PersistedStore::setDefaults(nullptr); }
+
+    InterfaceSource interfaceSource() {
+        return [this] { return interfaces; };
+    }
+
+    // Delivers what the widgets posted to themselves (deferred deletions, queued refreshes).
+    static void settleWidgets() {
+        settle();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static NetworkInterfaceInfo interface(std::string name, std::string ipv4, int bits) {
+        return {std::move(name), std::move(ipv4), bits};
+    }
+
+    std::vector<NetworkInterfaceInfo> interfaces{
+        interface("eth0", "192.168.1.23", 24),
+        interface("wg0", "10.8.0.2", 24),
+    };
+};
+
+} // namespace quarry::testing

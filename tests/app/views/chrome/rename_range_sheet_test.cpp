@@ -1,0 +1,114 @@
+#include "app/views/chrome/rename_range_sheet.h"
+
+#include "chrome_fixture.h"
+
+#include "app/model/scan_controller.h"
+#include "app/model/theme.h"
+#include "app/views/theme_color.h"
+#include "support/view_snapshot.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace quarry {
+namespace {
+
+using testing::ChromeTest;
+
+class RenameRangeSheetTest : public ChromeTest {
+protected:
+    // The sheet for the one favourite 10.0.0.0/24 with `name`, opened as the window would.
+    RenameRangeSheet* openSheet(std::optional<std::string> name) {
+        controller().setRangeInput("10.0.0.0/24");
+        controller().toggleSaveCurrentRange();
+        controller().renameSavedRange("10.0.0.0/24", name);
+        model().setRenamingRange(controller().savedRanges().front());
+        RenameRangeSheet* sheet = RenameRangeSheet::forModel(model(), &m_window);
+        sheet->open();
+        return sheet;
+    }
+    std::optional<std::string> storedName() const {
+        return const_cast<RenameRangeSheetTest*>(this)->controller().savedRanges().front().name;
+    }
+
+    QWidget m_window;
+};
+
+TEST_F(RenameRangeSheetTest, SavingHandsOverTheTextAndClosing) {
+    enum class Close { save, returnKey, cancel, escape };
+    struct Case {
+        const char* what;
+        std::optional<std::string> before;
+        const char* typed;
+        Close close;
+        std::optional<std::string> after;
+    };
+    const std::vector<Case> cases{
+        {"name given", std::nullopt, "Office", Close::save, "Office"},
+        {"Return saves", std::nullopt, "Booth", Close::returnKey, "Booth"},
+        {"trimmed by the store", std::nullopt, "  Home  ", Close::save, "Home"},
+        {"blank removes the name", "Office", "   ", Close::save, std::nullopt},
+        {"empty removes the name", "Office", "", Close::returnKey, std::nullopt},
+        {"cancel keeps it", "Office", "Other", Close::cancel, "Office"},
+        {"Escape keeps it", "Office", "Other", Close::escape, "Office"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RenameRangeSheet* sheet = openSheet(c.before);
+        EXPECT_EQ(sheet->nameField()->text().toStdString(), c.before.value_or(""));
+        sheet->nameField()->setText(QString::fromUtf8(c.typed));
+        switch (c.close) {
+        case Close::save:
+            sheet->saveButton()->click();
+            break;
+        case Close::returnKey:
+            QTest::keyClick(sheet->nameField(), Qt::Key_Return);
+            break;
+        case Close::cancel:
+            sheet->cancelButton()->click();
+            break;
+        case Close::escape:
+            QTest::keyClick(sheet->nameField(), Qt::Key_Escape);
+            break;
+        }
+        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_FALSE(model().renamingRange());
+        EXPECT_EQ(storedName(), c.after);
+        controller().removeSavedRange("10.0.0.0/24");
+        settleWidgets();
+    }
+}
+
+TEST_F(RenameRangeSheetTest, ShowsTheRangeNeverTheName) {
+    RenameRangeSheet* sheet = openSheet(std::string("Office"));
+    EXPECT_EQ(sheet->range().range, "10.0.0.0/24");
+    EXPECT_EQ(sheet->nameField()->placeholderText(), "Home, Booth, Office…");
+    EXPECT_TRUE(sheet->saveButton()->isDefault());
+    // Clearing the model's item closes the sheet too.
+    model().setRenamingRange(std::nullopt);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(RenameRangeSheetTest, NothingToOpenWithoutAFavourite) {
+    EXPECT_EQ(RenameRangeSheet::forModel(model(), &m_window), nullptr);
+}
+
+class RenameRangeSheetPictures : public RenameRangeSheetTest,
+                                 public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(RenameRangeSheetPictures, NamedFavourite) {
+    LanguageGuard language(GetParam());
+    const std::string code(rawValue(GetParam()));
+    RenameRangeSheet sheet({"192.168.1.0/24", std::nullopt}, nullptr);
+    const QImage image = saveViewSnapshot(sheet, QString::fromStdString("sheet-rename-" + code));
+    EXPECT_EQ(image.width(), 340);
+    EXPECT_EQ(QColor(image.pixel(3, 3)), toQColor(Theme::panel));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RenameRangeSheetPictures,
+                         ::testing::Values(AppLanguage::fr, AppLanguage::en),
+                         [](const auto& info) { return std::string(rawValue(info.param)); });
+
+} // namespace
+} // namespace quarry

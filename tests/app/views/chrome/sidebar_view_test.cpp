@@ -1,0 +1,225 @@
+#include "app/views/chrome/sidebar_view.h"
+
+#include "chrome_fixture.h"
+
+#include "app/model/scan_controller.h"
+#include "app/model/theme.h"
+#include "app/views/chrome/filter_toggle.h"
+#include "app/views/chrome/sidebar_row.h"
+#include "app/views/chrome/symbol_button.h"
+#include "app/views/theme_color.h"
+#include "support/view_snapshot.h"
+
+#include <QMenu>
+
+#include <fstream>
+
+namespace quarry {
+namespace {
+
+using testing::ChromeTest;
+
+QAction* actionNamed(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+class SidebarTest : public ChromeTest {
+protected:
+    SidebarView& sidebar() {
+        if (!m_sidebar) {
+            m_sidebar = std::make_unique<SidebarView>(model(), interfaceSource());
+            m_sidebar->resize(222, 700);
+        }
+        return *m_sidebar;
+    }
+
+    void addFavourite(const std::string& range, std::optional<std::string> name = std::nullopt) {
+        controller().setRangeInput(range);
+        controller().toggleSaveCurrentRange();
+        if (name) {
+            controller().renameSavedRange(range, name);
+        }
+    }
+
+    std::unique_ptr<SidebarView> m_sidebar;
+};
+
+TEST_F(SidebarTest, NetworkRowsNameTheirInterfacesAndFollowTheRange) {
+    const auto& rows = sidebar().networkRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]->title(), "192.168.1.0/24");
+    EXPECT_EQ(rows[0]->subtitle(), QStringLiteral("eth0 \u00B7 192.168.1.23"));
+    EXPECT_EQ(rows[0]->symbol(), "wifi");
+    EXPECT_EQ(rows[1]->symbol(), "lock.shield");
+
+    controller().setLastError(std::string("refused"));
+    sidebar().networkRows()[1]->click();
+    EXPECT_EQ(controller().rangeInput(), "10.8.0.0/24");
+    EXPECT_TRUE(controller().lastError());
+    EXPECT_TRUE(sidebar().networkRows()[1]->isActive());
+    EXPECT_FALSE(sidebar().networkRows()[0]->isActive());
+
+    controller().setRangeInput("10.8.0.0/24 ");
+    EXPECT_FALSE(sidebar().networkRows()[1]->isActive());
+
+    interfaces.clear();
+    controller().setRangeInput("10.8.0.0/24");
+    EXPECT_TRUE(sidebar().networkRows().empty());
+    EXPECT_EQ(sidebar().emptyLines().front(), "No active interface");
+}
+
+TEST_F(SidebarTest, FavouriteRowsShowNameOrRange) {
+    // An empty stored name can only come from the preferences: renaming trims it away.
+    PersistedStore::saveRanges({SavedRange{"10.0.0.0/24", std::nullopt},
+                                SavedRange{"10.1.0.0/24", std::string("Office")},
+                                SavedRange{"10.2.0.0/24", std::string("")}});
+    struct Row {
+        QString title;
+        std::optional<QString> subtitle;
+        bool mono;
+    };
+    const std::vector<Row> expected{
+        {"10.0.0.0/24", std::nullopt, true},
+        {"10.2.0.0/24", QString("10.2.0.0/24"), false},
+        {"Office", QString("10.1.0.0/24"), false},
+    };
+    const auto& rows = sidebar().favouriteRows();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]->title(), expected[i].title);
+        EXPECT_EQ(rows[i]->subtitle(), expected[i].subtitle);
+        EXPECT_EQ(rows[i]->isMonospaced(), expected[i].mono);
+        EXPECT_EQ(rows[i]->symbol(), "star.fill");
+    }
+}
+
+TEST_F(SidebarTest, FavouriteRowsAndTheirMenu) {
+    addFavourite("10.0.0.0/24", "Office");
+    addFavourite("172.16.0.0/24");
+    controller().setRangeInput("192.168.1.0/24");
+    auto rows = sidebar().favouriteRows();
+    ASSERT_EQ(rows.size(), 2u);
+    // Sorted by what they show.
+    EXPECT_EQ(rows[0]->title(), "172.16.0.0/24");
+    EXPECT_TRUE(rows[0]->isMonospaced());
+    EXPECT_FALSE(rows[0]->subtitle());
+    EXPECT_EQ(rows[1]->title(), "Office");
+    EXPECT_EQ(rows[1]->subtitle(), QString("10.0.0.0/24"));
+    EXPECT_FALSE(rows[1]->isMonospaced());
+
+    QTemporaryDir folder;
+    const auto list = std::filesystem::path(folder.path().toStdString()) / "targets.txt";
+    std::ofstream(list) << "10.0.0.1\n";
+    ASSERT_TRUE(controller().loadImportedFile(list));
+    controller().setLastError(std::string("refused"));
+    sidebar().favouriteRows()[1]->click();
+    EXPECT_EQ(controller().rangeInput(), "10.0.0.0/24");
+    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_TRUE(controller().lastError());
+    EXPECT_TRUE(sidebar().favouriteRows()[1]->isActive());
+
+    QMenu* menu = sidebar().favouriteMenu(0);
+    actionNamed(menu, "Rename…")->trigger();
+    ASSERT_TRUE(model().renamingRange());
+    EXPECT_EQ(model().renamingRange()->range, "172.16.0.0/24");
+
+    actionNamed(sidebar().favouriteMenu(0), "Scan Now")->trigger();
+    settle();
+    ASSERT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(controller().rangeInput(), "172.16.0.0/24");
+    EXPECT_EQ(scan.calls()[0].addresses.size(), 254u);
+    ASSERT_TRUE(controller().state().isScanning());
+    for (SidebarRow* row : sidebar().favouriteRows()) {
+        EXPECT_FALSE(row->isEnabled());
+    }
+    for (SidebarRow* row : sidebar().networkRows()) {
+        EXPECT_FALSE(row->isEnabled());
+    }
+    EXPECT_FALSE(actionNamed(sidebar().favouriteMenu(1), "Scan Now")->isEnabled());
+    controller().stop();
+    settle();
+
+    actionNamed(sidebar().favouriteMenu(1), "Remove from Favorites")->trigger();
+    settleWidgets();
+    ASSERT_EQ(sidebar().favouriteRows().size(), 1u);
+    EXPECT_EQ(sidebar().favouriteRows()[0]->title(), "172.16.0.0/24");
+}
+
+TEST_F(SidebarTest, HeaderButtonSavesOrRemovesTheCurrentRange) {
+    SymbolButton* button = sidebar().favouritesHeaderButton();
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_TRUE(sidebar().emptyLines().contains(
+        QStringLiteral("Save your usual networks here: \u2606 next to the range.")));
+    controller().setRangeInput("   ");
+    EXPECT_TRUE(button->isEnabled());
+    button->click();
+    EXPECT_TRUE(controller().savedRanges().empty());
+
+    controller().setRangeInput("10.0.0.0/24");
+    button->click();
+    EXPECT_EQ(button->symbol(), "star.slash");
+    EXPECT_EQ(button->toolTip(), "Remove current range from favorites");
+    button->click();
+    EXPECT_EQ(button->symbol(), "plus");
+    EXPECT_TRUE(controller().savedRanges().empty());
+}
+
+TEST_F(SidebarTest, FilterRowsSwitchTheirFlagsAlsoWhileScanning) {
+    startRun();
+    const auto& rows = sidebar().filterRows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (FilterToggle* row : rows) {
+        EXPECT_TRUE(row->isEnabled());
+        row->click();
+        EXPECT_TRUE(row->isOn());
+    }
+    EXPECT_TRUE(controller().filterHasOpenPorts());
+    EXPECT_TRUE(controller().filterHasLabel());
+    EXPECT_TRUE(controller().filterHasVendor());
+    EXPECT_TRUE(controller().filterIdentifiedDevice());
+    EXPECT_TRUE(model().showDeadHosts());
+    EXPECT_EQ(store->value(AppModel::showDeadKey), nlohmann::json(true));
+    rows[0]->click();
+    EXPECT_FALSE(controller().filterHasOpenPorts());
+    EXPECT_FALSE(rows[0]->isOn());
+}
+
+TEST_F(SidebarTest, BonjourSectionSaysWhetherItListens) {
+    EXPECT_EQ(sidebar().emptyLines().back(), "Bonjour listening stopped");
+    EXPECT_TRUE(sidebar().serviceRows().empty());
+    EXPECT_FALSE(sidebar().serviceFilterClearButton()->isVisibleTo(&sidebar()));
+    controller().setFilterService(std::string("Partage d'écran"));
+    EXPECT_TRUE(sidebar().serviceFilterClearButton()->isVisibleTo(&sidebar()));
+    sidebar().serviceFilterClearButton()->click();
+    EXPECT_FALSE(controller().filterService());
+}
+
+class SidebarPictures : public SidebarTest, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(SidebarPictures, NetworksFavouritesAndFilters) {
+    LanguageGuard language(GetParam());
+    const std::string code(rawValue(GetParam()));
+    addFavourite("10.0.0.0/24", "Office");
+    addFavourite("172.16.0.0/24");
+    controller().setRangeInput("192.168.1.0/24");
+    controller().setFilterHasOpenPorts(true);
+    const QImage image = saveViewSnapshot(sidebar(), QString::fromStdString("sidebar-" + code));
+    EXPECT_EQ(image.size(), QSize(222, 700));
+    EXPECT_EQ(QColor(image.pixel(4, 4)), toQColor(Theme::panel));
+    const QRect active = sidebar().networkRows()[0]->geometry();
+    const QPoint inRow = sidebar().networkRows()[0]->parentWidget()->mapTo(
+        &sidebar(), QPoint(active.right() - 4, active.center().y()));
+    EXPECT_EQ(QColor(image.pixel(inRow)), toQColor(Theme::laneSelected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SidebarPictures,
+                         ::testing::Values(AppLanguage::fr, AppLanguage::en),
+                         [](const auto& info) { return std::string(rawValue(info.param)); });
+
+} // namespace
+} // namespace quarry

@@ -1,0 +1,150 @@
+#include "app/views/chrome/subnet_calculator_popover.h"
+
+#include "chrome_fixture.h"
+
+#include "app/model/scan_controller.h"
+#include "app/model/theme.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/theme_color.h"
+#include "support/view_snapshot.h"
+
+#include <QTest>
+
+#include <fstream>
+
+namespace quarry {
+namespace {
+
+using testing::ChromeTest;
+using Rows = std::vector<std::pair<QString, QString>>;
+
+class SubnetCalculatorTest : public ChromeTest {
+protected:
+    SubnetCalculatorPopover& popover() {
+        if (!m_anchor) {
+            m_anchor = std::make_unique<QWidget>();
+            m_anchor->resize(26, 24);
+            m_popover = new SubnetCalculatorPopover(model(), m_anchor.get());
+        }
+        return *m_popover;
+    }
+
+    std::unique_ptr<QWidget> m_anchor;
+    SubnetCalculatorPopover* m_popover = nullptr;
+};
+
+TEST_F(SubnetCalculatorTest, RowsOrMessageForTheCommittedInput) {
+    const QString arrow = QStringLiteral(" \u2192 ");
+    struct Case {
+        const char* input;
+        Rows rows;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {"", {}, "Enter an IPv4 CIDR to see network, broadcast, and host range."},
+        {"   ", {}, "Invalid CIDR. Try 10.0.0.0/24."},
+        {"10.0.0.1", {}, "Invalid CIDR. Try 10.0.0.0/24."},
+        {"10.0.0.0/33", {}, "Invalid CIDR. Try 10.0.0.0/24."},
+        {"10.0.0.1, 10.0.0.2", {}, "Invalid CIDR. Try 10.0.0.0/24."},
+        {"10.0.0.0/24",
+         {{"Network", "10.0.0.0"},
+          {"Broadcast", "10.0.0.255"},
+          {"Hosts", "10.0.0.1" + arrow + "10.0.0.254"},
+          {"Count", "254 usable"},
+          {"Netmask", "255.255.255.0"},
+          {"Wildcard", "0.0.0.255"}},
+         ""},
+        {"10.1.2.3/32",
+         {{"Network", "10.1.2.3"},
+          {"Broadcast", "10.1.2.3"},
+          {"Hosts", "10.1.2.3" + arrow + "10.1.2.3"},
+          {"Count", "1 usable"},
+          {"Netmask", "255.255.255.255"},
+          {"Wildcard", "0.0.0.0"}},
+         ""},
+        {"0.0.0.0/0",
+         {{"Network", "0.0.0.0"},
+          {"Broadcast", "255.255.255.255"},
+          {"Hosts", "0.0.0.1" + arrow + "255.255.255.254"},
+          {"Count", "4294967294 usable"},
+          {"Netmask", "0.0.0.0"},
+          {"Wildcard", "255.255.255.255"}},
+         ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        CommitField* field = popover().inputField();
+        field->setText(QString::fromUtf8(c.input));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(model().subnetInput(), c.input);
+        EXPECT_EQ(popover().rows(), c.rows);
+        EXPECT_EQ(popover().message(), c.message);
+        EXPECT_EQ(popover().useAsRangeButton() != nullptr, !c.rows.empty());
+    }
+    LanguageGuard french(AppLanguage::fr);
+    model().setSubnetInput("10.0.0.0/31");
+    EXPECT_EQ(popover().rows()[3].second, "2 utilisables");
+}
+
+TEST_F(SubnetCalculatorTest, UseAsRangeTakesTheBlockAsTypedAndCloses) {
+    QTemporaryDir folder;
+    const auto list = std::filesystem::path(folder.path().toStdString()) / "targets.txt";
+    std::ofstream(list) << "10.0.0.1\n";
+    ASSERT_TRUE(controller().loadImportedFile(list));
+    controller().setLastError(std::string("refused"));
+
+    model().setSubnetInput(" 192.168.1.77/24\t");
+    popover();
+    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    ASSERT_TRUE(popover().isVisible());
+    EXPECT_EQ(popover().width(), 320);
+    popover().useAsRangeButton()->click();
+    EXPECT_EQ(controller().rangeInput(), "192.168.1.77/24");
+    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_FALSE(controller().lastError());
+    EXPECT_FALSE(popover().isVisible());
+    EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
+    EXPECT_TRUE(scan.calls().empty());
+}
+
+TEST_F(SubnetCalculatorTest, DisabledWhileScanningAndClosedByEscape) {
+    model().setSubnetInput("10.0.0.0/24");
+    startRun();
+    popover();
+    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    ASSERT_NE(popover().useAsRangeButton(), nullptr);
+    EXPECT_FALSE(popover().useAsRangeButton()->isEnabled());
+    QTest::keyClick(&popover(), Qt::Key_Escape);
+    EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
+}
+
+class SubnetCalculatorPictures : public SubnetCalculatorTest,
+                                 public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(SubnetCalculatorPictures, ValidAndInvalid) {
+    LanguageGuard language(GetParam());
+    const std::string code(rawValue(GetParam()));
+    model().setSubnetInput("192.168.1.0/24");
+    popover();
+    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    const QImage image =
+        saveViewSnapshot(popover(), QString::fromStdString("popover-subnet-" + code));
+    EXPECT_EQ(image.width(), 320);
+    EXPECT_EQ(QColor(image.pixel(3, 3)), toQColor(Theme::panel));
+    const QRect button = popover().useAsRangeButton()->geometry();
+    const QPoint inButton = popover().useAsRangeButton()->parentWidget()->mapTo(
+        &popover(), QPoint(button.left() + 3, button.center().y()));
+    EXPECT_EQ(QColor(image.pixel(inButton)), toQColor(Theme::accent));
+
+    model().setSubnetInput("10.0.0.1, 10.0.0.2");
+    saveViewSnapshot(popover(), QString::fromStdString("popover-subnet-invalid-" + code));
+    model().setPresented(AppModel::Presentation::subnetCalculator, false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SubnetCalculatorPictures,
+                         ::testing::Values(AppLanguage::fr, AppLanguage::en),
+                         [](const auto& info) { return std::string(rawValue(info.param)); });
+
+} // namespace
+} // namespace quarry

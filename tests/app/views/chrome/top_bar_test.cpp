@@ -1,0 +1,363 @@
+#include "app/views/chrome/top_bar.h"
+
+#include "chrome_fixture.h"
+
+#include "app/model/scan_controller.h"
+#include "app/model/theme.h"
+#include "app/views/chrome/imported_targets_chip.h"
+#include "app/views/chrome/network_menu_button.h"
+#include "app/views/chrome/profile_picker.h"
+#include "app/views/chrome/profile_segment.h"
+#include "app/views/chrome/pulsing_dot.h"
+#include "app/views/chrome/search_field.h"
+#include "app/views/chrome/symbol_button.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/icon_button.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/theme_color.h"
+#include "support/view_snapshot.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <fstream>
+
+namespace quarry {
+namespace {
+
+using testing::ChromeTest;
+
+QAction* actionNamed(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+QStringList entryTexts(QMenu* menu) {
+    QStringList texts;
+    for (QAction* action : menu->actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+    }
+    return texts;
+}
+
+class TopBarTest : public ChromeTest {
+protected:
+    TopBar& bar() {
+        if (!m_bar) {
+            m_bar = std::make_unique<TopBar>(model(), interfaceSource());
+            m_bar->resize(1340, 44);
+        }
+        return *m_bar;
+    }
+
+    // A target list file in a temporary folder, imported through the controller.
+    void importList(const std::string& name, const std::string& text) {
+        const auto path = std::filesystem::path(m_folder.path().toStdString()) / name;
+        std::ofstream(path) << text;
+        ASSERT_TRUE(controller().loadImportedFile(path));
+    }
+
+    void commitRange(const QString& text) {
+        CommitField* field = bar().rangeField();
+        field->setFocus();
+        field->setText(text);
+        QTest::keyClick(field, Qt::Key_Return);
+        settle();
+    }
+
+    QTemporaryDir m_folder;
+    std::unique_ptr<TopBar> m_bar;
+};
+
+TEST_F(TopBarTest, RangeNetworkMenuAndFavouritesAgree) {
+    controller().setRangeInput("10.0.0.0/24");
+    controller().toggleSaveCurrentRange();
+    controller().renameSavedRange("10.0.0.0/24", std::string("Office"));
+    controller().setRangeInput(" 172.16.0.0/24 ");
+    controller().toggleSaveCurrentRange();
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::string range;
+        bool imported;
+        bool errorKept;
+    };
+    const std::vector<Case> cases{
+        {"interface entry", [this] { bar().networkMenu()->actions().at(0)->trigger(); },
+         "192.168.1.0/24", false, true},
+        {"named favourite, stored text",
+         [this] { actionNamed(bar().networkMenu(), "Office")->trigger(); }, "10.0.0.0/24", false,
+         true},
+        {"favourite without a name",
+         [this] { actionNamed(bar().networkMenu(), "172.16.0.0/24")->trigger(); }, "172.16.0.0/24",
+         false, true},
+        {"range committed with Return", [this] { commitRange("  10.9.0.0/24\t"); }, "10.9.0.0/24",
+         false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        importList("targets.csv", "10.0.0.7\n");
+        controller().setLastError(std::string("refused"));
+        c.act();
+        EXPECT_EQ(controller().rangeInput(), c.range);
+        EXPECT_EQ(controller().importedTargets().has_value(), c.imported);
+        EXPECT_EQ(controller().lastError().has_value(), c.errorKept);
+        EXPECT_TRUE(bar().rangeField()->isVisibleTo(&bar()));
+        EXPECT_FALSE(bar().importedChip()->isVisibleTo(&bar()));
+        EXPECT_EQ(bar().rangeField()->text().toStdString(), c.range);
+        controller().stop();
+        settle();
+    }
+}
+
+TEST_F(TopBarTest, NetworkMenuListsInterfacesThenFavourites) {
+    controller().setRangeInput("10.0.0.0/24");
+    controller().toggleSaveCurrentRange();
+    EXPECT_EQ(entryTexts(bar().networkMenu()),
+              (QStringList{QStringLiteral("eth0 \u00B7 192.168.1.0/24  (192.168.1.23)"),
+                           QStringLiteral("wg0 \u00B7 10.8.0.0/24  (10.8.0.2)"),
+                           QStringLiteral("---"), QStringLiteral("10.0.0.0/24")}));
+
+    interfaces.clear();
+    controller().removeSavedRange("10.0.0.0/24");
+    QMenu* menu = bar().networkMenu();
+    EXPECT_EQ(entryTexts(menu),
+              (QStringList{QStringLiteral("No active network interface"), QStringLiteral("---")}));
+    EXPECT_FALSE(menu->actions().at(0)->isEnabled());
+}
+
+TEST_F(TopBarTest, NetworkLabelNamesTheInterfaceOfTheTrimmedRange) {
+    const std::vector<NetworkInterfaceInfo> list{
+        interface("eth0", "192.168.1.23", 24),
+        interface("tun0", "10.0.0.5", 24),
+        interface("eth1", "10.0.0.9", 24),
+    };
+    struct Case {
+        const char* range;
+        NetworkMenuLabel label;
+    };
+    const std::vector<Case> cases{
+        {"192.168.1.0/24", {"network", "eth0"}},
+        {" \t10.0.0.0/24  ", {"lock.shield", "tun0"}},
+        {"10.0.0.0/24\n", {"network", "Network"}},
+        {"10.0.0.1", {"network", "Network"}},
+        {"", {"network", "Network"}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(networkMenuLabel(c.range, list), c.label) << c.range;
+    }
+    LanguageGuard french(AppLanguage::fr);
+    EXPECT_EQ(networkMenuLabel("", {}).title, "Réseau");
+}
+
+TEST_F(TopBarTest, ImportedListReplacesTheFieldUntilCleared) {
+    controller().setRangeInput("192.168.1.0/24");
+    importList("targets.csv", "10.0.0.1\n10.0.0.2\n10.0.0.3\n");
+    EXPECT_FALSE(bar().rangeField()->isVisibleTo(&bar()));
+    ASSERT_TRUE(bar().importedChip()->isVisibleTo(&bar()));
+    EXPECT_EQ(bar().importedChip()->fileName(), "targets.csv");
+    EXPECT_EQ(bar().importedChip()->countText(), "3");
+    EXPECT_FALSE(bar().starButton()->isEnabled());
+    // The label follows the range text behind the chip.
+    EXPECT_EQ(bar().networkButton()->title(), "eth0");
+
+    bar().importedChip()->clearButton()->click();
+    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_TRUE(bar().rangeField()->isVisibleTo(&bar()));
+    EXPECT_EQ(bar().rangeField()->text(), "192.168.1.0/24");
+    EXPECT_TRUE(bar().starButton()->isEnabled());
+}
+
+TEST_F(TopBarTest, StarFollowsWhetherTheRangeIsAFavourite) {
+    controller().setRangeInput("192.168.1.0/24");
+    EXPECT_EQ(bar().starButton()->symbol(), "star");
+    bar().starButton()->click();
+    ASSERT_EQ(controller().savedRanges().size(), 1u);
+    EXPECT_EQ(bar().starButton()->symbol(), "star.fill");
+    EXPECT_EQ(bar().starButton()->toolTip(), "Remove this network from favorites");
+
+    // Another way to the same favourite, then away from it.
+    controller().setRangeInput("10.0.0.0/24");
+    EXPECT_EQ(bar().starButton()->symbol(), "star");
+    chooseFavourite(model(), controller().savedRanges().front());
+    EXPECT_EQ(bar().starButton()->symbol(), "star.fill");
+
+    // Spaces count as text: enabled, but nothing is saved.
+    controller().setRangeInput("   ");
+    EXPECT_TRUE(bar().starButton()->isEnabled());
+    bar().starButton()->click();
+    EXPECT_EQ(controller().savedRanges().size(), 1u);
+    controller().setRangeInput("");
+    EXPECT_FALSE(bar().starButton()->isEnabled());
+}
+
+TEST_F(TopBarTest, RunningScanLocksTheTargetControls) {
+    controller().setRangeInput("192.168.1.0/24");
+    controller().setSelection({});
+    EXPECT_TRUE(bar().scanButton()->isProminent());
+    EXPECT_EQ(bar().scanButton()->toolTip(), "Discover devices (Ctrl+R)");
+
+    startRun();
+    ASSERT_TRUE(controller().state().isScanning());
+    EXPECT_FALSE(bar().networkButton()->isEnabled());
+    EXPECT_FALSE(bar().rangeField()->isEnabled());
+    EXPECT_FALSE(bar().importedChip()->clearButton()->isEnabled());
+    EXPECT_FALSE(bar().profilePicker()->isEnabled());
+    EXPECT_TRUE(bar().starButton()->isEnabled());
+    EXPECT_TRUE(bar().searchField()->isEnabled());
+    EXPECT_EQ(bar().scanButton()->title(), "Stop");
+    EXPECT_TRUE(bar().scanButton()->isDestructive());
+    EXPECT_TRUE(bar().scanButton()->isEnabled());
+    EXPECT_EQ(bar().scanButton()->toolTip(), "Stop scan (Ctrl+.)");
+    EXPECT_TRUE(bar().stopDot()->isVisibleTo(&bar()));
+    QMenu* tools = bar().toolsMenu();
+    EXPECT_FALSE(actionNamed(tools, "Import Target List…")->isEnabled());
+    EXPECT_TRUE(actionNamed(tools, "Subnet Calculator…")->isEnabled());
+
+    // Menu choices are ignored while the run goes on.
+    bar().networkMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(controller().rangeInput(), "10.0.0.1-10.0.0.20");
+
+    bar().scanButton()->click();
+    settle();
+    EXPECT_FALSE(controller().state().isScanning());
+    EXPECT_TRUE(bar().networkButton()->isEnabled());
+    EXPECT_EQ(bar().scanButton()->title(), "Scan");
+    EXPECT_FALSE(bar().stopDot()->isVisibleTo(&bar()));
+}
+
+TEST_F(TopBarTest, ReturnStartsAScanOnlyWhenOneCanStart) {
+    commitRange("   ");
+    EXPECT_EQ(controller().rangeInput(), "");
+    EXPECT_TRUE(scan.calls().empty());
+    EXPECT_FALSE(bar().scanButton()->isEnabled());
+
+    commitRange("10.0.0.1-10.0.0.3");
+    ASSERT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(scan.calls()[0].addresses.size(), 3u);
+}
+
+TEST_F(TopBarTest, ProfilePickerSetsTheDefaultProfile) {
+    bar().profilePicker()->segment(ScanProfile::deep)->click();
+    EXPECT_EQ(model().defaultProfile(), ScanProfile::deep);
+    EXPECT_TRUE(bar().profilePicker()->segment(ScanProfile::deep)->isSelected());
+    EXPECT_FALSE(bar().profilePicker()->segment(ScanProfile::standard)->isSelected());
+}
+
+TEST_F(TopBarTest, ToolsMenuFollowsSelectionAndFillsTheCalculatorOnce) {
+    startRun("10.0.0.1-10.0.0.3");
+    Host withMac = aliveHost("10.0.0.1");
+    withMac.mac = "aa:bb:cc:dd:ee:ff";
+    feed({HostEvent{withMac}, HostEvent{aliveHost("10.0.0.2")}, DoneEvent{}});
+    endRun();
+    QMenu* tools = bar().toolsMenu();
+    EXPECT_FALSE(actionNamed(tools, "Scan Ports on Selection…")->isEnabled());
+    EXPECT_FALSE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
+
+    controller().setSelection({controller().hosts()[1].id});
+    tools = bar().toolsMenu();
+    EXPECT_TRUE(actionNamed(tools, "Scan Ports on Selection…")->isEnabled());
+    EXPECT_FALSE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
+    controller().setSelection({controller().hosts()[0].id, controller().hosts()[1].id});
+    tools = bar().toolsMenu();
+    EXPECT_TRUE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
+
+    QMenu* rescan = actionNamed(tools, "Auto-Rescan")->menu();
+    ASSERT_NE(rescan, nullptr);
+    ASSERT_EQ(rescan->actions().size(), 5);
+    EXPECT_TRUE(rescan->actions()[0]->isChecked());
+    rescan->actions()[2]->trigger();
+    EXPECT_EQ(model().rescanInterval(), RescanInterval::m1);
+
+    controller().setRangeInput("10.0.0.1, 10.0.0.2");
+    actionNamed(bar().toolsMenu(), "Subnet Calculator…")->trigger();
+    EXPECT_EQ(model().subnetInput(), "10.0.0.1, 10.0.0.2");
+    EXPECT_TRUE(model().isPresented(AppModel::Presentation::subnetCalculator));
+    model().setPresented(AppModel::Presentation::subnetCalculator, false);
+    controller().setRangeInput("192.168.1.0/24");
+    actionNamed(bar().toolsMenu(), "Subnet Calculator…")->trigger();
+    EXPECT_EQ(model().subnetInput(), "10.0.0.1, 10.0.0.2");
+    model().setPresented(AppModel::Presentation::subnetCalculator, false);
+}
+
+TEST_F(TopBarTest, SearchIsLiveEscapeClearsAndDropsFocus) {
+    bar().show();
+    QApplication::setActiveWindow(&bar());
+    SearchField* search = bar().searchField();
+    model().requestSearchFocus();
+    ASSERT_TRUE(search->isFocused());
+    QTest::keyClicks(search->edit(), "nas");
+    EXPECT_EQ(controller().searchQuery(), "nas");
+    EXPECT_TRUE(search->clearButton()->isVisibleTo(search));
+
+    search->clearButton()->click();
+    EXPECT_EQ(controller().searchQuery(), "");
+    EXPECT_TRUE(search->isFocused());
+    EXPECT_FALSE(search->clearButton()->isVisibleTo(search));
+
+    QTest::keyClicks(search->edit(), "tv");
+    QTest::keyClick(search->edit(), Qt::Key_Escape);
+    EXPECT_EQ(controller().searchQuery(), "");
+    EXPECT_FALSE(search->isFocused());
+
+    controller().setSearchQuery("printer");
+    EXPECT_EQ(search->text(), "printer");
+}
+
+TEST_F(TopBarTest, TogglesFlipTheirPanels) {
+    bar().sidebarToggle()->click();
+    EXPECT_FALSE(model().showSidebar());
+    EXPECT_FALSE(bar().sidebarToggle()->isActive());
+    bar().inspectorToggle()->click();
+    EXPECT_FALSE(model().showInspector());
+    EXPECT_FALSE(bar().inspectorToggle()->isActive());
+}
+
+class TopBarPictures : public ChromeTest, public ::testing::WithParamInterface<AppLanguage> {};
+
+TEST_P(TopBarPictures, IdleImportedAndScanning) {
+    LanguageGuard language(GetParam());
+    const std::string code(rawValue(GetParam()));
+    controller().setRangeInput("192.168.1.0/24");
+    controller().toggleSaveCurrentRange();
+    {
+        TopBar idle(model(), interfaceSource());
+        idle.resize(1340, 44);
+        const QImage image = saveViewSnapshot(idle, QString::fromStdString("topbar-idle-" + code));
+        EXPECT_EQ(image.size(), QSize(1340, 44));
+        EXPECT_EQ(QColor(image.pixel(600, 4)), toQColor(Theme::panel));
+        EXPECT_EQ(QColor(image.pixel(600, 43)), toQColor(Theme::separator));
+        // The Scan button is filled with the accent colour.
+        const QRect scanButton = idle.scanButton()->geometry();
+        EXPECT_EQ(QColor(image.pixel(scanButton.left() + 3, scanButton.center().y())),
+                  toQColor(Theme::accent));
+        // The sidebar toggle is active.
+        const QRect toggle = idle.sidebarToggle()->geometry();
+        EXPECT_EQ(QColor(image.pixel(toggle.left() + 3, toggle.center().y())),
+                  toQColor(Theme::accent));
+    }
+    QTemporaryDir folder;
+    const auto list = std::filesystem::path(folder.path().toStdString()) / "office-printers.txt";
+    std::ofstream(list) << "10.0.0.1\n10.0.0.2\n10.0.0.9\n";
+    ASSERT_TRUE(controller().loadImportedFile(list));
+    startRun();
+    TopBar scanning(model(), interfaceSource());
+    scanning.resize(1340, 44);
+    const QImage image =
+        saveViewSnapshot(scanning, QString::fromStdString("topbar-scanning-" + code));
+    const QRect stop = scanning.scanButton()->geometry();
+    EXPECT_EQ(QColor(image.pixel(stop.left() + 3, stop.center().y())), toQColor(Theme::danger));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TopBarPictures,
+                         ::testing::Values(AppLanguage::fr, AppLanguage::en),
+                         [](const auto& info) { return std::string(rawValue(info.param)); });
+
+} // namespace
+} // namespace quarry
