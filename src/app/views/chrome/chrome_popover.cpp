@@ -33,6 +33,12 @@ ChromePopover::ChromePopover(AppModel& model, AppModel::Presentation flag, int w
     connect(&m_model, &AppModel::presentationChanged, this, &ChromePopover::follow);
 }
 
+ChromePopover::~ChromePopover() {
+    if (m_model.isPresented(m_flag)) {
+        m_model.setPresented(m_flag, false);
+    }
+}
+
 void ChromePopover::follow(AppModel::Presentation which) {
     if (which != m_flag) {
         return;

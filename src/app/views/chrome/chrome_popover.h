@@ -22,6 +22,9 @@ public:
 
     ChromePopover(AppModel& model, AppModel::Presentation flag, int width, QWidget* anchor,
                   Opens opens);
+    // A popover that goes while open (its window is rebuilt) leaves its flag cleared, so the
+    // next request opens the new one.
+    ~ChromePopover() override;
 
     AppModel::Presentation flag() const { return m_flag; }
 

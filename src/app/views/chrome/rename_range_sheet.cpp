@@ -6,8 +6,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/chrome/plain_label.h"
@@ -54,9 +52,11 @@ protected:
 
 } // namespace
 
-RenameRangeSheet::RenameRangeSheet(SavedRange range, Commit onCommit, QWidget* parent)
-    : QDialog(parent), m_range(std::move(range)), m_onCommit(std::move(onCommit)),
-      m_name(new NameField), m_cancel(new QPushButton(localized("Annuler", "Cancel"))),
+RenameRangeSheet::RenameRangeSheet(SavedRange range, Commit onCommit, std::function<void()> close,
+                                   QWidget* parent)
+    : QWidget(parent), m_range(std::move(range)), m_onCommit(std::move(onCommit)),
+      m_close(std::move(close)), m_name(new NameField),
+      m_cancel(new QPushButton(localized("Annuler", "Cancel"))),
       m_save(new QPushButton(localized("Enregistrer", "Save"))) {
     setWindowTitle(localized("Nommer le favori", "Name Favorite"));
     setAutoFillBackground(true);
@@ -85,44 +85,25 @@ RenameRangeSheet::RenameRangeSheet(SavedRange range, Commit onCommit, QWidget* p
     buttons->addWidget(m_save);
     column->addLayout(buttons);
 
-    // Return reaches the default button from the field; Escape rejects the dialog.
+    // Inside the sheet's dialog, Return reaches the default button from the field.
     m_save->setDefault(true);
     m_save->setAutoDefault(true);
     m_cancel->setAutoDefault(false);
     connect(m_save, &QPushButton::clicked, this, &RenameRangeSheet::save);
-    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_cancel, &QPushButton::clicked, this, [this] {
+        if (m_close) {
+            m_close();
+        }
+    });
 }
 
 void RenameRangeSheet::save() {
     if (m_onCommit) {
         m_onCommit(m_name->text().toStdString());
     }
-    accept();
-}
-
-RenameRangeSheet* RenameRangeSheet::forModel(AppModel& model, QWidget* window) {
-    const auto& renaming = model.renamingRange();
-    if (!renaming) {
-        return nullptr;
+    if (m_close) {
+        m_close();
     }
-    const std::string range = renaming->range;
-    auto* sheet = new RenameRangeSheet(
-        *renaming,
-        [&model, range](const std::optional<std::string>& name) {
-            model.scan().renameSavedRange(range, name);
-        },
-        window);
-    sheet->setWindowModality(Qt::WindowModal);
-    sheet->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(sheet, &QDialog::finished, &model,
-                     [&model] { model.setRenamingRange(std::nullopt); });
-    // Whoever clears the item closes the sheet.
-    QObject::connect(&model, &AppModel::renamingRangeChanged, sheet, [&model, sheet] {
-        if (!model.renamingRange() && sheet->isVisible()) {
-            sheet->reject();
-        }
-    });
-    return sheet;
 }
 
 } // namespace quarry

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include <QWidget>
 
 #include <functional>
 #include <optional>
@@ -13,33 +13,29 @@ class QPushButton;
 
 namespace quarry {
 
-class AppModel;
-
-// The small sheet that names a favourite range: its range, a name field filled with the
-// current name, Cancel (Escape) and Save (Return). Saving hands the text exactly as typed to
-// `onCommit` and closes; cancelling closes without a call. It changes no model state itself.
-class RenameRangeSheet : public QDialog {
+// The content of the small sheet that names a favourite range: its range, a name field filled
+// with the current name, Cancel and Save (the default button, so Return in the field saves).
+// Saving hands the text exactly as typed to `onCommit`, then calls `close`; Cancel calls
+// `close` alone. The dialog around it maps Escape to closing. It changes no model state itself.
+class RenameRangeSheet : public QWidget {
     Q_OBJECT
 public:
     using Commit = std::function<void(const std::optional<std::string>& name)>;
 
-    RenameRangeSheet(SavedRange range, Commit onCommit, QWidget* parent = nullptr);
+    RenameRangeSheet(SavedRange range, Commit onCommit, std::function<void()> close,
+                     QWidget* parent = nullptr);
 
     const SavedRange& range() const { return m_range; }
     QLineEdit* nameField() const { return m_name; }
     QPushButton* cancelButton() const { return m_cancel; }
     QPushButton* saveButton() const { return m_save; }
 
-    // The sheet for the model's favourite being renamed, window-modal over `window`: saving
-    // renames the favourite, and closing the sheet either way clears the model's item. Nothing
-    // when no favourite is being renamed. The caller opens it (open()).
-    static RenameRangeSheet* forModel(AppModel& model, QWidget* window);
-
 private:
     void save();
 
     SavedRange m_range;
     Commit m_onCommit;
+    std::function<void()> m_close;
     QLineEdit* m_name;
     QPushButton* m_cancel;
     QPushButton* m_save;

@@ -7,9 +7,11 @@
 #include "app/views/theme_color.h"
 #include "support/view_snapshot.h"
 
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace quarry {
 namespace {
@@ -18,14 +20,28 @@ using testing::ChromeTest;
 
 class RenameRangeSheetTest : public ChromeTest {
 protected:
-    // The sheet for the one favourite 10.0.0.0/24 with `name`, opened as the window would.
+    // The sheet for the one favourite 10.0.0.0/24 with `name`, in a dialog as the window
+    // presents it: closing the dialog clears the model's item, saving renames the favourite.
     RenameRangeSheet* openSheet(std::optional<std::string> name) {
         controller().setRangeInput("10.0.0.0/24");
         controller().toggleSaveCurrentRange();
         controller().renameSavedRange("10.0.0.0/24", name);
         model().setRenamingRange(controller().savedRanges().front());
-        RenameRangeSheet* sheet = RenameRangeSheet::forModel(model(), &m_window);
-        sheet->open();
+        m_dialog = new QDialog(&m_window);
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(m_dialog, &QDialog::finished, &model(),
+                         [this] { model().setRenamingRange(std::nullopt); });
+        const SavedRange range = *model().renamingRange();
+        auto* sheet = new RenameRangeSheet(
+            range,
+            [this, range](const std::optional<std::string>& text) {
+                controller().renameSavedRange(range.range, text);
+            },
+            [dialog = m_dialog] { dialog->reject(); });
+        auto* layout = new QVBoxLayout(m_dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(sheet);
+        m_dialog->open();
         return sheet;
     }
     std::optional<std::string> storedName() const {
@@ -33,6 +49,7 @@ protected:
     }
 
     QWidget m_window;
+    QDialog* m_dialog = nullptr;
 };
 
 TEST_F(RenameRangeSheetTest, SavingHandsOverTheTextAndClosing) {
@@ -72,7 +89,7 @@ TEST_F(RenameRangeSheetTest, SavingHandsOverTheTextAndClosing) {
             QTest::keyClick(sheet->nameField(), Qt::Key_Escape);
             break;
         }
-        EXPECT_FALSE(sheet->isVisible());
+        EXPECT_FALSE(m_dialog->isVisible());
         EXPECT_FALSE(model().renamingRange());
         EXPECT_EQ(storedName(), c.after);
         controller().removeSavedRange("10.0.0.0/24");
@@ -85,13 +102,7 @@ TEST_F(RenameRangeSheetTest, ShowsTheRangeNeverTheName) {
     EXPECT_EQ(sheet->range().range, "10.0.0.0/24");
     EXPECT_EQ(sheet->nameField()->placeholderText(), "Home, Booth, Office…");
     EXPECT_TRUE(sheet->saveButton()->isDefault());
-    // Clearing the model's item closes the sheet too.
-    model().setRenamingRange(std::nullopt);
-    EXPECT_FALSE(sheet->isVisible());
-}
-
-TEST_F(RenameRangeSheetTest, NothingToOpenWithoutAFavourite) {
-    EXPECT_EQ(RenameRangeSheet::forModel(model(), &m_window), nullptr);
+    EXPECT_EQ(sheet->width(), 340);
 }
 
 class RenameRangeSheetPictures : public RenameRangeSheetTest,
@@ -100,7 +111,7 @@ class RenameRangeSheetPictures : public RenameRangeSheetTest,
 TEST_P(RenameRangeSheetPictures, NamedFavourite) {
     LanguageGuard language(GetParam());
     const std::string code(rawValue(GetParam()));
-    RenameRangeSheet sheet({"192.168.1.0/24", std::nullopt}, nullptr);
+    RenameRangeSheet sheet({"192.168.1.0/24", std::nullopt}, nullptr, nullptr);
     const QImage image = saveViewSnapshot(sheet, QString::fromStdString("sheet-rename-" + code));
     EXPECT_EQ(image.width(), 340);
     EXPECT_EQ(QColor(image.pixel(3, 3)), toQColor(Theme::panel));

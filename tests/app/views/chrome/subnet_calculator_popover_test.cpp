@@ -119,6 +119,14 @@ TEST_F(SubnetCalculatorTest, DisabledWhileScanningAndClosedByEscape) {
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
 }
 
+TEST_F(SubnetCalculatorTest, GoingWhileOpenClearsTheFlag) {
+    popover();
+    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    ASSERT_TRUE(popover().isVisible());
+    m_anchor.reset();
+    EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
+}
+
 class SubnetCalculatorPictures : public SubnetCalculatorTest,
                                  public ::testing::WithParamInterface<AppLanguage> {};
 
