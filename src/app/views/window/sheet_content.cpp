@@ -1,5 +1,6 @@
 #include "app/views/window/sheet_content.h"
 
+#include "app/views/chrome/rename_range_sheet.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/window/region_placeholder.h"
 #include "core/model/localization.h"
@@ -54,10 +55,10 @@ QWidget* makeSheetContent(AppModel::Presentation which, AppModel&,
     return nullptr;
 }
 
-QWidget* makeRenameRangeSheet(AppModel&, const SavedRange&,
-                              std::function<void(std::optional<std::string>)>,
+QWidget* makeRenameRangeSheet(AppModel&, const SavedRange& range,
+                              std::function<void(std::optional<std::string>)> onCommit,
                               const SheetCallbacks& callbacks) {
-    return placeholderSheet(QStringLiteral("RenameRangeSheet"), 340, callbacks.close);
+    return new RenameRangeSheet(range, std::move(onCommit), callbacks.close);
 }
 
 QWidget* makePreferencesContent(AppModel&) {

@@ -1,19 +1,19 @@
 #include "app/views/window/window_regions.h"
 
+#include "app/views/chrome/sidebar_view.h"
+#include "app/views/chrome/status_bar.h"
+#include "app/views/chrome/top_bar.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/inspector/inspector_view.h"
-#include "app/views/window/region_placeholder.h"
 
 namespace quarry {
 
-QWidget* makeTopBar(AppModel&, MenuCommands&) {
-    auto* placeholder = new RegionPlaceholder(QStringLiteral("TopBar"), QSize(960, 44));
-    placeholder->setFixedHeight(44);
-    return placeholder;
+QWidget* makeTopBar(AppModel& model, MenuCommands&) {
+    return new TopBar(model);
 }
 
-QWidget* makeSidebar(AppModel&, MenuCommands&) {
-    return new RegionPlaceholder(QStringLiteral("SidebarView"), QSize(222, 400));
+QWidget* makeSidebar(AppModel& model, MenuCommands&) {
+    return new SidebarView(model);
 }
 
 QWidget* makeDeviceList(AppModel& model, MenuCommands&) {
@@ -24,10 +24,8 @@ QWidget* makeInspector(AppModel& model, MenuCommands&) {
     return new InspectorView(model);
 }
 
-QWidget* makeStatusBar(AppModel&, MenuCommands&) {
-    auto* placeholder = new RegionPlaceholder(QStringLiteral("StatusBar"), QSize(960, 26));
-    placeholder->setFixedHeight(26);
-    return placeholder;
+QWidget* makeStatusBar(AppModel& model, MenuCommands&) {
+    return new StatusBar(model);
 }
 
 } // namespace quarry
