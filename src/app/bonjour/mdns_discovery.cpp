@@ -100,10 +100,12 @@ void MDNSDiscovery::start() {
         });
     };
     m_backend->start(types, std::move(callbacks));
+    emit browsingChanged();
 }
 
 void MDNSDiscovery::stop() {
     m_generation = newGeneration();
+    const bool wasBrowsing = isBrowsing();
     if (m_backend) {
         m_backend->stop(); // cancels every resolution with the browsers and the path monitor
         m_backend.reset();
@@ -115,6 +117,9 @@ void MDNSDiscovery::stop() {
     m_deviceInfoModels.clear();
     emit deviceInfoModelsChanged();
     m_networkFingerprint.reset();
+    if (wasBrowsing) {
+        emit browsingChanged();
+    }
 }
 
 void MDNSDiscovery::handle(const std::vector<BrowseResult>& results, const std::string& type,

@@ -74,6 +74,8 @@ public:
 signals:
     void servicesByIPChanged();
     void deviceInfoModelsChanged();
+    // isBrowsing() changed: browsing started or stopped.
+    void browsingChanged();
 
 private:
     struct Connection {

@@ -1,0 +1,106 @@
+#include "app/views/sheets/export_sheet.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/model/app_model.h"
+#include "app/model/export_format.h"
+#include "app/model/scan_controller.h"
+#include "app/views/controls/section_header.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/fonts.h"
+#include "app/views/sheets/choice_chip.h"
+#include "app/views/sheets/format_row.h"
+#include "app/views/sheets/sheet_keys.h"
+#include "app/views/sheets/sheet_parts.h"
+#include "app/views/theme_color.h"
+
+namespace quarry {
+
+ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
+    setFixedWidth(fixedWidth);
+    fillBackground(this, Theme::panel);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(16);
+    stack->addWidget(plainLabel(localText("Exporter les résultats", "Export results"),
+                                uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
+    stack->addWidget(new SectionHeader(QStringLiteral("Format")));
+
+    auto* formats = new QVBoxLayout;
+    tightLayout(formats, 4);
+    for (const auto format : allCases<ExportFormat>()) {
+        auto* row = new FormatRow(QString::fromStdString(title(format)),
+                                  QString::fromStdString(detail(format)));
+        connect(row, &FormatRow::clicked, this,
+                [this, format] { m_model.setExportFormat(format); });
+        m_rows.push_back(row);
+        formats->addWidget(row);
+    }
+    stack->addLayout(formats);
+
+    stack->addWidget(new SectionHeader(localText("Contenu", "Scope")));
+    auto* chips = new QHBoxLayout;
+    tightLayout(chips, 4);
+    m_visible = new ChoiceChip({});
+    m_all = new ChoiceChip({});
+    connect(m_visible, &ChoiceChip::clicked, this, [this] { m_model.setExportVisibleOnly(true); });
+    connect(m_all, &ChoiceChip::clicked, this, [this] { m_model.setExportVisibleOnly(false); });
+    chips->addWidget(m_visible);
+    chips->addWidget(m_all);
+    chips->addStretch(1);
+    stack->addLayout(chips);
+
+    auto* buttons = new QHBoxLayout;
+    tightLayout(buttons, 8);
+    QPushButton* cancel = standardButton(localText("Annuler", "Cancel"));
+    auto closeSheet = [this] { m_model.setPresented(AppModel::Presentation::exportSheet, false); };
+    connect(cancel, &QPushButton::clicked, this, closeSheet);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    auto* copy = new TextButton(localText("Copier", "Copy"));
+    copy->setSymbol("doc.on.doc");
+    connect(copy, &TextButton::clicked, this, [this] { m_model.copyExport(); });
+    buttons->addWidget(copy);
+    auto* save = new TextButton(localText("Enregistrer…", "Save…"));
+    save->setSymbol("square.and.arrow.down");
+    save->setProminent(true);
+    connect(save, &TextButton::clicked, this, [this] { m_model.saveExport(); });
+    buttons->addWidget(save);
+    stack->addLayout(buttons);
+
+    auto* keys = new SheetKeys(this);
+    keys->setDefaultAction([this] { m_model.saveExport(); });
+    keys->setCancelAction(closeSheet);
+
+    connect(&model, &AppModel::exportFormatChanged, this, &ExportSheet::refreshFormat);
+    connect(&model, &AppModel::exportVisibleOnlyChanged, this, &ExportSheet::refreshScope);
+    connect(&model.scan(), &ScanController::filteredHostsChanged, this, &ExportSheet::refreshScope);
+    connect(&model.scan(), &ScanController::hostsChanged, this, &ExportSheet::refreshScope);
+    refreshFormat();
+    refreshScope();
+}
+
+void ExportSheet::refreshFormat() {
+    const auto cases = allCases<ExportFormat>();
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i]->setSelected(cases[i] == m_model.exportFormat());
+    }
+}
+
+void ExportSheet::refreshScope() {
+    const ScanController& scan = m_model.scan();
+    const auto shown = scan.filteredPositions().size();
+    m_visible->setText(localText("Lignes affichées (", "Visible rows (") +
+                       QString::number(qulonglong(shown)) + QStringLiteral(")"));
+    m_all->setText(localText("Tous les appareils (", "All devices (") +
+                   QString::number(scan.aliveCount()) + QStringLiteral(")"));
+    m_visible->setSelected(m_model.exportVisibleOnly());
+    m_all->setSelected(!m_model.exportVisibleOnly());
+    m_visible->updateGeometry();
+    m_all->updateGeometry();
+}
+
+} // namespace quarry

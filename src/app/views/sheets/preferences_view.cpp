@@ -1,0 +1,204 @@
+#include "app/views/sheets/preferences_view.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "app/model/app_model.h"
+#include "app/updater/kettle_updater.h"
+#include "app/views/controls/field_row.h"
+#include "app/views/controls/section_header.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/fonts.h"
+#include "app/views/sheets/sheet_parts.h"
+#include "app/views/theme_color.h"
+#include "core/model/localization.h"
+#include "core/model/rescan_interval.h"
+#include "core/model/scan_profile.h"
+
+namespace quarry {
+
+namespace {
+
+constexpr int kLabelColumn = 130;
+constexpr int kPickerWidth = 160;
+
+template <typename E> QComboBox* picker() {
+    auto* combo = new QComboBox;
+    combo->setFont(uiFont(12));
+    combo->setFixedSize(kPickerWidth, 24);
+    for (const auto value : allCases<E>()) {
+        combo->addItem(QString::fromStdString(label(value)));
+    }
+    return combo;
+}
+
+template <typename E> int indexOf(E value) {
+    const auto cases = allCases<E>();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i] == value) {
+            return int(i);
+        }
+    }
+    return 0;
+}
+
+template <typename E> E caseAt(int index) {
+    const auto cases = allCases<E>();
+    return cases[std::size_t(std::clamp(index, 0, int(cases.size()) - 1))];
+}
+
+QCheckBox* toggle(const QString& text) {
+    QCheckBox* box = sheetCheckBox(text, uiFont(11.5), toQColor(Theme::text));
+    box->setFocusPolicy(Qt::StrongFocus); // a window of its own: the keyboard reaches it
+    return box;
+}
+
+} // namespace
+
+PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
+    : QWidget(parent), m_model(model) {
+    setFixedSize(fixedSize);
+    fillBackground(this, Theme::panel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild();
+
+    connect(&model, &AppModel::defaultProfileChanged, this, &PreferencesView::sync);
+    connect(&model, &AppModel::rescanIntervalChanged, this, &PreferencesView::sync);
+    connect(&model, &AppModel::showDeadHostsChanged, this, &PreferencesView::sync);
+    connect(&model, &AppModel::showSidebarChanged, this, &PreferencesView::sync);
+    connect(&model, &AppModel::showInspectorChanged, this, &PreferencesView::sync);
+    connect(&model.updater(), &KettleUpdater::autoCheckOnLaunchChanged, this,
+            &PreferencesView::sync);
+    // Queued: the change usually comes from this window's own language picker, which must
+    // finish its signal before it is replaced.
+    connect(&model, &AppModel::languageChanged, this, &PreferencesView::rebuild,
+            Qt::QueuedConnection);
+}
+
+void PreferencesView::rebuild() {
+    QWidget* fresh = makeContent();
+    if (m_content) {
+        delete layout()->replaceWidget(m_content, fresh);
+        delete m_content;
+    } else {
+        layout()->addWidget(fresh);
+    }
+    m_content = fresh;
+    sync();
+}
+
+QWidget* PreferencesView::makeContent() {
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(14);
+
+    // Scan
+    auto* scan = new QVBoxLayout;
+    tightLayout(scan, 6);
+    scan->addWidget(new SectionHeader(QStringLiteral("Scan")));
+    m_profile = picker<ScanProfile>();
+    connect(m_profile, &QComboBox::activated, this,
+            [this](int index) { m_model.setDefaultProfile(caseAt<ScanProfile>(index)); });
+    scan->addWidget(
+        new FieldRow(localText("Profil par défaut", "Default profile"), kLabelColumn, m_profile));
+    m_description = wrappingLabel({}, uiFont(10.5), toQColor(Theme::textFaint));
+    m_description->setContentsMargins(kLabelColumn + 8, 0, 0, 0);
+    scan->addWidget(m_description);
+    m_rescan = picker<RescanInterval>();
+    connect(m_rescan, &QComboBox::activated, this,
+            [this](int index) { m_model.setRescanInterval(caseAt<RescanInterval>(index)); });
+    scan->addWidget(
+        new FieldRow(localText("Rescan automatique", "Auto-rescan"), kLabelColumn, m_rescan));
+    stack->addLayout(scan);
+    stack->addWidget(horizontalRule());
+
+    // Display
+    auto* display = new QVBoxLayout;
+    tightLayout(display, 6);
+    display->addWidget(new SectionHeader(localText("Affichage", "Display")));
+    m_language = picker<AppLanguage>();
+    connect(m_language, &QComboBox::activated, this,
+            [this](int index) { m_model.setLanguage(caseAt<AppLanguage>(index)); });
+    display->addWidget(new FieldRow(localText("Langue", "Language"), kLabelColumn, m_language));
+    m_deadHosts =
+        toggle(localText("Afficher les adresses sans réponse", "Show non-responding addresses"));
+    connect(m_deadHosts, &QCheckBox::toggled, this,
+            [this](bool on) { m_model.setShowDeadHosts(on); });
+    m_sidebar = toggle(localText("Barre latérale", "Sidebar"));
+    connect(m_sidebar, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowSidebar(on); });
+    m_inspector = toggle(localText("Fiche de l'appareil", "Device Inspector"));
+    connect(m_inspector, &QCheckBox::toggled, this,
+            [this](bool on) { m_model.setShowInspector(on); });
+    display->addWidget(m_deadHosts);
+    display->addWidget(m_sidebar);
+    display->addWidget(m_inspector);
+    stack->addLayout(display);
+    stack->addWidget(horizontalRule());
+
+    // Updates
+    auto* updates = new QVBoxLayout;
+    tightLayout(updates, 6);
+    updates->addWidget(new SectionHeader(localText("Mises à jour", "Updates")));
+    auto* row = new QHBoxLayout;
+    tightLayout(row, 12);
+    m_launchCheck =
+        toggle(localText("Vérifier les mises à jour au lancement", "Check for updates on launch"));
+    connect(m_launchCheck, &QCheckBox::toggled, this,
+            [this](bool on) { m_model.updater().setAutoCheckOnLaunch(on); });
+    row->addWidget(m_launchCheck);
+    row->addStretch(1);
+    auto* checkNow = new TextButton(localText("Vérifier maintenant…", "Check Now…"));
+    checkNow->setSymbol("arrow.triangle.2.circlepath");
+    checkNow->setCompact(true);
+    connect(checkNow, &TextButton::clicked, this, [this] {
+        m_model.setPresented(AppModel::Presentation::updater, true);
+        m_model.updater().checkForUpdates(false);
+    });
+    row->addWidget(checkNow);
+    updates->addLayout(row);
+    stack->addLayout(updates);
+    stack->addWidget(horizontalRule());
+
+    // Privacy
+    auto* privacy = new QVBoxLayout;
+    tightLayout(privacy, 6);
+    privacy->addWidget(new SectionHeader(localText("Confidentialité", "Privacy")));
+    privacy->addWidget(wrappingLabel(
+        localText("Quarrymap n'envoie aucune donnée de votre réseau : pas de télémétrie, pas de "
+                  "compte. La base des fabricants (registre IEEE) est embarquée.",
+                  "Quarrymap never sends your network data: no telemetry, no account. The vendor "
+                  "database (IEEE registry) is bundled offline."),
+        uiFont(11), toQColor(Theme::textDim)));
+    stack->addLayout(privacy);
+    stack->addStretch(1);
+    return content;
+}
+
+void PreferencesView::sync() {
+    const QSignalBlocker profile(m_profile);
+    const QSignalBlocker rescan(m_rescan);
+    const QSignalBlocker language(m_language);
+    const QSignalBlocker dead(m_deadHosts);
+    const QSignalBlocker sidebar(m_sidebar);
+    const QSignalBlocker inspector(m_inspector);
+    const QSignalBlocker launch(m_launchCheck);
+    m_profile->setCurrentIndex(indexOf(m_model.defaultProfile()));
+    m_description->setText(QString::fromStdString(description(m_model.defaultProfile())));
+    fixWrappedSize(m_description, fixedSize.width() - 40);
+    m_rescan->setCurrentIndex(indexOf(m_model.rescanInterval()));
+    m_language->setCurrentIndex(indexOf(m_model.language()));
+    m_deadHosts->setChecked(m_model.showDeadHosts());
+    m_sidebar->setChecked(m_model.showSidebar());
+    m_inspector->setChecked(m_model.showInspector());
+    m_launchCheck->setChecked(m_model.updater().autoCheckOnLaunch());
+}
+
+} // namespace quarry

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+namespace quarry {
+
+class AppModel;
+
+// The content of the settings window, 440 × 460: the default profile (with its description) and
+// the automatic rescan, the language and the three display toggles, the launch-time update
+// check with "Check Now…", and the privacy statement. Every control writes its model property,
+// which stores it at once; the controls follow changes made elsewhere (the View menu, the update
+// sheet), and a change of language redraws the window in the new one.
+class PreferencesView : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr QSize fixedSize{440, 460};
+
+    explicit PreferencesView(AppModel& model, QWidget* parent = nullptr);
+
+    // For tests.
+    QComboBox* profilePicker() const { return m_profile; }
+    QComboBox* rescanPicker() const { return m_rescan; }
+    QComboBox* languagePicker() const { return m_language; }
+    QCheckBox* deadHostsBox() const { return m_deadHosts; }
+    QCheckBox* sidebarBox() const { return m_sidebar; }
+    QCheckBox* inspectorBox() const { return m_inspector; }
+    QCheckBox* launchCheckBox() const { return m_launchCheck; }
+    QLabel* profileDescription() const { return m_description; }
+
+private:
+    void rebuild();
+    QWidget* makeContent();
+    void sync();
+
+    AppModel& m_model;
+    QWidget* m_content = nullptr;
+    QComboBox* m_profile = nullptr;
+    QComboBox* m_rescan = nullptr;
+    QComboBox* m_language = nullptr;
+    QCheckBox* m_deadHosts = nullptr;
+    QCheckBox* m_sidebar = nullptr;
+    QCheckBox* m_inspector = nullptr;
+    QCheckBox* m_launchCheck = nullptr;
+    QLabel* m_description = nullptr;
+};
+
+} // namespace quarry

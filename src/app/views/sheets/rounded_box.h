@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+namespace quarry {
+
+// A container drawn as a rounded rectangle filled with one colour, with an optional border
+// drawn inside its outline; its children are laid out over the fill.
+class RoundedBox : public QWidget {
+    Q_OBJECT
+
+public:
+    RoundedBox(const QColor& fill, qreal radius, QWidget* parent = nullptr);
+
+    void setFill(const QColor& fill);
+    QColor fill() const { return m_fill; }
+    // A capsule: the radius is half the height, whatever the size.
+    void setCapsule(bool capsule);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor m_fill;
+    qreal m_radius;
+    bool m_capsule = false;
+};
+
+} // namespace quarry

@@ -1,0 +1,112 @@
+#include "app/views/sheets/sheet_parts.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/app_version.h"
+#include "app/views/fonts.h"
+#include "app/views/theme_color.h"
+#include "core/model/localization.h"
+
+namespace quarry {
+
+QString localText(std::string_view french, std::string_view english) {
+    return QString::fromStdString(L(french, english));
+}
+
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color) {
+    auto* label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+    return label;
+}
+
+QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& color) {
+    QLabel* label = plainLabel(text, font, color);
+    label->setWordWrap(true);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    return label;
+}
+
+void fixWrappedSize(QLabel* label, int width) {
+    label->setFixedWidth(width);
+    label->setFixedHeight(label->heightForWidth(width));
+}
+
+namespace {
+
+QWidget* rule(bool horizontal) {
+    auto* line = new QWidget;
+    fillBackground(line, Theme::separator);
+    if (horizontal) {
+        line->setFixedHeight(1);
+        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
+        line->setFixedWidth(1);
+        line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
+    return line;
+}
+
+} // namespace
+
+QWidget* horizontalRule() {
+    return rule(true);
+}
+
+QWidget* verticalRule() {
+    return rule(false);
+}
+
+void fillBackground(QWidget* widget, ThemeColor color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, toQColor(color));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+QString versionLabel(const AppVersion& version) {
+    QString text = QStringLiteral("v") + QString::fromStdString(version.shortVersion);
+    if (version.build) {
+        text += QStringLiteral(" (") + QString::fromStdString(*version.build) + QStringLiteral(")");
+    }
+    return text;
+}
+
+QPushButton* standardButton(const QString& text, bool isDefault) {
+    auto* button = new QPushButton(text);
+    button->setFont(uiFont(13));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setAutoDefault(false);
+    button->setDefault(isDefault);
+    button->setMinimumWidth(72);
+    return button;
+}
+
+QCheckBox* sheetCheckBox(const QString& text, const QFont& font, const QColor& color) {
+    auto* box = new QCheckBox(text);
+    box->setFont(font);
+    box->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, color);
+    // The style draws the box from these: a faint fill and an outline lighter than the panel.
+    palette.setColor(QPalette::Base, QColor(38, 43, 51));
+    palette.setColor(QPalette::Window, QColor(96, 104, 118));
+    palette.setColor(QPalette::Text, toQColor(Theme::text));
+    box->setPalette(palette);
+    return box;
+}
+
+void tightLayout(QBoxLayout* layout, int spacing) {
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+}
+
+} // namespace quarry

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <string_view>
+
+#include "app/model/theme.h"
+
+class QBoxLayout;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+namespace quarry {
+
+struct AppVersion;
+
+// Small builders shared by the sheets and the preferences window.
+
+// The French or the English text, in the language current now.
+QString localText(std::string_view french, std::string_view english);
+
+// One line of outside-safe text: plain text, never rich text, in `font` and `color`.
+QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
+// The same, wrapping onto as many lines as it needs.
+QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& color);
+
+// Gives a wrapping label the width it will have and the height its text needs at that width:
+// layouts that size a sheet from size hints would otherwise guess the number of lines.
+void fixWrappedSize(QLabel* label, int width);
+
+// A 1-point rule in the separator colour, across the width or down the height.
+QWidget* horizontalRule();
+QWidget* verticalRule();
+
+// Paints `widget`'s background in `color` (also under its children).
+void fillBackground(QWidget* widget, ThemeColor color);
+
+// "v0.9.0" or "v0.9.0 (42)".
+QString versionLabel(const AppVersion& version);
+
+// A standard push button (the platform's look) that takes no focus, so Return always reaches
+// the sheet's default action; `isDefault` only draws it as the default.
+QPushButton* standardButton(const QString& text, bool isDefault = false);
+
+// A checkbox whose box shows on the dark panels, its label in `font` and `color`; it takes no
+// focus, so Return reaches the sheet.
+QCheckBox* sheetCheckBox(const QString& text, const QFont& font, const QColor& color);
+
+// Zero margins and the given spacing, for nested rows and columns.
+void tightLayout(QBoxLayout* layout, int spacing);
+
+} // namespace quarry

@@ -1,0 +1,61 @@
+#include "app/views/sheets/shortcut_groups.h"
+
+#include "core/model/localization.h"
+
+namespace quarry {
+
+std::vector<ShortcutGroup> shortcutGroups() {
+    const std::string shift = L("Maj", "Shift");
+    const std::string ctrlShift = "Ctrl+" + shift + "+";
+    return {
+        {"Scan",
+         {
+             {"Ctrl+R", L("Scanner le réseau", "Scan network")},
+             {L("Entrée (plage)", "Enter (range)"),
+              L("Lancer le scan depuis le champ de plage", "Start scan from the range field")},
+             {"Ctrl+.", L("Arrêter le scan", "Stop scan")},
+             {"Ctrl+1 / 2 / 3", L("Profil Rapide / Standard / Approfondi (menu Présentation)",
+                                  "Fast / Standard / Deep profile (View menu)")},
+             {"Ctrl+I", L("Importer une liste de cibles", "Import target list")},
+             {"Ctrl+O", L("Ouvrir un scan enregistré", "Open saved scan")},
+             {"Ctrl+S", L("Enregistrer le scan", "Save scan")},
+             {ctrlShift + "O", L("Comparer à un scan enregistré", "Compare with saved scan")},
+             {"Ctrl+E",
+              L("Exporter (CSV, JSON, IP:port, texte)", "Export (CSV, JSON, IP:port, text)")},
+         }},
+        {L("Appareils", "Devices"),
+         {
+             {"↑ / ↓", L("Parcourir la liste", "Navigate list")},
+             {L("Maj-clic, Ctrl-clic", "Shift-click, Ctrl-click"),
+              L("Sélection multiple", "Multi-select")},
+             {L("Double-clic", "Double-click"),
+              L("Ouvrir la fiche de l'appareil", "Open device inspector")},
+             {L("Entrée", "Enter"), L("Nommer l'appareil sélectionné", "Label selected device")},
+             {"Ctrl+C", L("Copier la ou les adresses IP", "Copy IP address(es)")},
+             {"Ctrl+A", L("Tout sélectionner", "Select all")},
+             {ctrlShift + "R", L("Actualiser la sélection", "Refresh selection")},
+             {"Ctrl+P", L("Analyser les ports de la sélection", "Scan ports on selection")},
+             {ctrlShift + "W", "Wake-on-LAN"},
+             {L("Ctrl+Retour arrière", "Ctrl+Backspace"),
+              L("Retirer de la liste", "Remove from list")},
+             {L("Clic droit", "Right-click"),
+              L("Se connecter : HTTP, SSH, SMB, VNC, RDP…", "Connect: HTTP, SSH, SMB, VNC, RDP…")},
+         }},
+        {L("Fenêtre", "Window"),
+         {
+             {"Ctrl+F", L("Rechercher (adresse, nom, fabricant, MAC, service)",
+                          "Search (IP, name, vendor, MAC, service)")},
+             {L("Échap", "Esc"), L("Effacer la recherche", "Clear search")},
+             {"Ctrl+Alt+S", L("Barre latérale : réseaux, favoris, Bonjour, filtres",
+                              "Sidebar: networks, favorites, Bonjour, filters")},
+             {"Ctrl+Alt+I", L("Fiche de l'appareil", "Device inspector")},
+             {ctrlShift + "D",
+              L("Afficher les adresses sans réponse", "Show non-responding addresses")},
+             {L("Clic en-tête", "Header click"), L("Trier par cette colonne", "Sort by column")},
+             {"Ctrl+,", L("Préférences", "Preferences")},
+             {"Ctrl+? / Ctrl+/", L("Aide / cette liste", "Help / this list")},
+         }},
+    };
+}
+
+} // namespace quarry
