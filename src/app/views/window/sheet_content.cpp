@@ -2,6 +2,13 @@
 
 #include "app/views/chrome/rename_range_sheet.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/sheets/about_sheet.h"
+#include "app/views/sheets/export_sheet.h"
+#include "app/views/sheets/help_manual_sheet.h"
+#include "app/views/sheets/port_scan_sheet.h"
+#include "app/views/sheets/preferences_view.h"
+#include "app/views/sheets/shortcuts_sheet.h"
+#include "app/views/sheets/update_sheet.h"
 #include "app/views/window/region_placeholder.h"
 #include "core/model/localization.h"
 
@@ -31,22 +38,23 @@ QWidget* placeholderSheet(const QString& name, int width, std::function<void()> 
 
 } // namespace
 
-QWidget* makeSheetContent(AppModel::Presentation which, AppModel&,
+QWidget* makeSheetContent(AppModel::Presentation which, AppModel& model,
                           const SheetCallbacks& callbacks) {
     using P = AppModel::Presentation;
     switch (which) {
     case P::exportSheet:
-        return placeholderSheet(QStringLiteral("ExportSheet"), 440, callbacks.close);
+        return new ExportSheet(model);
     case P::portScan:
-        return placeholderSheet(QStringLiteral("PortScanSheet"), 420, callbacks.close);
+        return new PortScanSheet(model);
     case P::shortcuts:
-        return placeholderSheet(QStringLiteral("ShortcutsSheet"), 900, callbacks.close);
+        return new ShortcutsSheet(callbacks.close);
     case P::help:
-        return placeholderSheet(QStringLiteral("HelpManualSheet"), 780, callbacks.close);
+        return new HelpManualSheet(callbacks.openShortcuts, callbacks.close,
+                                   HelpSection::quickStart);
     case P::about:
-        return placeholderSheet(QStringLiteral("AboutSheet"), 640, callbacks.close);
+        return new AboutSheet(model, callbacks.openHelp, callbacks.close);
     case P::updater:
-        return placeholderSheet(QStringLiteral("UpdateSheet"), 480, callbacks.close);
+        return new UpdateSheet(model, callbacks.close);
     case P::subnetCalculator:
     case P::warnings:
     case P::diff:
@@ -61,10 +69,8 @@ QWidget* makeRenameRangeSheet(AppModel&, const SavedRange& range,
     return new RenameRangeSheet(range, std::move(onCommit), callbacks.close);
 }
 
-QWidget* makePreferencesContent(AppModel&) {
-    auto* content = new RegionPlaceholder(QStringLiteral("PreferencesView"), QSize(440, 460));
-    content->setFixedSize(440, 460);
-    return content;
+QWidget* makePreferencesContent(AppModel& model) {
+    return new PreferencesView(model);
 }
 
 } // namespace quarry
