@@ -2,15 +2,43 @@
 # Builds everything, then runs every test inside a private network namespace that holds only
 # loopback (plus the lab namespaces the tests create), so no test can reach the real network.
 # Extra arguments go to ctest (e.g. -L unit, -R Pinger).
+#
+# The whole suite (no arguments) is followed by the unit tests built again with AddressSanitizer,
+# UndefinedBehaviorSanitizer and the standard library's assertions, in build-asan/ (or
+# $QUARRYMAP_ASAN_BUILD_DIR), inside the same namespace. QUARRYMAP_SANITIZE_TESTS=1 adds them to
+# a run with arguments too; QUARRYMAP_SANITIZE_TESTS=0 leaves them out.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUARRYMAP_BUILD_DIR:-$root/build}"
+asan="${QUARRYMAP_ASAN_BUILD_DIR:-$root/build-asan}"
+if [ "$#" -eq 0 ]; then sanitize="${QUARRYMAP_SANITIZE_TESTS:-1}"; else sanitize="${QUARRYMAP_SANITIZE_TESTS:-0}"; fi
 
 bash "$root/scripts/build.sh"
+if [ "$sanitize" = 1 ]; then
+    if [ ! -f "$asan/build.ninja" ]; then
+        cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DQUARRYMAP_SANITIZE=ON >/dev/null
+    fi
+    # The unit tests only: the lab runs the normal build.
+    cmake --build "$asan" --target unit_tests
+fi
 
-cd "$build"
 if [ "$(id -u)" -eq 0 ]; then jail=(unshare --net); else jail=(unshare --map-root-user --net); fi
 exec "${jail[@]}" -- bash -c '
     ip link set lo up
     sysctl -qw net.ipv4.ping_group_range="0 2147483647" 2>/dev/null || true
-    exec ctest --output-on-failure --timeout 600 "$@"' jail "$@"
+    build="$1" asan="$2" sanitize="$3"
+    shift 3
+    status=0
+    (cd "$build" && ctest --output-on-failure --timeout 600 "$@") || status=$?
+    if [ "$sanitize" = 1 ]; then
+        echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+        # Asio 1.22 frees some coroutine frames it took from aligned_alloc with operator delete
+        # (g++ 12 picks the unsized global delete for them): harmless with glibc, so that one
+        # check is off.
+        (cd "$asan" &&
+            ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:alloc_dealloc_mismatch=0 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            ctest --output-on-failure --timeout 600 -L unit) || status=$?
+    fi
+    exit "$status"' jail "$build" "$asan" "$sanitize" "$@"

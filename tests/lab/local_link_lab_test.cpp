@@ -72,8 +72,9 @@ TEST(NetworkInterfaceLab, TheScannerSeesItsLinkAndGateway) {
 TEST(WakeOnLANLab, PeerReceivesTheExactMagicPacketOnce) {
     QUARRY_REQUIRE_LAB();
     const std::size_t before = wolLines().size();
-    EXPECT_EQ(WakeOnLAN::wakeAll({"02:aa:bb:cc:dd:ee", "02:aa:bb:cc:dd:ee", "no mac"}),
-              (WakeOnLAN::Counts{1, 1}));
+    EXPECT_EQ(
+        async::runSync(WakeOnLAN::wakeAll({"02:aa:bb:cc:dd:ee", "02:aa:bb:cc:dd:ee", "no mac"})),
+        (WakeOnLAN::Counts{1, 1}));
     const auto lines = wolLinesAfter(before, 1);
     ASSERT_EQ(lines.size(), before + 1);
     std::string hex = "ffffffffffff";
@@ -85,10 +86,10 @@ TEST(WakeOnLANLab, PeerReceivesTheExactMagicPacketOnce) {
 TEST(WakeOnLANLab, BadMacSendsNothing) {
     QUARRY_REQUIRE_LAB();
     const std::size_t before = wolLines().size();
-    EXPECT_FALSE(WakeOnLAN::wake("01:00:5e:00:00:01"));
-    EXPECT_FALSE(WakeOnLAN::wake("zz:zz:zz:zz:zz:zz"));
+    EXPECT_FALSE(async::runSync(WakeOnLAN::wake("01:00:5e:00:00:01")));
+    EXPECT_FALSE(async::runSync(WakeOnLAN::wake("zz:zz:zz:zz:zz:zz")));
     // A marker datagram proves the capture is live and that nothing came before it.
-    ASSERT_TRUE(WakeOnLAN::wake("02:00:00:00:00:99"));
+    ASSERT_TRUE(async::runSync(WakeOnLAN::wake("02:00:00:00:00:99")));
     const auto lines = wolLinesAfter(before, 1);
     ASSERT_EQ(lines.size(), before + 1);
     EXPECT_NE(lines.back().find("020000000099"), std::string::npos);

@@ -15,8 +15,8 @@ namespace quarry {
 
 namespace {
 
-// Blocking reads of single-host operations (the neighbour tool, Wake-on-LAN sends); never
-// destroyed, like the engine's other pools.
+// Blocking reads of single-host operations (the neighbour tool); never destroyed, like the
+// engine's other pools.
 async::BlockingPool& hostPool() {
     static auto* pool = new async::BlockingPool("quarrymap.host", 2);
     return *pool;
@@ -48,10 +48,8 @@ asio::awaitable<void> resolveAndReport(std::string ip, HostOperations::NetBIOSDo
 }
 
 asio::awaitable<void> wakeAndReport(std::vector<std::string> macs, HostOperations::WakeDone done) {
-    auto send = [macs = std::move(macs)] { return WakeOnLAN::wakeAll(macs); };
-    auto counts = co_await async::runBlocking(hostPool(), std::move(send));
-    done(counts ? HostOperations::WakeCounts{counts->sent, counts->failed}
-                : HostOperations::WakeCounts{});
+    const auto counts = co_await WakeOnLAN::wakeAll(std::move(macs));
+    done(HostOperations::WakeCounts{counts.sent, counts.failed});
 }
 
 } // namespace

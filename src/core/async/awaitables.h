@@ -30,6 +30,9 @@
 //   `std::function` parameter such as `WindowBody`): with captures that own memory this is a
 //   double free. Name such a lambda first and pass it with std::move. Lambdas that capture
 //   only references or trivially copyable values are unaffected.
+// - g++ 12 also corrupts a coroutine's state when the condition of an `if` awaits a class-type
+//   result tested through its operator bool (`if (co_await wake(...))` on a Result): the
+//   coroutine later resumes at an invalid point. Await into a named value first, then test it.
 
 #include <asio.hpp>
 #include <asio/experimental/as_tuple.hpp>

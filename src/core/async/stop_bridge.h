@@ -50,6 +50,12 @@ template <typename T> asio::awaitable<T> afterQueuedWork(asio::awaitable<T> task
     co_return co_await std::move(task);
 }
 
+// The value of `task` as an optional: co_spawn hands over a default-constructed value along with
+// an exception, so it needs a type that has one.
+template <typename T> asio::awaitable<std::optional<T>> asOptional(asio::awaitable<T> task) {
+    co_return co_await std::move(task);
+}
+
 } // namespace detail
 
 // Runs `task` on a private io_context on the calling thread until it ends, cancelling it when
@@ -62,13 +68,12 @@ template <typename T> T runSync(asio::awaitable<T> task, std::stop_token stop = 
     StopBridge bridge(io.get_executor());
     std::optional<T> value;
     std::exception_ptr failure;
-    asio::co_spawn(io, detail::afterQueuedWork(std::move(task)),
-                   asio::bind_cancellation_slot(bridge.slot(), [&](std::exception_ptr e, T v) {
-                       failure = e;
-                       if (!e) {
-                           value.emplace(std::move(v));
-                       }
-                   }));
+    asio::co_spawn(
+        io, detail::afterQueuedWork(detail::asOptional(std::move(task))),
+        asio::bind_cancellation_slot(bridge.slot(), [&](std::exception_ptr e, std::optional<T> v) {
+            failure = e;
+            value = std::move(v);
+        }));
     bridge.watch(std::move(stop));
     io.run();
     if (failure) {

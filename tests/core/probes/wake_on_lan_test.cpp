@@ -1,9 +1,12 @@
 #include "core/probes/wake_on_lan.h"
 
+#include "core/async/stop_bridge.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <set>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -34,38 +37,76 @@ TEST(WakeOnLAN, RefusesWhatCannotBeAHost) {
     for (const char* text :
          {"01:00:5e:00:00:fb", "ff:ff:ff:ff:ff:ff", "not a mac", "", "00:00:00:00:00:00"}) {
         EXPECT_FALSE(WakeOnLAN::magicPacket(text)) << text;
-        const auto sent = WakeOnLAN::wake(text);
+        const auto sent = async::runSync(WakeOnLAN::wake(text));
         ASSERT_FALSE(sent) << text;
         EXPECT_EQ(sent.error().kind, WakeOnLAN::WoLError::Kind::invalidMAC) << text;
     }
-    const auto portZero = WakeOnLAN::wake("02:00:00:00:00:01", "127.0.0.1", 0);
+    const auto portZero = async::runSync(WakeOnLAN::wake("02:00:00:00:00:01", "127.0.0.1", 0));
     ASSERT_FALSE(portZero);
     EXPECT_EQ(portZero.error().kind, WakeOnLAN::WoLError::Kind::invalidMAC);
 }
 
 TEST(WakeOnLAN, CountsDistinctTexts) {
-    EXPECT_EQ(WakeOnLAN::wakeAll({}), (WakeOnLAN::Counts{0, 0}));
-    EXPECT_EQ(WakeOnLAN::wakeAll({"nonsense", "nonsense"}), (WakeOnLAN::Counts{0, 1}));
+    EXPECT_EQ(async::runSync(WakeOnLAN::wakeAll({})), (WakeOnLAN::Counts{0, 0}));
+    EXPECT_EQ(async::runSync(WakeOnLAN::wakeAll({"nonsense", "nonsense"})),
+              (WakeOnLAN::Counts{0, 1}));
 }
 
-TEST(WakeOnLAN, SendsOneDatagramOfTheMagicPacket) {
-    // Loopback stands in for the broadcast address here; the lab checks the broadcast.
-    const int receiver = socket(AF_INET, SOCK_DGRAM, 0);
-    ASSERT_GE(receiver, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(receiver, reinterpret_cast<sockaddr*>(&local), sizeof local), 0);
-    socklen_t length = sizeof local;
-    getsockname(receiver, reinterpret_cast<sockaddr*>(&local), &length);
+// A UDP socket on a free loopback port, which stands in for the broadcast address here; the lab
+// checks the broadcast.
+class Receiver {
+public:
+    Receiver() : m_fd(socket(AF_INET, SOCK_DGRAM, 0)) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local);
+        socklen_t length = sizeof local;
+        getsockname(m_fd, reinterpret_cast<sockaddr*>(&local), &length);
+        m_port = ntohs(local.sin_port);
+    }
+    ~Receiver() { close(m_fd); }
+    std::uint16_t port() const { return m_port; }
+    // The datagrams already received.
+    std::vector<std::vector<std::uint8_t>> received() const {
+        std::vector<std::vector<std::uint8_t>> out;
+        std::array<std::uint8_t, 512> buffer{};
+        for (ssize_t n; (n = recv(m_fd, buffer.data(), buffer.size(), MSG_DONTWAIT)) >= 0;)
+            out.emplace_back(buffer.begin(), buffer.begin() + n);
+        return out;
+    }
 
-    ASSERT_TRUE(WakeOnLAN::wake("02:11:22:33:44:55", "127.0.0.1", ntohs(local.sin_port)));
-    std::array<std::uint8_t, 512> buffer{};
-    const ssize_t n = recv(receiver, buffer.data(), buffer.size(), MSG_DONTWAIT);
-    close(receiver);
-    ASSERT_EQ(n, 102);
-    EXPECT_EQ(std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + n),
-              expectedPacket({0x02, 0x11, 0x22, 0x33, 0x44, 0x55}));
+private:
+    int m_fd;
+    std::uint16_t m_port = 0;
+};
+
+TEST(WakeOnLAN, SendsOneDatagramOfTheMagicPacket) {
+    Receiver receiver;
+    ASSERT_TRUE(async::runSync(WakeOnLAN::wake("02:11:22:33:44:55", "127.0.0.1", receiver.port())));
+    EXPECT_EQ(receiver.received(), (std::vector<std::vector<std::uint8_t>>{
+                                       expectedPacket({0x02, 0x11, 0x22, 0x33, 0x44, 0x55})}));
+}
+
+TEST(WakeOnLAN, WakeAllLeavesItsThreadFreeWhileItSends) {
+    // The window's engine thread runs other work meanwhile: the sends must not hold it.
+    Receiver receiver;
+    asio::io_context io;
+    std::optional<WakeOnLAN::Counts> counts;
+    bool othersRanBeforeTheEnd = false;
+    asio::co_spawn(
+        io,
+        WakeOnLAN::wakeAll({"02:00:00:00:00:01", "02:00:00:00:00:02", "02:00:00:00:00:01", "bogus"},
+                           "127.0.0.1", receiver.port()),
+        [&](std::exception_ptr, WakeOnLAN::Counts c) { counts = c; });
+    asio::post(io, [&] { othersRanBeforeTheEnd = !counts; });
+    io.run();
+    EXPECT_TRUE(othersRanBeforeTheEnd);
+    EXPECT_EQ(counts, (WakeOnLAN::Counts{2, 1}));
+    const auto datagrams = receiver.received();
+    EXPECT_EQ(std::set(datagrams.begin(), datagrams.end()),
+              (std::set<std::vector<std::uint8_t>>{expectedPacket({2, 0, 0, 0, 0, 1}),
+                                                   expectedPacket({2, 0, 0, 0, 0, 2})}));
 }
 
 } // namespace
