@@ -9,7 +9,7 @@ struct ScriptedScan::Run {
 
 struct ScriptedScan::Shared {
     mutable std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable_any changed;
     std::vector<Call> calls;
     std::vector<std::shared_ptr<Run>> runs;
     bool honourStop = true;
@@ -28,18 +28,18 @@ ScanOperations::Scan ScriptedScan::operation() {
             shared->runs.push_back(run);
         }
         ScanStream stream([shared, run](std::stop_token stop, ScanEventQueue& queue) {
-            // Registered before the lock is taken, and so destroyed after it is released: a stop
-            // request running this callback on another thread waits for the mutex, and the
-            // callback's destructor waits for it.
-            std::stop_callback wake(stop, [shared] {
-                std::lock_guard inner(shared->mutex);
-                shared->changed.notify_all();
-            });
             std::unique_lock lock(shared->mutex);
             run->queue = &queue;
             shared->changed.notify_all();
-            shared->changed.wait(
-                lock, [&] { return run->ended || (shared->honourStop && stop.stop_requested()); });
+            // The stop-aware wait wakes on a stop request without a callback of ours: a callback
+            // that took this mutex deadlocked whenever its thread held the mutex already, or when
+            // it was unregistered under the mutex while a stop request was running it.
+            const auto ended = [&] { return run->ended; };
+            if (shared->honourStop) {
+                shared->changed.wait(lock, stop, ended);
+            } else {
+                shared->changed.wait(lock, ended);
+            }
             run->queue = nullptr;
         });
         // Wait until the body holds the queue, so that the test's first push finds it.
