@@ -35,15 +35,6 @@ Host aliveHost(const std::string& ip) {
     return host;
 }
 
-std::size_t threadCount() {
-    std::size_t n = 0;
-    for ([[maybe_unused]] const auto& entry :
-         std::filesystem::directory_iterator("/proc/self/task")) {
-        ++n;
-    }
-    return n;
-}
-
 class ScanControllerTest : public ::testing::Test {
 protected:
     explicit ScanControllerTest(bool honourStop = true) : scan(honourStop) {}
@@ -337,12 +328,14 @@ TEST_F(ScanControllerLateEventsTest, ARestartDropsTheOldRunsEvents) {
 }
 
 TEST_F(ScanControllerTest, AStopLeavesNoThreadOfTheRunBehind) {
-    controller();
-    const auto before = threadCount();
     auto& c = started();
     EXPECT_EQ(scan.liveRuns(), 1);
+    // The run's own thread, by its id: a count of the process's threads also moves with threads
+    // that other tests left ending.
+    const auto task = "/proc/self/task/" + std::to_string(scan.threadOf(0));
+    ASSERT_TRUE(std::filesystem::exists(task));
     c.stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() == before; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !std::filesystem::exists(task); }, 5000));
     EXPECT_EQ(scan.liveRuns(), 0);
 }
 

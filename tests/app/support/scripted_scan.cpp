@@ -1,9 +1,12 @@
 #include "scripted_scan.h"
 
+#include <unistd.h>
+
 namespace quarry::testing {
 
 struct ScriptedScan::Run {
     ScanEventQueue* queue = nullptr; // set while the body runs
+    pid_t threadId = 0;
     bool ended = false;
 };
 
@@ -30,6 +33,7 @@ ScanOperations::Scan ScriptedScan::operation() {
         ScanStream stream([shared, run](std::stop_token stop, ScanEventQueue& queue) {
             std::unique_lock lock(shared->mutex);
             run->queue = &queue;
+            run->threadId = ::gettid();
             shared->changed.notify_all();
             // The stop-aware wait wakes on a stop request without a callback of ours: a callback
             // that took this mutex deadlocked whenever its thread held the mutex already, or when
@@ -100,6 +104,11 @@ void ScriptedScan::finishRun(std::size_t index) {
 std::vector<ScriptedScan::Call> ScriptedScan::calls() const {
     std::lock_guard lock(m_shared->mutex);
     return m_shared->calls;
+}
+
+pid_t ScriptedScan::threadOf(std::size_t run) const {
+    std::lock_guard lock(m_shared->mutex);
+    return run < m_shared->runs.size() ? m_shared->runs[run]->threadId : 0;
 }
 
 int ScriptedScan::liveRuns() const {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace quarry::testing {
@@ -38,6 +39,8 @@ public:
     std::vector<Call> calls() const;
     // Runs whose thread is still inside its body.
     int liveRuns() const;
+    // The kernel's id of the thread of the given run (0 for the first).
+    pid_t threadOf(std::size_t run) const;
 
 private:
     struct Run;
