@@ -1,0 +1,340 @@
+#include "app/updater/curl_data_fetcher.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+
+#include "../cli/language_guard.h"
+#include "app/updater/bundle_signature.h"
+#include "app/updater/kettle_updater.h"
+#include "core/model/memory_preferences_store.h"
+#include "fake_release.h"
+
+// The real libcurl fetcher and the updater on top of it, against an HTTPS server on 127.0.0.1
+// that the suite starts with a certificate it makes.
+namespace quarry {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Kind = UpdaterState::Kind;
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A self-signed certificate for 127.0.0.1, its key at `stem`.key and itself at `stem`.pem.
+bool makeCertificate(const fs::path& stem) {
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
+                              "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj",
+                              "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
+                              QString::fromStdString(stem.string() + ".key"), "-out",
+                              QString::fromStdString(stem.string() + ".pem")});
+    return openssl.waitForFinished(20000) && openssl.exitStatus() == QProcess::NormalExit &&
+           openssl.exitCode() == 0;
+}
+
+class HttpsEndToEndTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = new QTemporaryDir;
+        const fs::path root = folder->path().toStdString();
+        docs = root / "docs";
+        fs::create_directories(docs);
+        ASSERT_TRUE(makeCertificate(root / "server"));
+        ASSERT_TRUE(makeCertificate(root / "stranger"));
+        trusted = root / "server.pem";
+        stranger = root / "stranger.pem";
+
+        server = new QProcess;
+        server->start("python3",
+                      {QString::fromStdString(
+                           (fs::path(__FILE__).parent_path() / "https_test_server.py").string()),
+                       QString::fromStdString(trusted.string()),
+                       QString::fromStdString((root / "server.key").string()),
+                       QString::fromStdString(docs.string())});
+        ASSERT_TRUE(server->waitForReadyRead(20000)) << server->readAllStandardError().data();
+        port = server->readLine().trimmed().toInt();
+        ASSERT_GT(port, 0);
+    }
+
+    static void TearDownTestSuite() {
+        if (server != nullptr) {
+            server->kill(); // by its pid: nothing else is touched
+            server->waitForFinished(5000);
+            delete server;
+            server = nullptr;
+        }
+        delete folder;
+        folder = nullptr;
+    }
+
+    static QUrl address(const std::string& path) {
+        return QUrl(QString("https://127.0.0.1:%1%2").arg(port).arg(QString::fromStdString(path)));
+    }
+
+    // One fetch through the real fetcher, waited for.
+    static FetchResult fetch(FetchRequest request, const std::string& caFile) {
+        CurlDataFetcher fetcher(caFile);
+        std::promise<FetchResult> promise;
+        auto outcome = promise.get_future();
+        fetcher.fetch(std::move(request), nullptr,
+                      [&promise](FetchResult result) { promise.set_value(std::move(result)); });
+        return outcome.get();
+    }
+
+    static FetchRequest get(const std::string& path) {
+        FetchRequest request;
+        request.url = address(path);
+        request.timeout = 10s;
+        return request;
+    }
+
+    static inline QTemporaryDir* folder = nullptr;
+    static inline QProcess* server = nullptr;
+    static inline fs::path docs;
+    static inline fs::path trusted;
+    static inline fs::path stranger;
+    static inline int port = 0;
+};
+
+TEST_F(HttpsEndToEndTest, ThePeerIsVerifiedAgainstTheTrustedCertificatesOnly) {
+    writeFile(docs / "hello.txt", "hello");
+    struct Case {
+        const char* name;
+        std::string caFile;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"trusted through the CA file", trusted.string(), true},
+        {"another certificate as CA file", stranger.string(), false},
+        {"the system's store", "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = fetch(get("/hello.txt"), c.caFile);
+        ASSERT_EQ(static_cast<bool>(result), c.succeeds)
+            << (result ? "" : result.error().description());
+        if (c.succeeds) {
+            EXPECT_EQ(result->body, "hello");
+            EXPECT_EQ(result->httpStatus, 200);
+        } else {
+            EXPECT_NE(result.error().message.find("certificate"), std::string::npos)
+                << result.error().message;
+        }
+    }
+}
+
+TEST_F(HttpsEndToEndTest, MissingFileGivesItsStatus) {
+    const auto result = fetch(get("/nothing-here.json"), trusted.string());
+    ASSERT_TRUE(result) << result.error().description();
+    EXPECT_EQ(result->httpStatus, 404);
+}
+
+TEST_F(HttpsEndToEndTest, ASlowServerTimesOut) {
+    auto request = get("/slow");
+    request.timeout = 300ms;
+    const auto start = std::chrono::steady_clock::now();
+    const auto result = fetch(request, trusted.string());
+    ASSERT_FALSE(result);
+    EXPECT_NE(result.error().message.find("imed out"), std::string::npos) << result.error().message;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST_F(HttpsEndToEndTest, ALongerBodyThanTheCapFails) {
+    writeFile(docs / "big.bin", std::string(20000, 'b'));
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"announced length", "/big.bin"},
+        {"no announced length", "/stream/20000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto request = get(c.path);
+        request.maxBytes = 10000;
+        const auto result = fetch(request, trusted.string());
+        ASSERT_FALSE(result);
+        EXPECT_NE(result.error().message.find("10000"), std::string::npos)
+            << result.error().message;
+
+        request.maxBytes = 20000; // exactly the size still passes
+        const auto whole = fetch(request, trusted.string());
+        ASSERT_TRUE(whole) << whole.error().description();
+        EXPECT_EQ(whole->body.size(), 20000u);
+    }
+}
+
+TEST_F(HttpsEndToEndTest, FileAddressesOnlyWhereTheRequestAllowsThem) {
+    writeFile(docs / "local.json", "{}");
+    const QUrl local = QUrl::fromLocalFile(QString::fromStdString((docs / "local.json").string()));
+
+    FetchRequest refused;
+    refused.url = local;
+    const auto refusal = fetch(refused, trusted.string()); // https only by default
+    ASSERT_FALSE(refusal);
+    EXPECT_NE(refusal.error().message.find("file"), std::string::npos) << refusal.error().message;
+
+    FetchRequest allowed = refused;
+    allowed.schemes = {"file"};
+    const auto result = fetch(allowed, trusted.string());
+    ASSERT_TRUE(result) << result.error().description();
+    EXPECT_EQ(result->body, "{}");
+    EXPECT_FALSE(result->httpStatus);
+
+    // Nor may a server send a fetch to a file.
+    auto redirected = get("/to-file");
+    redirected.redirectSchemes = {"https"};
+    const auto redirect = fetch(redirected, trusted.string());
+    ASSERT_FALSE(redirect);
+    EXPECT_NE(redirect.error().message.find("file"), std::string::npos) << redirect.error().message;
+}
+
+// The updater over the real fetcher: manifest, signed archive, hand-over to the script.
+class HttpsUpdaterTest : public HttpsEndToEndTest {
+protected:
+    void SetUp() override {
+        root = dir.path().toStdString();
+        installed = root / "opt" / "Quarrymap.app";
+        test::writeFiles(installed, {{"bin/quarrymap", "#!/bin/sh\necho old\n"},
+                                     {"bundle.json", R"({"v":"1.0"})"}});
+        fs::create_directories(root / "tmp");
+        before = test::treeDigest(root / "opt");
+    }
+
+    // An updater whose manifest is `manifest` and whose fetcher trusts the test certificate.
+    std::unique_ptr<KettleUpdater> makeUpdater(const QUrl& manifest) {
+        auto updater = std::make_unique<KettleUpdater>(
+            "tallowfen/Quarrymap", "net.tallowfen.quarrymap", "1.0", std::nullopt,
+            std::make_shared<MemoryPreferencesStore>(),
+            std::make_shared<CurlDataFetcher>(trusted.string()));
+        auto platform = KettleUpdater::defaultPlatform();
+        const std::string url = manifest.toString().toStdString();
+        platform.environment = [url] {
+            return Environment{{std::string(KettleUpdater::updateURLVariable), url}};
+        };
+        platform.infoDictionary = [] { return std::optional<nlohmann::json>(); };
+        platform.bundlePath = installed;
+        platform.trustedPublicKey = bundle_signature::publicKeyOfPrivateKey(key);
+        platform.temporaryRoot = root / "tmp";
+        platform.spawnRelaunch = [this](const relaunch_helper::Request& request) {
+            spawned.push_back(request);
+            return std::optional<std::string>();
+        };
+        platform.terminate = [this] { ++terminations; };
+        updater->setPlatform(platform);
+        return updater;
+    }
+
+    // Checks, then installs what the check found; the state it ends in.
+    UpdaterState checkAndInstall(KettleUpdater& updater) {
+        updater.checkForUpdates(false);
+        (void)QTest::qWaitFor(
+            [&] {
+                return updater.state().kind() != Kind::checking &&
+                       updater.state().kind() != Kind::idle;
+            },
+            15000);
+        if (updater.state().kind() != Kind::updateAvailable) {
+            return updater.state();
+        }
+        updater.downloadAndInstall(*updater.state().release());
+        (void)QTest::qWaitFor(
+            [&] { return terminations > 0 || updater.state().kind() == Kind::failed; }, 15000);
+        return updater.state();
+    }
+
+    std::string publishSignedRelease(const std::string& name) {
+        const fs::path staging = root / "staging";
+        test::writeFiles(staging, {{"bin/quarrymap", "#!/bin/sh\necho new\n"},
+                                   {"bundle.json", R"({"v":"2.0"})"}});
+        EXPECT_FALSE(bundle_signature::sign(staging, key));
+        const std::string archive = test::makeZip(test::entriesOf(staging, "Quarrymap.app/"));
+        writeFile(docs / name, archive);
+        return bundle_signature::sha256Hex(archive);
+    }
+
+    static std::string manifestFor(const QUrl& download, const std::string& sha256) {
+        return nlohmann::json{
+            {"version", "2.0"}, {"url", download.toString().toStdString()}, {"sha256", sha256}}
+            .dump();
+    }
+
+    QTemporaryDir dir;
+    fs::path root;
+    fs::path installed;
+    std::map<std::string, std::string> before;
+    std::string key = test::generateKeyPem();
+    std::vector<relaunch_helper::Request> spawned;
+    int terminations = 0;
+};
+
+TEST_F(HttpsUpdaterTest, AGoodReleaseIsDownloadedVerifiedAndHandedOver) {
+    const std::string digest = publishSignedRelease("good.zip");
+    writeFile(docs / "good.json", manifestFor(address("/good.zip"), digest));
+    auto updater = makeUpdater(address("/good.json"));
+
+    const auto state = checkAndInstall(*updater);
+    EXPECT_EQ(state.kind(), Kind::installing) << state.text();
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_EQ(test::treeDigest(spawned[0].newApp).at("bin/quarrymap"),
+              bundle_signature::sha256Hex("#!/bin/sh\necho new\n"));
+    EXPECT_EQ(test::treeDigest(root / "opt"), before);
+}
+
+TEST_F(HttpsUpdaterTest, FailedDownloadsLeaveNothingBehind) {
+    const LanguageGuard english(AppLanguage::en);
+    const std::string digest = publishSignedRelease("release.zip");
+    struct Case {
+        const char* name;
+        std::string manifest;
+        std::string message; // a part of the failed text
+    };
+    const Case cases[] = {
+        {"404", "/missing.json", "(HTTP 404)"},
+        {"archive 404", "/gone.json", "(HTTP 404)"},
+        {"digest mismatch", "/mismatch.json", "SHA-256"},
+        {"archive over plain file address", "/local.json", "file"},
+    };
+    writeFile(docs / "gone.json", manifestFor(address("/gone.zip"), digest));
+    writeFile(docs / "mismatch.json", manifestFor(address("/release.zip"), std::string(64, 'a')));
+    // A manifest on a server may not name a file on this machine.
+    writeFile(
+        docs / "local.json",
+        manifestFor(QUrl::fromLocalFile(QString::fromStdString((docs / "release.zip").string())),
+                    digest));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto updater = makeUpdater(address(c.manifest));
+        const auto state = checkAndInstall(*updater);
+        EXPECT_EQ(state.kind(), Kind::failed) << state.text();
+        EXPECT_NE(state.text().find(c.message), std::string::npos) << state.text();
+        EXPECT_TRUE(spawned.empty());
+        EXPECT_TRUE(fs::is_empty(root / "tmp"));
+        EXPECT_EQ(test::treeDigest(root / "opt"), before);
+    }
+}
+
+TEST_F(HttpsUpdaterTest, AManifestKeptOnThisMachineMayNameALocalArchive) {
+    const std::string digest = publishSignedRelease("local.zip");
+    const QUrl archive = QUrl::fromLocalFile(QString::fromStdString((docs / "local.zip").string()));
+    writeFile(root / "manifest.json", manifestFor(archive, digest));
+    auto updater =
+        makeUpdater(QUrl::fromLocalFile(QString::fromStdString((root / "manifest.json").string())));
+
+    const auto state = checkAndInstall(*updater);
+    EXPECT_EQ(state.kind(), Kind::installing) << state.text();
+    EXPECT_EQ(spawned.size(), 1u);
+}
+
+} // namespace
+} // namespace quarry
