@@ -4,7 +4,8 @@ namespace quarry {
 
 Result<ImportedTargets, TargetFileParser::ParseError>
 ImportedTargets::load(const std::filesystem::path& file) {
-    auto parsed = TargetFileParser::parse(file);
+    // Read on the window's thread: a FIFO or a device could hold it (the command line reads them).
+    auto parsed = TargetFileParser::parse(file, TargetFileParser::Sources::regularFilesOnly);
     if (!parsed) {
         return unexpected(parsed.error());
     }

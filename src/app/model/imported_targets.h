@@ -20,7 +20,8 @@ struct ImportedTargets {
     std::int64_t invalidLineCount = 0;
 
     // Reads the file with the engine's parser: `unreadable` for a file that cannot be read as
-    // UTF-8 text (too large included), `noTargets` when no entry gave an address.
+    // UTF-8 text (too large included) or is not a regular file, `noTargets` when no entry gave
+    // an address.
     static Result<ImportedTargets, TargetFileParser::ParseError>
     load(const std::filesystem::path& file);
 

@@ -167,6 +167,12 @@ std::string TargetFileParser::ParseError::description() const {
     case Reason::tooLarge:
         return L("Impossible de lire " + name + " : le fichier dépasse 64 Mio.",
                  "Could not read " + name + ": the file is larger than 64 MiB.");
+    case Reason::notRegularFile:
+        return L("Impossible de lire " + name +
+                     " : ce n'est pas un fichier ordinaire (un tube ou un périphérique ne "
+                     "s'importe pas).",
+                 "Could not read " + name +
+                     ": it is not a regular file (a pipe or a device cannot be imported).");
     case Reason::other:
         break;
     }
@@ -200,7 +206,9 @@ quarry::Result<std::string, Reason> readAtMost(int fd, std::uintmax_t limit, std
     return unexpected(Reason::tooLarge);
 }
 
-quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& file) {
+quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& file,
+                                                  TargetFileParser::Sources sources) {
+    const bool filesOnly = sources == TargetFileParser::Sources::regularFilesOnly;
     const std::string& path = file.native();
     struct stat info {};
     // A folder is refused before it is opened, and "name/" never reads a file called name.
@@ -210,10 +218,17 @@ quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& f
     if (!path.empty() && path.back() == '/') {
         return unexpected(Reason::trailingSlash);
     }
-    // A FIFO blocks here until a writer opens it, as any reader of one does.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    // A FIFO blocks here until a writer opens it, as any reader of one does, unless only files
+    // are wanted: then the open never waits, and what was opened is checked, not the name,
+    // which could have been replaced in between.
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (filesOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
         return unexpected(Reason::other);
+    }
+    if (filesOnly && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(fd);
+        return unexpected(Reason::notRegularFile);
     }
     std::string bytes;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
@@ -228,8 +243,8 @@ quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& f
 } // namespace
 
 quarry::Result<TargetFileParser::Result, TargetFileParser::ParseError>
-TargetFileParser::parse(const std::filesystem::path& file) {
-    auto bytes = readWholeFile(file);
+TargetFileParser::parse(const std::filesystem::path& file, Sources sources) {
+    auto bytes = readWholeFile(file, sources);
     if (!bytes) {
         return unexpected(ParseError::unreadable(file, bytes.error()));
     }

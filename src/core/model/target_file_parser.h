@@ -57,6 +57,7 @@ public:
             isFolder,
             trailingSlash, // the path ends in "/" but names no folder
             tooLarge,
+            notRegularFile, // a pipe, FIFO, socket or device where only files are read
         };
 
         static ParseError unreadable(std::filesystem::path file, Reason reason = Reason::other);
@@ -81,7 +82,14 @@ public:
     // Reads the file, or any readable stream (a pipe, a FIFO, /dev/stdin), to its end;
     // unreadable when it cannot be read, is a folder, holds more than maxFileBytes or is not
     // UTF-8. Never reports noTargets: an empty `targets` is the caller's to report.
-    static quarry::Result<Result, ParseError> parse(const std::filesystem::path& file);
+    // A window's import reads only regular files: a FIFO or a device could hold its thread until
+    // a writer comes or forever.
+    enum class Sources {
+        anyStream,
+        regularFilesOnly,
+    };
+    static quarry::Result<Result, ParseError> parse(const std::filesystem::path& file,
+                                                    Sources sources = Sources::anyStream);
     static Result parseText(std::string_view text);
 };
 

@@ -1,16 +1,24 @@
 #include "app/model/imported_targets.h"
 
+#include "../cli/language_guard.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <fstream>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace quarry;
 namespace fs = std::filesystem;
 using Kind = TargetFileParser::ParseError::Kind;
+using Reason = TargetFileParser::ParseError::Reason;
+using namespace std::chrono_literals;
 
 class ImportedTargetsFiles : public testing::Test {
 protected:
@@ -68,6 +76,38 @@ TEST_F(ImportedTargetsFiles, FilesWithoutAddressesOrNotTextAreRefused) {
         EXPECT_EQ(imported.error().kind(), c.kind) << c.name;
         EXPECT_FALSE(imported.error().description().empty()) << c.name;
     }
+}
+
+// The window reads on its own thread: a FIFO without a writer would hold it for good, and a
+// device could hold it or never end.
+TEST_F(ImportedTargetsFiles, APipeOrADeviceIsRefusedAtOnce) {
+    LanguageGuard english{AppLanguage::en};
+    const auto fifo = fs::path(m_dir.path().toStdString()) / "targets.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    auto load = std::async(std::launch::async, [&] { return ImportedTargets::load(fifo); });
+    if (load.wait_for(5s) != std::future_status::ready) {
+        // Let the reader go, so that a failure is reported instead of a hung run.
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ::close(writer);
+        FAIL() << "the import waited for a writer of the FIFO";
+    }
+    const auto fromFifo = load.get();
+    ASSERT_FALSE(fromFifo);
+    EXPECT_EQ(fromFifo.error().reason(), Reason::notRegularFile);
+    EXPECT_EQ(fromFifo.error().description(),
+              "Could not read targets.fifo: it is not a regular file (a pipe or a device cannot be "
+              "imported).");
+
+    const auto fromDevice = ImportedTargets::load("/dev/null");
+    ASSERT_FALSE(fromDevice);
+    EXPECT_EQ(fromDevice.error().reason(), Reason::notRegularFile);
+
+    // A link to a file is the file.
+    const auto link = fs::path(m_dir.path().toStdString()) / "link.txt";
+    fs::create_symlink(write("real.txt", "10.0.0.7\n"), link);
+    const auto fromLink = ImportedTargets::load(link);
+    ASSERT_TRUE(fromLink);
+    EXPECT_EQ(fromLink->targets, std::vector<std::string>{"10.0.0.7"});
 }
 
 } // namespace
