@@ -11,6 +11,7 @@
 #include "app/cli/standard_descriptors.h"
 #include "app/cli/text_sink.h"
 #include "app/launch/launch_dispatch.h"
+#include "app/views/headless/headless_modes.h"
 #include "app/views/window/window_application.h"
 #include "core/model/localization.h"
 
@@ -43,12 +44,15 @@ int main(int argc, char** argv) {
         std::_Exit(code);
     }
     case quarry::LaunchMode::Kind::selfTest:
-    case quarry::LaunchMode::Kind::snapshot:
-        std::fprintf(stderr, "quarrymap: %s\n",
-                     quarry::L("ce mode n'existe pas encore dans cette version",
-                               "this mode is not part of this build yet")
-                         .c_str());
-        return 1;
+    case quarry::LaunchMode::Kind::snapshot: {
+        const int code = mode.kind == quarry::LaunchMode::Kind::selfTest
+                             ? quarry::runSelfTestMode(argc, argv)
+                             : quarry::runSnapshotMode(argc, argv, mode.snapshotPath,
+                                                       mode.snapshotView);
+        // As for --scan: the pinger's thread may still run.
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
     case quarry::LaunchMode::Kind::window:
         break;
     }

@@ -1,16 +1,34 @@
 #include "app/views/headless/snapshot_views.h"
 
+#include "app/views/window/content_view.h"
+#include "app/views/window/menu_commands.h"
+
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace quarry {
+namespace {
+
+// The main window's content without the window around it: the commands it calls live here,
+// as the window holds them.
+std::unique_ptr<QWidget> windowContent(AppModel& model) {
+    auto holder = std::make_unique<QWidget>();
+    auto* commands = new MenuCommands(model, holder.get());
+    auto* layout = new QVBoxLayout(holder.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ContentView(model, *commands));
+    return holder;
+}
+
+} // namespace
 
 using View = OffscreenSnapshot::View;
 
 std::unique_ptr<QWidget> makeSnapshotView(View view, AppModel& model) {
-    (void)model;
     switch (view) {
     case View::welcome:
     case View::results:
+        return windowContent(model);
     case View::about:
     case View::help:
     case View::shortcuts:
