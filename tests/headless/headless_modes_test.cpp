@@ -136,18 +136,13 @@ TEST_P(HeadlessModes, MainWindowPicturesShowTheDemoScanOrTheEmptyState) {
     }
 }
 
-TEST_P(HeadlessModes, SheetsNotInThisBuildSayWhichOne) {
-    const std::map<QString, QString> missing = {{"about", "About sheet"},
-                                                {"help", "user guide"},
-                                                {"shortcuts", "keyboard-shortcuts sheet"}};
-    for (const auto& [view, name] : missing) {
-        const QString path = home() + "/" + view + ".png";
-        const Outcome outcome = run({"--snapshot", path, "--view", view});
-        EXPECT_EQ(outcome.exitCode, 1);
-        EXPECT_TRUE(
-            outcome.err.contains("snapshot error: the " + name + " is not part of this build"))
-            << outcome.err.toStdString();
-        EXPECT_FALSE(QFile::exists(path));
+TEST_P(HeadlessModes, SheetPicturesAreFramedOnThePanel) {
+    const std::map<QString, QSize> sheets = {
+        {"about", {640, 470}}, {"help", {780, 540}}, {"shortcuts", {900, 420}}};
+    for (const auto& [view, size] : sheets) {
+        const QImage image = snapshot(view, size);
+        ASSERT_FALSE(image.isNull()) << view.toStdString();
+        EXPECT_GT(countOf(image, panel), size.width() * size.height() / 4) << view.toStdString();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "app/views/headless/snapshot_views.h"
 
+#include "app/views/sheets/about_sheet.h"
+#include "app/views/sheets/help_manual_sheet.h"
+#include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/window/content_view.h"
 #include "app/views/window/menu_commands.h"
 
@@ -30,9 +33,12 @@ std::unique_ptr<QWidget> makeSnapshotView(View view, AppModel& model) {
     case View::results:
         return windowContent(model);
     case View::about:
+        return std::make_unique<AboutSheet>(
+            model, [] {}, [] {});
     case View::help:
+        return std::make_unique<HelpManualSheet>([] {}, [] {}, HelpSection::quickStart);
     case View::shortcuts:
-        return nullptr;
+        return std::make_unique<ShortcutsSheet>([] {});
     }
     return nullptr;
 }
