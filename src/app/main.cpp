@@ -22,15 +22,20 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> arguments(argv, argv + argc);
 
-    // The language is settled before any text is made.
-    quarry::Localization::current();
-    quarry::AppVersion::runIfRequested(arguments);
-
     // Every mode is chosen here, before any Qt application object exists: the headless ones
     // must work without a display.
     const std::vector<std::string> launchArguments(arguments.begin() + (arguments.empty() ? 0 : 1),
                                                    arguments.end());
     const auto mode = quarry::LaunchDispatch::decide(launchArguments);
+    if (mode.kind == quarry::LaunchMode::Kind::selfTest ||
+        mode.kind == quarry::LaunchMode::Kind::snapshot) {
+        // Not even the stored language: their results never depend on the user's settings.
+        quarry::useDefaultPreferencesOnly();
+    }
+
+    // The language is settled before any text is made.
+    quarry::Localization::current();
+    quarry::AppVersion::runIfRequested(arguments);
     switch (mode.kind) {
     case quarry::LaunchMode::Kind::scan: {
         quarry::FdSink out(STDOUT_FILENO);
@@ -45,10 +50,10 @@ int main(int argc, char** argv) {
     }
     case quarry::LaunchMode::Kind::selfTest:
     case quarry::LaunchMode::Kind::snapshot: {
-        const int code = mode.kind == quarry::LaunchMode::Kind::selfTest
-                             ? quarry::runSelfTestMode(argc, argv)
-                             : quarry::runSnapshotMode(argc, argv, mode.snapshotPath,
-                                                       mode.snapshotView);
+        const int code =
+            mode.kind == quarry::LaunchMode::Kind::selfTest
+                ? quarry::runSelfTestMode(argc, argv)
+                : quarry::runSnapshotMode(argc, argv, mode.snapshotPath, mode.snapshotView);
         // As for --scan: the pinger's thread may still run.
         std::fflush(nullptr);
         std::_Exit(code);

@@ -27,14 +27,21 @@ const QColor background = rgb(17, 19, 23);
 const QColor panel = rgb(22, 25, 30);
 const QColor alive = rgb(158, 206, 106);
 
-// Settings that would change every picture and fail the self-test if they were read.
-const QByteArray userPreferences = R"({
+// Settings that would change every picture and fail the self-test if they were read, the
+// language included: the other one than the test's.
+QByteArray userPreferences(const QString& language) {
+    const QString stored = language == "fr" ? "en" : "fr";
+    return QStringLiteral(R"({
+  "net.tallowfen.quarrymap.language": "%1",
   "quarrymap.showDead": true,
   "quarrymap.sidebar": false,
   "quarrymap.inspector": false,
   "quarrymap.labels": {"f0:18:98:4c:2a:7d": "Mine"}
 }
-)";
+)")
+        .arg(stored)
+        .toUtf8();
+}
 
 class HeadlessModes : public ::testing::TestWithParam<const char*> {
 protected:
@@ -43,12 +50,12 @@ protected:
         QDir(m_home.path()).mkpath(".config/quarrymap");
         QFile file(preferencesPath());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(userPreferences);
+        file.write(userPreferences(language()));
     }
     void TearDown() override {
         QFile file(preferencesPath());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), userPreferences) << "the user's preferences changed";
+        EXPECT_EQ(file.readAll(), userPreferences(language())) << "the user's preferences changed";
         EXPECT_EQ(QDir(m_home.path() + "/.config/quarrymap").entryList(QDir::Files),
                   QStringList{"preferences.json"});
     }
@@ -59,7 +66,9 @@ protected:
     QString home() const { return m_home.path(); }
     QString language() const { return GetParam(); }
 
-    Outcome run(QStringList arguments) const {
+    // With `--lang` and the test's language unless `systemLanguage`, which gives the test's
+    // language as the system's choice instead.
+    Outcome run(QStringList arguments, bool systemLanguage = false) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home.path());
@@ -67,9 +76,14 @@ protected:
         environment.remove("QT_QPA_PLATFORM");
         environment.remove("DISPLAY");
         environment.remove("KETTLE_LANG");
+        environment.remove("LC_ALL");
+        environment.remove("LC_MESSAGES");
+        environment.insert("LANGUAGE", language());
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_home.path());
-        arguments << "--lang" << language();
+        if (!systemLanguage) {
+            arguments << "--lang" << language();
+        }
         process.start(QUARRYMAP_BINARY, arguments);
         if (!process.waitForFinished(60000)) {
             process.kill();
@@ -144,6 +158,14 @@ TEST_P(HeadlessModes, SheetPicturesAreFramedOnThePanel) {
         ASSERT_FALSE(image.isNull()) << view.toStdString();
         EXPECT_GT(countOf(image, panel), size.width() * size.height() / 4) << view.toStdString();
     }
+}
+
+TEST_P(HeadlessModes, LanguageComesFromTheLaunchNeverFromTheStoredChoice) {
+    const QImage chosen = snapshot("welcome", {1340, 780}, /*keep=*/false);
+    const QString path = home() + "/system.png";
+    const Outcome outcome = run({"--snapshot", path, "--view", "welcome"}, /*systemLanguage=*/true);
+    EXPECT_EQ(outcome.exitCode, 0) << outcome.err.toStdString();
+    EXPECT_EQ(QImage(path), chosen);
 }
 
 TEST_P(HeadlessModes, OutputPathExpandsTheHomeAndMakesItsFolders) {

@@ -21,15 +21,6 @@
 namespace quarry {
 namespace {
 
-// The defaults in memory, for every reader of preferences in this process: the model, the
-// labels and favourites, the language switch.
-std::shared_ptr<PreferencesStore> isolatePreferences() {
-    auto store = std::make_shared<MemoryPreferencesStore>();
-    PreferencesStore::setStandard(store);
-    PersistedStore::setDefaults(store);
-    return store;
-}
-
 // The platform is chosen before the QApplication reads it.
 int& offscreenArguments(int& argc) {
     useOffscreenRendering();
@@ -45,7 +36,29 @@ struct HeadlessApplication {
     QApplication application;
 };
 
+// The store that useDefaultPreferencesOnly() put in place.
+std::shared_ptr<PreferencesStore>& isolatedStore() {
+    static std::shared_ptr<PreferencesStore> store;
+    return store;
+}
+
+std::shared_ptr<PreferencesStore> isolatePreferences() {
+    useDefaultPreferencesOnly();
+    return isolatedStore();
+}
+
 } // namespace
+
+// The defaults in memory for every reader of preferences in this process: the model, the
+// labels and favourites, the language.
+void useDefaultPreferencesOnly() {
+    auto& store = isolatedStore();
+    if (!store) {
+        store = std::make_shared<MemoryPreferencesStore>();
+        PreferencesStore::setStandard(store);
+        PersistedStore::setDefaults(store);
+    }
+}
 
 int runSelfTestMode(int& argc, char** argv) {
     HeadlessApplication headless(argc, argv);
