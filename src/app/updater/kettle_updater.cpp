@@ -25,8 +25,6 @@
 #include "core/model/preferences_store.h"
 #include "core/text/unicode_text.h"
 
-extern char** environ;
-
 #ifndef QUARRYMAP_UPDATE_PUBLIC_KEY
 #define QUARRYMAP_UPDATE_PUBLIC_KEY ""
 #endif
@@ -34,19 +32,6 @@ extern char** environ;
 namespace quarry {
 
 namespace {
-
-Environment liveProcessEnvironment() {
-    Environment environment;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        const auto equals = text.find('=');
-        if (equals != std::string_view::npos) {
-            environment.emplace(std::string(text.substr(0, equals)),
-                                std::string(text.substr(equals + 1)));
-        }
-    }
-    return environment;
-}
 
 // The stored value read as a Boolean, whatever JSON type it was written with.
 bool booleanReading(const nlohmann::json& value) {
@@ -126,7 +111,7 @@ std::optional<std::int64_t> KettleUpdater::defaultBuild() {
 
 KettleUpdater::Platform KettleUpdater::defaultPlatform() {
     Platform platform;
-    platform.environment = liveProcessEnvironment;
+    platform.environment = readProcessEnvironment;
     if (QCoreApplication::instance() != nullptr) {
         platform.bundlePath =
             app_bundle::runningBundle(QCoreApplication::applicationDirPath().toStdString());

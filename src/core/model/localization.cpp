@@ -44,19 +44,6 @@ std::vector<std::string> readProcessArguments() {
     return arguments;
 }
 
-Environment readProcessEnvironment() {
-    Environment environment;
-    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
-        const std::string_view text(*entry);
-        const auto equals = text.find('=');
-        if (equals != std::string_view::npos) {
-            environment.emplace(std::string(text.substr(0, equals)),
-                                std::string(text.substr(equals + 1)));
-        }
-    }
-    return environment;
-}
-
 // One lock guards the current language. It is never held while texts are resolved or while the
 // preferences store is written.
 std::mutex& languageMutex() {
@@ -80,6 +67,19 @@ AppLanguage currentLocked() {
 }
 
 } // namespace
+
+Environment readProcessEnvironment() {
+    Environment environment;
+    for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+        const std::string_view text(*entry);
+        const auto equals = text.find('=');
+        if (equals != std::string_view::npos) {
+            environment.emplace(std::string(text.substr(0, equals)),
+                                std::string(text.substr(equals + 1)));
+        }
+    }
+    return environment;
+}
 
 template <> std::optional<AppLanguage> fromRawValue<AppLanguage>(std::string_view raw) {
     if (raw == "system") {

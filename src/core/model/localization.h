@@ -22,6 +22,9 @@ enum class AppLanguage {
 
 using Environment = std::map<std::string, std::string, std::less<>>;
 
+// This process's environment variables as they are now.
+Environment readProcessEnvironment();
+
 template <> struct CaseList<AppLanguage> {
     static constexpr std::array values{AppLanguage::system, AppLanguage::fr, AppLanguage::en};
 };
