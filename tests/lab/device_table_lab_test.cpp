@@ -5,6 +5,7 @@
 #include "app/model/scan_controller.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_table_model.h"
+#include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "lab/lab_env.h"
 #include "support/view_snapshot.h"
@@ -54,7 +55,7 @@ TEST(DeviceTableLab, AScanOfTheLabShowsItsDevices) {
     // Dead addresses are hidden by default.
     EXPECT_EQ(std::find(shown.begin(), shown.end(), "10.77.1.19"), shown.end());
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const auto& a, const auto& b) {
-        return Host{.ip = a}.ipNumeric() < Host{.ip = b}.ipNumeric();
+        return IPv4::uint32(a).value_or(0) < IPv4::uint32(b).value_or(0);
     }));
     EXPECT_TRUE(sawRowsWhileScanning);
     EXPECT_FALSE(list.showsEmptyView());

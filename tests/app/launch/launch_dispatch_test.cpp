@@ -15,6 +15,9 @@ using Kind = LaunchMode::Kind;
 LaunchMode scanWith(Args arguments) {
     return {Kind::scan, std::move(arguments), {}, {}};
 }
+LaunchMode selfTest() {
+    return {Kind::selfTest, {}, {}, {}};
+}
 LaunchMode snapshotOf(std::string path, std::string view) {
     return {Kind::snapshot, {}, std::move(path), std::move(view)};
 }
@@ -29,10 +32,8 @@ TEST(LaunchDispatch, ChoosesTheModeByPrecedence) {
     const std::vector<DispatchCase> cases = {
         {"nothing", {}, {}},
         {"a document", {"scan.quarrydoc"}, {}},
-        {"self-test wins over scan", {"--self-test", "--scan", "10.0.0.1"}, {Kind::selfTest}},
-        {"scan after self-test still self-test",
-         {"--scan", "1.2.3.4", "--self-test"},
-         {Kind::selfTest}},
+        {"self-test wins over scan", {"--self-test", "--scan", "10.0.0.1"}, selfTest()},
+        {"scan after self-test still self-test", {"--scan", "1.2.3.4", "--self-test"}, selfTest()},
         {"scan takes only what follows it",
          {"--snapshot", "a.png", "--scan", "10.0.0.1"},
          scanWith({"10.0.0.1"})},

@@ -32,8 +32,8 @@ public:
         QRectF rect;
         std::string help;
         bool hasAction = false;
-        std::string serviceEntry; // for a service chip
-        int port = 0;             // for a port chip
+        std::string serviceEntry = {}; // for a service chip
+        int port = 0;                  // for a port chip
     };
 
     static constexpr qreal kRowHeight = 30;

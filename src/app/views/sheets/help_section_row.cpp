@@ -26,7 +26,8 @@ HelpSectionRow::HelpSectionRow(HelpSection section, QWidget* parent)
     : QAbstractButton(parent), m_section(section) {
     setText(QString::fromStdString(title(section)));
     setFocusPolicy(Qt::NoFocus);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Not Fixed: a fixed policy caps the height at the one-line hint, cutting a wrapped title.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 std::string_view HelpSectionRow::symbolFor(HelpSection section) {

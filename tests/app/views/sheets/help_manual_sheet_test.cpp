@@ -234,6 +234,10 @@ TEST_P(HelpManualSheetPicture, LooksRight) {
         EXPECT_EQ(image.pixelColor(3, 300), toQColor(Theme::background)) << "section list";
         EXPECT_EQ(image.pixelColor(215, 480), toQColor(Theme::panel)) << "content";
         EXPECT_EQ(image.pixelColor(300, 536), toQColor(Theme::header)) << "footer";
+        for (const auto* row : sheet.rows()) {
+            EXPECT_GE(row->height(), row->heightForWidth(row->width()))
+                << "a wrapped title is cut: " << row->text().toStdString();
+        }
     }
 }
 
