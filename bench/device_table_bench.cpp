@@ -13,13 +13,12 @@
 #include "app/views/offscreen_rendering.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
+#include "support/timed_application.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,35 +28,15 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Times every event the main thread handles, to find the longest stall during the run.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        const auto begin = Clock::now();
-        const bool result = QApplication::notify(receiver, event);
-        const auto spent = Clock::now() - begin;
-        busy += spent;
-        longest = std::max(longest, spent);
-        return result;
-    }
-
-    Clock::duration busy{};
-    Clock::duration longest{};
-};
+using bench::Clock;
+using bench::milliseconds;
+using TimedApplication = bench::TimedApplication<QApplication>;
 
 constexpr int kHosts = 65'536;
 constexpr double kSortAimMs = 50;
 constexpr double kKeystrokeAimMs = 50;
 constexpr double kPaintAimMs = 16;
 constexpr double kMemoryAimMiB = 200;
-
-double milliseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // Varied records, so that every column has something to sort: names, vendors and MACs in no
 // address order, some ports, latencies all over.
@@ -194,9 +173,7 @@ int main(int argc, char** argv) {
     std::printf("paint one screenful (%d rows): median %.2f ms, worst %.2f ms\n",
                 viewport->height() / 30 + 1, paints[paints.size() / 2], worstPaint);
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peakMiB = usage.ru_maxrss / 1024.0;
+    const double peakMiB = bench::peakResidentMiB();
     std::printf("peak resident memory:      %.1f MiB\n", peakMiB);
 
     const bool met = rows == kHosts && worstSort < kSortAimMs && worstKeystroke < kKeystrokeAimMs &&

@@ -5,10 +5,9 @@
 // kernel. Aims: the whole merge under 0.5 s, no stall over 16 ms.
 #include "app/model/scan_controller.h"
 #include "core/model/ipv4.h"
+#include "support/timed_application.h"
 
 #include <QCoreApplication>
-
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,27 +16,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Times every event the main thread handles.
-class TimedApplication : public QCoreApplication {
-public:
-    using QCoreApplication::QCoreApplication;
-
-    bool notify(QObject* receiver, QEvent* event) override {
-        const auto begin = Clock::now();
-        const bool result = QCoreApplication::notify(receiver, event);
-        const auto spent = Clock::now() - begin;
-        busy += spent;
-        longest = std::max(longest, spent);
-        ++events;
-        return result;
-    }
-
-    Clock::duration busy{};
-    Clock::duration longest{};
-    long events = 0;
-};
+using bench::Clock;
+using bench::milliseconds;
+using TimedApplication = bench::TimedApplication<QCoreApplication>;
 
 constexpr int kHosts = 65'536;
 
@@ -73,10 +54,6 @@ void produce(std::stop_token stop, quarry::ScanEventQueue& queue) {
     queue.push(DoneEvent{});
 }
 
-double milliseconds(Clock::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,8 +77,6 @@ int main(int argc, char** argv) {
     app.exec();
     const auto wall = Clock::now() - begin;
 
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
     std::printf("hosts listed:            %zu (alive %d)\n", controller.hosts().size(),
                 controller.aliveCount());
     std::printf("host events handled:     %d\n", 2 * kHosts);
@@ -110,7 +85,7 @@ int main(int argc, char** argv) {
                 milliseconds(app.busy), app.events);
     std::printf("longest main-thread stall: %.2f ms (aim: under 16 ms)\n",
                 milliseconds(app.longest));
-    std::printf("peak resident memory:    %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    std::printf("peak resident memory:    %.1f MiB\n", bench::peakResidentMiB());
     const bool met = app.busy < std::chrono::milliseconds(500) &&
                      app.longest < std::chrono::milliseconds(16) &&
                      controller.hosts().size() == kHosts;

@@ -1,0 +1,48 @@
+// What the benchmarks of the main thread measure: every event it handles is timed, which gives
+// its total busy time and its longest single stall (the window cannot paint during one).
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double milliseconds(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The process's peak resident memory, from the kernel.
+inline double peakResidentMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// `Application` is QCoreApplication or QApplication.
+template <typename Application> class TimedApplication : public Application {
+public:
+    using Application::Application;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const auto begin = Clock::now();
+        const bool result = Application::notify(receiver, event);
+        const auto spent = Clock::now() - begin;
+        busy += spent;
+        longest = std::max(longest, spent);
+        ++events;
+        return result;
+    }
+
+    Clock::duration busy{};
+    Clock::duration longest{};
+    long events = 0;
+};
+
+} // namespace bench
