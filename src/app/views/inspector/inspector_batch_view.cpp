@@ -10,6 +10,7 @@
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/controls/section_header.h"
+#include "app/views/controls/symbol_view.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/inspector_drawings.h"

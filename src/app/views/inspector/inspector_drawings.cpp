@@ -76,25 +76,6 @@ void RoundedPanel::paintEvent(QPaintEvent*) {
 
 namespace quarry {
 
-SymbolView::SymbolView(std::string symbol, qreal size, const QColor& colour, QWidget* parent)
-    : QWidget(parent), m_symbol(std::move(symbol)), m_size(size), m_colour(colour) {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-QSize SymbolView::sizeHint() const {
-    return symbolBox(m_size).toSize();
-}
-
-void SymbolView::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawSymbol(painter, QRectF(rect()), m_symbol, m_size, m_colour);
-}
-
-} // namespace quarry
-
-namespace quarry {
-
 namespace {
 constexpr qreal kBadgeSize = 10;
 constexpr qreal kBadgeGap = 3;

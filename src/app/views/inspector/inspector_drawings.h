@@ -67,28 +67,6 @@ private:
 
 namespace quarry {
 
-// A symbol of the design at its size, in one colour, in a square of symbolBox(size).
-class SymbolView : public QWidget {
-    Q_OBJECT
-
-public:
-    SymbolView(std::string symbol, qreal size, const QColor& colour, QWidget* parent = nullptr);
-    const std::string& symbol() const { return m_symbol; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    std::string m_symbol;
-    qreal m_size;
-    QColor m_colour;
-};
-
-} // namespace quarry
-
-namespace quarry {
-
 // A symbol and a short text side by side in one colour, drawn at an opacity that can fade: the
 // "Saved" badge of the name editor.
 class FadingBadge : public QWidget {

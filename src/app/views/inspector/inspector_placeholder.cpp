@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/theme.h"
+#include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/inspector_drawings.h"
 #include "app/views/inspector/inspector_widgets.h"

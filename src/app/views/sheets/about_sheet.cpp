@@ -18,13 +18,13 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/app_emblem.h"
 #include "app/views/sheets/link_button.h"
 #include "app/views/sheets/rounded_box.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
-#include "app/views/sheets/sheet_symbol.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 
@@ -68,7 +68,7 @@ QWidget* pill(const std::string& icon, const QString& text, const QColor& tint) 
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(7, 3, 7, 3);
     row->setSpacing(4);
-    row->addWidget(new SheetSymbol(icon, 9, tint), 0, Qt::AlignVCenter);
+    row->addWidget(new SymbolView(icon, 9, tint), 0, Qt::AlignVCenter);
     QLabel* label = plainLabel(text, uiFont(10, QFont::Medium), tint);
     label->setObjectName(QStringLiteral("pillText"));
     row->addWidget(label, 0, Qt::AlignVCenter);
@@ -119,7 +119,7 @@ QWidget* featureCard(const Feature& feature) {
     tile->setFixedSize(24, 24);
     auto* tileLayout = new QVBoxLayout(tile);
     tileLayout->setContentsMargins(0, 0, 0, 0);
-    tileLayout->addWidget(new SheetSymbol(feature.icon, 13, tint), 0, Qt::AlignCenter);
+    tileLayout->addWidget(new SymbolView(feature.icon, 13, tint), 0, Qt::AlignCenter);
     row->addWidget(tile, 0, Qt::AlignTop);
     auto* text = new QVBoxLayout;
     tightLayout(text, 3);

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_version.h"
+#include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/block_column.h"
 #include "app/views/sheets/help_manual_text.h"
@@ -16,7 +17,6 @@
 #include "app/views/sheets/rounded_box.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
-#include "app/views/sheets/sheet_symbol.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {
@@ -152,7 +152,7 @@ QWidget* HelpManualSheet::makeHeader() {
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(20, 14, 20, 14);
     row->setSpacing(10);
-    row->addWidget(new SheetSymbol("book.closed", 14, toQColor(Theme::accent)));
+    row->addWidget(new SymbolView("book.closed", 14, toQColor(Theme::accent)));
     row->addWidget(
         plainLabel(localText("Guide d'utilisation — Quarrymap", "User Guide — Quarrymap"),
                    uiFont(15, QFont::DemiBold), toQColor(Theme::text)));

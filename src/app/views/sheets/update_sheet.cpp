@@ -18,13 +18,13 @@
 #include "app/updater/kettle_updater.h"
 #include "app/views/controls/radar_view.h"
 #include "app/views/controls/section_header.h"
+#include "app/views/controls/symbol_view.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/app_emblem.h"
 #include "app/views/sheets/rounded_box.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
-#include "app/views/sheets/sheet_symbol.h"
 #include "app/views/sheets/spinner.h"
 #include "app/views/theme_color.h"
 
@@ -53,7 +53,7 @@ QWidget* releaseLine(const ReleaseInfo& release) {
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
     tightLayout(row, 8);
-    row->addWidget(new SheetSymbol("arrow.down.circle.fill", 14, toQColor(Theme::accent)), 0,
+    row->addWidget(new SymbolView("arrow.down.circle.fill", 14, toQColor(Theme::accent)), 0,
                    Qt::AlignVCenter);
     row->addWidget(
         plainLabel(localText("Nouvelle version disponible : v", "New version available: v") +
@@ -168,7 +168,7 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
     switch (state.kind()) {
     case Kind::idle:
         return statusRow(
-            new SheetSymbol("arrow.triangle.2.circlepath", 14, toQColor(Theme::textDim)),
+            new SymbolView("arrow.triangle.2.circlepath", 14, toQColor(Theme::textDim)),
             plainLabel(localText("Prêt à vérifier la disponibilité d'une mise à jour.",
                                  "Ready to check for available updates."),
                        uiFont(12), toQColor(Theme::textDim)),
@@ -190,8 +190,8 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
         column->addWidget(plainLabel(localText("Vous utilisez la dernière version disponible.",
                                                "You are running the latest available version."),
                                      uiFont(11), toQColor(Theme::textDim)));
-        return statusRow(new SheetSymbol("checkmark.circle.fill", 16, toQColor(Theme::alive)),
-                         texts, 8);
+        return statusRow(new SymbolView("checkmark.circle.fill", 16, toQColor(Theme::alive)), texts,
+                         8);
     }
     case Kind::updateAvailable: {
         auto* holder = new QWidget;
@@ -247,9 +247,8 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
         auto* row = new QHBoxLayout(holder);
         row->setContentsMargins(0, 6, 0, 6);
         row->setSpacing(10);
-        row->addWidget(
-            new SheetSymbol("exclamationmark.triangle.fill", 15, toQColor(Theme::danger)), 0,
-            Qt::AlignTop);
+        row->addWidget(new SymbolView("exclamationmark.triangle.fill", 15, toQColor(Theme::danger)),
+                       0, Qt::AlignTop);
         auto* column = new QVBoxLayout;
         tightLayout(column, 3);
         column->addWidget(plainLabel(localText("Échec de la vérification ou de la mise à jour",

@@ -1,4 +1,4 @@
-#include "app/views/sheets/sheet_symbol.h"
+#include "app/views/controls/symbol_view.h"
 
 #include <QPainter>
 
@@ -8,30 +8,30 @@
 
 namespace quarry {
 
-SheetSymbol::SheetSymbol(std::string name, qreal size, const QColor& color, QWidget* parent)
+SymbolView::SymbolView(std::string name, qreal size, const QColor& color, QWidget* parent)
     : QWidget(parent), m_name(std::move(name)), m_size(size), m_color(color) {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFixedSize(sizeHint());
 }
 
-void SheetSymbol::setSymbol(std::string name, const QColor& color) {
+void SymbolView::setSymbol(std::string name, const QColor& color) {
     m_name = std::move(name);
     m_color = color;
     update();
 }
 
-void SheetSymbol::setFrameWidth(int width) {
+void SymbolView::setFrameWidth(int width) {
     m_frameWidth = width;
     setFixedSize(sizeHint());
 }
 
-QSize SheetSymbol::sizeHint() const {
+QSize SymbolView::sizeHint() const {
     const QSizeF box = symbolBox(m_size);
     const int side = int(std::ceil(box.height()));
     return {std::max(side, m_frameWidth), side};
 }
 
-void SheetSymbol::paintEvent(QPaintEvent*) {
+void SymbolView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     drawSymbol(painter, QRectF(rect()), m_name, m_size, m_color);

@@ -9,11 +9,11 @@ namespace quarry {
 
 // One symbol of the design at its size and colour, in a square of symbolBox(size) or in a
 // frame of the given width.
-class SheetSymbol : public QWidget {
+class SymbolView : public QWidget {
     Q_OBJECT
 
 public:
-    SheetSymbol(std::string name, qreal size, const QColor& color, QWidget* parent = nullptr);
+    SymbolView(std::string name, qreal size, const QColor& color, QWidget* parent = nullptr);
 
     void setSymbol(std::string name, const QColor& color);
     const std::string& symbol() const { return m_name; }
