@@ -1,6 +1,5 @@
 #include "app/views/chrome/comparison_popover.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -10,6 +9,7 @@
 #include "app/views/chrome/missing_hosts.h"
 #include "app/views/chrome/plain_label.h"
 #include "app/views/chrome/plain_text_button.h"
+#include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
@@ -31,16 +31,6 @@ QWidget* figure(int value, const QString& caption, const QColor& colour) {
     layout->addWidget(number, 0, Qt::AlignHCenter);
     layout->addWidget(text, 0, Qt::AlignHCenter);
     return column;
-}
-
-QWidget* separatorLine() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, toQColor(Theme::separator));
-    line->setPalette(colours);
-    return line;
 }
 
 // One missing device: its address, then its descriptor cut short on one line.
@@ -122,7 +112,7 @@ void ComparisonPopover::rebuild() {
     if (missing.empty()) {
         return;
     }
-    column->addWidget(separatorLine());
+    column->addWidget(horizontalRule());
     column->addWidget(
         new PlainLabel(localized("Disparus depuis la référence", "Missing since baseline"),
                        uiFont(10.5, QFont::DemiBold), toQColor(Theme::textDim)));

@@ -14,6 +14,7 @@
 #include "app/views/chrome/plain_label.h"
 #include "app/views/chrome/sidebar_row.h"
 #include "app/views/chrome/symbol_button.h"
+#include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
@@ -30,16 +31,6 @@ QVBoxLayout* section(QVBoxLayout* column, int spacing) {
     layout->setSpacing(spacing);
     column->addWidget(holder);
     return layout;
-}
-
-QWidget* separatorLine() {
-    auto* line = new QFrame;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette colours = line->palette();
-    colours.setColor(QPalette::Window, toQColor(Theme::separator));
-    line->setPalette(colours);
-    return line;
 }
 
 // Removes every item after the header; widgets go on the next turn of the event loop, so a
@@ -85,14 +76,14 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     m_networks = section(column, 6);
     m_networks->addWidget(
         new SectionHeader(localized("Réseaux de cet ordinateur", "This Computer's Networks")));
-    column->addWidget(separatorLine());
+    column->addWidget(horizontalRule());
 
     m_favourites = section(column, 6);
     m_favouritesHeader = new SectionHeader(localized("Favoris", "Favorites"), m_favouritesButton);
     m_favourites->addWidget(m_favouritesHeader);
     connect(m_favouritesButton, &QAbstractButton::clicked, this,
             [this] { m_model.scan().toggleSaveCurrentRange(); });
-    column->addWidget(separatorLine());
+    column->addWidget(horizontalRule());
 
     m_services = section(column, 6);
     m_serviceClear->setToolTip(localized("Ne plus filtrer par service", "Clear service filter"));
@@ -101,7 +92,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     m_servicesHeader =
         new SectionHeader(localized("Services Bonjour", "Bonjour Services"), m_serviceClear);
     m_services->addWidget(m_servicesHeader);
-    column->addWidget(separatorLine());
+    column->addWidget(horizontalRule());
 
     QVBoxLayout* filters = section(column, 4);
     filters->addWidget(new SectionHeader(localized("Filtres", "Filters")));

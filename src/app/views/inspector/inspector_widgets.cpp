@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/model/theme.h"
+#include "app/views/controls/rule.h"
 #include "app/views/theme_color.h"
 
 namespace quarry::InspectorWidgets {
@@ -16,14 +17,8 @@ QString qs(const std::string& text) {
 }
 
 QWidget* separator() {
-    auto* line = new QWidget;
+    auto* line = horizontalRule();
     line->setObjectName(QStringLiteral("inspectorSeparator"));
-    line->setFixedHeight(1);
-    line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    line->setAutoFillBackground(true);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, toQColor(Theme::separator));
-    line->setPalette(palette);
     return line;
 }
 

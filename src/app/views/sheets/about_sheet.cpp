@@ -18,6 +18,7 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/controls/rule.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/app_emblem.h"

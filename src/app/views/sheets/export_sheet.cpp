@@ -8,6 +8,7 @@
 #include "app/model/app_model.h"
 #include "app/model/export_format.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_version.h"
+#include "app/views/controls/rule.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/block_column.h"

@@ -10,6 +10,7 @@
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"

@@ -12,6 +12,7 @@
 #include "app/model/app_model.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/controls/field_row.h"
+#include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"

@@ -40,38 +40,6 @@ void fixWrappedSize(QLabel* label, int width) {
     label->setFixedHeight(label->heightForWidth(width));
 }
 
-namespace {
-
-QWidget* rule(bool horizontal) {
-    auto* line = new QWidget;
-    fillBackground(line, Theme::separator);
-    if (horizontal) {
-        line->setFixedHeight(1);
-        line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    } else {
-        line->setFixedWidth(1);
-        line->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-    return line;
-}
-
-} // namespace
-
-QWidget* horizontalRule() {
-    return rule(true);
-}
-
-QWidget* verticalRule() {
-    return rule(false);
-}
-
-void fillBackground(QWidget* widget, ThemeColor color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, toQColor(color));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
-}
-
 QString versionLabel(const AppVersion& version) {
     QString text = QStringLiteral("v") + QString::fromStdString(version.shortVersion);
     if (version.build) {

@@ -32,13 +32,6 @@ QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& colo
 // layouts that size a sheet from size hints would otherwise guess the number of lines.
 void fixWrappedSize(QLabel* label, int width);
 
-// A 1-point rule in the separator colour, across the width or down the height.
-QWidget* horizontalRule();
-QWidget* verticalRule();
-
-// Paints `widget`'s background in `color` (also under its children).
-void fillBackground(QWidget* widget, ThemeColor color);
-
 // "v0.9.0" or "v0.9.0 (42)".
 QString versionLabel(const AppVersion& version);
 

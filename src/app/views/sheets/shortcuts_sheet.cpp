@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_version.h"
+#include "app/views/controls/rule.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"

@@ -17,6 +17,7 @@
 #include "app/model/app_model.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/controls/radar_view.h"
+#include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/controls/text_button.h"
