@@ -1,7 +1,8 @@
 // The program as a person uses it: the real executable on a virtual X server inside the lab's
 // scanner namespace, driven by real key presses. It opens on the lab's subnet (read from the
 // default route, never typed by the test), scans it with the scan key, saves the scan through the
-// save dialog, and the saved file must list the lab's devices.
+// save dialog, and the saved file must list the lab's devices; then a range typed into the top
+// bar is scanned and saved, and lists only the devices inside it.
 #include "lab/lab_env.h"
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -40,6 +42,32 @@ std::string trimmed(std::string text) {
         text.pop_back();
     }
     return text;
+}
+
+constexpr const char* kTypedRange = "10.77.1.10-10.77.1.20";
+
+// The addresses a saved scan lists as alive; every listed address is on the lab's subnet and
+// the scan was of `rangeInput`.
+std::set<std::string> aliveIn(const fs::path& saved, const std::string& rangeInput) {
+    std::set<std::string> alive;
+    std::ifstream file(saved);
+    EXPECT_TRUE(file) << saved;
+    const auto document = nlohmann::json::parse(file, nullptr, false);
+    EXPECT_TRUE(document.is_object()) << saved;
+    if (!document.is_object()) {
+        return alive;
+    }
+    EXPECT_EQ(document.value("rangeInput", ""), rangeInput);
+    for (const auto& host : document.value("hosts", nlohmann::json::array())) {
+        const auto ip = host.value("ip", "");
+        EXPECT_EQ(ip.rfind("10.77.1.", 0), 0u) << ip;
+        // The status is stored as {"alive": {}}.
+        const auto status = host.find("status");
+        if (status != host.end() && status->is_object() && status->contains("alive")) {
+            alive.insert(ip);
+        }
+    }
+    return alive;
 }
 
 // The window program under xvfb-run, in a process group of its own, with a fresh home and
@@ -130,6 +158,7 @@ TEST(WindowSmoke, ScansTheLabAndSavesTheScanWithTheKeyboard) {
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const fs::path folder = pattern;
     const fs::path saved = folder / "lab-scan.quarrydoc";
+    const fs::path savedTyped = folder / "typed-range.quarrydoc";
     {
         WindowUnderXvfb program(folder);
         ASSERT_TRUE(program.displayReady()) << "xvfb-run did not start";
@@ -166,30 +195,54 @@ TEST(WindowSmoke, ScansTheLabAndSavesTheScanWithTheKeyboard) {
         program.xdotool("key --clearmodifiers Return");
         EXPECT_TRUE(waitFor(15s, [&] { return fs::exists(saved); })) << "nothing saved";
 
+        // A range typed into the top bar's field, which sits under the menu bar at the left;
+        // Return there starts its scan.
+        program.xdotool("windowfocus --sync " + window);
+        program.xdotool("mousemove --window " + window + " 280 42 click 1");
+        program.xdotool("key --clearmodifiers ctrl+a");
+        program.xdotool("type --delay 15 '" + std::string(kTypedRange) + "'");
+        program.xdotool("key --clearmodifiers Return");
+        ASSERT_TRUE(waitFor(
+            20s,
+            [&] { return program.title(window) == "Quarrymap — ● " + std::string(kTypedRange); }))
+            << "the typed range was not scanned: " << program.title(window);
+        ASSERT_TRUE(waitFor(120s, [&] {
+            return program.title(window).find("●") == std::string::npos;
+        })) << "the scan of the typed range did not end";
+        program.xdotool("key --clearmodifiers ctrl+s");
+        ASSERT_TRUE(waitFor(15s, [&] {
+            dialog = program.firstLine(
+                "search --onlyvisible --name '^Save this scan to reopen or compare later$'");
+            return !dialog.empty();
+        })) << "no save dialog for the typed range";
+        program.xdotool("windowfocus --sync " + dialog);
+        program.xdotool("key --clearmodifiers ctrl+a");
+        program.xdotool("type --delay 15 '" + savedTyped.string() + "'");
+        program.xdotool("key --clearmodifiers Return");
+        EXPECT_TRUE(waitFor(15s, [&] { return fs::exists(savedTyped); })) << "nothing saved";
+
         program.xdotool("windowfocus --sync " + window);
         program.xdotool("key --clearmodifiers ctrl+q");
         EXPECT_TRUE(program.waitForExit(20s)) << "Ctrl+Q did not quit";
     }
 
-    std::ifstream file(saved);
-    ASSERT_TRUE(file) << saved;
-    const auto document = nlohmann::json::parse(file, nullptr, false);
-    ASSERT_TRUE(document.is_object());
-    EXPECT_EQ(document.value("rangeInput", ""), "10.77.1.0/24");
-    std::set<std::string> alive;
-    for (const auto& host : document.at("hosts")) {
-        const auto ip = host.value("ip", "");
-        EXPECT_EQ(ip.rfind("10.77.1.", 0), 0u) << ip;
-        // The status is stored as {"alive": {}}.
-        const auto status = host.find("status");
-        if (status != host.end() && status->is_object() && status->contains("alive")) {
-            alive.insert(ip);
-        }
-    }
+    const auto alive = aliveIn(saved, "10.77.1.0/24");
     for (const auto& peer : localPingablePeers()) {
         EXPECT_TRUE(alive.contains(std::string(peer.address))) << peer.address;
     }
     EXPECT_FALSE(alive.contains("10.77.1.69")); // an unused address of the lab
+
+    // The typed range keeps to its bounds: the peers inside it, nothing outside.
+    const auto aliveTyped = aliveIn(savedTyped, kTypedRange);
+    for (const auto& peer : localPingablePeers()) {
+        const auto last = std::stoi(std::string(peer.address).substr(std::strlen("10.77.1.")));
+        EXPECT_EQ(aliveTyped.contains(std::string(peer.address)), last >= 10 && last <= 20)
+            << peer.address;
+    }
+    for (const auto& ip : aliveTyped) {
+        const auto last = std::stoi(ip.substr(std::strlen("10.77.1.")));
+        EXPECT_TRUE(last >= 10 && last <= 20) << ip;
+    }
     fs::remove_all(folder);
 }
 
