@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "app/updater/app_bundle.h"
 #include "core/build_info.h"
 #include "core/text/unicode_text.h"
 
@@ -36,11 +37,24 @@ AppVersion AppVersion::fromInfo(const nlohmann::json* info) {
     return version;
 }
 
+AppVersion AppVersion::ofExecutableFolder(const std::filesystem::path& folder) {
+    const auto bundle = app_bundle::runningBundle(folder);
+    if (!bundle) {
+        const nlohmann::json compiledIn{{shortVersionKey, build_info::kVersion},
+                                        {buildKey, build_info::kBuild}};
+        return fromInfo(&compiledIn);
+    }
+    const auto info = app_bundle::readInfo(*bundle);
+    const bool ours =
+        info && info->value(app_bundle::identifierKey, nlohmann::json()) == app_bundle::identifier;
+    return ours ? fromInfo(&*info) : fromInfo(nullptr);
+}
+
 const AppVersion& AppVersion::current() {
     static const AppVersion version = [] {
-        const nlohmann::json info{{shortVersionKey, build_info::kVersion},
-                                  {buildKey, build_info::kBuild}};
-        return fromInfo(&info);
+        std::error_code error;
+        const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        return ofExecutableFolder(error ? std::filesystem::path() : executable.parent_path());
     }();
     return version;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,7 +24,12 @@ struct AppVersion {
     // placeholder).
     static AppVersion fromInfo(const nlohmann::json* info);
 
-    // The compiled-in version of this build, computed once.
+    // The version of a copy whose executable is in `folder`. In a bundle it is the bundle's own
+    // bundle.json, read only when the bundle is this application's ("0.0.0" otherwise); with no
+    // bundle (a build tree, a system install) it is the compiled-in version.
+    static AppVersion ofExecutableFolder(const std::filesystem::path& folder);
+
+    // The version of the running copy, computed once.
     static const AppVersion& current();
 
     // "Quarrymap 0.9.0" or "Quarrymap 0.9.0 (42)".

@@ -1,5 +1,9 @@
 #include "app/app_version.h"
 
+#include <QTemporaryDir>
+
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 namespace quarry {
@@ -28,6 +32,45 @@ TEST(AppVersion, CleansDeclaredValues) {
     }
     EXPECT_EQ(AppVersion::fromInfo(nullptr).line(), "Quarrymap 0.0.0");
     EXPECT_EQ(AppVersion::current().shortVersion, "0.9.0");
+}
+
+// A copy runs from <folder>/bin; bundle.json holds the given text, or is absent.
+TEST(AppVersion, RunningCopyReadsOnlyItsOwnBundle) {
+    // The test itself runs from the build tree, with the compiled-in version.
+    const std::string compiledIn = AppVersion::current().line();
+    struct Case {
+        const char* name;
+        const char* folder;
+        std::optional<std::string> info;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"own bundle", "Quarrymap.app",
+         R"({"CFBundleIdentifier":"net.tallowfen.quarrymap","CFBundleShortVersionString":"1.4.2",)"
+         R"("CFBundleVersion":"77"})",
+         "Quarrymap 1.4.2 (77)"},
+        {"foreign identifier", "Quarrymap.app",
+         R"({"CFBundleIdentifier":"org.example.other","CFBundleShortVersionString":"1.4.2"})",
+         "Quarrymap 0.0.0"},
+        {"no identifier", "Quarrymap.app", R"({"CFBundleShortVersionString":"1.4.2"})",
+         "Quarrymap 0.0.0"},
+        {"damaged file", "Quarrymap.app", R"({"CFBundleIdentifier":"net.tallowfen.quarrymap",)",
+         "Quarrymap 0.0.0"},
+        {"no bundle.json", "Quarrymap.app", std::nullopt, compiledIn},
+        {"not a bundle", "usr",
+         R"({"CFBundleIdentifier":"net.tallowfen.quarrymap","CFBundleShortVersionString":"1.4.2"})",
+         compiledIn},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const std::filesystem::path root =
+            std::filesystem::path(dir.path().toStdString()) / c.folder;
+        std::filesystem::create_directories(root / "bin");
+        if (c.info) {
+            std::ofstream(root / "bundle.json") << *c.info;
+        }
+        EXPECT_EQ(AppVersion::ofExecutableFolder(root / "bin").line(), c.line) << c.name;
+    }
 }
 
 TEST(AppVersion, SwitchMatchesOnlyExactArguments) {

@@ -11,6 +11,9 @@ namespace quarry::app_bundle {
 
 inline constexpr const char* infoFileName = "bundle.json";
 inline constexpr const char* executablePath = "bin/quarrymap";
+// The key of bundle.json naming the application, and this application's name.
+inline constexpr const char* identifierKey = "CFBundleIdentifier";
+inline constexpr const char* identifier = "net.tallowfen.quarrymap";
 
 // The bundle holding the running executable's folder: the ".app" folder above "bin" that holds
 // bundle.json, or nothing (a build tree, a system install).
