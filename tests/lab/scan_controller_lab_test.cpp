@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -269,6 +270,44 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
     EXPECT_EQ(controller.hosts(), atStop) << "an event of the stopped run reached the list";
     EXPECT_EQ(controller.state().kind, Kind::stopped);
     EXPECT_EQ(doneCount, 0);
+}
+
+TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut) {
+    QUARRY_REQUIRE_LAB();
+    // Drops every TCP packet: each probe waits for its whole time-out.
+    const std::string silentIP = "10.77.1.29";
+    ScanSnapshot snapshot;
+    snapshot.rangeInput = silentIP;
+    snapshot.hosts.resize(1);
+    snapshot.hosts[0].ip = silentIP;
+    ScanController controller;
+    controller.applySnapshot(snapshot);
+    const Uuid id = controller.hosts().at(0).id;
+    const auto passEnded = [&] {
+        return !controller.portScanInProgress() && !controller.state().isScanning();
+    };
+    // The engine's executor and its sockets of a first, short pass stay for the process.
+    controller.runPortScan({22}, false, std::set<Uuid>{id});
+    ASSERT_TRUE(waitFor(passEnded));
+    QCoreApplication::sendPostedEvents();
+    const std::size_t fdsBefore = entriesOf("/proc/self/fd").size();
+
+    // Every port: left alone, the pass would take minutes.
+    std::vector<int> every(65'535);
+    std::iota(every.begin(), every.end(), 1);
+    controller.runPortScan(std::move(every), true, std::set<Uuid>{id});
+    ASSERT_TRUE(controller.portScanInProgress());
+    ASSERT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() > fdsBefore; }))
+        << "the pass never opened a socket";
+    controller.stop();
+    EXPECT_TRUE(passEnded());
+    EXPECT_EQ(controller.state().kind, Kind::stopped);
+
+    EXPECT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() == fdsBefore; }, 20'000))
+        << "the stopped pass still holds sockets";
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(controller.hosts().at(0).openPorts.empty());
+    EXPECT_EQ(controller.state().kind, Kind::stopped);
 }
 
 // --- Refresh -------------------------------------------------------------------------------
