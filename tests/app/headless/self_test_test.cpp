@@ -60,7 +60,7 @@ TEST_F(SelfTestRun, StopsAtTheFirstFailedCheckWithItsText) {
         {"another version", [](auto& e, auto&) { e.shortVersion = "0.0.0"; },
          "Version attendue 0.9.0, lue 0.0.0"},
         {"no vendor registry",
-         [](auto& e, auto&) { e.vendors = [] -> const OUILookup& { return noRegistry; }; },
+         [](auto& e, auto&) { e.vendors = []() -> const OUILookup& { return noRegistry; }; },
          "Base des fabricants introuvable"},
         {"no ICMP socket", [](auto& e, auto&) { e.pinger = [] { return nullptr; }; },
          "Socket ICMP refusé"},

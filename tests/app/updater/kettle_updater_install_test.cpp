@@ -75,12 +75,13 @@ protected:
     void install(const ReleaseInfo& info) {
         states.clear();
         updater->downloadAndInstall(info);
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [this] {
                 return terminations > 0 ||
                        (!states.empty() && states.back().kind() == Kind::failed);
             },
-            10000);
+            10000))
+            << "the installation neither handed over nor failed";
     }
 
     bool temporaryFolderLeft() const { return !fs::is_empty(root / "tmp"); }

@@ -43,7 +43,8 @@ protected:
         relaunch_helper::Request request{newApp.string(), dest.string(), temp.string(),
                                          (root / "cache" / "update.log").string(), parentPid};
         ASSERT_FALSE(relaunch_helper::spawn(request));
-        QTest::qWaitFor([this] { return !fs::exists(temp); }, 10000);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !fs::exists(temp); }, 10000))
+            << "the script did not end";
     }
 
     QTemporaryDir dir;
@@ -97,7 +98,7 @@ TEST_F(RelaunchHelperTest, RefusesADestinationThatIsNoBundle) {
     relaunch_helper::Request request{newApp.string(), system.string(), temp.string(),
                                      (root / "update.log").string(), 999999};
     ASSERT_FALSE(relaunch_helper::spawn(request));
-    QTest::qWaitFor([this] { return !fs::exists(temp); }, 10000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !fs::exists(temp); }, 10000));
     EXPECT_EQ(readText(system / "bin/quarrymap"), "system");
 }
 

@@ -1,7 +1,6 @@
 #include "app/views/window/sheet_content.h"
 
 #include "app/views/chrome/rename_range_sheet.h"
-#include "app/views/controls/text_button.h"
 #include "app/views/sheets/about_sheet.h"
 #include "app/views/sheets/export_sheet.h"
 #include "app/views/sheets/help_manual_sheet.h"
@@ -9,34 +8,8 @@
 #include "app/views/sheets/preferences_view.h"
 #include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/sheets/update_sheet.h"
-#include "app/views/window/region_placeholder.h"
-#include "core/model/localization.h"
-
-#include <QVBoxLayout>
 
 namespace quarry {
-
-namespace {
-
-// A named placeholder at the sheet's width, and a Close button.
-QWidget* placeholderSheet(const QString& name, int width, std::function<void()> close) {
-    auto* sheet = new QWidget;
-    auto* column = new QVBoxLayout(sheet);
-    column->setContentsMargins(20, 20, 20, 20);
-    column->setSpacing(14);
-    column->addWidget(new RegionPlaceholder(name, QSize(width - 40, 120)));
-    auto* closeButton = new TextButton(QString::fromStdString(L("Fermer", "Close")));
-    column->addWidget(closeButton, 0, Qt::AlignRight);
-    QObject::connect(closeButton, &TextButton::clicked, sheet, [close] {
-        if (close) {
-            close();
-        }
-    });
-    sheet->setFixedWidth(width);
-    return sheet;
-}
-
-} // namespace
 
 QWidget* makeSheetContent(AppModel::Presentation which, AppModel& model,
                           const SheetCallbacks& callbacks) {
