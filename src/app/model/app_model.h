@@ -7,6 +7,7 @@
 #include "app/platform/clock.h"
 #include "app/platform/desktop_services.h"
 #include "app/platform/timer_factory.h"
+#include "app/updater/app_bundle.h"
 #include "core/model/localization.h"
 #include "core/model/persisted_store.h"
 #include "core/model/rescan_interval.h"
@@ -85,7 +86,7 @@ public:
     static constexpr std::string_view showDeadKey = "quarrymap.showDead";
 
     static constexpr std::string_view releaseRepository = "tallowfen/Quarrymap";
-    static constexpr std::string_view bundleIdentifier = "net.tallowfen.quarrymap";
+    static constexpr std::string_view bundleIdentifier = app_bundle::identifier;
     static constexpr std::chrono::milliseconds flashDuration{3000};
 
     // What the model is built from. Everything left empty gets the real thing.
