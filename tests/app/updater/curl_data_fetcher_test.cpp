@@ -13,6 +13,7 @@
 #include "app/updater/bundle_signature.h"
 #include "app/updater/kettle_updater.h"
 #include "core/model/memory_preferences_store.h"
+#include "fake_platform.h"
 #include "fake_release.h"
 
 // The real libcurl fetcher and the updater on top of it, against an HTTPS server on 127.0.0.1
@@ -217,20 +218,11 @@ protected:
             "tallowfen/Quarrymap", "net.tallowfen.quarrymap", "1.0", std::nullopt,
             std::make_shared<MemoryPreferencesStore>(),
             std::make_shared<CurlDataFetcher>(trusted.string()));
-        auto platform = KettleUpdater::defaultPlatform();
+        auto platform = test::fakePlatform(installed, root / "tmp", key, spawned, terminations);
         const std::string url = manifest.toString().toStdString();
         platform.environment = [url] {
             return Environment{{std::string(KettleUpdater::updateURLVariable), url}};
         };
-        platform.infoDictionary = [] { return std::optional<nlohmann::json>(); };
-        platform.bundlePath = installed;
-        platform.trustedPublicKey = bundle_signature::publicKeyOfPrivateKey(key);
-        platform.temporaryRoot = root / "tmp";
-        platform.spawnRelaunch = [this](const relaunch_helper::Request& request) {
-            spawned.push_back(request);
-            return std::optional<std::string>();
-        };
-        platform.terminate = [this] { ++terminations; };
         updater->setPlatform(platform);
         return updater;
     }

@@ -10,6 +10,7 @@
 #include "app/updater/bundle_signature.h"
 #include "core/model/memory_preferences_store.h"
 #include "fake_data_fetcher.h"
+#include "fake_platform.h"
 #include "fake_release.h"
 
 namespace quarry {
@@ -36,18 +37,8 @@ protected:
         updater = std::make_unique<KettleUpdater>(
             "tallowfen/Quarrymap", "net.tallowfen.quarrymap", "1.0", std::nullopt,
             std::make_shared<MemoryPreferencesStore>(), fetcher);
-        auto platform = KettleUpdater::defaultPlatform();
-        platform.environment = [] { return Environment{}; };
-        platform.infoDictionary = [] { return std::optional<nlohmann::json>(); };
-        platform.bundlePath = installed;
-        platform.trustedPublicKey = bundle_signature::publicKeyOfPrivateKey(key);
-        platform.temporaryRoot = root / "tmp";
-        platform.spawnRelaunch = [this](const relaunch_helper::Request& request) {
-            spawned.push_back(request);
-            return std::optional<std::string>();
-        };
-        platform.terminate = [this] { ++terminations; };
-        updater->setPlatform(platform);
+        updater->setPlatform(
+            test::fakePlatform(installed, root / "tmp", key, spawned, terminations));
         QObject::connect(updater.get(), &KettleUpdater::stateChanged,
                          [this] { states.push_back(updater->state()); });
     }
@@ -184,13 +175,8 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.withoutKey) {
-            auto platform = KettleUpdater::defaultPlatform();
-            platform.environment = [] { return Environment{}; };
-            platform.bundlePath = installed;
-            platform.trustedPublicKey.reset();
-            platform.temporaryRoot = root / "tmp";
-            platform.terminate = [this] { ++terminations; };
-            updater->setPlatform(platform);
+            updater->setPlatform(
+                test::fakePlatform(installed, root / "tmp", {}, spawned, terminations));
         }
         fetcher->answer(c.answer);
         install(release(c.sha256));
