@@ -5,7 +5,9 @@
 #include "app/views/chrome/network_choices.h"
 #include "core/model/persisted_store.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 
 #include <memory>
 #include <vector>
@@ -29,6 +31,16 @@ protected:
         settle();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The menu's entry with that text, or nothing.
+    static QAction* actionNamed(QMenu* menu, const QString& text) {
+        for (QAction* action : menu->actions()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
     }
 
     static NetworkInterfaceInfo interface(std::string name, std::string ipv4, int bits) {

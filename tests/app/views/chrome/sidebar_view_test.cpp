@@ -19,15 +19,6 @@ namespace {
 
 using testing::ChromeTest;
 
-QAction* actionNamed(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 class SidebarTest : public ChromeTest {
 protected:
     SidebarView& sidebar() {

@@ -28,15 +28,6 @@ namespace {
 
 using testing::ChromeTest;
 
-QAction* actionNamed(QMenu* menu, const QString& text) {
-    for (QAction* action : menu->actions()) {
-        if (action->text() == text) {
-            return action;
-        }
-    }
-    return nullptr;
-}
-
 QStringList entryTexts(QMenu* menu) {
     QStringList texts;
     for (QAction* action : menu->actions()) {
