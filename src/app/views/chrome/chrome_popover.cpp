@@ -58,10 +58,20 @@ void ChromePopover::present() {
 }
 
 void ChromePopover::fitToContent() {
+    showQueuedContent();
     m_body->activate();
     const int height =
         m_body->hasHeightForWidth() ? m_body->heightForWidth(width()) : m_body->sizeHint().height();
     resize(width(), std::max(height, m_body->minimumSize().height()));
+}
+
+void ChromePopover::showQueuedContent() {
+    for (int index = 0; index < m_body->count(); ++index) {
+        QWidget* item = m_body->itemAt(index)->widget();
+        if (item && item->isHidden() && !item->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            item->show();
+        }
+    }
 }
 
 void ChromePopover::placeByAnchor() {

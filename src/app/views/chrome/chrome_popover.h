@@ -43,6 +43,9 @@ protected:
 private:
     void follow(AppModel::Presentation which);
     void present();
+    // Qt shows a widget added to the layout of a shown widget only on a later turn of the event
+    // loop; content swapped in while the popover is open must count in the fit now.
+    void showQueuedContent();
     void placeByAnchor();
 
     AppModel& m_model;

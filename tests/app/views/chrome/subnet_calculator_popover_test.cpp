@@ -127,15 +127,48 @@ TEST_F(SubnetCalculatorTest, GoingWhileOpenClearsTheFlag) {
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
 }
 
+// Committing while the popover is shown replaces its result: the new rows and button must be
+// on screen inside the popover, and the field keeps the height its text needs.
+TEST_F(SubnetCalculatorTest, ACommitWhileShownKeepsEverythingInside) {
+    popover();
+    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    ASSERT_TRUE(popover().isVisible());
+    for (const char* input : {"10.0.0.0/24", "nonsense", "192.168.1.0/30"}) {
+        SCOPED_TRACE(input);
+        CommitField* field = popover().inputField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(input));
+        QTest::keyClick(field, Qt::Key_Return);
+        settleWidgets();
+        ASSERT_TRUE(popover().isVisible());
+        EXPECT_GE(field->height(), field->sizeHint().height());
+        EXPECT_GE(popover().height(), popover().sizeHint().height());
+        TextButton* button = popover().useAsRangeButton();
+        EXPECT_EQ(button != nullptr, !popover().rows().empty());
+        if (button) {
+            EXPECT_TRUE(button->isVisible());
+            const QRect inPopover(button->mapTo(&popover(), QPoint(0, 0)), button->size());
+            EXPECT_TRUE(popover().rect().contains(inPopover)) << inPopover.bottom();
+        }
+    }
+}
+
 class SubnetCalculatorPictures : public SubnetCalculatorTest,
                                  public ::testing::WithParamInterface<AppLanguage> {};
 
 TEST_P(SubnetCalculatorPictures, ValidAndInvalid) {
     LanguageGuard language(GetParam());
     const std::string code(rawValue(GetParam()));
-    model().setSubnetInput("192.168.1.0/24");
     popover();
     model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    const auto commitTyped = [this](const char* input) {
+        popover().inputField()->selectAll();
+        QTest::keyClicks(popover().inputField(), QString::fromUtf8(input));
+        QTest::keyClick(popover().inputField(), Qt::Key_Return);
+        settleWidgets();
+    };
+    commitTyped("192.168.1.0/24");
     const QImage image =
         saveViewSnapshot(popover(), QString::fromStdString("popover-subnet-" + code));
     EXPECT_EQ(image.width(), 320);
@@ -145,7 +178,7 @@ TEST_P(SubnetCalculatorPictures, ValidAndInvalid) {
         &popover(), QPoint(button.left() + 3, button.center().y()));
     EXPECT_EQ(QColor(image.pixel(inButton)), toQColor(Theme::accent));
 
-    model().setSubnetInput("10.0.0.1, 10.0.0.2");
+    commitTyped("10.0.0.1, 10.0.0.2");
     saveViewSnapshot(popover(), QString::fromStdString("popover-subnet-invalid-" + code));
     model().setPresented(AppModel::Presentation::subnetCalculator, false);
 }
