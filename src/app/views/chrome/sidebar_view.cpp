@@ -136,8 +136,9 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
         rebuildServices();
     });
     connect(&m_model, &AppModel::showDeadHostsChanged, this, &SidebarView::followFilters);
-    connect(&m_model.mdns(), &MDNSDiscovery::servicesByIPChanged, this,
-            &SidebarView::rebuildServices);
+    for (auto signal : {&MDNSDiscovery::servicesByIPChanged, &MDNSDiscovery::browsingChanged}) {
+        connect(&m_model.mdns(), signal, this, &SidebarView::rebuildServices);
+    }
 
     m_scanning = scan.state().isScanning();
     rebuildNetworks();

@@ -190,6 +190,23 @@ TEST_F(SidebarTest, BonjourSectionSaysWhetherItListens) {
     EXPECT_FALSE(controller().filterService());
 }
 
+// The browser restarts when the network changes: the section must not stay on "stopped".
+TEST_F(SidebarTest, BonjourSectionFollowsABrowserRestart) {
+    servicesOn = true;
+    model();
+    settle();
+    EXPECT_EQ(sidebar().emptyLines().back().toStdString(), "Listening on the network…");
+    bonjour.path("satisfied");
+    settle();
+    bonjour.interfaces.push_back({"wlan0", "10.77.2.10", 24});
+    bonjour.path("satisfied");
+    settle();
+    ASSERT_TRUE(model().mdns().isBrowsing());
+    EXPECT_EQ(sidebar().emptyLines().back().toStdString(), "Listening on the network…");
+    model().mdns().stop();
+    EXPECT_EQ(sidebar().emptyLines().back().toStdString(), "Bonjour listening stopped");
+}
+
 class SidebarPictures : public SidebarTest, public ::testing::WithParamInterface<AppLanguage> {};
 
 TEST_P(SidebarPictures, NetworksFavouritesAndFilters) {
