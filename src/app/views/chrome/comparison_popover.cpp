@@ -9,6 +9,7 @@
 #include "app/views/chrome/missing_hosts.h"
 #include "app/views/chrome/plain_label.h"
 #include "app/views/chrome/plain_text_button.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
@@ -46,7 +47,7 @@ QWidget* missingRow(const QString& ip, const QString& descriptor) {
     auto* detail = new PlainLabel(
         QFontMetrics(descriptorFont).elidedText(descriptor, Qt::ElideRight, std::max(0, room)),
         descriptorFont, toQColor(Theme::textDim));
-    detail->setToolTip(descriptor.isEmpty() ? QString() : descriptor);
+    detail->setToolTip(plainToolTip(descriptor));
     layout->addWidget(address);
     layout->addWidget(detail, 1);
     return row;

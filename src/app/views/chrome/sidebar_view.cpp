@@ -14,6 +14,7 @@
 #include "app/views/chrome/plain_label.h"
 #include "app/views/chrome/sidebar_row.h"
 #include "app/views/chrome/symbol_button.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
@@ -277,9 +278,9 @@ void SidebarView::rebuildServices() {
         const QString name = qtext(MDNSDiscovery::displayService(entry.type));
         auto* row = new BonjourServiceRow(name, entry.count);
         row->setSelected(filter == entry.type);
-        row->setToolTip(
+        row->setToolTip(plainToolTip(
             localized("N'afficher que les appareils offrant ", "Only show devices offering ") +
-            name);
+            name));
         const std::string type = entry.type;
         connect(row, &QAbstractButton::clicked, this, [this, type] {
             ScanController& scan = m_model.scan();

@@ -23,6 +23,7 @@
 #include "app/views/chrome/symbol_button.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/icon_button.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -198,7 +199,7 @@ void TopBar::buildNetworkMenu() {
     const auto interfaces = m_interfaces();
     for (const auto& interface : interfaces) {
         QAction* entry = m_networkMenu->addAction(menuSymbol(interfaceSymbol(interface)),
-                                                  interfaceEntry(interface));
+                                                  plainMenuText(interfaceEntry(interface)));
         connect(entry, &QAction::triggered, this,
                 [this, interface] { m_model.useInterface(interface); });
     }
@@ -210,7 +211,7 @@ void TopBar::buildNetworkMenu() {
     m_networkMenu->addSeparator();
     for (const SavedRange& favourite : m_model.scan().savedRanges()) {
         QAction* entry =
-            m_networkMenu->addAction(menuSymbol("star"), qtext(favourite.displayTitle()));
+            m_networkMenu->addAction(menuSymbol("star"), plainMenuText(favourite.displayTitle()));
         connect(entry, &QAction::triggered, this,
                 [this, favourite] { chooseFavourite(m_model, favourite); });
     }

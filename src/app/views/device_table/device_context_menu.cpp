@@ -4,6 +4,7 @@
 #include "app/model/host_actions.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
@@ -62,10 +63,7 @@ DeviceContextMenu::DeviceContextMenu(AppModel& model, std::set<Uuid> ids, QWidge
 }
 
 QAction* DeviceContextMenu::addItem(const std::string& title, std::function<void()> action) {
-    // Titles come from the program, but the texts around them may not: keep every '&' literal.
-    QString text = qs(title);
-    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    QAction* item = addAction(text);
+    QAction* item = addAction(plainMenuText(title));
     connect(item, &QAction::triggered, this, std::move(action));
     return item;
 }

@@ -13,6 +13,7 @@
 #include "app/model/host_actions.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/device_table/device_column_layout.h"
 #include "app/views/device_table/device_context_menu.h"
 #include "app/views/device_table/device_row_delegate.h"
@@ -20,16 +21,6 @@
 #include "app/views/theme_color.h"
 
 namespace quarry {
-
-namespace {
-
-// Tooltips render rich text when a text looks like markup; names from the network must not.
-QString plainToolTip(const std::string& text) {
-    return QStringLiteral("<qt>") + QString::fromStdString(text).toHtmlEscaped() +
-           QStringLiteral("</qt>");
-}
-
-} // namespace
 
 DeviceListView::DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget* parent)
     : QListView(parent), m_model(model), m_rows(rows),

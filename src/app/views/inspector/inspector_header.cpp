@@ -6,6 +6,7 @@
 
 #include "app/model/theme.h"
 #include "app/views/controls/chip.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/inspector_drawings.h"
 #include "app/views/inspector/inspector_text.h"
@@ -39,7 +40,7 @@ InspectorHeader::InspectorHeader(const Host& host, const DeviceClassification& c
     auto* layout = InspectorWidgets::row(this, 12);
 
     m_tile->setSymbol(classification.symbol, InspectorText::isFadedSymbol(classification));
-    m_tile->setToolTip(InspectorWidgets::plainToolTip(qs(classification.evidence())));
+    m_tile->setToolTip(plainToolTip(qs(classification.evidence())));
     layout->addWidget(m_tile, 0, Qt::AlignTop);
 
     auto* text = new QWidget;

@@ -7,6 +7,7 @@
 #include "app/model/host_actions.h"
 #include "app/model/theme.h"
 #include "app/views/controls/action_chip.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/flow_layout.h"
 #include "app/views/inspector/inspector_text.h"
@@ -45,7 +46,7 @@ ActionChip* recordChip(const ServiceRecord& record, const std::string& ip, AppMo
         result->setHelp(qs(InspectorText::openTooltip(choice->connection, choice->port)));
         makeOpener(result, model, ip, *choice);
     } else {
-        result->setHelp(InspectorWidgets::plainToolTip(qs(record.serviceType)));
+        result->setHelp(plainToolTip(qs(record.serviceType)));
     }
     return result;
 }
@@ -57,7 +58,7 @@ ActionChip* nameChip(const std::string& name, const std::string& ip, AppModel& m
         result->setHelp(qs(InspectorText::openTooltip(choice->connection, std::nullopt)));
         makeOpener(result, model, ip, *choice);
     } else {
-        result->setHelp(InspectorWidgets::plainToolTip(qs(text)));
+        result->setHelp(plainToolTip(qs(text)));
     }
     return result;
 }

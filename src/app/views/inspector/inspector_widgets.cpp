@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTextDocument>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -28,10 +27,6 @@ QLabel* label(const QString& text, const QFont& font, const QColor& colour) {
     label->setFont(font);
     setTextColour(label, colour);
     return label;
-}
-
-QString plainToolTip(const QString& text) {
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
 }
 
 void setTextColour(QWidget* widget, const QColor& colour) {

@@ -24,10 +24,6 @@ QWidget* separator();
 // A plain-text, one-line label in `font` and `colour`.
 QLabel* label(const QString& text, const QFont& font, const QColor& colour);
 
-// A tooltip that shows `text` as written: Qt would render a text that looks like markup (a
-// device name such as "<img src=…>") as rich text.
-QString plainToolTip(const QString& text);
-
 // Sets the colour a label (or any widget) draws its text in.
 void setTextColour(QWidget* widget, const QColor& colour);
 

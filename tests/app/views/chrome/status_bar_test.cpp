@@ -13,8 +13,10 @@
 #include "app/views/chrome/status_summary.h"
 #include "app/views/chrome/warnings_popover.h"
 #include "app/views/theme_color.h"
+#include "support/shown_text.h"
 #include "support/view_snapshot.h"
 
+#include <QLabel>
 #include <QTest>
 
 namespace quarry {
@@ -266,6 +268,14 @@ TEST_F(StatusBarTest, ComparisonPopoverListsMissingHostsByAddress) {
         {"10.0.0.20", "nas"},
     };
     EXPECT_EQ(popover->missingRows(), expected);
+    // A descriptor from the saved file is shown as written, in its tooltip too.
+    QStringList tips;
+    for (const QLabel* label : popover->findChildren<QLabel*>()) {
+        if (!label->toolTip().isEmpty()) {
+            tips << shownToolTip(label->toolTip());
+        }
+    }
+    EXPECT_TRUE(tips.contains(QStringLiteral("<b>Acme</b>"))) << tips.join(" | ").toStdString();
 
     popover->clearButton()->click();
     EXPECT_FALSE(controller().diff());

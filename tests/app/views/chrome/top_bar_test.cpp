@@ -123,6 +123,19 @@ TEST_F(TopBarTest, NetworkMenuListsInterfacesThenFavourites) {
     EXPECT_FALSE(menu->actions().at(0)->isEnabled());
 }
 
+TEST_F(TopBarTest, NetworkMenuShowsNamesWithAmpersandsAsWritten) {
+    interfaces = {interface("br&0", "192.168.9.2", 24)};
+    controller().setRangeInput("10.0.0.0/24");
+    controller().toggleSaveCurrentRange();
+    controller().renameSavedRange("10.0.0.0/24", std::string("R&D lab"));
+    QStringList shown;
+    for (QAction* action : bar().networkMenu()->actions()) {
+        shown << action->iconText();
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("br&0 \u00B7 192.168.9.0/24  (192.168.9.2)"),
+                                  QString(), QStringLiteral("R&D lab")}));
+}
+
 TEST_F(TopBarTest, NetworkLabelNamesTheInterfaceOfTheTrimmedRange) {
     const std::vector<NetworkInterfaceInfo> list{
         interface("eth0", "192.168.1.23", 24),
