@@ -1,6 +1,7 @@
 #include "app/views/device_table/device_list.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -90,6 +91,14 @@ void DeviceList::retranslate() {
     m_empty->refresh();
     m_header->update();
     m_list->viewport()->update();
+}
+
+// Put away (the welcome view stands in for it): the range anchor starts afresh when it returns.
+void DeviceList::hideEvent(QHideEvent* event) {
+    if (!event->spontaneous()) {
+        m_list->dropAnchor();
+    }
+    QWidget::hideEvent(event);
 }
 
 void DeviceList::changeEvent(QEvent* event) {

@@ -33,7 +33,9 @@ DeviceListView::DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget*
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::StrongFocus);
+    // Not Qt's click focus, which any mouse button gives: only a primary click takes the keys
+    // (clickRow), so a secondary click leaves them where the user was typing.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);

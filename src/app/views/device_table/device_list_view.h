@@ -27,6 +27,7 @@ public:
 
     DeviceRowDelegate& rowDelegate() const { return *m_delegate; }
     const std::optional<Uuid>& anchor() const { return m_anchor; }
+    void dropAnchor() { m_anchor.reset(); }
     // The context menu the next right click on `row` opens, built but not shown.
     std::set<Uuid> contextTargets(int row) const;
     // The hotspots of a row, in viewport coordinates.

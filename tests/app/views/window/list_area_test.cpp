@@ -2,6 +2,15 @@
 
 #include "window_fixture.h"
 
+#include "app/views/chrome/search_field.h"
+#include "app/views/chrome/top_bar.h"
+#include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_list_view.h"
+#include "app/views/device_table/device_table_model.h"
+
+#include <QLineEdit>
+#include <QTest>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -120,6 +129,59 @@ TEST_F(ListAreaDropTest, TheWelcomeViewStaysOnlyWhileThereIsNothingToList) {
     // A search that matches nothing keeps the (empty) list.
     controller().setSearchQuery("nothing matches this");
     EXPECT_FALSE(listArea().showsWelcome());
+}
+
+class ListAreaFocusTest : public WindowTest {
+protected:
+    void SetUp() override {
+        window().show();
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    }
+    DeviceListView& rows() { return static_cast<DeviceList&>(listArea().deviceList()).listView(); }
+    QPoint rowPoint(int row) {
+        const QRect rect = rows().visualRect(rows().model()->index(row, 0));
+        return QPoint(rect.right() - 40, rect.center().y());
+    }
+};
+
+// The keys stay where the user was typing: a later Escape acts there, not on the selection.
+TEST_F(ListAreaFocusTest, ASecondaryClickLeavesTheFocusAndTheSelection) {
+    const auto ids = threeHosts();
+    controller().setSelection({ids[0]});
+    QLineEdit* search = window().findChild<TopBar*>()->searchField()->edit();
+    search->setFocus();
+    ASSERT_TRUE(search->hasFocus());
+
+    QTest::mouseClick(rows().viewport(), Qt::RightButton, {}, rowPoint(2));
+    EXPECT_TRUE(search->hasFocus());
+    EXPECT_EQ(controller().selection(), std::set<Uuid>{ids[0]});
+
+    QTest::mouseClick(rows().viewport(), Qt::LeftButton, {}, rowPoint(2));
+    EXPECT_TRUE(rows().hasFocus());
+}
+
+TEST_F(ListAreaFocusTest, TheAnchorIsDroppedWhileTheWelcomeViewStandsInForTheTable) {
+    startRun("10.0.0.1-10.0.0.3");
+    for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3"}) {
+        Host dead = aliveHost(ip);
+        dead.status = Host::Status::dead;
+        feed({HostEvent{dead}});
+    }
+    endRun();
+    model().setShowDeadHosts(true);
+    ASSERT_FALSE(listArea().showsWelcome());
+    QTest::mouseClick(rows().viewport(), Qt::LeftButton, {}, rowPoint(0));
+    ASSERT_TRUE(rows().anchor());
+
+    model().setShowDeadHosts(false);
+    ASSERT_TRUE(listArea().showsWelcome());
+    model().setShowDeadHosts(true);
+    ASSERT_FALSE(listArea().showsWelcome());
+    EXPECT_FALSE(rows().anchor());
+    // Shift-click without an anchor acts as a plain click.
+    QTest::mouseClick(rows().viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(2));
+    EXPECT_EQ(controller().selection().size(), 1u);
 }
 
 } // namespace
