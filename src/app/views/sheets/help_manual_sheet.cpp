@@ -70,7 +70,7 @@ QWidget* bulletBlock(const QString& term, const QString& text) {
     body->setFont(uiFont(12));
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    body->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Minimum);
+    body->setSizePolicy(wrappedTextPolicy(QSizePolicy::Expanding));
     layout->addWidget(body, 1, Qt::AlignTop);
     return row;
 }

@@ -28,10 +28,16 @@ QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color) 
     return label;
 }
 
+QSizePolicy wrappedTextPolicy(QSizePolicy::Policy horizontal) {
+    QSizePolicy policy(horizontal, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    return policy;
+}
+
 QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& color) {
     QLabel* label = plainLabel(text, font, color);
     label->setWordWrap(true);
-    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    label->setSizePolicy(wrappedTextPolicy(QSizePolicy::Preferred));
     return label;
 }
 

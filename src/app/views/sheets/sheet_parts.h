@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QSizePolicy>
 #include <QString>
 
 #include <string_view>
@@ -25,6 +26,10 @@ QString localText(std::string_view french, std::string_view english);
 
 // One line of outside-safe text: plain text, never rich text, in `font` and `color`.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
+// The size policy of a wrapped text: at least as tall as its lines at the width it gets. A
+// policy set after word wrap must keep the height-for-width flag, or layouts size the text
+// from a guessed width and cut or pad it.
+QSizePolicy wrappedTextPolicy(QSizePolicy::Policy horizontal);
 // The same, wrapping onto as many lines as it needs.
 QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& color);
 

@@ -205,6 +205,26 @@ TEST_F(HelpManualSheetTest, ReturnAndOkClose_ShortcutsButtonClosesFirst) {
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "shortcuts"}));
 }
 
+// Every wrapped text of every section, in both languages, is exactly as tall as its lines at
+// the width it has: no first or last line cut off, no gap under a bullet or a step.
+TEST_F(HelpManualSheetTest, WrappedTextsGetTheHeightTheirLinesNeed) {
+    for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+        LanguageGuard guard(language);
+        for (const auto section : allCases<HelpSection>()) {
+            HelpManualSheet sheet([] {}, [] {}, section);
+            sheet.show();
+            QApplication::processEvents();
+            for (const auto* label : sheet.contentArea()->widget()->findChildren<QLabel*>()) {
+                if (!label->wordWrap()) {
+                    continue;
+                }
+                EXPECT_EQ(label->height(), label->heightForWidth(label->width()))
+                    << rawValue(section) << ": " << label->text().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(HelpManualSheetTest, OnlyCommandLinesCanBeSelected) {
     HelpManualSheet sheet([] {}, [] {}, HelpSection::tools);
     int selectable = 0;
