@@ -64,7 +64,7 @@ QCheckBox* toggle(const QString& text) {
 
 PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
     : QWidget(parent), m_model(model) {
-    setFixedSize(fixedSize);
+    setFixedWidth(minimumFrame.width());
     fillBackground(this, Theme::panel);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -193,13 +193,18 @@ void PreferencesView::sync() {
     const QSignalBlocker launch(m_launchCheck);
     m_profile->setCurrentIndex(indexOf(m_model.defaultProfile()));
     m_description->setText(QString::fromStdString(description(m_model.defaultProfile())));
-    fixWrappedSize(m_description, fixedSize.width() - 40);
     m_rescan->setCurrentIndex(indexOf(m_model.rescanInterval()));
     m_language->setCurrentIndex(indexOf(m_model.language()));
     m_deadHosts->setChecked(m_model.showDeadHosts());
     m_sidebar->setChecked(m_model.showSidebar());
     m_inspector->setChecked(m_model.showInspector());
     m_launchCheck->setChecked(m_model.updater().autoCheckOnLaunch());
+    fitHeight();
+}
+
+void PreferencesView::fitHeight() {
+    layout()->activate();
+    setFixedHeight(std::max(minimumFrame.height(), layout()->totalHeightForWidth(width())));
 }
 
 } // namespace quarry

@@ -10,7 +10,8 @@ namespace quarry {
 
 class AppModel;
 
-// The content of the settings window, 440 × 460: the default profile (with its description) and
+// The content of the settings window, 440 wide and at least 460 high (taller when its content
+// needs more at that width): the default profile (with its description) and
 // the automatic rescan, the language and the three display toggles, the launch-time update
 // check with "Check Now…", and the privacy statement. Every control writes its model property,
 // which stores it at once; the controls follow changes made elsewhere (the View menu, the update
@@ -19,7 +20,7 @@ class PreferencesView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QSize fixedSize{440, 460};
+    static constexpr QSize minimumFrame{440, 460};
 
     explicit PreferencesView(AppModel& model, QWidget* parent = nullptr);
 
@@ -37,6 +38,7 @@ private:
     void rebuild();
     QWidget* makeContent();
     void sync();
+    void fitHeight();
 
     AppModel& m_model;
     QWidget* m_content = nullptr;

@@ -4,12 +4,11 @@
 #include "app/model/scan_controller.h"
 #include "app/views/window/content_view.h"
 #include "app/views/window/menu_commands.h"
-#include "app/views/window/sheet_content.h"
+#include "app/views/window/preferences_window.h"
 #include "app/views/window/sheet_presenter.h"
 #include "core/model/localization.h"
 
 #include <QMenuBar>
-#include <QVBoxLayout>
 
 namespace quarry {
 
@@ -61,18 +60,18 @@ void MainWindow::updateTitle() {
     setWindowTitle(titleFor(m_model.scan()));
 }
 
+MainWindow::~MainWindow() {
+    delete m_preferences;
+}
+
+PreferencesWindow* MainWindow::preferencesWindow() const {
+    return m_preferences;
+}
+
 void MainWindow::showPreferences() {
     if (!m_preferences) {
-        // A window of its own, not modal; it goes with the main window.
-        auto* window = new QWidget(this, Qt::Window);
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        window->setAttribute(Qt::WA_QuitOnClose, false);
-        window->setWindowTitle(QString::fromStdString(L("Préférences", "Preferences")));
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(makePreferencesContent(m_model));
-        m_preferences = window;
+        m_preferences = new PreferencesWindow(m_model);
+        m_preferences->setAttribute(Qt::WA_DeleteOnClose);
     }
     m_preferences->show();
     m_preferences->raise();

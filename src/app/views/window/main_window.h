@@ -10,6 +10,7 @@ namespace quarry {
 class AppModel;
 class ContentView;
 class MenuCommands;
+class PreferencesWindow;
 class ScanController;
 class SheetPresenter;
 
@@ -21,6 +22,8 @@ class MainWindow : public QMainWindow {
 
 public:
     explicit MainWindow(AppModel& model, QWidget* parent = nullptr);
+    // The preferences window goes with it.
+    ~MainWindow() override;
 
     // "Quarrymap — " and the subtitle, or "Quarrymap" alone when the subtitle is empty: Linux
     // title bars have no subtitle line.
@@ -32,7 +35,8 @@ public:
     ContentView& content() const { return *m_content; }
     MenuCommands& commands() const { return *m_commands; }
     SheetPresenter& sheets() const { return *m_sheets; }
-    QWidget* preferencesWindow() const { return m_preferences; }
+    // The preferences window while it is open, else null.
+    PreferencesWindow* preferencesWindow() const;
 
 private:
     void rebuildContent();
@@ -43,7 +47,7 @@ private:
     MenuCommands* m_commands;
     SheetPresenter* m_sheets;
     ContentView* m_content = nullptr;
-    QPointer<QWidget> m_preferences;
+    QPointer<PreferencesWindow> m_preferences;
 };
 
 } // namespace quarry

@@ -5,7 +5,6 @@
 #include "app/views/sheets/export_sheet.h"
 #include "app/views/sheets/help_manual_sheet.h"
 #include "app/views/sheets/port_scan_sheet.h"
-#include "app/views/sheets/preferences_view.h"
 #include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/sheets/update_sheet.h"
 
@@ -40,10 +39,6 @@ QWidget* makeRenameRangeSheet(AppModel&, const SavedRange& range,
                               std::function<void(std::optional<std::string>)> onCommit,
                               const SheetCallbacks& callbacks) {
     return new RenameRangeSheet(range, std::move(onCommit), callbacks.close);
-}
-
-QWidget* makePreferencesContent(AppModel& model) {
-    return new PreferencesView(model);
 }
 
 } // namespace quarry

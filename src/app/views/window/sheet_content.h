@@ -31,7 +31,4 @@ QWidget* makeRenameRangeSheet(AppModel& model, const SavedRange& range,
                               std::function<void(std::optional<std::string>)> onCommit,
                               const SheetCallbacks& callbacks);
 
-// The preferences window's content (a separate, non-modal window).
-QWidget* makePreferencesContent(AppModel& model);
-
 } // namespace quarry

@@ -12,6 +12,7 @@
 
 #include "app/updater/kettle_updater.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/offscreen_rendering.h"
 #include "app/views/sheets/preferences_view.h"
 #include "app/views/theme_color.h"
 #include "core/model/json_preferences_store.h"
@@ -121,6 +122,32 @@ TEST_F(PreferencesViewTest, ChoosingALanguageRedrawsTheWindow) {
     EXPECT_EQ(view.languagePicker()->currentIndex(), 1);
 }
 
+// Every profile's description in both languages: each visible control gets at least the
+// height it needs (its lines, for wrapped text) and lies inside its parent.
+TEST_F(PreferencesViewTest, NothingIsCut) {
+    for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+        LanguageGuard guard(language);
+        for (const auto profile : allCases<ScanProfile>()) {
+            model().setDefaultProfile(profile);
+            PreferencesView view(model());
+            renderWidget(view);
+            EXPECT_GE(view.height(), PreferencesView::minimumFrame.height());
+            for (const QWidget* widget : view.findChildren<QWidget*>()) {
+                if (widget->isWindow() || !widget->isVisibleTo(&view)) {
+                    continue;
+                }
+                const std::string name = widget->metaObject()->className();
+                const int needed = widget->hasHeightForWidth()
+                                       ? widget->heightForWidth(widget->width())
+                                       : widget->minimumSizeHint().height();
+                EXPECT_GE(widget->height(), needed) << name << " in " << rawValue(profile);
+                EXPECT_TRUE(widget->parentWidget()->rect().contains(widget->geometry()))
+                    << name << " in " << rawValue(profile);
+            }
+        }
+    }
+}
+
 class PreferencesViewPicture : public SheetTest,
                                public ::testing::WithParamInterface<AppLanguage> {};
 
@@ -129,9 +156,10 @@ TEST_P(PreferencesViewPicture, LooksRight) {
     PreferencesView view(model());
     const char* suffix = GetParam() == AppLanguage::fr ? "fr" : "en";
     const QImage image = saveViewSnapshot(view, QStringLiteral("preferences-%1").arg(suffix));
-    EXPECT_EQ(image.size(), QSize(440, 460));
+    EXPECT_EQ(image.width(), PreferencesView::minimumFrame.width());
+    EXPECT_GE(image.height(), PreferencesView::minimumFrame.height());
     EXPECT_EQ(image.pixelColor(4, 4), toQColor(Theme::panel));
-    EXPECT_EQ(image.pixelColor(4, 455), toQColor(Theme::panel));
+    EXPECT_EQ(image.pixelColor(4, image.height() - 5), toQColor(Theme::panel));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PreferencesViewPicture,

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+namespace quarry {
+
+class AppModel;
+class PreferencesView;
+
+// The settings window: the preferences in a top-level window of its own. It has no parent
+// window, so the main window's sheets, which are modal to the main window only, leave it
+// usable (the language can change while one is open). Its title follows the language, and
+// Escape or Ctrl+W closes it, also where no window manager draws a close button.
+class PreferencesWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PreferencesWindow(AppModel& model);
+
+    PreferencesView& view() const { return *m_view; }
+
+private:
+    void retranslate();
+
+    PreferencesView* m_view;
+};
+
+} // namespace quarry

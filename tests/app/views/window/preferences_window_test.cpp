@@ -1,0 +1,92 @@
+// The preferences window as the main window opens it: its title follows the language, the
+// main window's sheets leave it usable, and the keyboard closes it.
+#include "app/views/window/preferences_window.h"
+
+#include "app/views/sheets/preferences_view.h"
+#include "window_fixture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTest>
+
+namespace quarry {
+namespace {
+
+using testing::WindowTest;
+
+class PreferencesWindowTest : public WindowTest {
+protected:
+    PreferencesWindow* openPreferences() {
+        window().show();
+        command(Command::preferences).trigger();
+        processEvents();
+        return window().preferencesWindow();
+    }
+
+    static void chooseLanguage(PreferencesWindow& preferences, AppLanguage language) {
+        QComboBox* picker = preferences.view().languagePicker();
+        const int index = language == AppLanguage::fr ? 1 : 2;
+        picker->setCurrentIndex(index);
+        emit picker->activated(index);
+        processEvents();
+    }
+
+    LanguageGuard french{AppLanguage::fr};
+};
+
+TEST_F(PreferencesWindowTest, TheTitleFollowsTheLanguage) {
+    model().setLanguage(AppLanguage::fr);
+    PreferencesWindow* preferences = openPreferences();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->windowTitle().toStdString(), "Préférences");
+    chooseLanguage(*preferences, AppLanguage::en);
+    EXPECT_EQ(preferences->windowTitle().toStdString(), "Preferences");
+    chooseLanguage(*preferences, AppLanguage::fr);
+    EXPECT_EQ(preferences->windowTitle().toStdString(), "Préférences");
+}
+
+// A click delivered the way the window system delivers it: a window blocked by a modal sheet
+// would drop it.
+TEST_F(PreferencesWindowTest, UsableWhileASheetIsOpen) {
+    window().show();
+    model().setPresented(AppModel::Presentation::about, true);
+    processEvents();
+    PreferencesWindow* preferences = openPreferences();
+    ASSERT_NE(preferences, nullptr);
+    ASSERT_TRUE(model().isPresented(AppModel::Presentation::about));
+    const bool before = model().showSidebar();
+    QCheckBox* box = preferences->view().sidebarBox();
+    const QPoint onBox = box->mapTo(preferences, QPoint(8, box->height() / 2));
+    QTest::mouseClick(preferences->windowHandle(), Qt::LeftButton, {}, onBox);
+    processEvents();
+    EXPECT_EQ(model().showSidebar(), !before);
+
+    chooseLanguage(*preferences, AppLanguage::en);
+    EXPECT_EQ(model().language(), AppLanguage::en);
+    EXPECT_TRUE(model().isPresented(AppModel::Presentation::about));
+}
+
+TEST_F(PreferencesWindowTest, EscapeAndCtrlWCloseIt) {
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreferencesWindow* preferences = openPreferences();
+        ASSERT_NE(preferences, nullptr);
+        QTRY_COMPARE(QApplication::activeWindow(), preferences);
+        QTest::keyClick(preferences->windowHandle(), c.key, c.modifiers);
+        processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(window().preferencesWindow(), nullptr);
+    }
+}
+
+} // namespace
+} // namespace quarry
