@@ -35,17 +35,30 @@ QSize FlowLayout::fittingSize(const std::vector<QSize>& items, std::optional<int
 }
 
 std::vector<QRect> FlowLayout::placements(const std::vector<QSize>& items, const QRect& bounds,
-                                          int spacing) {
+                                          int spacing, bool centred) {
     // QRect::right() is one short of the edge; the edge is left + width.
     const int minX = bounds.x();
     const int maxX = bounds.x() + bounds.width();
     int x = minX;
     int y = bounds.y();
     int rowHeight = 0;
+    std::size_t rowStart = 0;
     std::vector<QRect> result;
     result.reserve(items.size());
+    // Moves the row that ends at `rowEnd` to the middle of the bounds.
+    auto centreRow = [&](std::size_t rowEnd) {
+        if (!centred || rowEnd == rowStart) {
+            return;
+        }
+        const int shift = (maxX - result[rowEnd - 1].x() - result[rowEnd - 1].width()) / 2;
+        for (std::size_t i = rowStart; i < rowEnd; ++i) {
+            result[i].translate(std::max(0, shift), 0);
+        }
+    };
     for (const QSize& item : items) {
         if (maxX < x + item.width() && x > minX) {
+            centreRow(result.size());
+            rowStart = result.size();
             x = minX;
             y += rowHeight + spacing;
             rowHeight = 0;
@@ -54,6 +67,7 @@ std::vector<QRect> FlowLayout::placements(const std::vector<QSize>& items, const
         rowHeight = std::max(rowHeight, item.height());
         x += item.width() + spacing;
     }
+    centreRow(result.size());
     return result;
 }
 
@@ -82,6 +96,11 @@ int FlowLayout::spacing() const {
 
 void FlowLayout::setSpacing(int spacing) {
     m_spacing = spacing;
+    invalidate();
+}
+
+void FlowLayout::setRowsCentred(bool centred) {
+    m_rowsCentred = centred;
     invalidate();
 }
 
@@ -114,7 +133,16 @@ QSize FlowLayout::minimumSize() const {
 void FlowLayout::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
     const QRect inner = rect.marginsRemoved(contentsMargins());
-    const std::vector<QRect> places = placements(itemSizes(), inner, m_spacing);
+    std::vector<QSize> sizes;
+    for (QLayoutItem* item : m_items) {
+        if (!item->isEmpty()) {
+            QSize size = item->sizeHint();
+            size.setWidth(
+                std::max(item->minimumSize().width(), std::min(size.width(), inner.width())));
+            sizes.push_back(size);
+        }
+    }
+    const std::vector<QRect> places = placements(sizes, inner, m_spacing, m_rowsCentred);
     std::size_t next = 0;
     for (QLayoutItem* item : m_items) {
         if (!item->isEmpty()) {

@@ -14,7 +14,9 @@ namespace quarry {
 // would end past the right edge, like words in a paragraph. An item wraps only when it is not
 // the first of its row, so one wider than the layout stays on its row and overflows to the
 // right. Rows align to the top; the gap between neighbours and between rows is spacing().
-// The layout always claims the full width it is offered (300 px when none is).
+// The layout always claims the full width it is offered (300 px when none is). Rows may also
+// be centred; an item wider than the layout that may shrink (its minimum size is smaller) gets
+// the layout's width.
 class FlowLayout : public QLayout {
     Q_OBJECT
 
@@ -27,7 +29,7 @@ public:
                              int spacing);
     // Where each item goes within `bounds`.
     static std::vector<QRect> placements(const std::vector<QSize>& items, const QRect& bounds,
-                                         int spacing);
+                                         int spacing, bool centred = false);
     static constexpr int kDefaultWidth = 300;
 
     void addItem(QLayoutItem* item) override;
@@ -36,6 +38,7 @@ public:
     QLayoutItem* takeAt(int index) override;
     int spacing() const;
     void setSpacing(int spacing) override;
+    void setRowsCentred(bool centred);
 
     Qt::Orientations expandingDirections() const override;
     bool hasHeightForWidth() const override;
@@ -49,6 +52,7 @@ private:
 
     QList<QLayoutItem*> m_items;
     int m_spacing;
+    bool m_rowsCentred = false;
 };
 
 } // namespace quarry

@@ -51,6 +51,12 @@ void TextButton::setCompact(bool compact) {
     relayout();
 }
 
+void TextButton::setTitleElides(bool elides) {
+    m_titleElides = elides;
+    setSizePolicy(elides ? QSizePolicy::Maximum : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    relayout();
+}
+
 void TextButton::relayout() {
     updateGeometry();
     update();
@@ -69,10 +75,9 @@ QMargins TextButton::padding() const {
     return m_compact ? QMargins(8, 4, 8, 4) : QMargins(11, 5, 11, 5);
 }
 
-QSize TextButton::sizeHint() const {
-    const QFontMetricsF metrics(titleFont());
-    qreal width = metrics.horizontalAdvance(text());
-    qreal height = metrics.height();
+QSize TextButton::sizeFor(qreal titleWidth) const {
+    qreal width = titleWidth;
+    qreal height = QFontMetricsF(titleFont()).height();
     if (m_symbol) {
         const QSizeF box = symbolBox(symbolSize());
         width += box.width() + kSymbolGap;
@@ -83,7 +88,14 @@ QSize TextButton::sizeHint() const {
             int(std::ceil(height)) + pad.top() + pad.bottom()};
 }
 
+QSize TextButton::sizeHint() const {
+    return sizeFor(QFontMetricsF(titleFont()).horizontalAdvance(text()));
+}
+
 QSize TextButton::minimumSizeHint() const {
+    if (m_titleElides && !text().isEmpty()) {
+        return sizeFor(QFontMetricsF(titleFont()).horizontalAdvance(QStringLiteral("\u2026")));
+    }
     return sizeHint();
 }
 
@@ -124,9 +136,16 @@ void TextButton::paintEvent(QPaintEvent*) {
     // The content keeps its natural width and stands centred in whatever rectangle it gets.
     const QFont font = titleFont();
     const QFontMetricsF metrics(font);
-    const qreal titleWidth = metrics.horizontalAdvance(text());
     const QSizeF box = m_symbol ? symbolBox(symbolSize()) : QSizeF(0, 0);
-    const qreal contentWidth = titleWidth + (m_symbol ? box.width() + kSymbolGap : 0);
+    const qreal symbolWidth = m_symbol ? box.width() + kSymbolGap : 0;
+    QString title = text();
+    if (m_titleElides && width() < sizeHint().width()) {
+        const QMargins pad = padding();
+        const qreal room = width() - pad.left() - pad.right() - symbolWidth;
+        title = metrics.elidedText(title, Qt::ElideRight, std::max(0.0, room));
+    }
+    const qreal titleWidth = metrics.horizontalAdvance(title);
+    const qreal contentWidth = titleWidth + symbolWidth;
     qreal x = (width() - contentWidth) / 2;
     const qreal centreY = height() / 2.0;
     if (m_symbol) {
@@ -137,7 +156,7 @@ void TextButton::paintEvent(QPaintEvent*) {
     painter.setFont(font);
     painter.setPen(content);
     const QRectF titleRect(x, centreY - metrics.height() / 2, titleWidth + 1, metrics.height());
-    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+    painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
 }
 
 } // namespace quarry

@@ -12,7 +12,9 @@ class HoverFade;
 // A labelled button: an optional symbol, then the title on one line, at its natural width.
 // Prominent buttons are filled with the accent colour, destructive ones (unless prominent) with
 // the danger colour, the others with a faint white; compact ones use smaller type and padding.
-// Disabled (setEnabled(false)), it is faint and ignores clicks. It has no tooltip.
+// Disabled (setEnabled(false)), it is faint and ignores clicks. It has no tooltip. A button whose
+// title may be long (outside text) can be let shrink below its natural width: its title then
+// ends in "…" and its symbol stays.
 class TextButton : public QAbstractButton {
     Q_OBJECT
 
@@ -25,6 +27,7 @@ public:
     void setProminent(bool prominent);
     void setDestructive(bool destructive);
     void setCompact(bool compact);
+    void setTitleElides(bool elides);
     bool isProminent() const { return m_prominent; }
     bool isDestructive() const { return m_destructive; }
     bool isCompact() const { return m_compact; }
@@ -41,12 +44,14 @@ private:
     QFont titleFont() const;
     qreal symbolSize() const;
     QMargins padding() const;
+    QSize sizeFor(qreal titleWidth) const;
     void relayout();
 
     std::optional<std::string> m_symbol;
     bool m_prominent = false;
     bool m_destructive = false;
     bool m_compact = false;
+    bool m_titleElides = false;
     HoverFade* m_hover;
 };
 

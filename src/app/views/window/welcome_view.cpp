@@ -5,6 +5,7 @@
 #include "app/model/scan_controller.h"
 #include "app/views/controls/radar_view.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/flow_layout.h"
 #include "app/views/fonts.h"
 #include "app/views/key_text.h"
 #include "app/views/symbols.h"
@@ -76,6 +77,17 @@ private:
     QColor m_fill;
 };
 
+constexpr int kGap = 22;
+
+// The room above a part of the column: none while that part is hidden.
+int gapHeight(bool shown) {
+    return shown ? kGap : 0;
+}
+
+QSpacerItem* gap(bool shown) {
+    return new QSpacerItem(0, gapHeight(shown), QSizePolicy::Minimum, QSizePolicy::Preferred);
+}
+
 // The local-network warning of the run, shown once however many warnings there are.
 const ScanWarning* localNetworkWarning(const ScanController& scan) {
     const auto& warnings = scan.warnings();
@@ -89,15 +101,19 @@ const ScanWarning* localNetworkWarning(const ScanController& scan) {
 
 WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_model(model) {
     setObjectName(QStringLiteral("WelcomeView"));
+    // The rows take the whole width, so that the buttons and the hints can wrap onto a second
+    // line of their own when the list area is narrow; the stretches centre the column. The gaps
+    // between its parts give way first when the window is too low for everything.
     auto* column = new QVBoxLayout(this);
-    column->setSpacing(22);
-    column->setAlignment(Qt::AlignCenter);
+    column->setSpacing(0);
+    column->addStretch(1);
 
     m_radar = new RadarView(132);
     auto* radarBox = new QVBoxLayout;
     radarBox->setContentsMargins(0, 0, 0, 4);
     radarBox->addWidget(m_radar, 0, Qt::AlignHCenter);
     column->addLayout(radarBox);
+    column->addSpacerItem(gap(true));
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
@@ -110,9 +126,21 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_
     texts->addWidget(m_subtitle);
     column->addLayout(texts);
 
-    column->addWidget(makeButtonRow(), 0, Qt::AlignHCenter);
-    column->addWidget(makeWarningBox(), 0, Qt::AlignHCenter);
-    column->addWidget(makeHintRow(), 0, Qt::AlignHCenter);
+    m_gapBeforeButtons = gap(true);
+    column->addSpacerItem(m_gapBeforeButtons);
+    column->addWidget(makeButtonRow());
+    // Centred by stretches rather than by alignment, so that the box's wrapped detail gets the
+    // height it needs at the box's own width.
+    m_gapBeforeWarning = gap(true);
+    column->addSpacerItem(m_gapBeforeWarning);
+    auto* warningRow = new QHBoxLayout;
+    warningRow->addStretch(1);
+    warningRow->addWidget(makeWarningBox());
+    warningRow->addStretch(1);
+    column->addLayout(warningRow);
+    column->addSpacerItem(gap(true));
+    column->addWidget(makeHintRow());
+    column->addStretch(1);
 
     auto& scan = m_model.scan();
     for (auto signal : {&ScanController::stateChanged, &ScanController::phaseChanged,
@@ -125,13 +153,14 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_
 
 QWidget* WelcomeView::makeButtonRow() {
     m_buttonRow = new QWidget;
-    auto* row = new QHBoxLayout(m_buttonRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    auto* row = new FlowLayout(m_buttonRow, 10);
+    row->setRowsCentred(true);
     m_scanButton = new TextButton;
     m_scanButton->setObjectName(QStringLiteral("welcomeScan"));
     m_scanButton->setSymbol("dot.radiowaves.left.and.right");
     m_scanButton->setProminent(true);
+    // Its title ends with the range as typed, which may be longer than the view is wide.
+    m_scanButton->setTitleElides(true);
     m_openButton = new TextButton(qs(L("Ouvrir un scan…", "Open Scan…")));
     m_openButton->setObjectName(QStringLiteral("welcomeOpen"));
     m_openButton->setSymbol("folder");
@@ -171,9 +200,9 @@ QWidget* WelcomeView::makeWarningBox() {
 
 QWidget* WelcomeView::makeHintRow() {
     auto* hints = new QWidget;
-    auto* row = new QHBoxLayout(hints);
+    auto* row = new FlowLayout(hints, 18);
     row->setContentsMargins(0, 8, 0, 0);
-    row->setSpacing(18);
+    row->setRowsCentred(true);
     row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘R"), qs(L("Scanner", "Scan"))));
     row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘F"), qs(L("Rechercher", "Find"))));
     row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌥⌘I"), qs(L("Fiche", "Inspector"))));
@@ -210,10 +239,14 @@ std::string WelcomeView::subtitle(const ScanController& scan) {
         return label(scan.phase());
     }
     if (state.kind == ScanController::State::Kind::done) {
+        // Linux has no local-network permission: what stops a scan here is a firewall or an
+        // unprivileged ping that the system does not allow.
         return L("Aucun appareil n'a répondu sur " + range +
-                     ". Essayez le profil Standard, ou vérifiez l'autorisation Réseau local.",
+                     ". Essayez le profil Standard, ou vérifiez qu'aucun pare-feu ne bloque le "
+                     "scan et que net.ipv4.ping_group_range inclut votre groupe.",
                  "No device responded on " + range +
-                     ". Try the Standard profile, or check Local Network permission.");
+                     ". Try the Standard profile, or check that no firewall blocks the scan and "
+                     "that net.ipv4.ping_group_range includes your group.");
     }
     if (const auto& imported = scan.importedTargets()) {
         const auto count =
@@ -253,6 +286,8 @@ void WelcomeView::refresh() {
                               : QStringLiteral("Quarrymap"));
     m_subtitle->setText(qs(subtitle(scan)));
     m_buttonRow->setVisible(!scanning);
+    m_gapBeforeButtons->changeSize(0, gapHeight(!scanning), QSizePolicy::Minimum,
+                                   QSizePolicy::Preferred);
     m_scanButton->setTitle(qs(scanButtonTitle(scan)));
     m_scanButton->setEnabled(scan.canStart());
 
@@ -262,6 +297,9 @@ void WelcomeView::refresh() {
         m_warningDetail->setText(qs(warning->detail()));
     }
     m_warningBox->setVisible(warning != nullptr);
+    m_gapBeforeWarning->changeSize(0, gapHeight(warning != nullptr), QSizePolicy::Minimum,
+                                   QSizePolicy::Preferred);
+    layout()->invalidate();
 }
 
 void WelcomeView::paintEvent(QPaintEvent*) {

@@ -5,6 +5,7 @@
 #include <string>
 
 class QLabel;
+class QSpacerItem;
 
 namespace quarry {
 
@@ -50,6 +51,8 @@ private:
     QLabel* m_title;
     QLabel* m_subtitle;
     QWidget* m_buttonRow;
+    QSpacerItem* m_gapBeforeButtons;
+    QSpacerItem* m_gapBeforeWarning;
     TextButton* m_scanButton;
     TextButton* m_openButton;
     TextButton* m_importButton;

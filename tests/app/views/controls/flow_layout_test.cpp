@@ -62,6 +62,15 @@ TEST(FlowLayoutGeometry, PlacesFromTheBoundsOrigin) {
     EXPECT_EQ(places[1].topLeft(), QPoint(10, 32));
 }
 
+TEST(FlowLayoutGeometry, CentresEachRowOnItsOwn) {
+    const auto places = FlowLayout::placements({{100, 20}, {100, 20}, {60, 20}},
+                                               QRect(10, 0, 250, 50), 5, /*centred=*/true);
+    // First row 205 wide in 250: 22 on the left; the second, 60 wide: 95.
+    EXPECT_EQ(places[0].topLeft(), QPoint(32, 0));
+    EXPECT_EQ(places[1].topLeft(), QPoint(137, 0));
+    EXPECT_EQ(places[2].topLeft(), QPoint(105, 25));
+}
+
 class FixedWidget : public QWidget {
 public:
     explicit FixedWidget(QSize hint) : m_hint(hint) {}
@@ -89,6 +98,24 @@ TEST(FlowLayoutWidgets, LaysOutRealWidgetsAndSkipsHiddenOnes) {
     EXPECT_EQ(widgets[0]->geometry(), QRect(0, 0, 100, 20));
     EXPECT_EQ(widgets[2]->geometry(), QRect(105, 0, 100, 20));
     EXPECT_EQ(widgets[3]->geometry(), QRect(0, 25, 100, 20));
+}
+
+// An item wider than the layout takes its width when it may shrink, and overflows when not.
+TEST(FlowLayoutWidgets, AShrinkableItemTakesTheLayoutsWidth) {
+    QWidget container;
+    auto* flow = new FlowLayout(&container, 5);
+    auto* shrinkable = new FixedWidget(QSize(400, 20));
+    shrinkable->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    shrinkable->setMinimumSize(40, 20);
+    auto* fixed = new FixedWidget(QSize(400, 20));
+    fixed->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    flow->addWidget(shrinkable);
+    flow->addWidget(fixed);
+    container.resize(300, flow->heightForWidth(300));
+    container.show();
+    flow->activate();
+    EXPECT_EQ(shrinkable->geometry(), QRect(0, 0, 300, 20));
+    EXPECT_EQ(fixed->geometry(), QRect(0, 25, 400, 20));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "app/views/window/welcome_view.h"
 
 #include "app/views/controls/text_button.h"
+#include "support/layout_check.h"
+#include "support/view_snapshot.h"
 #include "window_fixture.h"
 
 #include <QTest>
@@ -69,8 +71,15 @@ TEST_F(WelcomeViewTest, FollowsTheRunFromStartToAnEmptyEnd) {
     EXPECT_TRUE(welcome().scanButton().isVisibleTo(&welcome()));
     EXPECT_EQ(welcome().subtitleText(),
               "No device responded on 10.0.0.1-10.0.0.254. Try the Standard profile, or check "
-              "Local Network permission.");
+              "that no firewall blocks the scan and that net.ipv4.ping_group_range includes "
+              "your group.");
     EXPECT_TRUE(welcome().showsWarning());
+    {
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(subtitle(), "Aucun appareil n'a répondu sur 10.0.0.1-10.0.0.254. Essayez le "
+                              "profil Standard, ou vérifiez qu'aucun pare-feu ne bloque le scan "
+                              "et que net.ipv4.ping_group_range inclut votre groupe.");
+    }
     // After a finished run the sentence stays, even with a list imported afterwards.
     importList("10.0.0.1\n");
     EXPECT_EQ(welcome().subtitleText().left(22), "No device responded on");
@@ -95,6 +104,33 @@ TEST_F(WelcomeViewTest, OffersScanOpenAndImport) {
     QTest::mouseClick(&welcome().scanButton(), Qt::LeftButton);
     ASSERT_EQ(scan.calls().size(), 1u);
     EXPECT_EQ(scan.calls()[0].addresses, std::vector<std::string>{"10.0.0.5"});
+}
+
+// The narrowest list area the window allows (sidebar and inspector shown): the buttons and the
+// hints wrap, and a range longer than the view leaves the Scan button its symbol and ends its
+// title in "…".
+TEST_F(WelcomeViewTest, ALongRangeFitsTheNarrowestWindowInBothLanguages) {
+    for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+        testing::WindowScene scene;
+        LanguageGuard guard(language);
+        scene.startRun(
+            "10.0.0.1-10.0.0.50, 192.168.100.0/24, 172.16.8.0/24, 10.20.30.0/24, 10.40.50.0/24");
+        scene.feed({WarningEvent{ScanWarning::localNetworkDenied()}});
+        scene.endRun();
+        scene.showAtMinimumSize();
+        auto& view = scene.listArea().welcome();
+        const auto name =
+            QStringLiteral("welcome_long_range_") +
+            (language == AppLanguage::fr ? QStringLiteral("fr") : QStringLiteral("en"));
+        saveViewSnapshot(view, name);
+        ASSERT_EQ(view.titleText(), "Quarrymap") << "the run has ended";
+        const QStringList faults = layoutFaults(view);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        const auto& button = view.scanButton();
+        EXPECT_LT(button.width(), button.sizeHint().width()) << "the range is meant not to fit";
+        EXPECT_GE(button.geometry().left(), 0);
+        EXPECT_LE(button.geometry().right(), view.width());
+    }
 }
 
 } // namespace

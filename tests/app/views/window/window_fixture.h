@@ -39,6 +39,14 @@ public:
     QAction& command(Command which) { return window().commands().action(which); }
     ListArea& listArea() { return window().content().listArea(); }
 
+    // Shows the window at the smallest size it allows.
+    void showAtMinimumSize() {
+        window().show();
+        processEvents();
+        window().resize(window().minimumSizeHint().expandedTo(window().minimumSize()));
+        processEvents();
+    }
+
     // Lets queued calls and zero-length timers run.
     static void processEvents() {
         for (int i = 0; i < 5; ++i) {
