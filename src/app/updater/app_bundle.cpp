@@ -1,7 +1,8 @@
 #include "app/updater/app_bundle.h"
 
-#include <fstream>
 #include <vector>
+
+#include "core/text/bounded_json.h"
 
 namespace quarry::app_bundle {
 
@@ -49,15 +50,11 @@ std::optional<fs::path> runningBundle(const fs::path& executableFolder) {
 }
 
 std::optional<nlohmann::json> readInfo(const fs::path& bundle) {
-    std::ifstream in(bundle / infoFileName, std::ios::binary);
-    if (!in) {
+    auto info = bounded_json::parseFile(bundle / infoFileName, maxInfoBytes);
+    if (!info || !info->is_object()) {
         return std::nullopt;
     }
-    auto info = nlohmann::json::parse(in, nullptr, false);
-    if (info.is_discarded() || !info.is_object()) {
-        return std::nullopt;
-    }
-    return info;
+    return std::move(*info);
 }
 
 std::optional<fs::path> findAppBundle(const fs::path& folder) {

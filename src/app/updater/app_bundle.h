@@ -19,7 +19,11 @@ inline constexpr const char* identifier = "net.tallowfen.quarrymap";
 // bundle.json, or nothing (a build tree, a system install).
 std::optional<std::filesystem::path> runningBundle(const std::filesystem::path& executableFolder);
 
-// The bundle's information object, or nothing when it is missing or not a JSON object.
+// A few keys; a larger file is not read.
+inline constexpr std::size_t maxInfoBytes = 1u << 20;
+
+// The bundle's information object, or nothing when it is missing, not a JSON object, larger
+// than maxInfoBytes or nested too deeply.
 std::optional<nlohmann::json> readInfo(const std::filesystem::path& bundle);
 
 // The first non-hidden entry named "*.app" in the folder, else in one of its sub-folders, in

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/cli/atomic_file.h"
+#include "core/text/bounded_json.h"
 #include "core/text/unicode_text.h"
 
 namespace quarry::bundle_signature {
@@ -129,6 +130,15 @@ Result<std::map<std::string, fs::path>, std::string> bundleFiles(const fs::path&
     return files;
 }
 
+// The text under `key` of an object, without copying anything; nothing for another type.
+const std::string* stringMember(const nlohmann::json& object, std::string_view key) {
+    if (!object.is_object()) {
+        return nullptr;
+    }
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
+}
+
 std::string signedBytes(const std::map<std::string, std::string>& digests) {
     std::string message(kHeader);
     for (const auto& [path, digest] : digests) {
@@ -200,34 +210,39 @@ std::optional<std::string> publicKeyFromHex(std::string_view hexText) {
 }
 
 Result<std::string, std::string> verify(const fs::path& bundle) {
-    std::ifstream in(bundle / fileName, std::ios::binary);
-    if (!in) {
-        return unexpected(std::string(fileName) + " is missing");
-    }
-    const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-    if (document.is_discarded() || !document.is_object() ||
-        !document.value("files", nlohmann::json()).is_array() ||
-        !document.value("publicKey", nlohmann::json()).is_string() ||
-        !document.value("signature", nlohmann::json()).is_string()) {
+    const auto document = bounded_json::parseFile(bundle / fileName, maxFileBytes);
+    if (!document) {
+        switch (document.error().kind) {
+        case bounded_json::ParseFailure::unreadable:
+            return unexpected(std::string(fileName) + " is missing");
+        case bounded_json::ParseFailure::tooLarge:
+            return unexpected(std::string(fileName) + " is too large");
+        case bounded_json::ParseFailure::tooDeep:
+        case bounded_json::ParseFailure::syntaxError:
+            break;
+        }
         return unexpected(std::string(fileName) + " is malformed");
     }
-    const auto key = unhex(document["publicKey"].get<std::string>(), kKeySize);
-    const auto signature = unhex(document["signature"].get<std::string>(), kSignatureSize);
+    const auto malformed = [] { return unexpected(std::string(fileName) + " is malformed"); };
+    const std::string* publicKeyText = stringMember(*document, "publicKey");
+    const std::string* signatureText = stringMember(*document, "signature");
+    const auto files = document->is_object() ? document->find("files") : document->end();
+    if (!publicKeyText || !signatureText || files == document->end() || !files->is_array()) {
+        return malformed();
+    }
+    const auto key = unhex(*publicKeyText, kKeySize);
+    const auto signature = unhex(*signatureText, kSignatureSize);
     if (!key || !signature) {
-        return unexpected(std::string(fileName) + " is malformed");
+        return malformed();
     }
 
     std::map<std::string, std::string> listed;
-    for (const auto& entry : document["files"]) {
-        if (!entry.is_object() || !entry.value("path", nlohmann::json()).is_string() ||
-            !entry.value("sha256", nlohmann::json()).is_string()) {
-            return unexpected(std::string(fileName) + " is malformed");
-        }
-        const auto path = entry["path"].get<std::string>();
-        const auto digest = entry["sha256"].get<std::string>();
-        if (!isListablePath(path) || path == fileName || digest.size() != 64 ||
-            !listed.emplace(path, digest).second) {
-            return unexpected(std::string(fileName) + " is malformed");
+    for (const auto& entry : *files) {
+        const std::string* path = stringMember(entry, "path");
+        const std::string* digest = stringMember(entry, "sha256");
+        if (!path || !digest || !isListablePath(*path) || *path == fileName ||
+            digest->size() != 64 || !listed.emplace(*path, *digest).second) {
+            return malformed();
         }
     }
     if (!verifySignature(*key, *signature, signedBytes(listed))) {

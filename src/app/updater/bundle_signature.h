@@ -15,6 +15,9 @@
 namespace quarry::bundle_signature {
 
 inline constexpr std::string_view fileName = "signature.json";
+// A real bundle lists a few dozen files; this leaves room for every entry an update archive may
+// hold (20,000) with long paths. A larger file is refused before it is parsed.
+inline constexpr std::size_t maxFileBytes = 4u << 20;
 
 // The SHA-256 of the bytes as 64 lower-case hexadecimal digits.
 std::string sha256Hex(std::string_view bytes);

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/text/bounded_json.h"
 #include "core/text/unicode_text.h"
 
 namespace quarry::release_reader {
@@ -16,12 +17,15 @@ namespace {
 
 using nlohmann::json;
 
+// The fetcher stops at 4 MiB; a release document is a few kilobytes.
+constexpr std::size_t kMaxDocumentBytes = 4u << 20;
+
 std::optional<json> parseObject(std::string_view body) {
-    json document = json::parse(body.begin(), body.end(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    auto document = bounded_json::parse(body, kMaxDocumentBytes);
+    if (!document || !document->is_object()) {
         return std::nullopt;
     }
-    return document;
+    return std::move(*document);
 }
 
 const std::string* stringMember(const json& object, const char* key) {

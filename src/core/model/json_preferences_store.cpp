@@ -8,13 +8,14 @@
 #include <unistd.h>
 
 #include "core/model/localization.h"
+#include "core/text/bounded_json.h"
 
 namespace quarry {
 
 namespace {
 
 // A preferences file far larger than any real one is not read into memory.
-constexpr std::uintmax_t kMaxFileSize = 16 * 1024 * 1024;
+constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -124,13 +125,13 @@ nlohmann::json JsonPreferencesStore::readFile(FileState& state) const {
         state = errno == ENOENT ? FileState::missing : FileState::unreadable;
         return nlohmann::json::object();
     }
-    auto parsed = nlohmann::json::parse(*bytes, nullptr, /*allow_exceptions=*/false);
-    if (!parsed.is_object()) {
+    auto parsed = bounded_json::parse(*bytes, kMaxFileSize);
+    if (!parsed || !parsed->is_object()) {
         state = bytes->empty() ? FileState::missing : FileState::notAnObject;
         return nlohmann::json::object();
     }
     state = FileState::read;
-    return parsed;
+    return std::move(*parsed);
 }
 
 // Keeps a file we could not understand rather than overwrite it silently.

@@ -15,8 +15,8 @@ namespace quarry {
 // same folder, fsync, rename. Two processes changing different keys keep both changes; on the
 // same key the last writer wins.
 //
-// A file that is not a JSON object reads as empty and is kept beside the new one as
-// "<name>.unreadable" before the first write replaces it. A file that exists but cannot be
+// A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty and is
+// kept beside the new one as "<name>.unreadable" before the first write replaces it. A file that exists but cannot be
 // read at all (permissions, too large), or whose copy cannot be made, is never replaced: the
 // store then keeps its changes in memory only and says so once, through the notice handler.
 class JsonPreferencesStore final : public PreferencesStore {

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/model/preferences_store.h"
+#include "core/text/bounded_json.h"
 
 namespace quarry {
 
@@ -96,11 +97,12 @@ std::vector<SavedRange> PersistedStore::loadRanges(const PreferencesStore& store
     if (!data) {
         return {};
     }
-    const auto json = nlohmann::json::parse(data->begin(), data->end(), nullptr,
-                                            /*allow_exceptions=*/false);
-    if (!json.is_array()) {
+    const auto parsed = bounded_json::parse(
+        std::string_view(reinterpret_cast<const char*>(data->data()), data->size()), data->size());
+    if (!parsed || !parsed->is_array()) {
         return {};
     }
+    const nlohmann::json& json = *parsed;
     std::vector<SavedRange> ranges;
     ranges.reserve(json.size());
     for (const auto& element : json) {

@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 #include <vector>
+
+#include "core/text/bounded_json.h"
 
 namespace quarry::JsonFields {
 namespace {
@@ -43,108 +44,24 @@ DecodingError notAnInteger(const json& value, const std::string& path) {
 
 } // namespace
 
-namespace {
-
-// A first pass over the text that builds nothing: it stops at the first syntax error, or as
-// soon as the document nests too deeply, holds too many values or would cost too much memory
-// once built, so the tree is only built for documents of bounded size. The cost is an estimate
-// of what nlohmann::json allocates for each value on x86-64 (a 16-byte slot, a map node per
-// object member, a heap block per container and per long string), so that a document of tiny
-// values ("{},{},...", about 80 bytes of tree for 3 bytes of text) is held to the same budget
-// as one of ordinary records.
-class LimitCheck final : public json::json_sax_t {
-public:
-    explicit LimitCheck(std::size_t memoryBudget) : m_budget(memoryBudget) {}
-
-    bool null() override { return scalar(); }
-    bool boolean(bool) override { return scalar(); }
-    bool number_integer(number_integer_t) override { return scalar(); }
-    bool number_unsigned(number_unsigned_t) override { return scalar(); }
-    bool number_float(number_float_t, const string_t&) override { return scalar(); }
-    bool string(string_t& text) override { return value(kStringCost + heapCost(text.size())); }
-    bool binary(binary_t&) override { return scalar(); }
-    bool start_object(std::size_t) override { return open(true); }
-    bool key(string_t& name) override { return charge(kMemberCost + heapCost(name.size())); }
-    bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(false); }
-    bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&,
-                     const nlohmann::detail::exception& e) override {
-        syntaxError = e.what();
-        return false;
-    }
-
-    std::string syntaxError;
-    bool overLimit = false;
-
-private:
-    // A map node with its key and value; an array slot with room to grow; the map or vector
-    // object of a container; a string object. Each heap block adds malloc's 16 bytes.
-    static constexpr std::size_t kMemberCost = 96;
-    static constexpr std::size_t kElementCost = 32;
-    static constexpr std::size_t kContainerCost = 64;
-    static constexpr std::size_t kStringCost = 48;
-
-    // Texts of up to 15 bytes live inside the string object.
-    static std::size_t heapCost(std::size_t length) { return length > 15 ? length + 17 : 0; }
-
-    bool charge(std::size_t bytes) {
-        m_cost += bytes;
-        if (m_cost > m_budget)
-            overLimit = true;
-        return !overLimit;
-    }
-    // Members were charged at their key; elements of an array (and the root) take a slot.
-    bool value(std::size_t ownCost) {
-        if (++m_values > kMaxValues)
-            overLimit = true;
-        const bool inObject = !m_containers.empty() && m_containers.back();
-        return charge(ownCost + (inObject ? 0 : kElementCost));
-    }
-    bool scalar() { return value(0); }
-    bool open(bool isObject) {
-        if (++m_depth > kMaxDepth)
-            overLimit = true;
-        if (!value(kContainerCost))
-            return false;
-        m_containers.push_back(isObject);
-        return true;
-    }
-    bool close() {
-        --m_depth;
-        m_containers.pop_back();
-        return true;
-    }
-
-    std::size_t m_budget;
-    std::size_t m_cost = 0;
-    std::size_t m_values = 0;
-    int m_depth = 0;
-    std::vector<bool> m_containers; // true for an object
-};
-
-} // namespace
-
 Result<json, DecodingError> parse(std::string_view bytes) {
-    if (bytes.size() > kMaxBytes)
-        return unexpected(corrupted({}, "The document is larger than " +
-                                            std::to_string(kMaxBytes >> 20) + " MiB."));
-    LimitCheck check(kMemoryFloor + kMemoryPerByte * bytes.size());
-    bool wellFormed = json::sax_parse(bytes.begin(), bytes.end(), &check);
-    if (check.overLimit)
-        return unexpected(corrupted(
-            {},
-            "The document is nested too deeply, holds too many values or needs too much memory."));
-    if (!wellFormed)
-        return unexpected(corrupted({}, "The given data was not valid JSON. " + check.syntaxError));
-    try {
-        return json::parse(bytes.begin(), bytes.end());
-    } catch (const json::exception& e) {
+    auto parsed = bounded_json::parse(bytes, kMaxBytes);
+    if (parsed)
+        return std::move(*parsed);
+    switch (parsed.error().kind) {
+    case bounded_json::ParseFailure::tooLarge:
+        if (bytes.size() > kMaxBytes)
+            return unexpected(corrupted({}, "The document is larger than " +
+                                                std::to_string(kMaxBytes >> 20) + " MiB."));
         return unexpected(
-            corrupted({}, std::string("The given data was not valid JSON. ") + e.what()));
-    } catch (const std::bad_alloc&) {
-        return unexpected(corrupted({}, "There is not enough memory to read the document."));
+            corrupted({}, "The document holds too many values or needs too much memory."));
+    case bounded_json::ParseFailure::tooDeep:
+        return unexpected(corrupted({}, "The document is nested too deeply."));
+    case bounded_json::ParseFailure::unreadable:
+    case bounded_json::ParseFailure::syntaxError:
+        break;
     }
+    return unexpected(corrupted({}, "The given data was not valid JSON. " + parsed.error().detail));
 }
 
 std::string describe(const DecodingError& error) {

@@ -17,17 +17,12 @@
 // that stops at the first failure.
 namespace quarry::JsonFields {
 
-// Limits of what a document may hold; a saved scan of 65,536 hosts stays far below them.
+// The longest document read; a saved scan of 65,536 hosts stays far below it.
 inline constexpr std::size_t kMaxBytes = 256u << 20;
-inline constexpr std::size_t kMaxValues = 16u << 20;
-inline constexpr int kMaxDepth = 64;
-// The tree built from a document may cost this much memory per byte of text, plus the floor
-// (so that small documents of tiny values still read).
-inline constexpr std::size_t kMemoryPerByte = 12;
-inline constexpr std::size_t kMemoryFloor = 16u << 20;
 
-// Parses JSON text; refuses bytes that are not JSON, documents past the limits above, and
-// (as an error, never an exception) a tree that does not fit in memory.
+// Parses JSON text through bounded_json::parse: refuses bytes that are not JSON, documents
+// past its limits or kMaxBytes, and (as an error, never an exception) a tree that does not fit
+// in memory.
 Result<nlohmann::json, DecodingError> parse(std::string_view bytes);
 
 // "hosts[3].ip: <description>", or the description alone at the top of the document.

@@ -4,6 +4,13 @@
 #include "app_model_fixture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/model/json_preferences_store.h"
+#include "core/model/persisted_store.h"
 
 namespace quarry {
 namespace {
@@ -117,6 +124,26 @@ TEST_F(AppModelTest, UpdaterKnowsTheReleaseAndTheStore) {
     auto& updater = model().updater();
     EXPECT_EQ(updater.repo(), "tallowfen/Quarrymap");
     EXPECT_EQ(updater.bundleID(), "net.tallowfen.quarrymap");
+}
+
+// The window's model over the user's file, as at every start: labels nested a million levels
+// deep once crashed it while they were copied out of the store.
+TEST(AppModelStart, StartsOverAPreferencesFileWithDeeplyNestedLabels) {
+    QTemporaryDir dir;
+    const std::filesystem::path file =
+        std::filesystem::path(dir.path().toStdString()) / "preferences.json";
+    std::ofstream(file) << R"({"quarrymap.labels":)" << std::string(1'000'000, '[')
+                        << std::string(1'000'000, ']') << R"(,"quarrymap.sidebar":false})";
+    const auto store = std::make_shared<JsonPreferencesStore>(file);
+    PersistedStore::setDefaults(store);
+    {
+        AppModel model(store, false, AppModel::headlessParts());
+        EXPECT_TRUE(model.scan().labels().empty());
+        EXPECT_TRUE(model.showSidebar()) << "the whole file is refused";
+        model.setShowInspector(false);
+    }
+    PersistedStore::setDefaults(nullptr);
+    EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.inspector"), false);
 }
 
 TEST(AppModelBuildNumber, ReadsSignedDecimalWholeNumbersWithin64Bits) {

@@ -109,6 +109,28 @@ TEST_F(JsonPreferences, UnreadableFileIsKeptAsideNotLost) {
     EXPECT_EQ(JsonPreferencesStore(m_file).string("key"), "caf\xEF\xBF\xBD");
 }
 
+TEST_F(JsonPreferences, DeepNestingUnderAnUnusedKeyIsSetAsideNotWritten) {
+    // Parsed without trouble, but dumping it again would recurse a million times.
+    const std::string junk = R"({"junk":)" + std::string(1'000'000, '[') +
+                             std::string(1'000'000, ']') + R"(,"quarrymap.sidebar":false})";
+    std::filesystem::create_directories(m_file.parent_path());
+    std::ofstream(m_file) << junk;
+    JsonPreferencesStore store(m_file);
+    EXPECT_EQ(store.boolean("quarrymap.sidebar"), std::nullopt);
+    store.setBoolean("quarrymap.inspector", false);
+    EXPECT_TRUE(store.lastWriteSucceeded());
+    EXPECT_EQ(JsonPreferencesStore(m_file).boolean("quarrymap.inspector"), false);
+    for (const auto& entry : std::filesystem::directory_iterator(m_file.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name == "preferences.json" || name == "preferences.json.lock") {
+            continue;
+        }
+        // What is left is the set-aside copy of the user's file, never a temporary file.
+        EXPECT_NE(name.find("unreadable"), std::string::npos) << name;
+        EXPECT_EQ(readAll(entry.path()), junk) << name;
+    }
+}
+
 // Runs `body` in a child process that cannot read root's or its own mode-0 files (as root,
 // it becomes nobody); returns the child's exit code.
 template <typename Body> int inChildWithoutReadAccess(Body body) {

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/result.h"
+
+// The one way the program reads JSON that comes from outside it (saved scans, the preferences
+// file, release documents, bundle files). nlohmann's parser itself never recurses, but copying,
+// comparing and dumping a tree do, one stack frame per level: a document of a million nested
+// arrays parses fine and then overflows the stack of whoever copies it. So nesting is refused
+// while parsing, before any tree is built, and so are documents whose tree would cost far more
+// memory than their text suggests.
+namespace quarry::bounded_json {
+
+// No document of ours nests more than a few levels; this leaves room and keeps every recursive
+// walk of the tree a few kilobytes of stack.
+inline constexpr int kMaxDepth = 64;
+// How many values a document may hold, whatever its size.
+inline constexpr std::size_t kMaxValues = 16u << 20;
+// The tree built from a document may cost this much memory per byte of text, plus the floor
+// (so that small documents of tiny values still read).
+inline constexpr std::size_t kMemoryPerByte = 12;
+inline constexpr std::size_t kMemoryFloor = 16u << 20;
+
+enum class ParseFailure {
+    unreadable,  // the file could not be opened or read
+    tooLarge,    // more bytes than the reader allows, too many values or too costly a tree
+    tooDeep,     // nested deeper than kMaxDepth
+    syntaxError, // not JSON
+};
+
+struct ParseError {
+    ParseFailure kind;
+    // The parser's own message for a syntax error, the system's for a file; else empty.
+    std::string detail;
+};
+
+// Parses the text, refusing it (as a value, never an exception) when it is longer than
+// `maxBytes`, nests deeper than kMaxDepth, would cost too much memory, or is not JSON.
+Result<nlohmann::json, ParseError> parse(std::string_view text, std::size_t maxBytes);
+
+// The same over a file's contents; a file over `maxBytes` is refused before it is read.
+Result<nlohmann::json, ParseError> parseFile(const std::filesystem::path& file,
+                                             std::size_t maxBytes);
+
+} // namespace quarry::bounded_json
