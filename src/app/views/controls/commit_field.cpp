@@ -51,7 +51,7 @@ CommitField::CommitField(const QString& value, const QString& placeholder, bool 
             qOverload<>(&QWidget::update));
 
     connect(this, &QLineEdit::returnPressed, this, &CommitField::submit);
-    setText(m_value);
+    showValue();
 }
 
 void CommitField::setValue(const QString& value) {
@@ -60,14 +60,19 @@ void CommitField::setValue(const QString& value) {
     }
     m_value = value;
     if (!hasFocus()) {
-        setText(m_value);
+        showValue();
     }
+}
+
+void CommitField::showValue() {
+    setText(m_value);
+    setCursorPosition(0);
 }
 
 void CommitField::showEvent(QShowEvent* event) {
     QLineEdit::showEvent(event);
     if (!event->spontaneous()) {
-        setText(m_value);
+        showValue();
     }
 }
 
@@ -82,6 +87,7 @@ void CommitField::focusOutEvent(QFocusEvent* event) {
         return;
     }
     animateFocus(false);
+    setCursorPosition(0);
     if (text() != m_value) {
         emit committed(text());
     }
@@ -89,6 +95,7 @@ void CommitField::focusOutEvent(QFocusEvent* event) {
 
 void CommitField::submit() {
     const QString typed = text();
+    setCursorPosition(0);
     emit committed(typed);
     emit submitted(typed);
 }

@@ -8,7 +8,8 @@ namespace quarry {
 // A one-line text field that hands its text to its owner only at two moments: Return
 // (committed, then submitted, with the same text), and the loss of focus with a text that
 // differs from value(). The owner decides what a commit means; the field never changes value()
-// itself. A new value() replaces the text only while the field is not being edited.
+// itself. A new value() replaces the text only while the field is not being edited. Out of an
+// edit (shown, a new value, a commit) a text longer than the field shows its start.
 class CommitField : public QLineEdit {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ protected:
 
 private:
     void submit();
+    void showValue();
     void animateFocus(bool focused);
 
     QString m_value;

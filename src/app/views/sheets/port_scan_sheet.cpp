@@ -76,10 +76,9 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     m_hint = plainLabel({}, uiFont(11), toQColor(Theme::textFaint));
     stack->addWidget(m_hint);
 
-    m_banners = new QCheckBox(
-        localText("Lire les titres HTTP et bannières SSH", "Read HTTP titles and SSH banners"));
-    m_banners->setFont(uiFont(11.5));
-    m_banners->setFocusPolicy(Qt::NoFocus);
+    m_banners = sheetCheckBox(
+        localText("Lire les titres HTTP et bannières SSH", "Read HTTP titles and SSH banners"),
+        uiFont(11.5), toQColor(Theme::text));
     connect(m_banners, &QCheckBox::toggled, this,
             [this](bool checked) { m_model.setFetchBanners(checked); });
     stack->addWidget(m_banners);

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace quarry {
 namespace {
 
@@ -146,6 +149,42 @@ TEST_F(CommitFieldTest, ShownAgainItStartsFromTheValue) {
     field->hide();
     field->show();
     EXPECT_EQ(field->text(), QStringLiteral("old"));
+}
+
+// A field that is not being edited shows the start of a text longer than itself: the first
+// address of a range, the first port of a list.
+TEST_F(CommitFieldTest, ATextNotBeingEditedShowsItsStart) {
+    const QString longText = QStringLiteral("22, 80, 443, 445, 548, 3389, 5900, 8080, 8443, 9100, "
+                                            "62078, 1-1024, 8000-8100");
+    field->setFixedWidth(120);
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases{
+        {"shown",
+         [&] {
+             field->hide();
+             field->setValue(longText);
+             field->show();
+         }},
+        {"new value while unfocused", [&] { field->setValue(longText + QStringLiteral(", 1")); }},
+        {"left after typing",
+         [&] {
+             type(longText + QStringLiteral(", 2"));
+             focusElsewhere();
+         }},
+        {"Return",
+         [&] {
+             type(longText + QStringLiteral(", 3"));
+             QTest::keyClick(field, Qt::Key_Return);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.act();
+        EXPECT_EQ(field->cursorPosition(), 0);
+    }
 }
 
 } // namespace

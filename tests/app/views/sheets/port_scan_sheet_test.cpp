@@ -1,7 +1,12 @@
 // The port-scan sheet: port lists as the engine reads them, presets, the refusal, the targets.
 #include <QCheckBox>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +150,36 @@ TEST_F(PortScanSheetTest, WithoutTargetsStartIsDisabled) {
     EXPECT_FALSE(sheet.startButton()->isEnabled());
 }
 
+// The banner box unchecked stands out from the panel as the preferences' boxes do, and the
+// default list, longer than the field, shows its first port.
+TEST_F(PortScanSheetTest, BannerBoxVisibleAndListShowsItsStart) {
+    model().setFetchBanners(false);
+    PortScanSheet sheet(model());
+    sheet.show();
+    QApplication::processEvents();
+    EXPECT_EQ(sheet.portField()->cursorPosition(), 0);
+
+    QCheckBox* box = sheet.findChild<QCheckBox*>();
+    ASSERT_NE(box, nullptr);
+    ASSERT_FALSE(box->isChecked());
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QRect indicator =
+        box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+    const QImage image = box->grab().toImage();
+    const QColor panel = toQColor(Theme::panel);
+    int contrast = 0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+        for (int x = indicator.left(); x <= indicator.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            contrast = std::max({contrast, std::abs(pixel.red() - panel.red()),
+                                 std::abs(pixel.green() - panel.green()),
+                                 std::abs(pixel.blue() - panel.blue())});
+        }
+    }
+    EXPECT_GE(contrast, 48) << "the unchecked box's outline against the panel";
+}
+
 class PortScanSheetPicture : public SheetTest, public ::testing::WithParamInterface<AppLanguage> {};
 
 TEST_P(PortScanSheetPicture, LooksRight) {
@@ -159,7 +194,8 @@ TEST_P(PortScanSheetPicture, LooksRight) {
     const QRect chip = sheet.presetChips()[0]->geometry();
     EXPECT_EQ(image.pixelColor(chip.left() + 3, chip.center().y()), toQColor(Theme::accent));
 
-    // The refusal, in the danger colour.
+    // The refusal, in the danger colour, with the banner box unchecked.
+    model().setFetchBanners(false);
     model().setPortsInput("100-20");
     sheet.startButton()->click();
     const QImage refused =
