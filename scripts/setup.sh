@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs (lists in scripts/packages.d/).
+# Installs every Debian package the project needs (lists in scripts/packages.d/), and the
+# optional lists named as arguments (scripts/packages.d/optional/NAME.txt, e.g. "fuzz").
 # Idempotent: installs only what is missing, and updates the package index once, only then.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
-mapfile -t wanted < <(cat "$here"/packages.d/*.txt | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
+lists=("$here"/packages.d/*.txt)
+for optional in "$@"; do
+    lists+=("$here/packages.d/optional/$optional.txt")
+done
+mapfile -t wanted < <(cat "${lists[@]}" | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
 
 missing=()
 for pkg in "${wanted[@]}"; do

@@ -1,0 +1,125 @@
+// A saved scan opened in the application model as the window does it, then sorted by every
+// column both ways, filtered, exported in every format, compared with itself, saved and
+// opened again. What the model saved must reopen without an alert and with the same hosts.
+#include "app/bonjour/mdns_discovery.h"
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "core/model/memory_preferences_store.h"
+#include "core/model/persisted_store.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+#include <deque>
+#include <memory>
+
+#include "fuzz_files.h"
+
+namespace {
+
+using namespace quarry;
+
+class ScriptedDialogs final : public FileDialogs {
+public:
+    std::optional<std::filesystem::path> chooseFileToOpen(const OpenRequest&) override {
+        return next();
+    }
+    std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest&) override {
+        return next();
+    }
+    std::deque<std::filesystem::path> answers;
+
+private:
+    std::optional<std::filesystem::path> next() {
+        if (answers.empty()) {
+            return std::nullopt;
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+class CountedAlerts final : public AlertPresenter {
+public:
+    void present(const std::string&, const std::string&) override { ++count; }
+    int count = 0;
+};
+
+void exportEverything(const AppModel& model) {
+    for (const ExportFormat format : CaseList<ExportFormat>::values) {
+        (void)model.exportText(format, true);
+        (void)model.exportText(format, false);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    static QCoreApplication application(*argc, *argv);
+    // Labels that documents bring go to this store, never to the user's file.
+    PersistedStore::setDefaults(std::make_shared<MemoryPreferencesStore>());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const auto document = fuzz::scratchFolder() / "opened.quarrydoc";
+    static const auto saved = fuzz::scratchFolder() / "saved.quarrydoc";
+    fuzz::writeFile(document, fuzz::bytesOf(data, size));
+    std::error_code ignored;
+    std::filesystem::remove(saved, ignored);
+    PersistedStore::defaults()->remove(PersistedStore::labelsKey);
+
+    const auto dialogs = std::make_shared<ScriptedDialogs>();
+    const auto alerts = std::make_shared<CountedAlerts>();
+    AppModel::Parts parts = AppModel::headlessParts();
+    parts.desktop.fileDialogs = dialogs;
+    parts.desktop.alerts = alerts;
+    parts.desktop.cacheDir = fuzz::scratchFolder() / "cache";
+    AppModel model(std::make_shared<MemoryPreferencesStore>(), false, std::move(parts));
+
+    model.open(document);
+    if (alerts->count != 0) {
+        return 0; // refused, with its message
+    }
+    ScanController& scan = model.scan();
+    for (const SortKey key : CaseList<SortKey>::values) {
+        model.toggleSort(key);
+        (void)scan.filteredHosts();
+        model.toggleSort(key);
+        (void)scan.filteredHosts();
+    }
+    model.setShowDeadHosts(true);
+    scan.setSearchQuery(size > 0 ? std::string(1, static_cast<char>(data[0])) : "1");
+    (void)scan.filteredHosts();
+    scan.setSearchQuery({});
+    scan.setFilterHasOpenPorts(true);
+    scan.setFilterHasLabel(true);
+    scan.setFilterHasVendor(true);
+    scan.setFilterIdentifiedDevice(true);
+    (void)scan.filteredHosts();
+    exportEverything(model);
+    scan.setFilterHasOpenPorts(false);
+    scan.setFilterHasLabel(false);
+    scan.setFilterHasVendor(false);
+    scan.setFilterIdentifiedDevice(false);
+    exportEverything(model);
+    (void)model.statusMessage();
+
+    dialogs->answers.push_back(document);
+    model.compareSnapshotPanel();
+    model.selectAll();
+    (void)model.inspectedHost();
+
+    if (scan.hosts().empty()) {
+        return 0; // nothing to save
+    }
+    const auto hostsBefore = scan.hosts().size();
+    dialogs->answers.push_back(saved);
+    model.saveSnapshotPanel();
+    model.open(saved);
+    if (alerts->count != 0 || scan.hosts().size() != hostsBefore) {
+        std::abort(); // what the model saved does not reopen as it was
+    }
+    return 0;
+}
