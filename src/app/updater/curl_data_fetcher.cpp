@@ -116,8 +116,12 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
         return unexpected(UpdaterError::system(L("Annulé.", "Cancelled.")));
     }
     if (outcome != CURLE_OK) {
-        std::string text = errorText[0] != '\0' ? errorText : curl_easy_strerror(outcome);
-        return unexpected(UpdaterError::system(std::move(text)));
+        const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(outcome);
+        // The library speaks English only: our sentence first, in the user's language.
+        return unexpected(
+            UpdaterError::system(L("Connexion au serveur de mises à jour impossible : ",
+                                   "Could not reach the update server: ") +
+                                 detail));
     }
 
     FetchResponse response;

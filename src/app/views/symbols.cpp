@@ -60,6 +60,7 @@ constexpr std::array kSymbols = std::to_array<SymbolEntry>({
     {"info.circle", {0xe88f}},                           // info_outline
     {"ipad", {0xe331}},                                  // tablet_mac
     {"iphone", {0xe325}},                                // phone_iphone
+    {"keyboard", {0xe312}},                              // keyboard
     {"laptopcomputer", {0xe31e}},                        // laptop
     {"largecircle.fill.circle", {0xe837}},               // radio_button_checked
     {"line.3.horizontal.decrease.circle", {0xe152}},     // filter_list

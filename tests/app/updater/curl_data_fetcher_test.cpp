@@ -328,5 +328,29 @@ TEST_F(HttpsUpdaterTest, AManifestKeptOnThisMachineMayNameALocalArchive) {
     EXPECT_EQ(spawned.size(), 1u);
 }
 
+// A failed transfer reads as the updater's own sentence in the window's language, with the
+// library's English detail after it.
+TEST(CurlDataFetcherTest, AFailedTransferSaysSoInTheLanguageWithTheDetailAfter) {
+    const std::pair<AppLanguage, std::string> cases[] = {
+        {AppLanguage::fr, "Connexion au serveur de mises à jour impossible : "},
+        {AppLanguage::en, "Could not reach the update server: "},
+    };
+    for (const auto& [language, sentence] : cases) {
+        LanguageGuard guard(language);
+        CurlDataFetcher fetcher;
+        std::promise<FetchResult> promise;
+        auto outcome = promise.get_future();
+        FetchRequest request;
+        request.url = QUrl("https://127.0.0.1:1/manifest.json"); // nothing listens there
+        fetcher.fetch(std::move(request), nullptr,
+                      [&promise](FetchResult result) { promise.set_value(std::move(result)); });
+        const auto result = outcome.get();
+        ASSERT_FALSE(result);
+        const std::string text = result.error().description();
+        EXPECT_EQ(text.rfind(sentence, 0), 0u) << text;
+        EXPECT_GT(text.size(), sentence.size()) << "the library's detail follows";
+    }
+}
+
 } // namespace
 } // namespace quarry

@@ -93,7 +93,10 @@ class DesktopOpener final : public SystemOpener {
 public:
     bool hasApplication(const QUrl& url) override {
         if (QStandardPaths::findExecutable("xdg-mime").isEmpty()) {
-            return true; // nothing to ask: let the attempt to open tell
+            // Without xdg-utils there is no desktop to ask, and none of its xdg-open to hand
+            // the URL to: an attempt could only fail, which would read as a faulty
+            // application rather than a missing one.
+            return !QStandardPaths::findExecutable("xdg-open").isEmpty();
         }
         if (url.isLocalFile()) {
             const auto type = xdgMime({"query", "filetype", url.toLocalFile()});

@@ -187,7 +187,7 @@ QWidget* HelpManualSheet::makeFooter() {
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 12, 20, 12);
     auto* shortcuts = new LinkButton(
-        "command", localText("Raccourcis clavier (Ctrl+/)", "Keyboard Shortcuts (Ctrl+/)"),
+        "keyboard", localText("Raccourcis clavier (Ctrl+/)", "Keyboard Shortcuts (Ctrl+/)"),
         uiFont(11.5), toQColor(Theme::textDim));
     connect(shortcuts, &LinkButton::clicked, this, [this] {
         // The hop runs after this sheet is gone, so copy it first.

@@ -14,7 +14,7 @@ std::vector<ShortcutGroup> shortcutGroups() {
              {L("Entrée (plage)", "Enter (range)"),
               L("Lancer le scan depuis le champ de plage", "Start scan from the range field")},
              {"Ctrl+.", L("Arrêter le scan", "Stop scan")},
-             {"Ctrl+1 / 2 / 3", L("Profil Rapide / Standard / Approfondi (menu Présentation)",
+             {"Ctrl+1 / 2 / 3", L("Profil Rapide / Standard / Approfondi (menu Affichage)",
                                   "Fast / Standard / Deep profile (View menu)")},
              {"Ctrl+I", L("Importer une liste de cibles", "Import target list")},
              {"Ctrl+O", L("Ouvrir un scan enregistré", "Open saved scan")},

@@ -201,7 +201,9 @@ TEST_F(HelpManualSheetTest, ReturnAndOkClose_ShortcutsButtonClosesFirst) {
     sheet.findChild<QPushButton*>()->click();
     EXPECT_EQ(calls, std::vector<std::string>{"close"});
     calls.clear();
-    sheet.findChild<LinkButton*>()->click();
+    auto* shortcuts = sheet.findChild<LinkButton*>();
+    EXPECT_EQ(shortcuts->symbol(), "keyboard") << "a key of this keyboard, not the ⌘ key";
+    shortcuts->click();
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "shortcuts"}));
 }
 

@@ -1,5 +1,6 @@
 #include "app/views/window/menu_commands.h"
 
+#include "app/views/sheets/shortcut_groups.h"
 #include "window_fixture.h"
 
 #include <QMenu>
@@ -266,6 +267,40 @@ TEST_F(MenuCommandsTest, TitlesFollowTheLanguage) {
     EXPECT_EQ(command(Command::scan).text(), "Scanner le réseau");
     EXPECT_EQ(command(Command::wakeOnLAN).text(), "Wake-on-LAN");
     EXPECT_EQ(command(Command::toggleSidebar).text(), "Masquer la barre latérale");
+}
+
+// The shortcuts reference sends the reader to the menu that really holds the profile commands.
+TEST_F(MenuCommandsTest, TheShortcutsTipNamesTheProfilesMenu) {
+    for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+        LanguageGuard guard(language);
+        model().setLanguage(language);
+        processEvents();
+        QString title;
+        QAction& fast = window().commands().profileAction(ScanProfile::quick);
+        const std::function<bool(const QMenu*)> holds = [&](const QMenu* menu) {
+            for (const QAction* action : menu->actions()) {
+                if (action == &fast || (action->menu() && holds(action->menu()))) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (const QMenu* menu : window().commands().menus()) {
+            if (holds(menu)) {
+                title = menu->title();
+            }
+        }
+        ASSERT_FALSE(title.isEmpty());
+        std::string tip;
+        for (const auto& group : shortcutGroups()) {
+            for (const auto& row : group.rows) {
+                if (row.keys == "Ctrl+1 / 2 / 3") {
+                    tip = row.description;
+                }
+            }
+        }
+        EXPECT_NE(tip.find(title.toStdString()), std::string::npos) << tip;
+    }
 }
 
 } // namespace
