@@ -3,6 +3,7 @@
 // column, search keystrokes, and one screenful painted; then the process's peak memory. Runs on
 // the offscreen platform, no network: the scan operation makes its records itself.
 // Aims: sort and keystroke under 50 ms, one paint under 16 ms, memory under 200 MiB.
+// With --bonjour the model's background services are on (Bonjour announcing a few services).
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
@@ -13,6 +14,7 @@
 #include "app/views/offscreen_rendering.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
+#include "support/bench_bonjour.h"
 #include "support/timed_application.h"
 
 #include <QApplication>
@@ -87,9 +89,11 @@ int main(int argc, char** argv) {
     operations.scan = [](std::vector<std::string>, quarry::ScanProfile) {
         return quarry::ScanStream(produce);
     };
-    auto parts = quarry::AppModel::headlessParts();
+    const bool bonjour = bench::hasFlag(argc, argv, "--bonjour");
+    auto parts =
+        bonjour ? bench::servicesOnParts(0x0A000000u) : quarry::AppModel::headlessParts();
     parts.scan = std::make_unique<quarry::ScanController>(operations);
-    quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), false,
+    quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), bonjour,
                            std::move(parts));
     quarry::ScanController& controller = model.scan();
     quarry::DeviceList list(model);
@@ -114,6 +118,7 @@ int main(int argc, char** argv) {
     }
     const auto wall = Clock::now() - begin;
     const int rows = list.tableModel().rowCount();
+    std::printf("Bonjour:                   %s\n", bonjour ? "on" : "off");
     std::printf("rows shown:                %d of %d hosts\n", rows, kHosts);
     std::printf("insert, start to done:     %.1f ms wall, %.1f ms main-thread busy\n",
                 milliseconds(wall), milliseconds(app.busy));
@@ -167,8 +172,8 @@ int main(int argc, char** argv) {
         worstPaint = std::max(worstPaint, paints.back());
     }
     std::sort(paints.begin(), paints.end());
-    if (argc > 1) {
-        screen.save(QString::fromLocal8Bit(argv[1]));
+    if (argc > 1 && argv[argc - 1][0] != '-') {
+        screen.save(QString::fromLocal8Bit(argv[argc - 1]));
     }
     std::printf("paint one screenful (%d rows): median %.2f ms, worst %.2f ms\n",
                 viewport->height() / 30 + 1, paints[paints.size() / 2], worstPaint);

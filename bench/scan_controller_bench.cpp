@@ -2,9 +2,14 @@
 // events for the same addresses) fed through a scan operation of its own, no network. Every
 // event delivered on the main thread is timed, which gives the main thread's total busy time
 // and its longest single stall (the window cannot paint during one); peak memory comes from the
-// kernel. Aims: the whole merge under 0.5 s, no stall over 16 ms.
+// kernel. Aims: the whole merge under 0.5 s, no stall over 16 ms. With --bonjour the controller
+// runs inside an application model whose background services are on (Bonjour announcing a few
+// services), so the model's Bonjour synchronisation follows the hosts.
+#include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
+#include "core/model/memory_preferences_store.h"
 #include "core/model/ipv4.h"
+#include "support/bench_bonjour.h"
 #include "support/timed_application.h"
 
 #include <QCoreApplication>
@@ -64,7 +69,18 @@ int main(int argc, char** argv) {
     operations.scan = [](std::vector<std::string>, quarry::ScanProfile) {
         return quarry::ScanStream(produce);
     };
-    quarry::ScanController controller(operations);
+    const bool bonjour = bench::hasFlag(argc, argv, "--bonjour");
+    std::unique_ptr<quarry::ScanController> bare;
+    std::unique_ptr<quarry::AppModel> model;
+    if (bonjour) {
+        auto parts = bench::servicesOnParts(0x0A000000u);
+        parts.scan = std::make_unique<quarry::ScanController>(operations);
+        model = std::make_unique<quarry::AppModel>(
+            std::make_shared<quarry::MemoryPreferencesStore>(), true, std::move(parts));
+    } else {
+        bare = std::make_unique<quarry::ScanController>(operations);
+    }
+    quarry::ScanController& controller = bonjour ? model->scan() : *bare;
     controller.setRangeInput("10.0.0.0-10.0.255.255");
     QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
         if (controller.state().kind == quarry::ScanController::State::Kind::done) {
@@ -77,6 +93,7 @@ int main(int argc, char** argv) {
     app.exec();
     const auto wall = Clock::now() - begin;
 
+    std::printf("Bonjour:                 %s\n", bonjour ? "on" : "off");
     std::printf("hosts listed:            %zu (alive %d)\n", controller.hosts().size(),
                 controller.aliveCount());
     std::printf("host events handled:     %d\n", 2 * kHosts);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace bench {
 
@@ -37,12 +38,34 @@ public:
         busy += spent;
         longest = std::max(longest, spent);
         ++events;
+        if (recordSpans) {
+            spans.push_back(spent);
+        }
         return result;
+    }
+
+    // The time under which `fraction` of the recorded events were handled.
+    Clock::duration percentile(double fraction) {
+        if (spans.empty()) {
+            return {};
+        }
+        const auto at = spans.begin() + static_cast<long>(fraction * double(spans.size() - 1));
+        std::nth_element(spans.begin(), at, spans.end());
+        return *at;
+    }
+
+    void reset() {
+        busy = {};
+        longest = {};
+        events = 0;
+        spans.clear();
     }
 
     Clock::duration busy{};
     Clock::duration longest{};
     long events = 0;
+    bool recordSpans = false;
+    std::vector<Clock::duration> spans;
 };
 
 } // namespace bench
