@@ -119,6 +119,26 @@ void sortKeyChange(benchmark::State& state, SortKey key) {
     }
 }
 
+// A column not sorted before, with each host's keys made when it arrived, as the controller
+// keeps them: what a first header click costs in the window.
+void sortKeyChangeKeysKept(benchmark::State& state, SortKey key) {
+    const HostFilter filter;
+    const SortOrder order = SortChoice{key, true}.order();
+    const auto& hosts = fullList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sorter = std::make_unique<HostSorter>();
+        sorter->assignAll(hosts);
+        auto positions = filter.select(hosts, labels());
+        state.ResumeTiming();
+        sorter->sort(hosts, positions, order);
+        benchmark::DoNotOptimize(positions.data());
+        state.PauseTiming();
+        sorter.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The same for the table, which reads positions into the list and copies no host.
 void sortKeyChangePositions(benchmark::State& state, SortKey key) {
     const HostFilter filter;
@@ -151,6 +171,8 @@ BENCHMARK_CAPTURE(sortKeyChange, vendor, SortKey::vendor)->Apply(configure);
 BENCHMARK_CAPTURE(sortKeyChange, mac, SortKey::mac)->Apply(configure);
 BENCHMARK_CAPTURE(sortKeyChange, ports, SortKey::ports)->Apply(configure);
 BENCHMARK_CAPTURE(sortKeyChange, latency, SortKey::latency)->Apply(configure);
+BENCHMARK_CAPTURE(sortKeyChangeKeysKept, name, SortKey::name)->Apply(configure);
+BENCHMARK_CAPTURE(sortKeyChangeKeysKept, mac, SortKey::mac)->Apply(configure);
 BENCHMARK_CAPTURE(sortKeyChangePositions, name, SortKey::name)->Apply(configure);
 BENCHMARK_CAPTURE(sortKeyChangePositions, mac, SortKey::mac)->Apply(configure);
 

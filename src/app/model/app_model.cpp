@@ -271,12 +271,8 @@ std::optional<Host> AppModel::inspectedHost() const {
     if (selection.size() != 1) {
         return std::nullopt;
     }
-    for (const auto& host : m_scan->hosts()) {
-        if (host.id == *selection.begin()) {
-            return host;
-        }
-    }
-    return std::nullopt;
+    const Host* host = m_scan->findHost(*selection.begin());
+    return host ? std::optional<Host>(*host) : std::nullopt;
 }
 
 } // namespace quarry

@@ -62,37 +62,50 @@ std::vector<std::string> HostFilter::activeFilterNames() const {
     return names;
 }
 
+struct HostFilter::Matcher::Prepared {
+    Prepared(const HostFilter& filter, const LabelTable& labels)
+        : labelIndex(labels), search(filter.searchQuery) {
+        if (filter.service) {
+            serviceMatch.emplace(*filter.service);
+        }
+    }
+    LabelIndex labelIndex;
+    HostSearch search;
+    std::optional<ServiceMatch> serviceMatch;
+};
+
+HostFilter::Matcher::Matcher(const HostFilter& filter, const LabelTable& labels)
+    : m_filter(filter), m_prepared(std::make_unique<Prepared>(filter, labels)) {}
+
+HostFilter::Matcher::~Matcher() = default;
+
+bool HostFilter::Matcher::operator()(const Host& host) const {
+    const HostFilter& f = m_filter;
+    if (!f.showDeadHosts && host.status == Host::Status::dead) {
+        return false;
+    }
+    if (f.hasOpenPorts && host.openPorts.empty()) {
+        return false;
+    }
+    if (f.hasLabel && !m_prepared->labelIndex.find(host)) {
+        return false;
+    }
+    if (f.hasVendor && (!host.vendor || host.vendor->empty())) {
+        return false;
+    }
+    if (f.identifiedDevice && DeviceClassifier::classify(host) == DeviceType::unknown) {
+        return false;
+    }
+    if (m_prepared->serviceMatch && !(*m_prepared->serviceMatch)(host)) {
+        return false;
+    }
+    return m_prepared->search.matches(host, m_prepared->labelIndex);
+}
+
 std::vector<std::size_t> HostFilter::select(const std::vector<Host>& hosts,
                                             const LabelTable& labels) const {
-    const LabelIndex labelIndex(labels);
-    const HostSearch search(searchQuery);
-    const std::optional<ServiceMatch> serviceMatch =
-        service ? std::optional<ServiceMatch>(std::in_place, *service) : std::nullopt;
-
-    const auto passes = [&](const Host& host) {
-        if (!showDeadHosts && host.status == Host::Status::dead) {
-            return false;
-        }
-        if (hasOpenPorts && host.openPorts.empty()) {
-            return false;
-        }
-        if (hasLabel && !labelIndex.find(host)) {
-            return false;
-        }
-        if (hasVendor && (!host.vendor || host.vendor->empty())) {
-            return false;
-        }
-        if (identifiedDevice && DeviceClassifier::classify(host) == DeviceType::unknown) {
-            return false;
-        }
-        if (serviceMatch && !(*serviceMatch)(host)) {
-            return false;
-        }
-        return search.matches(host, labelIndex);
-    };
-
+    const Matcher passes(*this, labels);
     std::vector<std::size_t> kept;
-    kept.reserve(hosts.size());
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         if (passes(hosts[i])) {
             kept.push_back(i);

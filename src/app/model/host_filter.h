@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,20 @@ struct HostFilter {
 
     // Positions in `hosts` of the hosts that pass, in list order.
     std::vector<std::size_t> select(const std::vector<Host>& hosts, const LabelTable& labels) const;
+
+    // The filter prepared for testing hosts one at a time, with the labels of `labels`; it
+    // borrows both, so it lives no longer than they stay unchanged.
+    class Matcher {
+    public:
+        Matcher(const HostFilter& filter, const LabelTable& labels);
+        ~Matcher();
+        bool operator()(const Host& host) const;
+
+    private:
+        struct Prepared;
+        const HostFilter& m_filter;
+        std::unique_ptr<Prepared> m_prepared;
+    };
 
     friend bool operator==(const HostFilter&, const HostFilter&) = default;
 };

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <numeric>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,148 +23,121 @@
 
 namespace quarry {
 
-// The collated order of the texts of the three text fields, one table per field: each text's
-// collation key and its rank among all the texts of that field seen so far. Ranks stay valid
-// while no new text arrives, so a list that only narrows (a search keystroke) is ranked by
-// look-ups alone; a new text re-ranks its field once.
-class HostSorter::CollationKeys {
+namespace {
+
+using TextId = std::uint32_t;
+constexpr TextId kNoText = std::numeric_limits<TextId>::max();
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+        return std::hash<std::string_view>{}(text);
+    }
+};
+
+struct SortKeyLess {
+    bool operator()(const QCollatorSortKey& a, const QCollatorSortKey& b) const {
+        return a.compare(b) < 0;
+    }
+};
+
+// The distinct texts of one field in their collated order. Each text is collated once, when it
+// is first added, into an ordered tree, so ranking every text again after new ones arrived is
+// one walk of the tree, not a sort. Texts the collation finds equal ("Host2", "host2") share a
+// node, hence a rank. MACs in the usual written form are ordered by their MacTextOrder key
+// without the collator, as long as every MAC of the field has one.
+class TextOrder {
 public:
-    // Past this many texts in one field the table starts again, so memory stays bounded.
-    static constexpr std::size_t maxEntriesPerField = 4 * 65'536;
+    explicit TextOrder(bool macTexts) : m_macTexts(macTexts) {}
 
-    struct Entry {
-        // MACs in the usual form are ordered by their MacTextOrder key, without the collator,
-        // as long as every MAC of the field has one.
-        std::optional<MacTextOrder::Key> macKey;
-        std::optional<QCollatorSortKey> key;
-        std::uint64_t rank = 0;
-    };
-
-    // Call before a sort: drops everything made in another language.
-    void prepare() {
-        const AppLanguage language = resolved(Localization::current());
-        if (!m_collator || language != m_language) {
-            for (auto& field : m_fields) {
-                field = {};
-            }
-            m_collator = TextCollation::naturalOrder();
-            m_language = language;
-        }
-        for (auto& field : m_fields) {
-            if (field.entries.size() > maxEntriesPerField) {
-                field = {};
-            }
-        }
+    void clear(const QCollator* collator) {
+        m_collator = collator;
+        m_ids.clear();
+        m_entries.clear();
+        m_collated.clear();
+        m_byMacKey.clear();
+        m_allByMacKey = m_macTexts;
+        m_ranked = true;
     }
 
-    const Entry& entry(SortField field, std::string_view text) {
-        Field& table = m_fields[index(field)];
-        auto it = table.entries.find(text);
-        if (it == table.entries.end()) {
-            Entry made;
-            if (field == SortField::mac) {
-                made.macKey = MacTextOrder::key(text);
-            }
-            if (!made.macKey) {
-                made.key = collationKey(text);
-                ++table.collatedOnly;
-            }
-            it = table.entries.emplace(std::string(text), std::move(made)).first;
-            table.ranked = false;
+    std::size_t size() const { return m_entries.size(); }
+
+    TextId add(std::string_view text) {
+        const auto found = m_ids.find(text);
+        if (found != m_ids.end()) {
+            return found->second;
         }
-        return it->second;
+        const auto id = static_cast<TextId>(m_entries.size());
+        std::string stored(text);
+        Entry entry;
+        if (m_allByMacKey) {
+            if (const auto key = MacTextOrder::key(text)) {
+                entry.node = m_byMacKey.try_emplace(*key, 0).first;
+            } else {
+                collateEveryMac();
+            }
+        }
+        if (!m_allByMacKey) {
+            entry.collated = m_collated.try_emplace(collationKey(stored), 0).first;
+        }
+        m_entries.push_back(entry);
+        m_ids.emplace(std::move(stored), id);
+        m_ranked = false;
+        return id;
     }
 
-    // The entry of the host's text in that field; nothing when the host lacks it.
-    const Entry* entryOf(SortField field, const Host& host) {
-        if (field == SortField::name) {
-            const auto name = host.displayName();
-            return name ? &entry(field, *name) : nullptr;
-        }
-        const auto& text = field == SortField::vendor ? host.vendor : host.mac;
-        return text ? &entry(field, *text) : nullptr;
+    std::uint64_t rank(TextId id) const {
+        return m_allByMacKey ? m_entries[id].node->second : m_entries[id].collated->second;
     }
 
-    // Makes every rank of the field current; texts the collation finds equal ("Host2",
-    // "host2") share a rank.
-    void rank(SortField field) {
-        Field& table = m_fields[index(field)];
-        if (table.ranked) {
+    // Makes every rank current.
+    void rank() {
+        if (m_ranked) {
             return;
         }
-        std::vector<Entry*> entries;
-        entries.reserve(table.entries.size());
-        for (auto& [text, entry] : table.entries) {
-            if (table.collatedOnly > 0 && !entry.key) {
-                entry.key = collationKey(text);
+        std::uint64_t next = 0;
+        if (m_allByMacKey) {
+            for (auto& [key, rank] : m_byMacKey) {
+                rank = next++;
             }
-            entries.push_back(&entry);
-        }
-        const bool byMacKey = table.collatedOnly == 0;
-        const auto compare = [byMacKey](const Entry* a, const Entry* b) {
-            if (byMacKey) {
-                return *a->macKey < *b->macKey ? -1 : (*b->macKey < *a->macKey ? 1 : 0);
+        } else {
+            for (auto& [key, rank] : m_collated) {
+                rank = next++;
             }
-            return a->key->compare(*b->key);
-        };
-        std::sort(entries.begin(), entries.end(),
-                  [&compare](const Entry* a, const Entry* b) { return compare(a, b) < 0; });
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const bool same = i > 0 && compare(entries[i - 1], entries[i]) == 0;
-            entries[i]->rank = i == 0 ? 0 : entries[i - 1]->rank + (same ? 0 : 1);
         }
-        table.ranked = true;
+        m_ranked = true;
     }
 
 private:
-    struct TextHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    struct Field {
-        std::unordered_map<std::string, Entry, TextHash, std::equal_to<>> entries;
-        // Entries without a MAC key.
-        std::size_t collatedOnly = 0;
-        bool ranked = true;
+    using Collated = std::map<QCollatorSortKey, std::uint64_t, SortKeyLess>;
+    using ByMacKey = std::map<MacTextOrder::Key, std::uint64_t>;
+    struct Entry {
+        ByMacKey::iterator node;
+        Collated::iterator collated;
     };
 
     QCollatorSortKey collationKey(std::string_view text) const {
         return m_collator->sortKey(QString::fromUtf8(text.data(), qsizetype(text.size())));
     }
 
-    static std::size_t index(SortField field) {
-        return field == SortField::name ? 0 : field == SortField::vendor ? 1 : 2;
-    }
-
-    std::optional<QCollator> m_collator;
-    AppLanguage m_language = AppLanguage::system;
-    std::array<Field, 3> m_fields;
-};
-
-namespace {
-
-bool isText(SortField field) {
-    return field == SortField::name || field == SortField::vendor || field == SortField::mac;
-}
-
-std::optional<double> numberOf(SortField field, const Host& host) {
-    switch (field) {
-    case SortField::ipNumeric:
-        return double(host.ipNumeric());
-    case SortField::openPortCount:
-        return double(host.openPorts.size());
-    case SortField::latency:
-        // A NaN would break the ordering the sort relies on: it counts as not measured.
-        if (host.rttMs && !std::isnan(*host.rttMs)) {
-            return *host.rttMs + 0.0; // -0 and +0 are one value
+    // A MAC without a key of its own arrived: from now on every MAC of the field is collated.
+    void collateEveryMac() {
+        m_allByMacKey = false;
+        for (const auto& [text, id] : m_ids) {
+            m_entries[id].collated = m_collated.try_emplace(collationKey(text), 0).first;
         }
-        return std::nullopt;
-    default:
-        return std::nullopt;
+        m_byMacKey.clear();
     }
-}
+
+    bool m_macTexts;
+    bool m_allByMacKey = false;
+    bool m_ranked = true;
+    const QCollator* m_collator = nullptr;
+    std::unordered_map<std::string, TextId, TextHash, std::equal_to<>> m_ids;
+    std::vector<Entry> m_entries;
+    Collated m_collated;
+    ByMacKey m_byMacKey;
+};
 
 // The bits of a double as an integer of the same order.
 std::uint64_t orderedBits(double value) {
@@ -174,94 +147,219 @@ std::uint64_t orderedBits(double value) {
 
 constexpr std::uint64_t kMissing = std::numeric_limits<std::uint64_t>::max();
 
-// Every comparator becomes one unsigned ordinal per row, smallest first: a number's own order,
-// or a text's rank among the distinct texts of the rows. A missing value is the greatest
-// ordinal, so it comes last going forward; reversing a column reverses the ordinals, which
-// puts it first. Equal ordinals are equal hosts under that comparator.
-class OrdinalTable {
-public:
-    OrdinalTable(std::size_t rows, std::size_t columns)
-        : m_columns(columns), m_ordinals(rows * columns, kMissing) {}
+bool isText(SortField field) {
+    return field == SortField::name || field == SortField::vendor || field == SortField::mac;
+}
 
-    void set(std::size_t row, std::size_t column, std::uint64_t ordinal) {
-        m_ordinals[row * m_columns + column] = ordinal;
-    }
-    void reverse(std::size_t column) {
-        for (std::size_t at = column; at < m_ordinals.size(); at += m_columns) {
-            m_ordinals[at] = kMissing - m_ordinals[at];
+} // namespace
+
+// Every host's keys, by position in the host list, and the texts they refer to.
+class HostSorter::Keys {
+public:
+    // Past this many texts in one field beyond the hosts' own, the tables start again, so
+    // memory stays bounded while names keep changing.
+    static constexpr std::size_t kSpareTexts = 65'536;
+
+    struct Row {
+        std::uint32_t ip = 0;
+        TextId name = kNoText;
+        TextId vendor = kNoText;
+        TextId mac = kNoText;
+    };
+
+    Keys() { clearTexts(); }
+
+    // Keys made in another language, or for another list, are made again.
+    void prepare(const std::vector<Host>& hosts) {
+        if (!m_complete || m_language != resolved(Localization::current()) ||
+            m_rows.size() != hosts.size()) {
+            assignAll(hosts);
         }
     }
-    bool less(std::size_t a, std::size_t b) const {
-        const std::uint64_t* left = &m_ordinals[a * m_columns];
-        const std::uint64_t* right = &m_ordinals[b * m_columns];
-        for (std::size_t column = 0; column < m_columns; ++column) {
-            if (left[column] != right[column]) {
-                return left[column] < right[column];
+
+    void assign(std::size_t position, const Host& host) {
+        if (m_language != resolved(Localization::current())) {
+            // The other rows are made again, in the new language, at the next sort.
+            clearTexts();
+            m_rows.clear();
+            m_complete = false;
+        }
+        if (position >= m_rows.size()) {
+            m_rows.resize(position + 1);
+        }
+        Row& row = m_rows[position];
+        row.ip = host.ipNumeric();
+        const auto name = host.displayName();
+        row.name = name ? m_fields[0].add(*name) : kNoText;
+        row.vendor = host.vendor ? m_fields[1].add(*host.vendor) : kNoText;
+        row.mac = host.mac ? m_fields[2].add(*host.mac) : kNoText;
+    }
+
+    void assignAll(const std::vector<Host>& hosts) {
+        const std::size_t bound = hosts.size() + kSpareTexts;
+        if (m_language != resolved(Localization::current()) ||
+            std::any_of(m_fields.begin(), m_fields.end(),
+                        [bound](const TextOrder& f) { return f.size() > bound; })) {
+            clearTexts();
+        }
+        m_rows.assign(hosts.size(), Row{});
+        for (std::size_t i = 0; i < hosts.size(); ++i) {
+            assign(i, hosts[i]);
+        }
+        m_rows.resize(hosts.size());
+        m_complete = true;
+    }
+
+    // Makes the ranks of the fields of `order` current.
+    void rank(const SortOrder& order) {
+        for (const auto& comparator : order) {
+            if (isText(comparator.field)) {
+                field(comparator.field).rank();
             }
         }
-        return false;
+    }
+
+    // The comparator's place of the host at `position`, smallest first: a number's own order,
+    // or its text's rank. A missing value is the greatest, so it comes last going forward;
+    // reversing a comparator reverses the ordinals, which puts it first.
+    std::uint64_t ordinal(const std::vector<Host>& hosts, std::size_t position,
+                          const SortComparator& comparator) const {
+        const std::uint64_t value = forwardOrdinal(hosts, position, comparator.field);
+        return comparator.forward ? value : kMissing - value;
     }
 
 private:
-    std::size_t m_columns;
-    std::vector<std::uint64_t> m_ordinals;
-};
+    std::uint64_t forwardOrdinal(const std::vector<Host>& hosts, std::size_t position,
+                                 SortField sortField) const {
+        const Row& row = m_rows[position];
+        switch (sortField) {
+        case SortField::ipNumeric:
+            return row.ip;
+        case SortField::openPortCount:
+            return orderedBits(double(hosts[position].openPorts.size()));
+        case SortField::latency: {
+            // A NaN would break the ordering the sort relies on: it counts as not measured.
+            const auto& rtt = hosts[position].rttMs;
+            if (rtt && !std::isnan(*rtt)) {
+                return orderedBits(*rtt + 0.0); // -0 and +0 are one value
+            }
+            return kMissing;
+        }
+        case SortField::name:
+            return textOrdinal(m_fields[0], row.name);
+        case SortField::vendor:
+            return textOrdinal(m_fields[1], row.vendor);
+        case SortField::mac:
+            return textOrdinal(m_fields[2], row.mac);
+        }
+        return kMissing;
+    }
 
-} // namespace
+    static std::uint64_t textOrdinal(const TextOrder& texts, TextId id) {
+        return id == kNoText ? kMissing : texts.rank(id);
+    }
+
+    TextOrder& field(SortField sortField) {
+        return m_fields[sortField == SortField::name ? 0 : sortField == SortField::vendor ? 1 : 2];
+    }
+
+    void clearTexts() {
+        m_language = resolved(Localization::current());
+        m_collator = TextCollation::naturalOrder();
+        for (auto& texts : m_fields) {
+            texts.clear(&*m_collator);
+        }
+    }
+
+    AppLanguage m_language = AppLanguage::system;
+    std::optional<QCollator> m_collator;
+    std::array<TextOrder, 3> m_fields{TextOrder(false), TextOrder(false), TextOrder(true)};
+    std::vector<Row> m_rows;
+    // False while some rows lack keys in the current language.
+    bool m_complete = true;
+};
 
 SortOrder defaultSortOrder() {
     return {{SortField::ipNumeric, true}};
 }
 
-HostSorter::HostSorter() : m_keys(std::make_unique<CollationKeys>()) {}
+HostSorter::HostSorter() : m_keys(std::make_unique<Keys>()) {}
 HostSorter::~HostSorter() = default;
 HostSorter::HostSorter(HostSorter&&) noexcept = default;
 HostSorter& HostSorter::operator=(HostSorter&&) noexcept = default;
 
+void HostSorter::assign(std::size_t position, const Host& host) {
+    m_keys->assign(position, host);
+}
+
+void HostSorter::assignAll(const std::vector<Host>& hosts) {
+    m_keys->assignAll(hosts);
+}
+
 void HostSorter::sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
                       const SortOrder& order) {
-    if (order.empty() || positions.size() < 2) {
+    if (positions.size() < 2) {
         return;
     }
-    m_keys->prepare();
+    m_keys->prepare(hosts);
+    m_keys->rank(order);
+    // One row of ordinals per host, the position last, read in one go by the comparisons.
     const std::size_t rows = positions.size();
-    OrdinalTable table(rows, order.size());
-    std::vector<const CollationKeys::Entry*> entries(rows);
-    for (std::size_t column = 0; column < order.size(); ++column) {
-        const SortField field = order[column].field;
-        if (isText(field)) {
-            for (std::size_t row = 0; row < rows; ++row) {
-                entries[row] = m_keys->entryOf(field, hosts[positions[row]]);
-            }
-            m_keys->rank(field);
-            for (std::size_t row = 0; row < rows; ++row) {
-                if (entries[row]) {
-                    table.set(row, column, entries[row]->rank);
-                }
-            }
-        } else {
-            for (std::size_t row = 0; row < rows; ++row) {
-                if (const auto number = numberOf(field, hosts[positions[row]])) {
-                    table.set(row, column, orderedBits(*number));
-                }
-            }
+    const std::size_t columns = order.size() + 1;
+    std::vector<std::uint64_t> ordinals(rows * columns);
+    for (std::size_t row = 0; row < rows; ++row) {
+        std::uint64_t* out = &ordinals[row * columns];
+        for (std::size_t column = 0; column < order.size(); ++column) {
+            out[column] = m_keys->ordinal(hosts, positions[row], order[column]);
         }
-        if (!order[column].forward) {
-            table.reverse(column);
-        }
+        out[order.size()] = positions[row];
     }
-
     std::vector<std::uint32_t> sortedRows(rows);
-    std::iota(sortedRows.begin(), sortedRows.end(), 0);
-    std::stable_sort(sortedRows.begin(), sortedRows.end(),
-                     [&table](std::uint32_t a, std::uint32_t b) { return table.less(a, b); });
-
+    for (std::size_t row = 0; row < rows; ++row) {
+        sortedRows[row] = static_cast<std::uint32_t>(row);
+    }
+    std::sort(sortedRows.begin(), sortedRows.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const std::uint64_t* left = &ordinals[a * columns];
+        const std::uint64_t* right = &ordinals[b * columns];
+        return std::lexicographical_compare(left, left + columns, right, right + columns);
+    });
     std::vector<std::size_t> sorted;
     sorted.reserve(rows);
     for (const std::uint32_t row : sortedRows) {
         sorted.push_back(positions[row]);
     }
     positions = std::move(sorted);
+}
+
+void HostSorter::insert(const std::vector<Host>& hosts, std::vector<std::size_t>& sorted,
+                        std::vector<std::size_t> added, const SortOrder& order) {
+    if (added.empty()) {
+        return;
+    }
+    m_keys->prepare(hosts);
+    m_keys->rank(order);
+    sort(hosts, added, order);
+    const auto less = [&](std::size_t a, std::size_t b) {
+        for (const auto& comparator : order) {
+            const auto left = m_keys->ordinal(hosts, a, comparator);
+            const auto right = m_keys->ordinal(hosts, b, comparator);
+            if (left != right) {
+                return left < right;
+            }
+        }
+        return a < b;
+    };
+    std::vector<std::size_t> merged;
+    merged.reserve(sorted.size() + added.size());
+    auto from = sorted.begin();
+    for (const std::size_t position : added) {
+        const auto at = std::upper_bound(from, sorted.end(), position, less);
+        merged.insert(merged.end(), from, at);
+        merged.push_back(position);
+        from = at;
+    }
+    merged.insert(merged.end(), from, sorted.end());
+    sorted = std::move(merged);
 }
 
 } // namespace quarry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -35,11 +36,15 @@ SortOrder defaultSortOrder();
 // Sorts the device list by a SortOrder. Texts compare in the current language's natural order
 // (TextCollation::naturalOrder). A host without the value (no name, vendor, MAC or latency)
 // comes after every host that has it going forward, and before them in reverse; hosts that both
-// lack it are equal under that comparator.
+// lack it are equal under that comparator, and hosts equal under every comparator keep their
+// list order.
 //
-// Collating a text is the costly part, so each text's collation key is computed once and kept
-// for later sorts (a search keystroke re-sorts the same names) until the language changes or
-// the cache grows past a few full lists. Main thread only, like the list.
+// Collating a text is the costly part, so each host's keys (its address as a number, and the
+// collated place of its name, vendor and MAC among all texts of that field) are made when the
+// host is assigned, that is when it arrives or changes, and a sort only reads them. The keys
+// follow positions in the host list: assign() every appended or changed host, assignAll() after
+// the list is replaced. A change of language makes them again at the next sort. Main thread
+// only, like the list.
 class HostSorter {
 public:
     HostSorter();
@@ -47,14 +52,23 @@ public:
     HostSorter(HostSorter&&) noexcept;
     HostSorter& operator=(HostSorter&&) noexcept;
 
-    // Sorts positions into `hosts`, stably.
+    // The keys of the host at `position` (appended, or changed in place).
+    void assign(std::size_t position, const Host& host);
+    // The keys of every host, for a list replaced as a whole.
+    void assignAll(const std::vector<Host>& hosts);
+
+    // Sorts positions into `hosts`.
     void sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
               const SortOrder& order);
+    // Puts `added` (positions not in `sorted`) into `sorted`, which is already in that order:
+    // the result is what sort() gives for both together.
+    void insert(const std::vector<Host>& hosts, std::vector<std::size_t>& sorted,
+                std::vector<std::size_t> added, const SortOrder& order);
 
 private:
-    class CollationKeys;
+    class Keys;
 
-    std::unique_ptr<CollationKeys> m_keys;
+    std::unique_ptr<Keys> m_keys;
 };
 
 } // namespace quarry

@@ -139,6 +139,7 @@ void ScanController::start() {
     // stall of the window; the room is only address space until hosts arrive.
     m_hosts.reserve(static_cast<std::size_t>(n));
     m_indexByIP.reserve(static_cast<std::size_t>(n));
+    m_indexById.reserve(static_cast<std::size_t>(n));
 
     // The profile is read once: changing it during the run changes only the next one.
     const ScanProfile profile = m_profile;
@@ -170,6 +171,7 @@ void ScanController::drain(Generation token) {
     // events never holds the window.
     const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
     bool queueEmptied = false;
+    const HostBatch batch(*this);
     for (;;) {
         if (m_pendingEvents.empty()) {
             if (queueEmptied) {
@@ -347,6 +349,11 @@ std::optional<Host> ScanController::host(const std::string& ip) const {
     return m_hosts[static_cast<std::size_t>(found->second)];
 }
 
+const Host* ScanController::findHost(const Uuid& id) const {
+    const auto found = m_indexById.find(id);
+    return found == m_indexById.end() ? nullptr : &m_hosts[static_cast<std::size_t>(found->second)];
+}
+
 std::vector<Host> ScanController::selectedHosts() const {
     std::vector<Host> selected;
     for (const auto& host : m_hosts) {
@@ -360,20 +367,26 @@ std::vector<Host> ScanController::selectedHosts() const {
 void ScanController::appendHost(Host host) {
     const int index = static_cast<int>(m_hosts.size());
     m_indexByIP[host.ip] = index;
-    if (host.status == Host::Status::alive) {
-        ++m_aliveCount;
-    }
+    m_indexById[host.id] = index;
+    countStatus(host, +1);
     m_hosts.push_back(std::move(host));
+    m_shown.hostAppended(m_hosts.size() - 1, m_hosts.back());
     emit hostAppended(index);
-    emit hostsChanged();
+    hostsTouched();
 }
 
 void ScanController::updateHost(int index, Host host) {
     auto& slot = m_hosts[static_cast<std::size_t>(index)];
-    m_aliveCount += (host.status == Host::Status::alive) - (slot.status == Host::Status::alive);
+    countStatus(slot, -1);
+    countStatus(host, +1);
+    if (host.id != slot.id) {
+        m_indexById.erase(slot.id);
+        m_indexById[host.id] = index;
+    }
     slot = std::move(host);
+    m_shown.hostUpdated(static_cast<std::size_t>(index), slot);
     emit hostUpdated(index);
-    emit hostsChanged();
+    hostsTouched();
 }
 
 void ScanController::replaceHosts(std::vector<Host> hosts) {
@@ -381,20 +394,38 @@ void ScanController::replaceHosts(std::vector<Host> hosts) {
         return;
     }
     m_hosts = std::move(hosts);
-    m_aliveCount =
-        static_cast<int>(std::count_if(m_hosts.begin(), m_hosts.end(), [](const Host& h) {
-            return h.status == Host::Status::alive;
-        }));
+    m_aliveCount = 0;
+    m_deadCount = 0;
+    for (const Host& host : m_hosts) {
+        countStatus(host, +1);
+    }
     rebuildIndex();
+    m_shown.hostsReplaced(m_hosts);
     emit hostsReset();
+    hostsTouched();
+}
+
+void ScanController::countStatus(const Host& host, int sign) {
+    m_aliveCount += sign * (host.status == Host::Status::alive);
+    m_deadCount += sign * (host.status == Host::Status::dead);
+}
+
+void ScanController::hostsTouched() {
+    if (m_hostBatchDepth > 0) {
+        m_hostsTouchedInBatch = true;
+        return;
+    }
     emit hostsChanged();
 }
 
 void ScanController::rebuildIndex() {
     m_indexByIP.clear();
     m_indexByIP.reserve(m_hosts.size());
+    m_indexById.clear();
+    m_indexById.reserve(m_hosts.size());
     for (std::size_t i = 0; i < m_hosts.size(); ++i) {
         m_indexByIP[m_hosts[i].ip] = static_cast<int>(i);
+        m_indexById[m_hosts[i].id] = static_cast<int>(i);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "app/model/host_filter.h"
 #include "app/model/host_sort_order.h"
 #include "app/model/imported_targets.h"
+#include "app/model/shown_host_list.h"
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
 #include "app/platform/scan_operations.h"
@@ -147,6 +148,8 @@ public:
     const std::vector<Host>& hosts() const { return m_hosts; }
     // A copy of the host listed under `ip` (the later one when two share it), or nothing.
     std::optional<Host> host(const std::string& ip) const;
+    // The listed host with this id, or nothing; valid until the list next changes.
+    const Host* findHost(const Uuid& id) const;
     int aliveCount() const { return m_aliveCount; }
     const std::set<Uuid>& selection() const { return m_selection; }
     void setSelection(std::set<Uuid> selection);
@@ -198,10 +201,12 @@ public:
     void setSortOrder(SortOrder order);
 
     // The hosts the list shows, in its order: the dead-host rule, the scope filters and the
-    // search, then sortOrder. Computed at every call from the current state.
+    // search, then sortOrder. Always what the current state gives; the result is kept and
+    // brought up to date at the next read, so every reader after one change shares one pass.
     std::vector<Host> filteredHosts() const;
     // The same list as positions into hosts(), for views that copy nothing.
     std::vector<std::size_t> filteredPositions() const;
+    std::size_t filteredCount() const;
     bool hasActiveScopeFilters() const { return m_filter.hasActiveScopeFilters(); }
     // One name per active scope filter, in the current language.
     std::vector<std::string> activeFilterNames() const { return m_filter.activeFilterNames(); }
@@ -272,10 +277,12 @@ signals:
     void selectionChanged();
     void portScanInProgressChanged();
     void portScanProgressChanged();
-    // Fine-grained changes of `hosts` for the table, each followed by hostsChanged().
+    // Fine-grained changes of `hosts` for the table, one per host.
     void hostAppended(int index);
     void hostUpdated(int index);
     void hostsReset();
+    // `hosts` changed: once after each of the signals above, or once for a whole batch of them
+    // (the events of one drain of a run, one Bonjour synchronisation), after its last one.
     void hostsChanged();
     void wakeOnLANFinished(int sent, int failed);
     void showDeadHostsChanged();
@@ -316,12 +323,34 @@ private:
     void setLastDuration(std::optional<double> duration);
     void setPortScanInProgress(bool inProgress);
     void setPortScanProgress(PortScanProgress progress);
-    // Every write of `hosts` goes through these three: they keep the index, the alive count
-    // and the signals in step.
+    // Every write of `hosts` goes through these three: they keep the indexes, the counts, the
+    // shown list and the signals in step.
     void appendHost(Host host);
     void updateHost(int index, Host host);
     void replaceHosts(std::vector<Host> hosts);
     void rebuildIndex();
+    void countStatus(const Host& host, int sign);
+    // hostsChanged() now, or at the end of the running batch.
+    void hostsTouched();
+    // Holds hostsChanged() back until the outermost batch ends, then sends it once if anything
+    // changed: listeners that look at the whole list run once per batch, not once per host.
+    class HostBatch {
+    public:
+        explicit HostBatch(ScanController& controller) : m_controller(controller) {
+            ++m_controller.m_hostBatchDepth;
+        }
+        ~HostBatch() {
+            if (--m_controller.m_hostBatchDepth == 0 && m_controller.m_hostsTouchedInBatch) {
+                m_controller.m_hostsTouchedInBatch = false;
+                emit m_controller.hostsChanged();
+            }
+        }
+        HostBatch(const HostBatch&) = delete;
+        HostBatch& operator=(const HostBatch&) = delete;
+
+    private:
+        ScanController& m_controller;
+    };
 
     // --- Hooks of the saved-scan comparison (scan_controller_comparison.cpp) ----------------
     // A run starts: the comparison and the shown file are dropped.
@@ -387,7 +416,11 @@ private:
     std::set<Uuid> m_selection;
     std::vector<Host> m_hosts;
     std::unordered_map<std::string, int> m_indexByIP;
+    std::unordered_map<Uuid, int> m_indexById;
     int m_aliveCount = 0;
+    int m_deadCount = 0;
+    int m_hostBatchDepth = 0;
+    bool m_hostsTouchedInBatch = false;
     State m_state;
     double m_elapsed = 0;
     std::optional<double> m_lastDuration;
@@ -416,7 +449,7 @@ private:
     // The shown list, labels and favourites.
     HostFilter m_filter;
     SortOrder m_sortOrder = defaultSortOrder();
-    mutable HostSorter m_sorter; // keeps collation keys between two reads of the list
+    mutable ShownHostList m_shown;
     LabelTable m_labels;
     std::vector<SavedRange> m_savedRanges;
     // Saved scans and comparison.

@@ -2,14 +2,15 @@
 
 namespace quarry {
 
-// What the device list shows of the hosts: filters, search and order. Nothing is cached but
-// the sorter's collation keys; every read of the list starts from the current state.
+// What the device list shows of the hosts: filters, search and order. The shown list is kept
+// between reads (ShownHostList); every change below tells it what it must do again.
 
 void ScanController::setShowDeadHosts(bool show) {
     if (show == m_filter.showDeadHosts) {
         return;
     }
     m_filter.showDeadHosts = show;
+    m_shown.filterChanged();
     emit showDeadHostsChanged();
     emit filteredHostsChanged();
 }
@@ -19,6 +20,7 @@ void ScanController::setFilterFlag(bool HostFilter::*flag, bool on) {
         return;
     }
     m_filter.*flag = on;
+    m_shown.filterChanged();
     emit scopeFiltersChanged();
     emit filteredHostsChanged();
 }
@@ -44,6 +46,7 @@ void ScanController::setFilterService(std::optional<std::string> service) {
         return;
     }
     m_filter.service = std::move(service);
+    m_shown.filterChanged();
     emit scopeFiltersChanged();
     emit filteredHostsChanged();
 }
@@ -53,6 +56,7 @@ void ScanController::setSearchQuery(std::string query) {
         return;
     }
     m_filter.searchQuery = std::move(query);
+    m_shown.filterChanged();
     emit searchQueryChanged();
     emit filteredHostsChanged();
 }
@@ -62,18 +66,21 @@ void ScanController::setSortOrder(SortOrder order) {
         return;
     }
     m_sortOrder = std::move(order);
+    m_shown.orderChanged();
     emit sortOrderChanged();
     emit filteredHostsChanged();
 }
 
 std::vector<std::size_t> ScanController::filteredPositions() const {
-    auto positions = m_filter.select(m_hosts, m_labels);
-    m_sorter.sort(m_hosts, positions, m_sortOrder);
-    return positions;
+    return m_shown.positions(m_hosts, m_filter, m_labels, m_sortOrder);
+}
+
+std::size_t ScanController::filteredCount() const {
+    return m_shown.positions(m_hosts, m_filter, m_labels, m_sortOrder).size();
 }
 
 std::vector<Host> ScanController::filteredHosts() const {
-    const auto positions = filteredPositions();
+    const auto& positions = m_shown.positions(m_hosts, m_filter, m_labels, m_sortOrder);
     std::vector<Host> shown;
     shown.reserve(positions.size());
     for (const std::size_t position : positions) {
@@ -83,8 +90,13 @@ std::vector<Host> ScanController::filteredHosts() const {
 }
 
 bool ScanController::showsDiscoveryEmptyState() const {
-    return m_filter.select(m_hosts, m_labels).empty() && !hasActiveScopeFilters() &&
-           m_filter.searchQuery.empty() && m_aliveCount == 0;
+    if (hasActiveScopeFilters() || !m_filter.searchQuery.empty() || m_aliveCount > 0) {
+        return false;
+    }
+    // With neither scope filter nor search, the list shows every host but the dead ones, or
+    // every host with showDeadHosts: the counts say whether it is empty.
+    const auto shown = m_hosts.size() - (m_filter.showDeadHosts ? 0 : std::size_t(m_deadCount));
+    return shown == 0;
 }
 
 void ScanController::clearScopeFilters() {

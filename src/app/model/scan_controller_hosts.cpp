@@ -227,6 +227,7 @@ void ScanController::runWakeOnLAN(const std::set<Uuid>& ids) {
 // --- Bonjour -------------------------------------------------------------------------------
 
 void ScanController::applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup) {
+    const HostBatch batch(*this);
     for (std::size_t i = 0; i < m_hosts.size(); ++i) {
         const Host& host = m_hosts[i];
         if (host.status != Host::Status::alive) {

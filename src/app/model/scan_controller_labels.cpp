@@ -16,6 +16,7 @@ void ScanController::loadLabelsAndRanges() {
 
 void ScanController::saveLabels() {
     PersistedStore::saveLabels(m_labels);
+    m_shown.filterChanged();
     emit labelsChanged();
     emit filteredHostsChanged();
 }

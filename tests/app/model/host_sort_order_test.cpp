@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <numeric>
+#include <optional>
 
 #include "../cli/language_guard.h"
 #include "app/model/sort_choice.h"
@@ -135,6 +136,33 @@ TEST(HostSortOrder, ASorterKeptAcrossChangingListsStaysInOrder) {
     EXPECT_EQ(sorted(hosts, SortKey::mac), Ips({"10.0.0.3", "10.0.0.4", "10.0.0.2", "10.0.0.1"}));
     hosts.erase(hosts.begin() + 2);
     EXPECT_EQ(sorted(hosts, SortKey::mac), Ips({"10.0.0.4", "10.0.0.2", "10.0.0.1"}));
+}
+
+// Keys are made as hosts arrive, and hosts are put into an already sorted list: the result
+// must be what one sort of the whole list gives, also when the language changes in between.
+TEST(HostSortOrder, HostsInsertedAsTheyArriveLandWhereAFullSortPutsThem) {
+    const std::vector<Host> all = fixtureHosts();
+    for (const auto key : CaseList<SortKey>::values) {
+        for (const bool ascending : {true, false}) {
+            const SortOrder order = SortChoice{key, ascending}.order();
+            LanguageGuard french(AppLanguage::fr);
+            HostSorter sorter;
+            std::vector<Host> hosts;
+            std::vector<std::size_t> sorted;
+            std::optional<LanguageGuard> english;
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                if (i == 3) {
+                    // The keys so far were made in French; the rest arrive in English.
+                    english.emplace(AppLanguage::en);
+                }
+                hosts.push_back(all[i]);
+                sorter.assign(i, hosts.back());
+                sorter.insert(hosts, sorted, {i}, order);
+            }
+            EXPECT_EQ(ipsOf(hosts, sorted), sortedIps(all, order))
+                << rawValue(key) << (ascending ? " ascending" : " descending");
+        }
+    }
 }
 
 TEST(SortChoice, HeaderClicksFlipTheActiveColumnAndStartOthersAscending) {

@@ -78,8 +78,8 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
 
     connect(&model, &AppModel::exportFormatChanged, this, &ExportSheet::refreshFormat);
     connect(&model, &AppModel::exportVisibleOnlyChanged, this, &ExportSheet::refreshScope);
+    // Also sent for every change of the hosts, which moves the alive count.
     connect(&model.scan(), &ScanController::filteredHostsChanged, this, &ExportSheet::refreshScope);
-    connect(&model.scan(), &ScanController::hostsChanged, this, &ExportSheet::refreshScope);
     refreshFormat();
     refreshScope();
 }
@@ -93,7 +93,7 @@ void ExportSheet::refreshFormat() {
 
 void ExportSheet::refreshScope() {
     const ScanController& scan = m_model.scan();
-    const auto shown = scan.filteredPositions().size();
+    const auto shown = scan.filteredCount();
     m_visible->setText(localText("Lignes affichées (", "Visible rows (") +
                        QString::number(qulonglong(shown)) + QStringLiteral(")"));
     m_all->setText(localText("Tous les appareils (", "All devices (") +

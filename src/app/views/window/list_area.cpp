@@ -62,9 +62,10 @@ ListArea::ListArea(AppModel& model, QWidget* deviceList, QWidget* parent)
     m_highlight->hide();
 
     auto& scan = m_model.scan();
-    for (auto signal : {&ScanController::filteredHostsChanged, &ScanController::hostsChanged,
-                        &ScanController::scopeFiltersChanged, &ScanController::searchQueryChanged,
-                        &ScanController::showDeadHostsChanged}) {
+    // What the welcome view depends on; labels and the order never change it.
+    for (auto signal :
+         {&ScanController::hostsChanged, &ScanController::scopeFiltersChanged,
+          &ScanController::searchQueryChanged, &ScanController::showDeadHostsChanged}) {
         connect(&scan, signal, this, &ListArea::showMatchingView);
     }
     showMatchingView();

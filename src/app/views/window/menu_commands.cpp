@@ -324,8 +324,9 @@ void MenuCommands::refresh() {
     enable(C::refresh, hasSelection && !scanning);
     enable(C::scanPorts, hasSelection && !scanning);
     const auto& selection = scan.selection();
-    enable(C::wakeOnLAN, std::any_of(scan.hosts().begin(), scan.hosts().end(), [&](const Host& h) {
-               return h.mac.has_value() && selection.contains(h.id);
+    enable(C::wakeOnLAN, std::any_of(selection.begin(), selection.end(), [&scan](const Uuid& id) {
+               const Host* host = scan.findHost(id);
+               return host && host->mac.has_value();
            }));
     enable(C::removeFromList, hasSelection);
     m_connectMenu->setEnabled(inspecting);

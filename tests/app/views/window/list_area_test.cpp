@@ -184,5 +184,32 @@ TEST_F(ListAreaFocusTest, TheAnchorIsDroppedWhileTheWelcomeViewStandsInForTheTab
     EXPECT_EQ(controller().selection().size(), 1u);
 }
 
+class ListAreaTest : public WindowTest {};
+
+// The welcome view is decided from counts the controller keeps: it must follow every change
+// that can empty or fill the list, each read at once.
+TEST_F(ListAreaTest, TheWelcomeViewGivesWayWhileSomethingIsListed) {
+    window();
+    EXPECT_TRUE(listArea().showsWelcome());
+    startRun("10.0.0.1-10.0.0.3");
+    Host dead = aliveHost("10.0.0.1");
+    dead.status = Host::Status::dead;
+    feed({HostEvent{dead}});
+    EXPECT_TRUE(listArea().showsWelcome()) << "a dead host alone";
+    model().setShowDeadHosts(true);
+    EXPECT_FALSE(listArea().showsWelcome()) << "dead hosts listed";
+    model().setShowDeadHosts(false);
+    EXPECT_TRUE(listArea().showsWelcome());
+    feed({HostEvent{aliveHost("10.0.0.2")}});
+    EXPECT_FALSE(listArea().showsWelcome()) << "one alive";
+    controller().setSearchQuery("nothing matches");
+    EXPECT_FALSE(listArea().showsWelcome()) << "the table explains an empty search";
+    controller().setSearchQuery("");
+    Host goneQuiet = aliveHost("10.0.0.2");
+    goneQuiet.status = Host::Status::dead;
+    feed({HostEvent{goneQuiet}});
+    EXPECT_TRUE(listArea().showsWelcome()) << "nothing alive any more";
+}
+
 } // namespace
 } // namespace quarry

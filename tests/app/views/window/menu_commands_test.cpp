@@ -103,6 +103,39 @@ TEST_F(MenuCommandsTest, EnabledStatesFollowTheModel) {
     }
 }
 
+// Each change is read at once, with no turn of the event loop in between: a shortcut pressed
+// right after it must find the command in the right state.
+TEST_F(MenuCommandsTest, SelectionCommandsFollowEachChangeAtOnce) {
+    window();
+    startRun("10.0.0.1-10.0.0.3");
+    feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.2")}});
+    const Uuid first = controller().hosts().at(0).id;
+    auto& wake = command(Command::wakeOnLAN);
+    auto& name = command(Command::nameDevice);
+    auto& remove = command(Command::removeFromList);
+
+    controller().setSelection({first});
+    EXPECT_TRUE(name.isEnabled());
+    EXPECT_TRUE(remove.isEnabled());
+    EXPECT_FALSE(wake.isEnabled()) << "no MAC address yet";
+
+    auto withMac = aliveHost("10.0.0.1");
+    withMac.mac = "AA:BB:CC:00:00:01";
+    feed({HostEvent{withMac}});
+    EXPECT_TRUE(wake.isEnabled()) << "the selected host's MAC arrived";
+
+    controller().setSelection({first, controller().hosts().at(1).id});
+    EXPECT_FALSE(name.isEnabled());
+    EXPECT_TRUE(wake.isEnabled());
+
+    controller().deleteHosts({first});
+    EXPECT_FALSE(wake.isEnabled()) << "the host with the MAC is gone";
+    EXPECT_TRUE(name.isEnabled()) << "one selected host is left";
+    controller().setSelection({});
+    EXPECT_FALSE(remove.isEnabled());
+    EXPECT_FALSE(name.isEnabled());
+}
+
 TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
     struct Case {
         Command command;

@@ -1,0 +1,109 @@
+#include "app/model/shown_host_list.h"
+
+#include <algorithm>
+
+#include "core/model/host.h"
+
+namespace quarry {
+
+void ShownHostList::hostAppended(std::size_t position, const Host& host) {
+    m_sorter.assign(position, host);
+    markPending(position);
+}
+
+void ShownHostList::hostUpdated(std::size_t position, const Host& host) {
+    m_sorter.assign(position, host);
+    markPending(position);
+}
+
+void ShownHostList::hostsReplaced(const std::vector<Host>& hosts) {
+    m_sorter.assignAll(hosts);
+    m_shown.clear();
+    m_pending.clear();
+    m_isPending.clear();
+    m_work = Work::refilter;
+}
+
+void ShownHostList::filterChanged() {
+    m_work = Work::refilter;
+}
+
+void ShownHostList::orderChanged() {
+    if (m_work == Work::none) {
+        m_work = Work::resort;
+    }
+}
+
+void ShownHostList::markPending(std::size_t position) {
+    if (m_work == Work::refilter) {
+        return; // every host is tested again anyway
+    }
+    if (position >= m_isPending.size()) {
+        m_isPending.resize(position + 1);
+    }
+    if (!m_isPending[position]) {
+        m_isPending[position] = true;
+        m_pending.push_back(position);
+    }
+}
+
+const std::vector<std::size_t>& ShownHostList::positions(const std::vector<Host>& hosts,
+                                                         const HostFilter& filter,
+                                                         const LabelTable& labels,
+                                                         const SortOrder& order) {
+    // Service names read differently, and texts collate differently, in another language.
+    const AppLanguage language = resolved(Localization::current());
+    if (language != m_language) {
+        m_language = language;
+        m_work = Work::refilter;
+    }
+    if (m_work == Work::refilter) {
+        refilter(hosts, filter, labels, order);
+    } else {
+        placePending(hosts, filter, labels, order);
+    }
+    m_work = Work::none;
+    return m_shown;
+}
+
+void ShownHostList::refilter(const std::vector<Host>& hosts, const HostFilter& filter,
+                             const LabelTable& labels, const SortOrder& order) {
+    for (const std::size_t position : m_pending) {
+        m_isPending[position] = false;
+    }
+    m_pending.clear();
+    m_shown = filter.select(hosts, labels);
+    m_sorter.sort(hosts, m_shown, order);
+}
+
+void ShownHostList::placePending(const std::vector<Host>& hosts, const HostFilter& filter,
+                                 const LabelTable& labels, const SortOrder& order) {
+    const bool resort = m_work == Work::resort;
+    if (m_pending.empty()) {
+        if (resort) {
+            m_sorter.sort(hosts, m_shown, order);
+        }
+        return;
+    }
+    // A changed host may have left the list or moved in it: it is taken out and tested again.
+    std::erase_if(m_shown, [this](std::size_t position) {
+        return position < m_isPending.size() && m_isPending[position];
+    });
+    const HostFilter::Matcher passes(filter, labels);
+    std::vector<std::size_t> added;
+    for (const std::size_t position : m_pending) {
+        m_isPending[position] = false;
+        if (position < hosts.size() && passes(hosts[position])) {
+            added.push_back(position);
+        }
+    }
+    m_pending.clear();
+    if (resort) {
+        m_shown.insert(m_shown.end(), added.begin(), added.end());
+        m_sorter.sort(hosts, m_shown, order);
+    } else {
+        m_sorter.insert(hosts, m_shown, std::move(added), order);
+    }
+}
+
+} // namespace quarry

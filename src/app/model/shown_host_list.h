@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "app/model/host_filter.h"
+#include "app/model/host_sort_order.h"
+#include "core/model/localization.h"
+#include "core/model/mac_address.h"
+
+namespace quarry {
+
+struct Host;
+
+// The device list's hosts (positions into the host list, filtered and in order), kept between
+// reads and brought up to date at the next read by the least work each change needs, so the
+// table, the status bar and the sheets share one result per change:
+// - appended or changed hosts are tested alone and put in their place in the sorted list;
+// - a new order sorts the shown hosts again without filtering them;
+// - a new filter, search or label table filters every host again;
+// - a replaced host list, or a change of language, starts afresh.
+// The owner reports every change; a read gives what HostFilter::select followed by
+// HostSorter::sort would give. Main thread only.
+class ShownHostList {
+public:
+    void hostAppended(std::size_t position, const Host& host);
+    void hostUpdated(std::size_t position, const Host& host);
+    void hostsReplaced(const std::vector<Host>& hosts);
+    void filterChanged();
+    void orderChanged();
+
+    const std::vector<std::size_t>& positions(const std::vector<Host>& hosts,
+                                              const HostFilter& filter, const LabelTable& labels,
+                                              const SortOrder& order);
+
+private:
+    enum class Work {
+        none,     // only the pending hosts, if any
+        resort,   // the same hosts in a new order
+        refilter, // everything again
+    };
+
+    void markPending(std::size_t position);
+    void refilter(const std::vector<Host>& hosts, const HostFilter& filter,
+                  const LabelTable& labels, const SortOrder& order);
+    void placePending(const std::vector<Host>& hosts, const HostFilter& filter,
+                      const LabelTable& labels, const SortOrder& order);
+
+    HostSorter m_sorter;
+    std::vector<std::size_t> m_shown;
+    Work m_work = Work::refilter;
+    AppLanguage m_language = AppLanguage::system;
+    // Hosts appended or changed since the last read, each once.
+    std::vector<std::size_t> m_pending;
+    std::vector<bool> m_isPending;
+};
+
+} // namespace quarry
