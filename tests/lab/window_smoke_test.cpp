@@ -2,7 +2,7 @@
 // scanner namespace, driven by real key presses. It opens on the lab's subnet (read from the
 // default route, never typed by the test), scans it with the scan key, saves the scan through the
 // save dialog, and the saved file must list the lab's devices; then a range typed into the top
-// bar is scanned and saved, and lists only the devices inside it.
+// bar is scanned, exported from the keyboard and saved, and lists only the devices inside it.
 #include "lab/lab_env.h"
 
 #include <nlohmann/json.hpp>
@@ -209,6 +209,22 @@ TEST(WindowSmoke, ScansTheLabAndSavesTheScanWithTheKeyboard) {
         ASSERT_TRUE(waitFor(120s, [&] {
             return program.title(window).find("●") == std::string::npos;
         })) << "the scan of the typed range did not end";
+        // The range field gave its focus away while its scan ran: a text field has it now, and
+        // the menu's keys still reach their commands from there (Ctrl+E is also a line edit's
+        // "end of line" key on X11).
+        const auto sheet = [&] {
+            return program.firstLine("search --onlyvisible --name '^Quarrymap$'");
+        };
+        program.xdotool("key --clearmodifiers ctrl+e");
+        std::string exportSheet;
+        ASSERT_TRUE(waitFor(15s, [&] {
+            exportSheet = sheet();
+            return !exportSheet.empty();
+        })) << "Ctrl+E opened no export sheet";
+        program.xdotool("windowfocus --sync " + exportSheet);
+        program.xdotool("key --clearmodifiers Escape");
+        ASSERT_TRUE(waitFor(15s, [&] { return sheet().empty(); })) << "the sheet stayed open";
+        program.xdotool("windowfocus --sync " + window);
         program.xdotool("key --clearmodifiers ctrl+s");
         ASSERT_TRUE(waitFor(15s, [&] {
             dialog = program.firstLine(

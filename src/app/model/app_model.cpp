@@ -171,6 +171,10 @@ void AppModel::requestLabelFocus() {
     emit labelFocusRequested();
 }
 
+void AppModel::commitRangeEdit() {
+    emit rangeEditCommitRequested();
+}
+
 // --- Sheet inputs --------------------------------------------------------------------------
 
 void AppModel::setPortsInput(std::string ports) {

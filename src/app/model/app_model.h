@@ -151,6 +151,9 @@ public:
     void requestSearchFocus();
     std::int64_t labelFocusRequest() const { return m_labelFocusRequest; }
     void requestLabelFocus();
+    // Asks the range field to hand over a half-typed range, as Return or leaving it would, so
+    // that a command reading the range sees what was typed. Commands call it first.
+    void commitRangeEdit();
 
     // --- Sheet inputs ----------------------------------------------------------------------
     const std::string& portsInput() const { return m_portsInput; }
@@ -250,6 +253,7 @@ signals:
     void alertChanged();
     void searchFocusRequested();
     void labelFocusRequested();
+    void rangeEditCommitRequested();
     void portsInputChanged();
     void fetchBannersChanged();
     void portScanTargetsChanged();

@@ -82,8 +82,10 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     m_favourites = section(column, 6);
     m_favouritesHeader = new SectionHeader(localized("Favoris", "Favorites"), m_favouritesButton);
     m_favourites->addWidget(m_favouritesHeader);
-    connect(m_favouritesButton, &QAbstractButton::clicked, this,
-            [this] { m_model.scan().toggleSaveCurrentRange(); });
+    connect(m_favouritesButton, &QAbstractButton::clicked, this, [this] {
+        m_model.commitRangeEdit();
+        m_model.scan().toggleSaveCurrentRange();
+    });
     column->addWidget(horizontalRule());
 
     m_services = section(column, 6);

@@ -106,8 +106,10 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
             [this] { m_model.scan().setImportedTargets(std::nullopt); });
 
     m_star->setTint(toQColor(Theme::accent));
-    connect(m_star, &QAbstractButton::clicked, this,
-            [this] { m_model.scan().toggleSaveCurrentRange(); });
+    connect(m_star, &QAbstractButton::clicked, this, [this] {
+        m_rangeField->commit();
+        m_model.scan().toggleSaveCurrentRange();
+    });
 
     connect(m_scanButton, &QAbstractButton::clicked, this, &TopBar::scanOrStop);
     m_scanButton->installEventFilter(this);
@@ -163,6 +165,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
             [this] { m_profilePicker->setProfile(m_model.defaultProfile()); });
     connect(&m_model, &AppModel::searchFocusRequested, this,
             [this] { m_searchField->takeFocus(); });
+    connect(&m_model, &AppModel::rangeEditCommitRequested, m_rangeField, &CommitField::commit);
     connect(&scan, &ScanController::rangeInputChanged, this, &TopBar::followRange);
     connect(&scan, &ScanController::importedTargetsChanged, this, &TopBar::followImportedTargets);
     connect(&scan, &ScanController::stateChanged, this, &TopBar::followRunState);
@@ -258,6 +261,7 @@ void TopBar::buildToolsMenu() {
 }
 
 void TopBar::openSubnetCalculator() {
+    m_rangeField->commit();
     if (m_model.subnetInput().empty()) {
         m_model.setSubnetInput(m_model.scan().rangeInput());
     }
@@ -321,6 +325,7 @@ void TopBar::followRunState() {
 }
 
 void TopBar::scanOrStop() {
+    m_rangeField->commit();
     if (isScanning()) {
         m_model.scan().stop();
     } else {

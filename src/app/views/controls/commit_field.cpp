@@ -93,6 +93,14 @@ void CommitField::focusOutEvent(QFocusEvent* event) {
     }
 }
 
+void CommitField::commit() {
+    // Only a text the user changed: a field that merely holds the focus shows no edit.
+    if (isModified() && text() != m_value) {
+        setModified(false);
+        emit committed(text());
+    }
+}
+
 void CommitField::submit() {
     const QString typed = text();
     setCursorPosition(0);

@@ -20,9 +20,12 @@ public:
     QString value() const { return m_value; }
     // An equal value changes nothing; a new one shows at once unless the field has focus.
     void setValue(const QString& value);
+    // Hands over a text the user has changed since it was last shown or handed over, keeping
+    // the focus: what a command that reads the value must see.
+    void commit();
 
 signals:
-    // Return, or focus lost with a changed text.
+    // Return, or focus lost (or commit()) with a changed text.
     void committed(const QString& text);
     // Return only, right after committed().
     void submitted(const QString& text);

@@ -8,6 +8,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -28,11 +30,60 @@ QKeySequence ctrl(int key) {
 
 } // namespace
 
-MenuCommands::MenuCommands(AppModel& model, QWidget* window) : QObject(window), m_model(model) {
+MenuCommands::MenuCommands(AppModel& model, QWidget* window)
+    : QObject(window), m_model(model), m_window(window) {
     makeActions(window);
     connectModel();
     retranslate();
     refresh();
+    // Every text field of the window, also those built later (the content is rebuilt with
+    // each language).
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool MenuCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (field && field->window() == m_window) {
+            return routeFieldKey(*static_cast<QKeyEvent*>(event));
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool MenuCommands::routeFieldKey(QKeyEvent& key) {
+    for (const auto editing : {QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+                               QKeySequence::Undo, QKeySequence::Redo, QKeySequence::SelectAll,
+                               QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord}) {
+        if (key.matches(editing)) {
+            key.accept();
+            return true;
+        }
+    }
+    if (!isCommandKey(key)) {
+        return false;
+    }
+    // Committed before the shortcut is looked up, so that the command's enabled state already
+    // sees the typed range (Ctrl+R after typing into an empty field).
+    m_model.commitRangeEdit();
+    key.ignore();
+    return true;
+}
+
+bool MenuCommands::isCommandKey(const QKeyEvent& key) const {
+    const auto modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key.key())));
+    // Ctrl+? arrives as Ctrl+Shift+?.
+    const QKeySequence unshifted(
+        QKeyCombination(modifiers & ~Qt::ShiftModifier, Qt::Key(key.key())));
+    for (const QAction* action : m_window->actions()) {
+        for (const QKeySequence& shortcut : action->shortcuts()) {
+            if (shortcut == pressed || shortcut == unshifted) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 QAction* MenuCommands::make(Command command, const QKeySequence& shortcut) {
@@ -59,7 +110,10 @@ void MenuCommands::makeActions(QWidget* window) {
     make(C::importTargets, ctrl(Qt::Key_I));
     make(C::exportScan, ctrl(Qt::Key_E));
     make(C::quit, ctrl(Qt::Key_Q));
-    on(C::scan, [&model] { model.startScan(); });
+    on(C::scan, [&model] {
+        model.commitRangeEdit();
+        model.startScan();
+    });
     on(C::stop, [&scan] { scan.stop(); });
     on(C::open, [&model] { model.openSnapshotPanel(); });
     on(C::save, [&model] { model.saveSnapshotPanel(); });
@@ -205,6 +259,9 @@ void MenuCommands::makeActions(QWidget* window) {
     help->addActions({m_actions[C::checkForUpdates], m_actions[C::about]});
 
     m_menus = {file, edit, device, view, help};
+    for (auto* menu : m_menus) {
+        connect(menu, &QMenu::aboutToShow, &model, &AppModel::commitRangeEdit);
+    }
 }
 
 void MenuCommands::install(QMenuBar& bar) {

@@ -12,6 +12,7 @@
 
 class QAction;
 class QActionGroup;
+class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -27,6 +28,11 @@ class AppModel;
 //
 // Linux places the commands a macOS application menu holds where its users look: About and
 // Check for Updates under Help, Preferences under Edit, Quit under File.
+//
+// A command key typed in one of the window's text fields goes to its command, not to the field
+// (Qt lets a line edit claim keys such as Ctrl+E, "end of line"), except the keys the field
+// needs to edit its text: copy, cut, paste, undo, redo, select all and deleting a word. Before
+// a command runs, from a key or from an opened menu, a half-typed range is committed.
 class MenuCommands : public QObject {
     Q_OBJECT
 
@@ -81,7 +87,14 @@ signals:
     // "Preferences…" was chosen: the window shows the preferences window.
     void preferencesRequested();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Whether a key typed in a text field of the window goes to a command (true: `key` is
+    // ignored by the field) or stays with the field.
+    bool routeFieldKey(QKeyEvent& key);
+    bool isCommandKey(const QKeyEvent& key) const;
     QAction* make(Command command, const QKeySequence& shortcut = {});
     void makeActions(QWidget* window);
     void connectModel();
@@ -90,6 +103,7 @@ private:
     bool isScanning() const;
 
     AppModel& m_model;
+    QWidget* m_window;
     std::map<Command, QAction*> m_actions;
     std::map<HostActions::Connection, QAction*> m_connectActions;
     std::map<ScanProfile, QAction*> m_profileActions;

@@ -170,7 +170,10 @@ QWidget* WelcomeView::makeButtonRow() {
     row->addWidget(m_scanButton);
     row->addWidget(m_openButton);
     row->addWidget(m_importButton);
-    connect(m_scanButton, &TextButton::clicked, this, [this] { m_model.startScan(); });
+    connect(m_scanButton, &TextButton::clicked, this, [this] {
+        m_model.commitRangeEdit();
+        m_model.startScan();
+    });
     connect(m_openButton, &TextButton::clicked, this, [this] { m_model.openSnapshotPanel(); });
     connect(m_importButton, &TextButton::clicked, this, [this] { m_model.importTargetsPanel(); });
     return m_buttonRow;

@@ -3,7 +3,17 @@
 #include "app/views/sheets/shortcut_groups.h"
 #include "window_fixture.h"
 
+#include "app/views/chrome/search_field.h"
+#include "app/views/chrome/top_bar.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/icon_button.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/inspector/inspector_label_editor.h"
+
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -265,6 +275,138 @@ TEST_F(MenuCommandsTest, ProfileCheckMarkAndShortcutsActOnTheShownWindow) {
     QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(scan.calls().size(), 1u);
     EXPECT_EQ(command(Command::scan).text(), "Scanning…");
+}
+
+// The window's text fields, by name: the range, the search and the inspector's label.
+QLineEdit* textField(WindowScene& t, const std::string& name) {
+    auto* bar = t.window().findChild<TopBar*>();
+    if (name == "range") {
+        return bar->rangeField();
+    }
+    if (name == "search") {
+        return bar->searchField()->edit();
+    }
+    return t.window().findChild<InspectorLabelEditor*>()->field();
+}
+
+// Every menu key typed in a text field reaches its command, except the few the field needs to
+// edit its own text (copy, select all, delete a word).
+TEST_F(MenuCommandsTest, MenuKeysReachTheirCommandsFromEveryTextField) {
+    struct Case {
+        const char* keys;
+        std::function<QAction&(MenuCommands&)> action;
+        bool reachesCommand = true;
+    };
+    const auto command = [](Command which) {
+        return [which](MenuCommands& c) -> QAction& { return c.action(which); };
+    };
+    const auto profile = [](ScanProfile which) {
+        return [which](MenuCommands& c) -> QAction& { return c.profileAction(which); };
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+R", command(Command::scan)},
+        {"Ctrl+O", command(Command::open)},
+        {"Ctrl+S", command(Command::save)},
+        {"Ctrl+Shift+O", command(Command::compare)},
+        {"Ctrl+I", command(Command::importTargets)},
+        {"Ctrl+E", command(Command::exportScan)},
+        {"Ctrl+F", command(Command::find)},
+        {"Ctrl+,", command(Command::preferences)},
+        {"Ctrl+Shift+R", command(Command::refresh)},
+        {"Ctrl+P", command(Command::scanPorts)},
+        {"Ctrl+Shift+W", command(Command::wakeOnLAN)},
+        {"Ctrl+Alt+S", command(Command::toggleSidebar)},
+        {"Ctrl+Alt+I", command(Command::toggleInspector)},
+        {"Ctrl+Shift+D", command(Command::showUnresponsive)},
+        {"Ctrl+1", profile(ScanProfile::quick)},
+        {"Ctrl+3", profile(ScanProfile::deep)},
+        {"Ctrl+?", command(Command::help)},
+        {"F1", command(Command::help)},
+        {"Ctrl+/", command(Command::shortcuts)},
+        {"Ctrl+C", command(Command::copyAddress), false},
+        {"Ctrl+A", command(Command::selectAll), false},
+        {"Ctrl+Backspace", command(Command::removeFromList), false},
+    };
+    for (const std::string field : {"range", "search", "label"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(field + " field, " + c.keys);
+            WindowScene t;
+            t.window().show();
+            t.window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
+            const auto ids = t.threeHosts();
+            t.controller().setSelection({ids[0]});
+            processEvents();
+            QAction& action = c.action(t.window().commands());
+            ASSERT_TRUE(action.isEnabled());
+            QLineEdit* edit = textField(t, field);
+            edit->setFocus();
+            ASSERT_TRUE(edit->hasFocus());
+            edit->setText(QStringLiteral("typed"));
+            QSignalSpy triggered(&action, &QAction::triggered);
+
+            const QKeyCombination key = QKeySequence(QString::fromUtf8(c.keys))[0];
+            QTest::keyClick(edit, key.key(), key.keyboardModifiers());
+            EXPECT_EQ(triggered.count(), c.reachesCommand ? 1 : 0);
+        }
+    }
+}
+
+// A range typed without Return is what the commands that read the range see.
+TEST_F(MenuCommandsTest, CommandsReadingTheRangeTakeWhatWasTyped) {
+    struct Case {
+        const char* name;
+        const char* before; // the range committed before typing
+        std::function<void(WindowScene&, CommitField*)> command;
+        std::function<void(WindowScene&)> check;
+    };
+    const auto scanned = [](WindowScene& t) {
+        ASSERT_EQ(t.scan.calls().size(), 1u);
+        EXPECT_EQ(t.scan.calls()[0].addresses, std::vector<std::string>{"10.0.0.9"});
+    };
+    const auto ctrlR = [](WindowScene&, CommitField* field) {
+        QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+    };
+    const std::vector<Case> cases = {
+        {"Ctrl+R", "10.0.0.1", ctrlR, scanned},
+        {"Ctrl+R into an empty range", "", ctrlR, scanned},
+        {"the Scan button", "10.0.0.1",
+         [](WindowScene& t, CommitField*) {
+             QTest::mouseClick(t.window().findChild<TopBar*>()->scanButton(), Qt::LeftButton);
+         },
+         scanned},
+        {"File > Scan Network", "10.0.0.1",
+         [](WindowScene& t, CommitField*) {
+             QMenu* file = t.window().commands().menus().front();
+             emit file->aboutToShow();
+             t.command(Command::scan).trigger();
+         },
+         scanned},
+        {"the star", "10.0.0.1",
+         [](WindowScene& t, CommitField*) {
+             QTest::mouseClick(t.window().findChild<TopBar*>()->starButton(), Qt::LeftButton);
+         },
+         [](WindowScene& t) {
+             ASSERT_EQ(t.controller().savedRanges().size(), 1u);
+             EXPECT_EQ(t.controller().savedRanges()[0].range, "10.0.0.9");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowScene t;
+        t.window().show();
+        t.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
+        t.controller().setRangeInput(c.before);
+        CommitField* field = t.window().findChild<TopBar*>()->rangeField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("10.0.0.9"));
+        c.command(t, field);
+        processEvents();
+        c.check(t);
+        EXPECT_EQ(field->text().toStdString(), t.controller().rangeInput());
+    }
 }
 
 TEST_F(MenuCommandsTest, ReturnNamesTheDeviceOnlyFromTheList) {
