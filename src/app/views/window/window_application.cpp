@@ -7,6 +7,7 @@
 #include "app/views/appearance.h"
 #include "app/views/platform/desktop_platform.h"
 #include "app/views/window/main_window.h"
+#include "app/views/window/qt_translations.h"
 #include "app/views/window/shortcut_translator.h"
 #include "core/model/preferences_store.h"
 
@@ -58,6 +59,8 @@ int runWindowApplication(int& argc, char** argv, const std::vector<std::string>&
     parts.environment = Localization::processEnvironment();
     // Never released before the process ends: engine threads may still reach it.
     auto* model = new AppModel(PreferencesStore::standard(), true, std::move(parts));
+
+    QtTranslations qtTexts(*model);
 
     QObject::connect(&app, &QCoreApplication::aboutToQuit, model, [model] {
         model->scan().stop();

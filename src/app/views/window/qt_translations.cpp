@@ -1,0 +1,37 @@
+#include "app/views/window/qt_translations.h"
+
+#include "app/model/app_model.h"
+#include "core/model/localization.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+
+namespace quarry {
+
+QtTranslations::QtTranslations(AppModel& model, QObject* parent) : QObject(parent) {
+    m_loaded = m_french.load(QStringLiteral("qtbase_fr"),
+                             QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    connect(&model, &AppModel::languageChanged, this, &QtTranslations::follow);
+    follow();
+}
+
+QtTranslations::~QtTranslations() {
+    if (m_installed) {
+        QCoreApplication::removeTranslator(&m_french);
+    }
+}
+
+void QtTranslations::follow() {
+    const bool french = m_loaded && !Localization::isEnglish();
+    if (french == m_installed) {
+        return;
+    }
+    if (french) {
+        QCoreApplication::installTranslator(&m_french);
+    } else {
+        QCoreApplication::removeTranslator(&m_french);
+    }
+    m_installed = french;
+}
+
+} // namespace quarry
