@@ -134,6 +134,9 @@ TEST_F(TopBarTest, NetworkMenuShowsNamesWithAmpersandsAsWritten) {
     }
     EXPECT_EQ(shown, (QStringList{QStringLiteral("br&0 \u00B7 192.168.9.0/24  (192.168.9.2)"),
                                   QString(), QStringLiteral("R&D lab")}));
+    QMenu* menu = bar().networkMenu();
+    menu->adjustSize();
+    saveViewSnapshot(*menu, QStringLiteral("network-menu-ampersands"));
 }
 
 TEST_F(TopBarTest, NetworkLabelNamesTheInterfaceOfTheTrimmedRange) {
