@@ -56,6 +56,12 @@ bool linkStaysInside(const char* target) {
     return true;
 }
 
+// No set-id bits, no group or world write; a folder always lets its owner in and write (one of
+// mode 0000 or 0555 would stop the removal of everything below it), a file lets its owner read.
+mode_t extractedMode(mode_t type, mode_t mode) {
+    return (mode & 0755) | (type == AE_IFDIR ? S_IRWXU : S_IRUSR);
+}
+
 std::optional<std::string> copyData(archive* reader, archive* writer, std::uint64_t& total,
                                     std::uint64_t limit) {
     const void* block = nullptr;
@@ -130,8 +136,7 @@ std::optional<std::string> extract(const fs::path& archivePath, const fs::path& 
             return "link leaving the archive's folder: " + relative->string();
         }
         archive_entry_set_pathname(entry, (root / *relative).c_str());
-        // No set-id bits, no group or world write.
-        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0755);
+        archive_entry_set_perm(entry, extractedMode(type, archive_entry_perm(entry)));
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {
             return errorOf(writer.get());
         }

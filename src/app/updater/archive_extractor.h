@@ -8,7 +8,8 @@
 // Expands a downloaded ZIP archive into an empty folder, refusing anything that could write
 // outside it or exhaust the disk: absolute paths, ".." components, symbolic links other than
 // plain downward ones, hard links and special files, and archives over the entry or size limits.
-// Sizes are counted as bytes are written, never taken from the archive's own headers.
+// Sizes are counted as bytes are written, never taken from the archive's own headers. Modes lose
+// set-id bits and group or world write; folders always keep owner read, write and search.
 namespace quarry::archive_extractor {
 
 struct Limits {

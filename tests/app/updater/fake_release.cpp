@@ -55,12 +55,13 @@ std::string makeZip(const std::vector<ZipEntry>& entries) {
         switch (e.type) {
         case ZipEntry::Type::file:
             archive_entry_set_filetype(entry, AE_IFREG);
-            archive_entry_set_perm(entry, e.path.ends_with("bin/quarrymap") ? 0755 : 0644);
+            archive_entry_set_perm(
+                entry, e.mode >= 0 ? e.mode : (e.path.ends_with("bin/quarrymap") ? 0755 : 0644));
             archive_entry_set_size(entry, static_cast<la_int64_t>(e.data.size()));
             break;
         case ZipEntry::Type::directory:
             archive_entry_set_filetype(entry, AE_IFDIR);
-            archive_entry_set_perm(entry, 0755);
+            archive_entry_set_perm(entry, e.mode >= 0 ? e.mode : 0755);
             break;
         case ZipEntry::Type::symlink:
             archive_entry_set_filetype(entry, AE_IFLNK);

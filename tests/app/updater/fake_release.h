@@ -17,6 +17,7 @@ struct ZipEntry {
     std::string path;
     std::string data; // a file's bytes, or a link's target
     Type type = Type::file;
+    int mode = -1; // permission bits; -1: 0755 for folders and bin/quarrymap, 0644 for files
 };
 
 // The bytes of a ZIP archive holding the entries in order.
