@@ -11,6 +11,7 @@
 #include "app/cli/standard_descriptors.h"
 #include "app/cli/text_sink.h"
 #include "app/launch/launch_dispatch.h"
+#include "app/updater/relaunch_helper.h"
 #include "app/views/headless/headless_modes.h"
 #include "app/views/window/window_application.h"
 #include "core/model/localization.h"
@@ -21,6 +22,10 @@ int main(int argc, char** argv) {
     // A closed pipe must end a write with EPIPE, never the process.
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> arguments(argv, argv + argc);
+    // Started by the updater once the window has quit: replaces the bundle, nothing else.
+    if (arguments.size() == 2 && arguments[1] == quarry::relaunch_helper::modeArgument) {
+        return quarry::relaunch_helper::runFromEnvironment();
+    }
 
     // Every mode is chosen here, before any Qt application object exists: the headless ones
     // must work without a display.

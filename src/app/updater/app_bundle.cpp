@@ -1,5 +1,7 @@
 #include "app/updater/app_bundle.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "core/text/bounded_json.h"
@@ -75,6 +77,28 @@ std::optional<fs::path> findAppBundle(const fs::path& folder) {
                 }
             }
         }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> unusableReason(const fs::path& bundle) {
+    struct stat info {};
+    const std::string name = bundle.filename().string();
+    if (::lstat(bundle.c_str(), &info) != 0) {
+        return name + " is missing";
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return name + " is a symbolic link";
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return name + " is not a folder";
+    }
+    const fs::path program = bundle / executablePath;
+    if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::string(executablePath) + " is missing";
+    }
+    if ((info.st_mode & S_IXUSR) == 0) {
+        return std::string(executablePath) + " is not executable";
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -29,5 +30,10 @@ std::optional<nlohmann::json> readInfo(const std::filesystem::path& bundle);
 // The first non-hidden entry named "*.app" in the folder, else in one of its sub-folders, in
 // the file system's listing order.
 std::optional<std::filesystem::path> findAppBundle(const std::filesystem::path& folder);
+
+// Why the bundle could not take the installed one's place and start: it is a link or not a
+// folder, or bin/quarrymap is missing, not a plain file or not executable by its owner. Nothing
+// when it can.
+std::optional<std::string> unusableReason(const std::filesystem::path& bundle);
 
 } // namespace quarry::app_bundle

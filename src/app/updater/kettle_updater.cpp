@@ -22,6 +22,7 @@
 #include "app/updater/bundle_signature.h"
 #include "app/updater/curl_data_fetcher.h"
 #include "app/updater/release_reader.h"
+#include "app/updater/tree_removal.h"
 #include "core/model/preferences_store.h"
 #include "core/text/unicode_text.h"
 
@@ -66,6 +67,18 @@ std::optional<QUrl> usableManifestURL(std::string_view candidate) {
     return url;
 }
 
+std::optional<std::int64_t> wholeNumber(const std::optional<std::string>& text) {
+    std::int64_t value = 0;
+    if (!text) {
+        return std::nullopt;
+    }
+    const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), value);
+    if (ec != std::errc() || end != text->data() + text->size()) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 } // namespace
 
 KettleUpdater::KettleUpdater(std::string repo, std::string bundleID, std::string currentVersion,
@@ -91,22 +104,20 @@ KettleUpdater::~KettleUpdater() {
     if (m_checkCancelled) {
         m_checkCancelled->store(true);
     }
+    if (m_downloadCancelled) {
+        m_downloadCancelled->store(true);
+    }
     if (m_validation.joinable()) {
         m_validation.join();
+    }
+    // An installation that never reached the helper: its results would come to no one.
+    if (m_installFolder) {
+        tree_removal::removeTree(*m_installFolder);
     }
 }
 
 std::optional<std::int64_t> KettleUpdater::defaultBuild() {
-    const auto& build = AppVersion::current().build;
-    if (!build) {
-        return std::nullopt;
-    }
-    std::int64_t value = 0;
-    const auto [end, ec] = std::from_chars(build->data(), build->data() + build->size(), value);
-    if (ec != std::errc() || end != build->data() + build->size()) {
-        return std::nullopt;
-    }
-    return value;
+    return wholeNumber(AppVersion::current().build);
 }
 
 KettleUpdater::Platform KettleUpdater::defaultPlatform() {
@@ -121,7 +132,12 @@ KettleUpdater::Platform KettleUpdater::defaultPlatform() {
     };
     platform.trustedPublicKey = bundle_signature::publicKeyFromHex(QUARRYMAP_UPDATE_PUBLIC_KEY);
     platform.temporaryRoot = QDir::tempPath().toStdString();
-    platform.spawnRelaunch = relaunch_helper::spawn;
+    platform.spawnRelaunch = [](const relaunch_helper::Request& request) {
+        const auto started = relaunch_helper::spawn(request);
+        return started ? std::nullopt : std::optional<std::string>(started.error());
+    };
+    std::error_code error;
+    platform.helperProgram = std::filesystem::read_symlink("/proc/self/exe", error).string();
     platform.relaunchLog = relaunch_helper::defaultLogFile();
     platform.terminate = [] {
         QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
@@ -301,7 +317,7 @@ void KettleUpdater::failCheck(bool silent, const UpdaterError& error) {
 }
 
 bool KettleUpdater::canInstallInPlace() const {
-    return m_platform.bundlePath.has_value();
+    return m_platform.bundlePath && !bundle_swap::replaceBlocker(*m_platform.bundlePath);
 }
 
 std::optional<std::string> KettleUpdater::teamIdentifier() const {
@@ -335,12 +351,25 @@ void KettleUpdater::performDownloadAndInstall(const ReleaseInfo& release) {
         "QuarrymapUpdate-" +
         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
     const std::filesystem::path folder = m_platform.temporaryRoot / name;
+    // Held from here until the helper has put the new copy in place: two copies installing over
+    // one bundle at once would swap each other's copies.
+    if (m_platform.bundlePath) {
+        auto lock = bundle_swap::Lock::tryAcquire(*m_platform.bundlePath);
+        if (!lock) {
+            failInstall(folder, lock.error() == EWOULDBLOCK
+                                    ? UpdaterError::installInProgress()
+                                    : UpdaterError::system(systemErrorText(lock.error())));
+            return;
+        }
+        m_installLock = std::move(*lock);
+    }
     std::error_code error;
     std::filesystem::create_directories(m_platform.temporaryRoot, error);
     if (::mkdir(folder.c_str(), 0700) != 0) {
         failInstall(folder, UpdaterError::system(systemErrorText(errno)));
         return;
     }
+    m_installFolder = folder;
 
     FetchRequest request;
     request.url = release.downloadURL;
@@ -349,7 +378,8 @@ void KettleUpdater::performDownloadAndInstall(const ReleaseInfo& release) {
     request.schemes = downloadSchemes();
     request.maxBytes = maxArchiveBytes;
     QPointer<KettleUpdater> self(this);
-    m_dataFetcher->fetch(std::move(request), std::make_shared<std::atomic<bool>>(false),
+    m_downloadCancelled = std::make_shared<std::atomic<bool>>(false);
+    m_dataFetcher->fetch(std::move(request), m_downloadCancelled,
                          [self, release, folder](FetchResult result) {
                              QMetaObject::invokeMethod(
                                  QCoreApplication::instance(),
@@ -399,19 +429,20 @@ void KettleUpdater::continueInstall(const ReleaseInfo& release, const std::files
         m_validation.join();
     }
     QPointer<KettleUpdater> self(this);
-    m_validation =
-        std::thread([self, folder, archive, extractDir, bundle = m_platform.bundlePath,
-                     key = m_platform.trustedPublicKey, limits = m_platform.extractLimits] {
-            auto validated = extractAndValidateApp(archive, extractDir, bundle, key, limits);
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [self, folder, validated = std::move(validated)]() mutable {
-                    if (self) {
-                        self->finishInstall(folder, std::move(validated));
-                    }
-                },
-                Qt::QueuedConnection);
-        });
+    m_validation = std::thread([self, folder, archive, extractDir, bundle = m_platform.bundlePath,
+                                key = m_platform.trustedPublicKey,
+                                expected = expectedBundle(release),
+                                limits = m_platform.extractLimits] {
+        auto validated = extractAndValidateApp(archive, extractDir, bundle, key, expected, limits);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, folder, validated = std::move(validated)]() mutable {
+                if (self) {
+                    self->finishInstall(folder, std::move(validated));
+                }
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void KettleUpdater::finishInstall(const std::filesystem::path& folder,
@@ -426,30 +457,81 @@ void KettleUpdater::finishInstall(const std::filesystem::path& folder,
     request.tempDir = folder.string();
     request.logFile = m_platform.relaunchLog;
     request.parentPid = static_cast<long>(::getpid());
+    request.program = m_platform.helperProgram;
+    request.lockHandle = m_installLock ? m_installLock->descriptor() : -1;
     if (auto failure = m_platform.spawnRelaunch(request)) {
         failInstall(folder, UpdaterError::system(std::move(*failure)));
         return;
     }
-    m_platform.terminate(); // the script removes the temporary folder
+    // The helper holds its own copy of the lock and removes the temporary folder.
+    m_installLock.reset();
+    m_installFolder.reset();
+    m_platform.terminate();
 }
 
 void KettleUpdater::failInstall(const std::filesystem::path& folder, const UpdaterError& error) {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
+    tree_removal::removeTree(folder);
+    m_installFolder.reset();
+    m_installLock.reset();
     m_installing = false;
     setState(UpdaterState::failed(error.description()));
 }
 
+KettleUpdater::Expected KettleUpdater::expectedBundle(const ReleaseInfo& release) const {
+    return {m_bundleID, release.version, release.build, m_currentVersion, m_currentBuild};
+}
+
+namespace {
+
+// "2.0", or "2.0 (42)" with a build.
+std::string versionText(const std::string& version, const std::optional<std::int64_t>& build) {
+    return build ? version + " (" + std::to_string(*build) + ")" : version;
+}
+
+// Whether the signed bundle is what was offered: ours, the offered version and build, newer than
+// the running copy.
+std::optional<UpdaterError> identityError(const std::filesystem::path& bundle,
+                                          const KettleUpdater::Expected& expected) {
+    const auto info = app_bundle::readInfo(bundle);
+    const auto identifier =
+        info ? info->value(app_bundle::identifierKey, nlohmann::json()) : nlohmann::json();
+    if (!identifier.is_string() || identifier.get<std::string>() != expected.identifier) {
+        return UpdaterError::foreignBundle(
+            expected.identifier, identifier.is_string() ? identifier.get<std::string>() : "none");
+    }
+    const AppVersion own = AppVersion::fromInfo(&*info);
+    const std::string version = release_reader::normalizeVersionString(own.shortVersion);
+    const auto build = wholeNumber(own.build);
+    if (version != expected.version || (expected.build && build != expected.build)) {
+        return UpdaterError::versionMismatch(versionText(expected.version, expected.build),
+                                             own.build ? version + " (" + *own.build + ")"
+                                                       : version);
+    }
+    if (!release_reader::isNewerVersion(version, build, expected.runningVersion,
+                                        expected.runningBuild)) {
+        return UpdaterError::notNewer(versionText(expected.runningVersion, expected.runningBuild),
+                                      versionText(version, build));
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 Result<std::filesystem::path, UpdaterError> KettleUpdater::extractAndValidateApp(
     const std::filesystem::path& archive, const std::filesystem::path& extractDir,
     const std::optional<std::filesystem::path>& currentBundle,
-    const std::optional<std::string>& trustedPublicKey, const archive_extractor::Limits& limits) {
+    const std::optional<std::string>& trustedPublicKey, const Expected& offered,
+    const archive_extractor::Limits& limits) {
     if (auto failure = archive_extractor::extract(archive, extractDir, limits)) {
         return unexpected(UpdaterError::extractionFailed(std::move(*failure)));
     }
     const auto bundle = app_bundle::findAppBundle(extractDir);
     if (!bundle) {
         return unexpected(UpdaterError::appBundleNotFound());
+    }
+    // What the helper would refuse once the application has quit is refused here.
+    if (auto reason = app_bundle::unusableReason(*bundle)) {
+        return unexpected(UpdaterError::unusableBundle(std::move(*reason)));
     }
     const auto signer = bundle_signature::verify(*bundle);
     if (!signer) {
@@ -462,6 +544,9 @@ Result<std::filesystem::path, UpdaterError> KettleUpdater::extractAndValidateApp
         return unexpected(UpdaterError::teamIdentifierMismatch(
             expected ? bundle_signature::fingerprint(*expected) : "none",
             bundle_signature::fingerprint(*signer)));
+    }
+    if (auto error = identityError(*bundle, offered)) {
+        return unexpected(std::move(*error));
     }
     return *bundle;
 }

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/updater/archive_extractor.h"
+#include "app/updater/bundle_swap.h"
 #include "app/updater/data_fetcher.h"
 #include "app/updater/relaunch_helper.h"
 #include "app/updater/release_info.h"
@@ -70,8 +71,10 @@ public:
         // Where the update's temporary folder is made.
         std::filesystem::path temporaryRoot;
         archive_extractor::Limits extractLimits;
-        // Starts the relaunch script (nothing, or why it could not start).
+        // Starts the relaunch helper (nothing, or why it could not start).
         std::function<std::optional<std::string>(const relaunch_helper::Request&)> spawnRelaunch;
+        // The program the helper runs: the running executable.
+        std::string helperProgram;
         std::string relaunchLog;
         // Asks the application to quit once the script runs.
         std::function<void()> terminate;
@@ -117,8 +120,9 @@ public:
                                                const PreferencesStore& defaults,
                                                const std::optional<nlohmann::json>& info);
 
-    // True when the running copy is a bundle that an update may replace; otherwise the update
-    // sheet only offers the release page.
+    // True when the running copy is a bundle that an update may replace, and the swap can
+    // happen where it lies (bundle_swap::replaceBlocker); otherwise the update sheet only offers
+    // the release page.
     bool canInstallInPlace() const;
     // Downloads, verifies and installs the release, then quits for the relaunch script. Ignored
     // while an installation runs.
@@ -127,14 +131,26 @@ public:
     // The team identifier of the build's trusted key, or nothing for a build without one.
     std::optional<std::string> teamIdentifier() const;
 
-    // Expands the archive, finds the new bundle and checks its signature and signer: the key
-    // must be the trusted key itself (the short team identifier is only shown). Blocking.
+    // What a downloaded bundle must say of itself in its signed bundle.json: this application's
+    // identifier, the version and build the release offered, and a version newer than the
+    // running copy's. A plain-http manifest can lie about the version; the signed file cannot.
+    struct Expected {
+        std::string identifier;
+        std::string version;
+        std::optional<std::int64_t> build; // none: the release named none (a feed), any is taken
+        std::string runningVersion;
+        std::optional<std::int64_t> runningBuild;
+    };
+
+    // Expands the archive, finds the new bundle and checks that it can be put in place and
+    // started, its signature and signer (the key must be the trusted key itself; the short team
+    // identifier is only shown) and what it says of itself. Blocking.
     static Result<std::filesystem::path, UpdaterError>
     extractAndValidateApp(const std::filesystem::path& archive,
                           const std::filesystem::path& extractDir,
                           const std::optional<std::filesystem::path>& currentBundle,
                           const std::optional<std::string>& trustedPublicKey,
-                          const archive_extractor::Limits& limits);
+                          const Expected& expected, const archive_extractor::Limits& limits);
 
 signals:
     void stateChanged();
@@ -153,6 +169,7 @@ private:
     void finishInstall(const std::filesystem::path& folder,
                        Result<std::filesystem::path, UpdaterError> validated);
     void failInstall(const std::filesystem::path& folder, const UpdaterError& error);
+    Expected expectedBundle(const ReleaseInfo& release) const;
     std::vector<std::string> downloadSchemes() const;
 
     std::string m_repo;
@@ -169,6 +186,11 @@ private:
     std::uint64_t m_checkGeneration = 0; // bumped by every check; older outcomes are dropped
     std::shared_ptr<std::atomic<bool>> m_checkCancelled;
     bool m_installing = false;
+    // The running installation's temporary folder until the helper takes it over, and the lock
+    // that keeps other copies from installing over the same bundle meanwhile.
+    std::optional<std::filesystem::path> m_installFolder;
+    std::optional<bundle_swap::Lock> m_installLock;
+    std::shared_ptr<std::atomic<bool>> m_downloadCancelled;
     std::thread m_validation; // the blocking archive checks of the running installation
 };
 

@@ -75,6 +75,37 @@ UpdaterError UpdaterError::appBundleNotFound() {
     return withKind(Kind::appBundleNotFound);
 }
 
+UpdaterError UpdaterError::foreignBundle(std::string expected, std::string actual) {
+    UpdaterError e = withKind(Kind::foreignBundle);
+    e.expected = std::move(expected);
+    e.actual = std::move(actual);
+    return e;
+}
+
+UpdaterError UpdaterError::versionMismatch(std::string offered, std::string actual) {
+    UpdaterError e = withKind(Kind::versionMismatch);
+    e.expected = std::move(offered);
+    e.actual = std::move(actual);
+    return e;
+}
+
+UpdaterError UpdaterError::notNewer(std::string running, std::string actual) {
+    UpdaterError e = withKind(Kind::notNewer);
+    e.expected = std::move(running);
+    e.actual = std::move(actual);
+    return e;
+}
+
+UpdaterError UpdaterError::unusableBundle(std::string message) {
+    UpdaterError e = withKind(Kind::unusableBundle);
+    e.message = std::move(message);
+    return e;
+}
+
+UpdaterError UpdaterError::installInProgress() {
+    return withKind(Kind::installInProgress);
+}
+
 UpdaterError UpdaterError::system(std::string message) {
     UpdaterError e;
     e.kind = Kind::system;
@@ -112,6 +143,25 @@ std::string UpdaterError::description() const {
     case Kind::appBundleNotFound:
         return L("Aucune application (.app) trouvée dans l'archive.",
                  "No application (.app) bundle found in archive.");
+    case Kind::foreignBundle:
+        return L("L'archive contient une autre application (" + actual + ") que " + expected + ".",
+                 "The archive holds another application (" + actual + ") than " + expected + ".");
+    case Kind::versionMismatch:
+        return L("L'archive contient la version " + actual + " et non la version proposée " +
+                     expected + ".",
+                 "The archive holds version " + actual + ", not the offered version " + expected +
+                     ".");
+    case Kind::notNewer:
+        return L("L'archive contient la version " + actual +
+                     ", qui n'est pas plus récente que la version en cours " + expected + ".",
+                 "The archive holds version " + actual +
+                     ", which is not newer than the running version " + expected + ".");
+    case Kind::unusableBundle:
+        return L("Application inutilisable dans l'archive : " + message,
+                 "Unusable application in the archive: " + message);
+    case Kind::installInProgress:
+        return L("Une autre copie de Quarrymap installe déjà une mise à jour.",
+                 "Another copy of Quarrymap is already installing an update.");
     case Kind::system:
         return message;
     }

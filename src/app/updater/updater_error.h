@@ -17,14 +17,23 @@ struct UpdaterError {
         invalidManifest,
         noZipAssetFound,
         appBundleNotFound,
+        foreignBundle,
+        versionMismatch,
+        notNewer,
+        unusableBundle,
+        installInProgress,
         system,
     };
 
     Kind kind = Kind::system;
-    int status = 0;       // invalidResponse
-    std::string expected; // checksumMismatch, teamIdentifierMismatch
-    std::string actual;   // checksumMismatch, teamIdentifierMismatch
-    std::string message;  // extractionFailed, invalidCodeSignature, system
+    int status = 0; // invalidResponse
+    // checksumMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch, notNewer (the
+    // running version)
+    std::string expected;
+    // checksumMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch, notNewer (the
+    // archive's version)
+    std::string actual;
+    std::string message; // extractionFailed, invalidCodeSignature, unusableBundle, system
 
     static UpdaterError invalidResponse(int status);
     static UpdaterError checksumMismatch(std::string expected, std::string actual);
@@ -34,6 +43,16 @@ struct UpdaterError {
     static UpdaterError invalidManifest();
     static UpdaterError noZipAssetFound();
     static UpdaterError appBundleNotFound();
+    // The signed bundle names another application than ours.
+    static UpdaterError foreignBundle(std::string expected, std::string actual);
+    // The signed bundle's version (and build) differ from what the release offered.
+    static UpdaterError versionMismatch(std::string offered, std::string actual);
+    // The signed bundle is not newer than the running copy.
+    static UpdaterError notNewer(std::string running, std::string actual);
+    // The bundle could not be started once in place (a link, no executable program).
+    static UpdaterError unusableBundle(std::string message);
+    // Another copy holds the installation lock of the same bundle.
+    static UpdaterError installInProgress();
     static UpdaterError system(std::string message);
 
     // The text in the language current at the moment of the call.

@@ -120,6 +120,15 @@ TEST_F(BundleInstallTest, SignedBundlePassesTheUpdatersChecks) {
     const fs::path archive = root / "Quarrymap.zip";
     std::ofstream(archive, std::ios::binary)
         << test::makeZip(test::entriesOf(bundle, "Quarrymap.app/"));
+    // Offered as what its bundle.json says, to a running copy older than anything.
+    const auto info = app_bundle::readInfo(bundle);
+    ASSERT_TRUE(info);
+    const KettleUpdater::Expected offered{
+        "net.tallowfen.quarrymap", info->value("CFBundleShortVersionString", ""),
+        info->contains("CFBundleVersion")
+            ? std::optional<std::int64_t>(std::stoll(info->value("CFBundleVersion", "")))
+            : std::nullopt,
+        "0.0.1", std::nullopt};
     struct Case {
         const char* name;
         std::optional<std::string> trusted;
@@ -136,8 +145,8 @@ TEST_F(BundleInstallTest, SignedBundlePassesTheUpdatersChecks) {
         const fs::path extracted = root / ("extract" + std::to_string(n++));
         fs::create_directories(extracted);
         const auto result = KettleUpdater::extractAndValidateApp(
-            archive, extracted, root / "opt/Quarrymap.app", c.trusted, {});
-        EXPECT_EQ(result.hasValue(), c.accepted);
+            archive, extracted, root / "opt/Quarrymap.app", c.trusted, offered, {});
+        EXPECT_EQ(result.hasValue(), c.accepted) << (result ? "" : result.error().description());
         if (!c.accepted && !result) {
             EXPECT_EQ(result.error().kind, UpdaterError::Kind::teamIdentifierMismatch);
         }

@@ -8,10 +8,12 @@
 
 #include "../cli/language_guard.h"
 #include "app/updater/bundle_signature.h"
+#include "app/updater/bundle_swap.h"
 #include "core/model/memory_preferences_store.h"
 #include "fake_data_fetcher.h"
 #include "fake_platform.h"
 #include "fake_release.h"
+#include "fake_unprivileged_user.h"
 
 namespace quarry {
 namespace {
@@ -20,8 +22,26 @@ namespace fs = std::filesystem;
 using Kind = UpdaterState::Kind;
 using test::ZipEntry;
 
-const std::map<std::string, std::string> kNewFiles{{"bin/quarrymap", "#!/bin/sh\necho new\n"},
-                                                   {"bundle.json", R"({"v":"2.0"})"}};
+// bundle.json of a release: identifier, version and build as the signer wrote them.
+std::string info(const std::string& identifier, const std::string& version,
+                 const std::string& build = {}) {
+    nlohmann::json json{{"CFBundleIdentifier", identifier},
+                        {"CFBundleShortVersionString", version}};
+    if (!build.empty()) {
+        json["CFBundleVersion"] = build;
+    }
+    return json.dump();
+}
+
+const std::map<std::string, std::string> kNewFiles{
+    {"bin/quarrymap", "#!/bin/sh\necho new\n"},
+    {"bundle.json", info("net.tallowfen.quarrymap", "2.0", "42")}};
+
+std::map<std::string, std::string> filesSaying(const std::string& bundleInfo) {
+    auto files = kNewFiles;
+    files["bundle.json"] = bundleInfo;
+    return files;
+}
 
 // An installed bundle, a trusted key, and archives of a newer release built and signed here.
 class KettleUpdaterInstallTest : public ::testing::Test {
@@ -30,7 +50,7 @@ protected:
         root = dir.path().toStdString();
         installed = root / "opt" / "Quarrymap.app";
         test::writeFiles(installed, {{"bin/quarrymap", "#!/bin/sh\necho old\n"},
-                                     {"bundle.json", R"({"v":"1.0"})"}});
+                                     {"bundle.json", info("net.tallowfen.quarrymap", "1.0")}});
         fs::create_directories(root / "tmp");
         before = test::treeDigest(root / "opt");
 
@@ -54,9 +74,11 @@ protected:
         return test::makeZip(test::entriesOf(staging, prefix));
     }
 
-    ReleaseInfo release(std::optional<std::string> sha256 = std::nullopt) {
+    ReleaseInfo release(std::optional<std::string> sha256 = std::nullopt,
+                        std::string version = "2.0", std::optional<std::int64_t> build = {}) {
         ReleaseInfo info;
-        info.version = "2.0";
+        info.version = std::move(version);
+        info.build = build;
         info.downloadURL = QUrl("https://x.test/Quarrymap.zip");
         info.sha256 = std::move(sha256);
         return info;
@@ -138,12 +160,25 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
             entry.data = "#!/bin/sh\nevil\n";
         }
     }
+    auto withoutExecBit = test::entriesOf(root / "staging", "Q.app/");
+    for (auto& entry : withoutExecBit) {
+        if (entry.path == "Q.app/bin/quarrymap") {
+            entry.mode = 0644;
+        }
+    }
+    auto linkedBundle = test::entriesOf(root / "staging", "real/");
+    linkedBundle.push_back({"Q.app", "real", ZipEntry::Type::symlink});
+    auto lockedFolder = test::entriesOf(root / "staging", "Q.app/");
+    lockedFolder.push_back({"Q.app/locked/", "", ZipEntry::Type::directory, 0});
+    lockedFolder.push_back({"Q.app/locked/big", std::string(1 << 20, 'x')});
     struct Case {
         const char* name;
         FetchResult answer;
         std::optional<std::string> sha256;
         std::string message; // a prefix of the failed text
         bool withoutKey = false;
+        std::string version = "2.0"; // offered
+        std::optional<std::int64_t> build = 42;
     };
     const Case cases[] = {
         {"404", FetchResponse{"", 404}, std::nullopt, "Invalid server response (HTTP 404)."},
@@ -171,15 +206,46 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
          "Team identifier mismatch (expected: " + ourTeam + ", got: " + otherTeam + ")."},
         {"a build without a key", FetchResponse{signedArchive("Q.app/"), 200}, std::nullopt,
          "Team identifier mismatch (expected: none, got: " + ourTeam + ").", true},
+        {"a folder of mode 0000", FetchResponse{test::makeZip(lockedFolder), 200}, std::nullopt,
+         "Invalid code signature: file not in the signature: locked/big"},
+        // The signed bundle.json decides, not what the manifest claims.
+        {"an older release offered as newer",
+         FetchResponse{
+             signedArchive("Q.app/", filesSaying(info("net.tallowfen.quarrymap", "0.1.0", "7"))),
+             200},
+         std::nullopt, "The archive holds version 0.1.0 (7), not the offered version 9.9.9.", false,
+         "9.9.9", std::nullopt},
+        {"another application",
+         FetchResponse{signedArchive("Q.app/", filesSaying(info("net.example.other", "2.0", "42"))),
+                       200},
+         std::nullopt,
+         "The archive holds another application (net.example.other) than "
+         "net.tallowfen.quarrymap."},
+        {"no identifier",
+         FetchResponse{signedArchive("Q.app/", filesSaying(R"({"CFBundleVersion":"42"})")), 200},
+         std::nullopt,
+         "The archive holds another application (none) than net.tallowfen.quarrymap."},
+        {"another build", FetchResponse{signedArchive("Q.app/"), 200}, std::nullopt,
+         "The archive holds version 2.0 (42), not the offered version 2.0 (43).", false, "2.0", 43},
+        {"not newer than the running copy",
+         FetchResponse{
+             signedArchive("Q.app/", filesSaying(info("net.tallowfen.quarrymap", "1.0", "42"))),
+             200},
+         std::nullopt,
+         "The archive holds version 1.0 (42), which is not newer than the running version 1.0.",
+         false, "1.0", 42},
+        // What the helper could not put in place and start.
+        {"a linked bundle folder", FetchResponse{test::makeZip(linkedBundle), 200}, std::nullopt,
+         "Unusable application in the archive: Q.app is a symbolic link"},
+        {"a program without its exec bit", FetchResponse{test::makeZip(withoutExecBit), 200},
+         std::nullopt, "Unusable application in the archive: bin/quarrymap is not executable"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.withoutKey) {
-            updater->setPlatform(
-                test::fakePlatform(installed, root / "tmp", {}, spawned, terminations));
-        }
+        updater->setPlatform(test::fakePlatform(installed, root / "tmp", c.withoutKey ? "" : key,
+                                                spawned, terminations));
         fetcher->answer(c.answer);
-        install(release(c.sha256));
+        install(release(c.sha256, c.version, c.build));
         EXPECT_EQ(updater->state().kind(), Kind::failed);
         EXPECT_EQ(updater->state().text().substr(0, c.message.size()), c.message)
             << updater->state().text();
@@ -188,6 +254,78 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
         EXPECT_FALSE(temporaryFolderLeft());
         EXPECT_EQ(test::treeDigest(root / "opt"), before);
     }
+}
+
+TEST_F(KettleUpdaterInstallTest, OneInstallationAtATimePerBundle) {
+    const LanguageGuard english(AppLanguage::en);
+    fetcher->hold();
+    updater->downloadAndInstall(release());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fetcher->calls.size() == 1; }, 5000));
+
+    // Another running copy of the same bundle asks while the first downloads.
+    std::vector<relaunch_helper::Request> otherSpawned;
+    int otherTerminations = 0;
+    KettleUpdater other("tallowfen/Quarrymap", "net.tallowfen.quarrymap", "1.0", std::nullopt,
+                        std::make_shared<MemoryPreferencesStore>(), fetcher);
+    other.setPlatform(
+        test::fakePlatform(installed, root / "tmp", key, otherSpawned, otherTerminations));
+    other.downloadAndInstall(release());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.state().kind() == Kind::failed; }, 5000));
+    EXPECT_EQ(other.state().text(), "Another copy of Quarrymap is already installing an update.");
+    EXPECT_EQ(fetcher->calls.size(), 1u);
+
+    // The first goes on and hands its lock to the helper, keeping none itself.
+    fetcher->release(0, FetchResponse{signedArchive("Quarrymap.app/"), 200});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return terminations > 0; }, 10000))
+        << updater->state().text();
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_GE(spawned[0].lockHandle, 0);
+    EXPECT_TRUE(bundle_swap::Lock::tryAcquire(installed).hasValue());
+    EXPECT_TRUE(otherSpawned.empty());
+}
+
+TEST_F(KettleUpdaterInstallTest, OffersTheInstallationOnlyWhereTheSwapCanHappen) {
+    EXPECT_TRUE(updater->canInstallInPlace());
+    fs::create_directory_symlink(installed, root / "opt/Linked.app");
+    struct Case {
+        const char* name;
+        std::optional<fs::path> bundle;
+    };
+    const Case cases[] = {
+        {"a copy outside a bundle", std::nullopt},
+        {"a bundle gone since launch", root / "opt/Gone.app"},
+        {"a bundle reached through a link", root / "opt/Linked.app"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto platform = test::fakePlatform(installed, root / "tmp", key, spawned, terminations);
+        platform.bundlePath = c.bundle;
+        updater->setPlatform(platform);
+        EXPECT_FALSE(updater->canInstallInPlace());
+    }
+    // A folder its user cannot write in, as that user (root writes anywhere).
+    const fs::path shared = root / "shared";
+    fs::create_directories(shared);
+    fs::permissions(root, fs::perms::others_exec, fs::perm_options::add);
+    const auto complaint = test::complaintAsUnprivilegedUser(shared, [&]() -> std::string {
+        test::writeFiles(shared / "Quarrymap.app", {{"bin/quarrymap", "#!/bin/sh\n"}});
+        if (auto blocker = bundle_swap::replaceBlocker(shared / "Quarrymap.app")) {
+            return "writable folder refused: " + *blocker;
+        }
+        fs::permissions(shared, fs::perms::owner_read | fs::perms::owner_exec);
+        if (!bundle_swap::replaceBlocker(shared / "Quarrymap.app")) {
+            return "read-only folder accepted";
+        }
+        return {};
+    });
+    EXPECT_EQ(complaint.value_or(""), ""); // nothing: no user whom permissions bind
+    // The probes leave nothing beside the bundle.
+    std::vector<std::string> beside;
+    for (const auto& item : fs::directory_iterator(root / "opt")) {
+        beside.push_back(item.path().filename().string());
+    }
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"Linked.app", "Quarrymap.app"}));
 }
 
 } // namespace

@@ -6,9 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
+#include "app/updater/bundle_swap.h"
 #include "fake_release.h"
 
 namespace quarry {
@@ -23,7 +34,22 @@ std::string readText(const fs::path& path) {
     return out.str();
 }
 
-// The real script on temporary folders: the "application" writes a marker when started.
+// Waits for a helper started by this process to end; false after 20 s.
+bool waitForHelper(long pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        const pid_t ended = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+        if (ended == pid || (ended < 0 && errno == ECHILD)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The real helper (the program in its helper mode) on temporary folders: the "application" is a
+// script that writes which copy it is to a marker when started.
 class RelaunchHelperTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -32,74 +58,194 @@ protected:
         temp = root / "QuarrymapUpdate-X";
         newApp = temp / "extracted" / "Quarrymap.app";
         marker = root / "started";
-        test::writeFiles(dest,
-                         {{"bin/quarrymap", "#!/bin/sh\necho old > " + marker.string() + "\n"},
-                          {"share/old.txt", "old"}});
+        log = root / "cache" / "update.log";
+        test::writeFiles(dest, {{"bin/quarrymap", program("old")}, {"share/old.txt", "old"}});
     }
 
-    // Runs the script to its end (the helper's own start is detached, so it is waited for by
-    // looking at its effects).
-    void runScript(long parentPid = 999999) {
-        relaunch_helper::Request request{newApp.string(), dest.string(), temp.string(),
-                                         (root / "cache" / "update.log").string(), parentPid};
-        ASSERT_FALSE(relaunch_helper::spawn(request));
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !fs::exists(temp); }, 10000))
-            << "the script did not end";
+    std::string program(const std::string& copy, const std::string& then = {}) const {
+        return "#!/bin/sh\necho " + copy + " > " + marker.string() + "\n" + then;
+    }
+
+    relaunch_helper::Request request(long parentPid = 999999, int lock = -1) const {
+        return {QUARRYMAP_BINARY, newApp.string(), dest.string(), temp.string(),
+                log.string(),     parentPid,       lock};
+    }
+
+    // Starts the helper and waits for its end.
+    void runHelper(long parentPid = 999999) {
+        const auto pid = relaunch_helper::spawn(request(parentPid));
+        ASSERT_TRUE(pid) << pid.error();
+        ASSERT_TRUE(waitForHelper(*pid)) << "the helper did not end";
+    }
+
+    std::string startedCopy() const {
+        (void)QTest::qWaitFor([this] { return fs::exists(marker) && !readText(marker).empty(); },
+                              5000);
+        return readText(marker);
+    }
+
+    // Every entry beside the installed bundle, itself included.
+    std::vector<std::string> installFolder() const {
+        std::vector<std::string> names;
+        for (const auto& item : fs::directory_iterator(root / "opt")) {
+            names.push_back(item.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
     }
 
     QTemporaryDir dir;
-    fs::path root, dest, temp, newApp, marker;
+    fs::path root, dest, temp, newApp, marker, log;
 };
 
 TEST_F(RelaunchHelperTest, SwapsStartsTheNewCopyAndCleansUp) {
-    test::writeFiles(newApp, {{"bin/quarrymap", "#!/bin/sh\necho new > " + marker.string() + "\n"},
-                              {"share/new.txt", "new"}});
-    runScript();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return fs::exists(marker); }, 10000));
-    EXPECT_EQ(readText(marker), "new\n");
+    test::writeFiles(newApp, {{"bin/quarrymap", program("new")}, {"share/new.txt", "new"}});
+    // A staged copy left by a helper stopped by force is removed by the next one.
+    test::writeFiles(root / "opt/.Quarrymap.app.update-ABCDEF", {{"bin/quarrymap", "stale"}});
+    runHelper();
+    EXPECT_EQ(startedCopy(), "new\n");
     EXPECT_TRUE(fs::exists(dest / "share/new.txt"));
     EXPECT_FALSE(fs::exists(dest / "share/old.txt"));
-    std::size_t entries = 0;
-    for (const auto& item : fs::directory_iterator(root / "opt")) {
-        (void)item;
-        ++entries;
-    }
-    EXPECT_EQ(entries, 1u); // no copy aside is left
+    EXPECT_EQ(installFolder(), std::vector<std::string>{"Quarrymap.app"});
+    EXPECT_FALSE(fs::exists(temp));
 }
 
-TEST_F(RelaunchHelperTest, AFailedSwapRestoresTheOldCopyAndLogs) {
-    test::writeFiles(newApp, {{"share/new.txt", "no executable"}});
+TEST_F(RelaunchHelperTest, AFailedInstallationKeepsAndStartsTheOldCopy) {
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"no program",
+         {{"share/new.txt", "no executable"}},
+         "the new copy cannot be installed: bin/quarrymap is missing"},
+        {"a program that cannot start", {{"bin/quarrymap", "not a program"}}, "was restored"},
+    };
     const auto before = test::treeDigest(dest);
-    runScript();
-    EXPECT_EQ(test::treeDigest(dest), before);
-    EXPECT_NE(readText(root / "cache" / "update.log").find("was restored"), std::string::npos);
-    EXPECT_FALSE(fs::exists(marker)); // nothing started
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(marker);
+        fs::remove(log);
+        fs::remove_all(temp);
+        test::writeFiles(newApp, c.files);
+        runHelper();
+        EXPECT_EQ(test::treeDigest(dest), before);
+        EXPECT_EQ(startedCopy(), "old\n");
+        EXPECT_NE(readText(log).find(c.logged), std::string::npos) << readText(log);
+        EXPECT_EQ(installFolder(), std::vector<std::string>{"Quarrymap.app"});
+        EXPECT_FALSE(fs::exists(temp));
+    }
 }
 
 TEST_F(RelaunchHelperTest, WaitsForTheQuittingProcess) {
-    test::writeFiles(newApp,
-                     {{"bin/quarrymap", "#!/bin/sh\necho new > " + marker.string() + "\n"}});
+    test::writeFiles(newApp, {{"bin/quarrymap", program("new")}});
     QProcess quitting;
     quitting.start("/bin/sleep", {"0.5"});
     ASSERT_TRUE(quitting.waitForStarted());
-    relaunch_helper::Request request{newApp.string(), dest.string(), temp.string(),
-                                     (root / "update.log").string(), quitting.processId()};
-    ASSERT_FALSE(relaunch_helper::spawn(request));
+    const auto pid = relaunch_helper::spawn(request(quitting.processId()));
+    ASSERT_TRUE(pid) << pid.error();
     QTest::qWait(200);
     EXPECT_TRUE(fs::exists(dest / "share/old.txt")); // not yet: the process still runs
     quitting.waitForFinished();
-    EXPECT_TRUE(QTest::qWaitFor([this] { return fs::exists(marker); }, 10000));
+    ASSERT_TRUE(waitForHelper(*pid));
+    EXPECT_EQ(startedCopy(), "new\n");
 }
 
 TEST_F(RelaunchHelperTest, RefusesADestinationThatIsNoBundle) {
     const fs::path system = root / "usr";
     test::writeFiles(system, {{"bin/quarrymap", "system"}});
-    test::writeFiles(newApp, {{"bin/quarrymap", "#!/bin/sh\n"}});
-    relaunch_helper::Request request{newApp.string(), system.string(), temp.string(),
-                                     (root / "update.log").string(), 999999};
-    ASSERT_FALSE(relaunch_helper::spawn(request));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !fs::exists(temp); }, 10000));
+    test::writeFiles(newApp, {{"bin/quarrymap", program("new")}});
+    auto toSystem = request();
+    toSystem.dest = system.string();
+    const auto pid = relaunch_helper::spawn(toSystem);
+    ASSERT_TRUE(pid) << pid.error();
+    ASSERT_TRUE(waitForHelper(*pid));
     EXPECT_EQ(readText(system / "bin/quarrymap"), "system");
+    EXPECT_FALSE(fs::exists(temp));
+}
+
+// Killed the moment the bundle's name leaves the install path, the helper must already have put
+// a whole copy there: the swap is one step.
+TEST_F(RelaunchHelperTest, KilledDuringTheSwapTheInstallPathStillHoldsACopy) {
+    test::writeFiles(newApp, {{"bin/quarrymap", program("new")}, {"share/new.txt", "new"}});
+    const auto oldCopy = test::treeDigest(dest);
+    const auto newCopy = test::treeDigest(newApp);
+    const int events = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(events, 0);
+    ASSERT_GE(::inotify_add_watch(events, (root / "opt").c_str(), IN_MOVED_FROM | IN_DELETE), 0);
+    const auto pid = relaunch_helper::spawn(request());
+    ASSERT_TRUE(pid) << pid.error();
+
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!killed && std::chrono::steady_clock::now() < deadline) {
+        pollfd ready{events, POLLIN, 0};
+        if (::poll(&ready, 1, 100) <= 0) {
+            continue;
+        }
+        alignas(inotify_event) char buffer[4096];
+        const ssize_t size = ::read(events, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < size;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            if (event->len > 0 && std::string(event->name) == "Quarrymap.app") {
+                ::kill(-static_cast<pid_t>(*pid), SIGKILL); // its whole session
+                ::kill(static_cast<pid_t>(*pid), SIGKILL);
+                killed = true;
+                break;
+            }
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::close(events);
+    ASSERT_TRUE(waitForHelper(*pid));
+    ASSERT_TRUE(killed) << "the bundle's name never left the install path";
+    ASSERT_TRUE(fs::exists(dest / "bin/quarrymap")) << "nothing at the install path";
+    const auto now = test::treeDigest(dest);
+    EXPECT_TRUE(now == oldCopy || now == newCopy);
+}
+
+TEST_F(RelaunchHelperTest, TwoHelpersAtOnceTakeTurns) {
+    const fs::path otherTemp = root / "QuarrymapUpdate-Y";
+    const fs::path otherApp = otherTemp / "extracted/Quarrymap.app";
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        test::writeFiles(newApp, {{"bin/quarrymap", program("a")}, {"share/a.txt", "a"}});
+        test::writeFiles(otherApp, {{"bin/quarrymap", program("b")}, {"share/b.txt", "b"}});
+        const auto a = test::treeDigest(newApp);
+        const auto b = test::treeDigest(otherApp);
+        auto second = request();
+        second.newApp = otherApp.string();
+        second.tempDir = otherTemp.string();
+        const auto first = relaunch_helper::spawn(request());
+        const auto other = relaunch_helper::spawn(second);
+        ASSERT_TRUE(first && other);
+        ASSERT_TRUE(waitForHelper(*first) && waitForHelper(*other));
+        const auto now = test::treeDigest(dest);
+        EXPECT_TRUE(now == a || now == b);
+        EXPECT_EQ(installFolder(), std::vector<std::string>{"Quarrymap.app"});
+    }
+}
+
+TEST_F(RelaunchHelperTest, HoldsTheHandedLockUntilTheNewCopyRuns) {
+    // The new copy keeps running a while: it must not keep the lock.
+    test::writeFiles(newApp, {{"bin/quarrymap", program("new", "exec sleep 2\n")}});
+    QProcess quitting;
+    quitting.start("/bin/sleep", {"0.5"});
+    ASSERT_TRUE(quitting.waitForStarted());
+    auto lock = bundle_swap::Lock::tryAcquire(dest);
+    ASSERT_TRUE(lock);
+    const auto pid = relaunch_helper::spawn(request(quitting.processId(), lock->descriptor()));
+    ASSERT_TRUE(pid) << pid.error();
+    lock = unexpected(0); // the application quits: only the helper's copy is left
+
+    const auto whileWaiting = bundle_swap::Lock::tryAcquire(dest);
+    ASSERT_FALSE(whileWaiting);
+    EXPECT_EQ(whileWaiting.error(), EWOULDBLOCK);
+    quitting.waitForFinished();
+    ASSERT_TRUE(waitForHelper(*pid));
+    EXPECT_EQ(startedCopy(), "new\n");
+    EXPECT_TRUE(bundle_swap::Lock::tryAcquire(dest).hasValue());
 }
 
 } // namespace

@@ -195,6 +195,7 @@ TEST_F(UpdateSheetTest, UpdateAndRelaunchStartsOneInstallation) {
     QTemporaryDir folder;
     KettleUpdater::Platform platform = KettleUpdater::defaultPlatform();
     platform.bundlePath = std::filesystem::path(folder.path().toStdString()) / "Quarrymap.app";
+    std::filesystem::create_directories(*platform.bundlePath);
     platform.temporaryRoot = std::filesystem::path(folder.path().toStdString()) / "tmp";
     model().updater().setPlatform(platform);
     UpdateSheet sheet(model(), [this] { ++closes; });
