@@ -284,6 +284,28 @@ TEST_F(KettleUpdaterInstallTest, OneInstallationAtATimePerBundle) {
     EXPECT_TRUE(otherSpawned.empty());
 }
 
+// The window closed while the archive downloads or is checked: the folder goes with the updater.
+TEST_F(KettleUpdaterInstallTest, AnAbandonedInstallationLeavesNoTemporaryFolder) {
+    for (const bool duringChecks : {false, true}) {
+        SCOPED_TRACE(duringChecks ? "during the checks" : "during the download");
+        SetUp();
+        fetcher->hold();
+        updater->downloadAndInstall(release());
+        const auto calls = fetcher->calls.size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fetcher->calls.size() > calls; }, 5000));
+        EXPECT_TRUE(temporaryFolderLeft());
+        if (duringChecks) {
+            fetcher->release(calls, FetchResponse{signedArchive("Quarrymap.app/"), 200});
+            ASSERT_TRUE(QTest::qWaitFor(
+                [this] { return updater->state().kind() == Kind::installing; }, 5000));
+        }
+        updater.reset();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(temporaryFolderLeft());
+        EXPECT_TRUE(spawned.empty());
+    }
+}
+
 TEST_F(KettleUpdaterInstallTest, OffersTheInstallationOnlyWhereTheSwapCanHappen) {
     EXPECT_TRUE(updater->canInstallInPlace());
     fs::create_directory_symlink(installed, root / "opt/Linked.app");
