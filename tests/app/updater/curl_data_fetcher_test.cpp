@@ -200,14 +200,20 @@ TEST_F(HttpsEndToEndTest, FileAddressesOnlyWhereTheRequestAllowsThem) {
     EXPECT_NE(redirect.error().message.find("file"), std::string::npos) << redirect.error().message;
 }
 
-// The updater over the real fetcher: manifest, signed archive, hand-over to the script.
+// The updater over the real fetcher: manifest, signed archive, hand-over to the helper.
 class HttpsUpdaterTest : public HttpsEndToEndTest {
 protected:
+    static std::string bundleInfo(const std::string& version) {
+        return nlohmann::json{{"CFBundleIdentifier", "net.tallowfen.quarrymap"},
+                              {"CFBundleShortVersionString", version}}
+            .dump();
+    }
+
     void SetUp() override {
         root = dir.path().toStdString();
         installed = root / "opt" / "Quarrymap.app";
         test::writeFiles(installed, {{"bin/quarrymap", "#!/bin/sh\necho old\n"},
-                                     {"bundle.json", R"({"v":"1.0"})"}});
+                                     {"bundle.json", bundleInfo("1.0")}});
         fs::create_directories(root / "tmp");
         before = test::treeDigest(root / "opt");
     }
@@ -248,7 +254,7 @@ protected:
     std::string publishSignedRelease(const std::string& name) {
         const fs::path staging = root / "staging";
         test::writeFiles(staging, {{"bin/quarrymap", "#!/bin/sh\necho new\n"},
-                                   {"bundle.json", R"({"v":"2.0"})"}});
+                                   {"bundle.json", bundleInfo("2.0")}});
         EXPECT_FALSE(bundle_signature::sign(staging, key));
         const std::string archive = test::makeZip(test::entriesOf(staging, "Quarrymap.app/"));
         writeFile(docs / name, archive);
