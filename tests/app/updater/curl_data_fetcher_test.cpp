@@ -57,7 +57,10 @@ protected:
         server = new QProcess;
         server->start("python3",
                       {QString::fromStdString(
-                           (fs::path(__FILE__).parent_path() / "https_test_server.py").string()),
+                           // __FILE__ is relative to the build folder, not to where tests run.
+                           (fs::path(QUARRYMAP_TEST_DATA_DIR).parent_path() / "app/updater" /
+                            "https_test_server.py")
+                               .string()),
                        QString::fromStdString(trusted.string()),
                        QString::fromStdString((root / "server.key").string()),
                        QString::fromStdString(docs.string())});
