@@ -260,7 +260,9 @@ void ScanController::streamEnded(Generation token) {
     }
     setPortScanInProgress(true);
     setPortScanProgress({0, static_cast<int>(alive.size())});
-    executePortScan(std::move(alive), PortScanner::commonPorts(), true, token);
+    executePortScan(std::move(alive),
+                    std::make_shared<const std::vector<int>>(PortScanner::commonPorts()), true,
+                    token);
 }
 
 void ScanController::finishRun() {

@@ -371,8 +371,11 @@ private:
 
     // --- Port scan -------------------------------------------------------------------------
     struct PortPass;
-    void executePortScan(std::vector<Host> targets, std::vector<int> ports, bool fetchBanners,
+    void executePortScan(std::vector<Host> targets, Operations::Ports ports, bool fetchBanners,
                          Generation token);
+    // Whether the pass of `token` is still the one that runs: a slot connected to a signal the
+    // pass emits may have stopped or replaced it.
+    bool isRunningPass(Generation token) const;
     void launchProbes();
     void probeDone(Generation token, const Uuid& id, const std::string& ip,
                    std::vector<int> openPorts);

@@ -16,7 +16,8 @@ struct ScanController::PortPass {
     struct Job {
         Uuid id;
         std::string ip;
-        std::vector<int> ports;
+        // Every probe of the pass shares the pass's one list; a banner read has its own few.
+        Operations::Ports ports;
     };
 
     Generation token = 0;

@@ -39,24 +39,33 @@ void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
     startElapsedTimer();
     setPortScanInProgress(true);
     setPortScanProgress({0, static_cast<int>(targets.size())});
-    executePortScan(std::move(targets), std::move(ports), fetchBanners, token);
+    executePortScan(std::move(targets), std::make_shared<const std::vector<int>>(std::move(ports)),
+                    fetchBanners, token);
 }
 
-void ScanController::executePortScan(std::vector<Host> targets, std::vector<int> ports,
+void ScanController::executePortScan(std::vector<Host> targets, Operations::Ports ports,
                                      bool fetchBanners, Generation token) {
     if (token != m_generation) {
         return;
     }
     setPhase(ScanPhase::ports);
+    if (token != m_generation) {
+        return;
+    }
     endPortPass();
     m_portPass = std::make_unique<PortPass>();
     m_portPass->token = token;
     m_portPass->fetchBanners = fetchBanners;
+    m_portPass->jobs.reserve(targets.size());
     for (auto& target : targets) {
         m_portPass->targetIds.insert(target.id);
         m_portPass->jobs.push_back({target.id, std::move(target.ip), ports});
     }
     launchProbes();
+}
+
+bool ScanController::isRunningPass(Generation token) const {
+    return token == m_generation && m_portPass && m_portPass->token == token;
 }
 
 void ScanController::launchProbes() {
@@ -79,34 +88,39 @@ void ScanController::launchProbes() {
     }
 }
 
+// Each result is applied, then its progress published; after every signal the pass may be gone.
 void ScanController::probeDone(Generation token, const Uuid& id, const std::string& ip,
                                std::vector<int> openPorts) {
-    if (!m_portPass || m_portPass->token != token || token != m_generation ||
-        m_portPass->bannerStage) {
+    if (!isRunningPass(token) || m_portPass->bannerStage) {
         return;
     }
-    auto& pass = *m_portPass;
-    --pass.inFlight;
+    --m_portPass->inFlight;
+    ++m_portPass->completed;
     if (const auto index = indexOf(id, ip)) {
         Host host = m_hosts[static_cast<std::size_t>(*index)];
         host.openPorts = std::move(openPorts); // an empty result too: nothing is open
         updateHost(*index, std::move(host));
-        if (token != m_generation) {
+        if (!isRunningPass(token)) {
             return;
         }
     }
-    ++pass.completed;
-    setPortScanProgress({pass.completed, static_cast<int>(pass.jobs.size())});
-    launchProbes();
+    setPortScanProgress({m_portPass->completed, static_cast<int>(m_portPass->jobs.size())});
+    if (isRunningPass(token)) {
+        launchProbes();
+    }
 }
 
 void ScanController::startBannerPass() {
-    auto& pass = *m_portPass;
-    if (!pass.fetchBanners) {
-        endPortPassAndFinish(pass.token);
+    const Generation token = m_portPass->token;
+    if (!m_portPass->fetchBanners) {
+        endPortPassAndFinish(token);
         return;
     }
     setPhase(ScanPhase::banners);
+    if (!isRunningPass(token)) {
+        return;
+    }
+    auto& pass = *m_portPass;
     pass.bannerStage = true;
     pass.jobs.clear();
     for (const auto& host : m_hosts) {
@@ -117,14 +131,17 @@ void ScanController::startBannerPass() {
         std::copy_if(host.openPorts.begin(), host.openPorts.end(), std::back_inserter(kept),
                      isBannerPort);
         if (!kept.empty()) {
-            pass.jobs.push_back({host.id, host.ip, std::move(kept)});
+            pass.jobs.push_back(
+                {host.id, host.ip, std::make_shared<const std::vector<int>>(std::move(kept))});
         }
     }
     pass.next = 0;
     pass.completed = 0;
     pass.failures = 0;
     setPortScanProgress({0, static_cast<int>(pass.jobs.size())});
-    launchBannerReads();
+    if (isRunningPass(token)) {
+        launchBannerReads();
+    }
 }
 
 void ScanController::launchBannerReads() {
@@ -133,6 +150,9 @@ void ScanController::launchBannerReads() {
         const Generation token = pass.token;
         if (pass.failures > 0) {
             mergeWarning(ScanWarning::bannerFetchFailures(pass.failures));
+            if (!isRunningPass(token)) {
+                return;
+            }
         }
         endPortPassAndFinish(token);
         return;
@@ -140,7 +160,7 @@ void ScanController::launchBannerReads() {
     while (pass.inFlight < PortPass::window && pass.next < pass.jobs.size()) {
         const auto& job = pass.jobs[pass.next++];
         ++pass.inFlight;
-        m_operations.banner(job.ip, job.ports, pass.stop.get_token(),
+        m_operations.banner(job.ip, *job.ports, pass.stop.get_token(),
                             [self = QPointer<ScanController>(this), token = pass.token, id = job.id,
                              ip = job.ip](std::optional<std::string> text) mutable {
                                 onMainThread(self, [token, id, ip, text = std::move(text)](
@@ -153,22 +173,23 @@ void ScanController::launchBannerReads() {
 
 void ScanController::bannerDone(Generation token, const Uuid& id, const std::string& ip,
                                 std::optional<std::string> text) {
-    if (!m_portPass || m_portPass->token != token || token != m_generation ||
-        !m_portPass->bannerStage) {
+    if (!isRunningPass(token) || !m_portPass->bannerStage) {
         return;
     }
-    auto& pass = *m_portPass;
-    --pass.inFlight;
-    ++pass.completed;
-    setPortScanProgress({pass.completed, static_cast<int>(pass.jobs.size())});
+    --m_portPass->inFlight;
+    ++m_portPass->completed;
     if (!text) {
-        ++pass.failures; // an earlier title stays
+        ++m_portPass->failures; // an earlier title stays
     } else if (const auto index = indexOf(id, ip)) {
         Host host = m_hosts[static_cast<std::size_t>(*index)];
         host.serviceTitle = std::move(text);
         updateHost(*index, std::move(host));
+        if (!isRunningPass(token)) {
+            return;
+        }
     }
-    if (token == m_generation && m_portPass) {
+    setPortScanProgress({m_portPass->completed, static_cast<int>(m_portPass->jobs.size())});
+    if (isRunningPass(token)) {
         launchBannerReads();
     }
 }

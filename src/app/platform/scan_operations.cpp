@@ -11,10 +11,10 @@ namespace quarry {
 
 namespace {
 
-asio::awaitable<void> probeAndReport(std::string ip, std::vector<int> ports,
+asio::awaitable<void> probeAndReport(std::string ip, ScanOperations::Ports ports,
                                      ScanOperations::ProbeDone done) {
-    auto open = co_await PortScanner::probe(std::move(ip), std::move(ports),
-                                            ScanOperations::probeTimeoutMs);
+    auto open = co_await PortScanner::probeShared(std::move(ip), std::move(ports),
+                                                  ScanOperations::probeTimeoutMs);
     done(std::move(open));
 }
 
@@ -33,7 +33,7 @@ ScanOperations::Scan ScanOperations::engineScan() {
 }
 
 ScanOperations::Probe ScanOperations::engineProbe() {
-    return [](std::string ip, std::vector<int> ports, std::stop_token stop, ProbeDone done) {
+    return [](std::string ip, Ports ports, std::stop_token stop, ProbeDone done) {
         EngineExecutor::Task task = [ip = std::move(ip), ports = std::move(ports),
                                      done = std::move(done)]() mutable {
             return probeAndReport(std::move(ip), std::move(ports), std::move(done));

@@ -4,6 +4,7 @@
 #include "core/model/scan_profile.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -21,9 +22,11 @@ struct ScanOperations {
     static constexpr int probeTimeoutMs = 800;
 
     using Scan = std::function<ScanStream(std::vector<std::string> addresses, ScanProfile profile)>;
+    // One list for every host of a pass, never copied per host. Never null.
+    using Ports = std::shared_ptr<const std::vector<int>>;
     using ProbeDone = std::function<void(std::vector<int> openPorts)>;
-    using Probe = std::function<void(std::string ip, std::vector<int> ports, std::stop_token stop,
-                                     ProbeDone done)>;
+    using Probe =
+        std::function<void(std::string ip, Ports ports, std::stop_token stop, ProbeDone done)>;
     using BannerDone = std::function<void(std::optional<std::string> text)>;
     using Banner = std::function<void(std::string ip, std::vector<int> ports, std::stop_token stop,
                                       BannerDone done)>;

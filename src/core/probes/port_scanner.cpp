@@ -200,15 +200,21 @@ const std::vector<int>& PortScanner::commonPorts() {
 
 asio::awaitable<std::vector<int>> PortScanner::probe(std::string ip, std::vector<int> ports,
                                                      int timeoutMs) {
+    co_return co_await probeShared(
+        std::move(ip), std::make_shared<const std::vector<int>>(std::move(ports)), timeoutMs);
+}
+
+asio::awaitable<std::vector<int>> PortScanner::probeShared(std::string ip, SharedPorts ports,
+                                                           int timeoutMs) {
     std::vector<int> open;
     asio::error_code error;
     const auto address = asio::ip::make_address_v4(ip, error);
-    if (error || ports.empty()) {
+    if (error || ports->empty()) {
         co_return open;
     }
-    co_await async::forEachWindowed(ports.size(), perHostConcurrency,
+    co_await async::forEachWindowed(ports->size(), perHostConcurrency,
                                     [&](std::size_t index) -> asio::awaitable<void> {
-                                        const int port = ports[index];
+                                        const int port = (*ports)[index];
                                         if (co_await probeOne(address, port, timeoutMs)) {
                                             open.push_back(port);
                                         }

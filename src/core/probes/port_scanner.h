@@ -6,6 +6,7 @@
 
 #include "core/async/awaitables.h"
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -32,6 +33,11 @@ public:
     // far are returned. Text that is not a dotted quad, or a port outside 1-65535, is closed.
     static asio::awaitable<std::vector<int>> probe(std::string ip, std::vector<int> ports,
                                                    int timeoutMs);
+    // The same over a list that many probes share: a pass of all 65,535 ports over thousands
+    // of hosts keeps one copy of it. Never null.
+    using SharedPorts = std::shared_ptr<const std::vector<int>>;
+    static asio::awaitable<std::vector<int>> probeShared(std::string ip, SharedPorts ports,
+                                                         int timeoutMs);
 
     // A port list as users type it: "22, 80, 8000-8002". Pieces are separated by commas, each
     // a port or a low-high range (1-65535, spaces and tabs allowed around the numbers and the

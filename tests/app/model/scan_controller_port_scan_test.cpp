@@ -242,5 +242,91 @@ TEST_F(PortScanTest, ADeepRunWithNoAliveHostStillPassesThroughItsPhases) {
     EXPECT_EQ(controller->state(), State::done(0, 1));
 }
 
+// A view's slot may stop the run from any signal the pass emits, as the drain of scan events
+// allows. Whatever the signal, the pass ends there: nothing is written, counted or started after
+// the stop, and its operations are told to stop.
+struct StopFromSignal {
+    const char* name;
+    void (ScanController::*signal)();
+    ScanPhase phase;
+    int progress; // the stop waits for at least this progress in that phase
+};
+
+class PortPassStopTest : public PortScanTest, public ::testing::WithParamInterface<StopFromSignal> {
+protected:
+    // Host 0 has nothing open; host 2's banner cannot be read; every other host has a title.
+    void answerEverything() {
+        for (;;) {
+            if (const auto pending = probes.pendingProbes(); !pending.empty()) {
+                ++answered;
+                const bool closed = pending.front().ip == address(0);
+                probes.answerProbe(pending.front().ip,
+                                   closed ? std::vector<int>{} : std::vector<int>{80});
+            } else if (const auto banners = probes.pendingBanners(); !banners.empty()) {
+                ++answered;
+                const auto& ip = banners.front().ip;
+                probes.answerBanner(ip, ip == address(2) ? std::nullopt
+                                                         : std::optional<std::string>("t " + ip));
+            } else {
+                return;
+            }
+            settle();
+        }
+    }
+
+    int answered = 0;
+};
+
+TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
+    const auto& tc = GetParam();
+    listHosts(8, {}, "old title");
+    std::optional<std::vector<Host>> hostsAtStop;
+    std::vector<ScanWarning> warningsAtStop;
+    int answeredAtStop = 0;
+    std::vector<testing::ScriptedProbes::Call> stopped;
+    QObject::connect(controller.get(), tc.signal, controller.get(), [&] {
+        auto& c = *controller;
+        if (hostsAtStop || !c.portScanInProgress() || c.phase() != tc.phase ||
+            c.portScanProgress().scanned < tc.progress) {
+            return;
+        }
+        hostsAtStop = c.hosts();
+        warningsAtStop = c.warnings();
+        c.stop();
+        stopped = probes.pendingProbes();
+        const auto banners = probes.pendingBanners();
+        stopped.insert(stopped.end(), banners.begin(), banners.end());
+        answeredAtStop = answered;
+    });
+    controller->runPortScan({80}, true, allIds());
+    answerEverything();
+
+    ASSERT_TRUE(hostsAtStop) << "the signal never came";
+    EXPECT_EQ(controller->state(), State::stopped(8, 8));
+    EXPECT_FALSE(controller->portScanInProgress());
+    EXPECT_EQ(controller->hosts(), *hostsAtStop) << "nothing is written after the stop";
+    EXPECT_EQ(controller->warnings(), warningsAtStop);
+    for (const auto& call : stopped) {
+        EXPECT_TRUE(call.stop.stop_requested()) << call.ip;
+    }
+    EXPECT_EQ(answered - answeredAtStop, static_cast<int>(stopped.size()))
+        << "no operation starts after the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, PortPassStopTest,
+    ::testing::Values(
+        StopFromSignal{"ProbeProgress", &ScanController::portScanProgressChanged, ScanPhase::ports,
+                       1},
+        StopFromSignal{"ProbedHost", &ScanController::hostsChanged, ScanPhase::ports, 0},
+        StopFromSignal{"BannerPhase", &ScanController::phaseChanged, ScanPhase::banners, 0},
+        StopFromSignal{"BannerProgressAfterATitle", &ScanController::portScanProgressChanged,
+                       ScanPhase::banners, 1},
+        StopFromSignal{"BannerProgressAfterAFailure", &ScanController::portScanProgressChanged,
+                       ScanPhase::banners, 2},
+        StopFromSignal{"TitledHost", &ScanController::hostsChanged, ScanPhase::banners, 0},
+        StopFromSignal{"BannerWarning", &ScanController::warningsChanged, ScanPhase::banners, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace quarry

@@ -31,9 +31,9 @@ template <typename Queue> std::vector<ScriptedProbes::Call> callsOf(const Queue&
 
 // The controller calls these on the main thread; the test answers there too, so no lock.
 ScanOperations::Probe ScriptedProbes::probe() {
-    return [this](std::string ip, std::vector<int> ports, std::stop_token stop,
+    return [this](std::string ip, ScanOperations::Ports ports, std::stop_token stop,
                   ScanOperations::ProbeDone done) {
-        m_probes.push_back({{std::move(ip), std::move(ports), std::move(stop)}, std::move(done)});
+        m_probes.push_back({{std::move(ip), *ports, std::move(stop)}, std::move(done)});
     };
 }
 

@@ -75,7 +75,7 @@ AppModel& InspectorTest::model() {
         ScanController::Operations operations;
         operations.scan = scan.operation();
         // Port scans start and never end: nothing leaves the process.
-        operations.probe = [](std::string, std::vector<int>, std::stop_token,
+        operations.probe = [](std::string, ScanOperations::Ports, std::stop_token,
                               ScanOperations::ProbeDone) {};
         operations.banner = [](std::string, std::vector<int>, std::stop_token,
                                ScanOperations::BannerDone) {};
