@@ -242,8 +242,8 @@ public:
     // Copies what Bonjour knows into the alive hosts.
     void syncBonjour();
 
-    // A saved scan's date in messages, in the current language.
-    static std::string formattedDocumentDate(std::chrono::system_clock::time_point date);
+    // A saved scan's date in messages, in the current language; any year 0000-9999.
+    static std::string formattedDocumentDate(std::chrono::sys_seconds date);
 
 signals:
     void showSidebarChanged();

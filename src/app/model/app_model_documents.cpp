@@ -9,8 +9,9 @@
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
 
-#include <QDateTime>
 #include <QLocale>
+
+#include <ctime>
 
 namespace quarry {
 
@@ -24,17 +25,35 @@ FileDialogs::FileType jsonType() {
     return {"JSON", {"json"}};
 }
 
-// A document's date in messages: medium date and short time in the interface's language.
-std::string documentDate(std::chrono::system_clock::time_point date) {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(date.time_since_epoch()).count();
-    const auto local = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime();
+// A document's date in messages: medium date and short time in the interface's language, in
+// local time. Saved dates reach from year 0000 to 9999, beyond the clock's nanoseconds and
+// Qt's calendar (which has no year 0): the fields come from the C library's 64-bit time, only
+// the month's name from the locale.
+std::string documentDate(std::chrono::sys_seconds date) {
+    const auto seconds = static_cast<std::time_t>(date.time_since_epoch().count());
+    std::tm local{};
+    if (localtime_r(&seconds, &local) == nullptr) {
+        return {};
+    }
     const bool english = Localization::isEnglish();
     const QLocale locale(english ? QLocale::English : QLocale::French,
                          english ? QLocale::UnitedStates : QLocale::France);
-    return locale
-        .toString(local, english ? QStringLiteral("MMM d, yyyy 'at' h:mm AP")
-                                 : QStringLiteral("d MMM yyyy 'à' HH:mm"))
+    const QString month = locale.monthName(local.tm_mon + 1, QLocale::ShortFormat);
+    const QString year = QString::number(local.tm_year + 1900LL).rightJustified(4, u'0');
+    const QString minute = QString::number(local.tm_min).rightJustified(2, u'0');
+    if (english) {
+        const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
+        return QStringLiteral("%1 %2, %3 at %4:%5 %6")
+            .arg(month)
+            .arg(local.tm_mday)
+            .arg(year)
+            .arg(hour)
+            .arg(minute, local.tm_hour < 12 ? locale.amText() : locale.pmText())
+            .toStdString();
+    }
+    return QStringLiteral("%1 %2 %3 à %4:%5")
+        .arg(local.tm_mday)
+        .arg(month, year, QString::number(local.tm_hour).rightJustified(2, u'0'), minute)
         .toStdString();
 }
 
@@ -48,7 +67,7 @@ std::string fileName(const std::filesystem::path& file) {
 
 } // namespace
 
-std::string AppModel::formattedDocumentDate(std::chrono::system_clock::time_point date) {
+std::string AppModel::formattedDocumentDate(std::chrono::sys_seconds date) {
     return documentDate(date);
 }
 

@@ -1,7 +1,10 @@
 #include "app/model/app_model.h"
 
+#include "../../core/report/locale_fixture.h"
 #include "app/model/saved_scan.h"
 #include "app_model_fixture.h"
+#include "core/report/date_text.h"
+#include "core/report/snapshot_io.h"
 
 #include <QTemporaryDir>
 
@@ -79,6 +82,40 @@ TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
                   " opened");
     timers->advance(3s);
     EXPECT_EQ(model().statusMessage(), "Opened scan: 2 devices");
+}
+
+// A saved scan may carry any year from 0000 to 9999, far beyond the nanoseconds of the clock
+// (1678-2262): each shows as it is.
+TEST_F(AppModelDocumentsTest, DocumentDatesOfEveryYearShowAsTheyAre) {
+    const TimeZoneGuard utc("UTC");
+    struct Case {
+        const char* saved;
+        const char* english;
+        const char* french;
+    };
+    const Case cases[] = {
+        {"0000-01-01T00:00:00Z", "Jan 1, 0000 at 12:00 AM", "1 janv. 0000 à 00:00"},
+        {"1012-06-09T15:04:00Z", "Jun 9, 1012 at 3:04 PM", "9 juin 1012 à 15:04"},
+        {"1677-09-21T00:12:43Z", "Sep 21, 1677 at 12:12 AM", "21 sept. 1677 à 00:12"},
+        {"2026-02-15T12:30:00+01:00", "Feb 15, 2026 at 11:30 AM", "15 févr. 2026 à 11:30"},
+        {"2262-04-11T23:47:17Z", "Apr 11, 2262 at 11:47 PM", "11 avr. 2262 à 23:47"},
+        {"9999-12-31T23:59:59Z", "Dec 31, 9999 at 11:59 PM", "31 déc. 9999 à 23:59"},
+    };
+    for (const auto& tc : cases) {
+        const auto date = DateText::parseIso8601(tc.saved);
+        ASSERT_TRUE(date) << tc.saved;
+        EXPECT_EQ(AppModel::formattedDocumentDate(*date), tc.english) << tc.saved;
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(AppModel::formattedDocumentDate(*date), tc.french) << tc.saved;
+    }
+
+    // Opened and compared, as the status line shows it.
+    ScanSnapshot old;
+    old.createdAt = *DateText::parseIso8601("1012-06-09T15:04:00Z");
+    old.rangeInput = "10.0.0.1";
+    write(folder / "old.quarrydoc", SnapshotIO::encode(old).value());
+    model().open(folder / "old.quarrydoc");
+    EXPECT_EQ(model().statusMessage(), "Scan from Jun 9, 1012 at 3:04 PM opened");
 }
 
 TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing) {
