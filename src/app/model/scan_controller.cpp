@@ -1,6 +1,7 @@
 #include "app/model/scan_controller.h"
 #include "app/model/scan_controller_port_pass.h"
 #include "app/model/scan_controller_refresh.h"
+#include "app/platform/freed_memory.h"
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
@@ -277,6 +278,7 @@ void ScanController::finishRun() {
     setLastDuration(m_elapsed);
     recomputeDiff();
     scheduleRescan();
+    FreedMemory::giveBack();
 }
 
 void ScanController::stop() {
@@ -293,6 +295,7 @@ void ScanController::stop() {
     if (m_state.isScanning()) {
         setState(State::stopped(m_state.scanned, m_state.total));
         setLastDuration(m_elapsed);
+        FreedMemory::giveBack();
     }
 }
 

@@ -1,0 +1,15 @@
+#include "app/platform/freed_memory.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace quarry::FreedMemory {
+
+void giveBack() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace quarry::FreedMemory
