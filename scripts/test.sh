@@ -33,12 +33,13 @@ exec "${jail[@]}" -- bash -c '
     (cd "$build" && ctest --output-on-failure --timeout 600 "$@") || status=$?
     if [ "$sanitize" = 1 ]; then
         echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+        # Each test is a process of its own: one per core at a time.
         # Asio 1.22 frees some coroutine frames it took from aligned_alloc with operator delete
         # (g++ 12 picks the unsized global delete for them): harmless with glibc, so that one
         # check is off.
         (cd "$asan" &&
             ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:alloc_dealloc_mismatch=0 \
             UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-            ctest --output-on-failure --timeout 600 -L unit) || status=$?
+            ctest --output-on-failure --timeout 600 -j"$(nproc)" -L unit) || status=$?
     fi
     exit "$status"' jail "$build" "$asan" "$sanitize" "$@"

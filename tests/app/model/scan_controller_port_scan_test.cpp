@@ -252,6 +252,10 @@ struct StopFromSignal {
     int progress; // the stop waits for at least this progress in that phase
 };
 
+void PrintTo(const StopFromSignal& stop, std::ostream* out) {
+    *out << stop.name;
+}
+
 class PortPassStopTest : public PortScanTest, public ::testing::WithParamInterface<StopFromSignal> {
 protected:
     // Host 0 has nothing open; host 2's banner cannot be read; every other host has a title.
