@@ -119,7 +119,7 @@ void ComparisonPopover::rebuild() {
                        uiFont(10.5, QFont::DemiBold), toQColor(Theme::textDim)));
     for (const auto& record : missing) {
         const QString ip = qtext(record.ip);
-        const QString descriptor = qtext(missingHostDescriptor(record));
+        const QString descriptor = shownText(missingHostDescriptor(record));
         m_missingRows.emplace_back(ip, descriptor);
         column->addWidget(missingRow(ip, descriptor));
     }

@@ -210,12 +210,12 @@ void SidebarView::rebuildFavourites() {
     }
     for (std::size_t index = 0; index < m_favouritesShown.size(); ++index) {
         const SavedRange& favourite = m_favouritesShown[index];
-        const QString range = qtext(favourite.range);
+        const QString range = shownText(favourite.range);
         SidebarRow* row =
             favourite.name
                 ? new SidebarRow("star.fill",
-                                 favourite.name->empty() ? range : qtext(*favourite.name), range,
-                                 false)
+                                 favourite.name->empty() ? range : shownText(*favourite.name),
+                                 range, false)
                 : new SidebarRow("star.fill", range, std::nullopt, true);
         row->setActive(scan.rangeInput() == favourite.range && !scan.importedTargets());
         row->setEnabled(!m_scanning);

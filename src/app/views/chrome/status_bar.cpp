@@ -18,6 +18,7 @@
 #include "app/views/chrome/plain_text_button.h"
 #include "app/views/chrome/status_summary.h"
 #include "app/views/chrome/warnings_popover.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"
 #include "app/views/key_text.h"
 #include "app/views/theme_color.h"
@@ -169,7 +170,7 @@ void StatusBar::refresh() {
 void StatusBar::refreshStatus() {
     const ScanController& scan = m_model.scan();
     m_spinner->setVisible(scan.state().isScanning());
-    m_status->setText(qtext(m_model.statusMessage()));
+    m_status->setText(shownText(m_model.statusMessage()));
     m_status->setColour(toQColor(scan.lastError() ? Theme::danger : Theme::textDim));
 }
 

@@ -272,7 +272,7 @@ void TopBar::followRange() {
     const ScanController& scan = m_model.scan();
     m_rangeField->setValue(qtext(scan.rangeInput()));
     const NetworkMenuLabel label = networkMenuLabel(scan.rangeInput(), m_interfaces());
-    m_networkButton->setLabel(label.symbol, qtext(label.title));
+    m_networkButton->setLabel(label.symbol, shownText(label.title));
     followStar();
 }
 

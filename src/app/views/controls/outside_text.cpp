@@ -4,22 +4,58 @@
 
 namespace quarry {
 
+namespace {
+
+const QChar kEllipsis(0x2026);
+
+} // namespace
+
+QString shownText(std::string_view text) {
+    // A character takes at most four bytes: this many hold every character shown.
+    constexpr auto kBytes = static_cast<std::size_t>(4 * kShownCharacters);
+    if (text.size() <= kBytes) {
+        return shownText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
+    std::size_t end = kBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end; // not inside a character's bytes
+    }
+    QString shown = shownText(QString::fromUtf8(text.data(), static_cast<qsizetype>(end)));
+    if (!shown.endsWith(kEllipsis)) {
+        shown += kEllipsis;
+    }
+    return shown;
+}
+
+QString shownText(const QString& text) {
+    if (text.size() <= kShownCharacters) {
+        return text;
+    }
+    qsizetype end = kShownCharacters;
+    if (text.at(end - 1).isHighSurrogate()) {
+        --end; // not between the two halves of one character
+    }
+    return text.left(end) + kEllipsis;
+}
+
 QString plainToolTip(const QString& text) {
-    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal) : text;
+    const QString shown = shownText(text);
+    return Qt::mightBeRichText(shown) ? Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal)
+                                      : shown;
 }
 
 QString plainToolTip(const std::string& text) {
-    return plainToolTip(QString::fromStdString(text));
+    return plainToolTip(shownText(text));
 }
 
 QString plainMenuText(const QString& text) {
-    QString escaped = text;
+    QString escaped = shownText(text);
     escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
     return escaped;
 }
 
 QString plainMenuText(const std::string& text) {
-    return plainMenuText(QString::fromStdString(text));
+    return plainMenuText(shownText(text));
 }
 
 } // namespace quarry

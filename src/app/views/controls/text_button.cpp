@@ -7,6 +7,7 @@
 
 #include "app/model/theme.h"
 #include "app/views/controls/hover_fade.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -20,14 +21,14 @@ constexpr qreal kSymbolGap = 5;
 
 TextButton::TextButton(const QString& title, QWidget* parent)
     : QAbstractButton(parent), m_hover(new HoverFade(this)) {
-    setText(title);
+    setText(shownText(title));
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void TextButton::setTitle(const QString& title) {
-    setText(title);
+    setText(shownText(title)); // a title may carry a range or a name from a document
     relayout();
 }
 

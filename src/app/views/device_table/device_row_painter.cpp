@@ -9,6 +9,7 @@
 #include "app/model/format.h"
 #include "app/model/theme.h"
 #include "app/views/controls/chip.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -34,8 +35,9 @@ constexpr qreal kBadgeSize = 10;
 constexpr qreal kHighlightOpacity = 0.35;
 constexpr qreal kChipTintOpacity = 0.14;
 
+// Every text of a row is cut to what a cell can show before it is measured.
 QString qs(const std::string& text) {
-    return QString::fromStdString(text);
+    return shownText(text);
 }
 
 const QFont& addressFont() {

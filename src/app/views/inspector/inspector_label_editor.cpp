@@ -111,15 +111,18 @@ void InspectorLabelEditor::syncLabel() {
         return;
     }
     const auto inspected = m_model.inspectedHost();
-    const QString label =
-        inspected ? qs(InspectorText::storedLabel(*inspected, m_model.scan().labels())) : QString();
+    const QString label = inspected ? QString::fromStdString(InspectorText::storedLabel(
+                                          *inspected, m_model.scan().labels()))
+                                    : QString();
     m_field->setValue(label);
     m_field->setText(label);
 }
 
 void InspectorLabelEditor::commitLabel(const Host& host) {
     const QString text = trimmed(m_field->text());
-    const QString current = qs(InspectorText::storedLabel(host, m_model.scan().labels()));
+    // The field holds the whole label, not the part a view shows.
+    const QString current =
+        QString::fromStdString(InspectorText::storedLabel(host, m_model.scan().labels()));
     if (text == current) {
         return;
     }

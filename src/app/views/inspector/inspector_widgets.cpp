@@ -6,13 +6,14 @@
 #include <QWidget>
 
 #include "app/model/theme.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/rule.h"
 #include "app/views/theme_color.h"
 
 namespace quarry::InspectorWidgets {
 
 QString qs(const std::string& text) {
-    return QString::fromStdString(text);
+    return shownText(text);
 }
 
 QWidget* separator() {

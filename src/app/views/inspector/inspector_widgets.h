@@ -16,6 +16,7 @@ namespace quarry {
 // Small building blocks shared by the inspector's sections.
 namespace InspectorWidgets {
 
+// Outside text as the inspector shows it: cut to what a section can show (shownText).
 QString qs(const std::string& text);
 
 // The 1 px line between sections, in the separator colour, as wide as its column.

@@ -27,5 +27,33 @@ TEST(OutsideTextTest, MenuEntriesKeepEveryAmpersand) {
     }
 }
 
+// A name of a saved scan may be megabytes long: only what a view can show is kept, never a
+// part of a character, with an ellipsis when something was cut.
+TEST(OutsideTextTest, LongTextsAreCutBeforeTheyAreShown) {
+    const QString ellipsis(QChar(0x2026));
+    const std::string huge(10u << 20, 'h');
+    const QString shown = shownText(huge);
+    EXPECT_EQ(shown.size(), kShownCharacters + 1);
+    EXPECT_TRUE(shown.endsWith(ellipsis));
+    EXPECT_EQ(plainToolTip(huge), shown);
+    EXPECT_EQ(plainMenuText(huge), shown);
+
+    const std::string exact(static_cast<std::size_t>(kShownCharacters), 'x');
+    EXPECT_EQ(shownText(exact), QString::fromStdString(exact)) << "nothing to cut";
+
+    // Four-byte characters (two UTF-16 units each) across the limit, from both kinds of text.
+    std::string faces;
+    for (int i = 0; i < 4 * kShownCharacters; ++i) {
+        faces += "\U0001F600";
+    }
+    for (const QString& cut : {shownText(faces), shownText(QString::fromStdString(faces))}) {
+        ASSERT_TRUE(cut.endsWith(ellipsis));
+        const QString kept = cut.chopped(1);
+        EXPECT_LE(kept.size(), kShownCharacters);
+        EXPECT_EQ(kept.size() % 2, 0) << "no half of a character";
+        EXPECT_TRUE(QString::fromStdString(faces).startsWith(kept));
+    }
+}
+
 } // namespace
 } // namespace quarry
