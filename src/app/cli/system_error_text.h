@@ -1,12 +1,4 @@
 #pragma once
 
-#include <string>
-
-namespace quarry {
-
-// A short description of an errno value in the current language, for messages such as
-// "Could not write file: ...". Common file and pipe errors are translated; others keep the C
-// library's English text.
-std::string systemErrorText(int errnum);
-
-} // namespace quarry
+// The errno texts moved to the engine, where the preferences store needs them too.
+#include "core/text/system_error_text.h"

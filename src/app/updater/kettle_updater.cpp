@@ -34,21 +34,6 @@ namespace quarry {
 
 namespace {
 
-// The stored value read as a Boolean, whatever JSON type it was written with.
-bool booleanReading(const nlohmann::json& value) {
-    if (value.is_boolean()) {
-        return value.get<bool>();
-    }
-    if (value.is_number()) {
-        return value.get<double>() != 0;
-    }
-    if (value.is_string()) {
-        const std::string text = text::toLower(text::trimWhitespace(value.get<std::string>()));
-        return text == "yes" || text == "true" || text == "1";
-    }
-    return false;
-}
-
 // A candidate manifest address, or nothing when it is unusable.
 std::optional<QUrl> usableManifestURL(std::string_view candidate) {
     const auto trimmed = text::trimWhitespace(candidate);
@@ -95,9 +80,7 @@ KettleUpdater::KettleUpdater(std::string repo, std::string bundleID, std::string
     if (!m_clock) {
         m_clock = [] { return std::chrono::system_clock::now(); };
     }
-    if (const auto stored = m_defaults->value(autoCheckKey)) {
-        m_autoCheckOnLaunch = booleanReading(*stored);
-    }
+    m_autoCheckOnLaunch = m_defaults->booleanReading(autoCheckKey).value_or(true);
 }
 
 KettleUpdater::~KettleUpdater() {

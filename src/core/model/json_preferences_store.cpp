@@ -7,15 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/model/localization.h"
 #include "core/text/bounded_json.h"
 
 namespace quarry {
 
 namespace {
 
-// A preferences file far larger than any real one is not read into memory.
-constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+// Beside "preferences.json": "preferences.json.unreadable", then "...unreadable-2" and on.
+constexpr int kMaxSetAsideCopies = 1000;
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -31,41 +30,52 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The whole file, or nothing when it cannot be read (errno tells why).
-std::optional<std::string> readAll(const std::filesystem::path& path) {
+// What reading the file gave: its bytes, or why there are none.
+struct FileBytes {
+    enum class Outcome { read, missing, tooLarge, notAFile, failed };
+    Outcome outcome = Outcome::failed;
+    std::string bytes;
+    int error = 0;
+};
+
+FileBytes readAll(const std::filesystem::path& path) {
+    FileBytes result;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return std::nullopt;
+        result.error = errno;
+        result.outcome = errno == ENOENT ? FileBytes::Outcome::missing : FileBytes::Outcome::failed;
+        return result;
     }
-    std::string bytes;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::uintmax_t>(info.st_size) > kMaxFileSize) {
-        ::close(fd);
-        errno = EFBIG;
-        return std::nullopt;
+    if (::fstat(fd, &info) != 0) {
+        result.error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        result.outcome = FileBytes::Outcome::notAFile;
+    } else if (static_cast<std::uintmax_t>(info.st_size) > JsonPreferencesStore::maxFileSize) {
+        result.outcome = FileBytes::Outcome::tooLarge;
+    } else {
+        result.bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < result.bytes.size()) {
+            const ssize_t n = ::read(fd, result.bytes.data() + done, result.bytes.size() - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n < 0) {
+                result.error = errno;
+                ::close(fd);
+                return result;
+            }
+            if (n == 0) {
+                break; // shrank while being read
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        result.bytes.resize(done);
+        result.outcome = FileBytes::Outcome::read;
     }
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (n == 0) {
-            break; // shrank while being read
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
     ::close(fd);
-    return bytes;
+    return result;
 }
 
 // Holds flock(LOCK_EX) on "<file>.lock" for its lifetime. The lock is on a file of its own
@@ -93,17 +103,60 @@ private:
     int m_fd = -1;
 };
 
-void writeToStandardError(const std::string& message) {
-    const std::string line = "Quarrymap: " + message + "\n";
+void writeToStandardError(const PreferencesNotice& notice) {
+    const std::string line = "Quarrymap: " + notice.message() + "\n";
     (void)writeAll(STDERR_FILENO, line);
+}
+
+// The file's text: sorted keys, two spaces deep, so that unchanged keys keep their bytes.
+// Text that is not UTF-8 is written with U+FFFD rather than failing the whole file.
+std::string serialise(const nlohmann::json& values) {
+    return values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+// Whether setting `key` to `value` (removing it for nothing) changes `values`. Compared as
+// written, so that 1 and 1.0, which JSON equality confuses, stay apart.
+bool changes(const nlohmann::json& values, std::string_view key,
+             const std::optional<nlohmann::json>& value) {
+    const auto it = values.find(key);
+    if (it == values.end() || !value) {
+        return (it == values.end()) != !value;
+    }
+    return serialise(*it) != serialise(*value);
+}
+
+void apply(nlohmann::json& values, std::string_view key, std::optional<nlohmann::json> value) {
+    if (value) {
+        values[std::string(key)] = std::move(*value);
+    } else {
+        values.erase(std::string(key));
+    }
 }
 
 } // namespace
 
 JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file)
     : m_path(std::move(file)), m_notice(writeToStandardError) {
-    FileState state = FileState::missing;
-    m_values = readFile(state);
+    auto contents = readFile();
+    m_values = std::move(contents.values);
+    // Told when a handler is set, or with the next change's notices.
+    switch (contents.state) {
+    case FileState::notAnObject:
+        raise(PreferencesNotice::Kind::notAnObject);
+        break;
+    case FileState::tooLarge:
+        raise(PreferencesNotice::Kind::tooLarge);
+        break;
+    case FileState::notAFile:
+        raise(PreferencesNotice::Kind::notAFile);
+        break;
+    case FileState::unreadable:
+        raise(PreferencesNotice::Kind::unreadable, contents.error);
+        break;
+    case FileState::missing:
+    case FileState::read:
+        break;
+    }
 }
 
 std::filesystem::path JsonPreferencesStore::defaultPath() {
@@ -119,43 +172,75 @@ std::filesystem::path JsonPreferencesStore::defaultPath() {
     return base / "quarrymap" / "preferences.json";
 }
 
-nlohmann::json JsonPreferencesStore::readFile(FileState& state) const {
-    auto bytes = readAll(m_path);
-    if (!bytes) {
-        state = errno == ENOENT ? FileState::missing : FileState::unreadable;
-        return nlohmann::json::object();
+JsonPreferencesStore::FileContents JsonPreferencesStore::readFile() const {
+    FileContents contents;
+    auto file = readAll(m_path);
+    switch (file.outcome) {
+    case FileBytes::Outcome::missing:
+        return contents;
+    case FileBytes::Outcome::tooLarge:
+        contents.state = FileState::tooLarge;
+        return contents;
+    case FileBytes::Outcome::notAFile:
+        contents.state = FileState::notAFile;
+        return contents;
+    case FileBytes::Outcome::failed:
+        contents.state = FileState::unreadable;
+        contents.error = file.error;
+        return contents;
+    case FileBytes::Outcome::read:
+        break;
     }
-    auto parsed = bounded_json::parse(*bytes, kMaxFileSize);
+    auto parsed = bounded_json::parse(file.bytes, maxFileSize);
     if (!parsed || !parsed->is_object()) {
-        state = bytes->empty() ? FileState::missing : FileState::notAnObject;
-        return nlohmann::json::object();
+        contents.state = file.bytes.empty() ? FileState::missing : FileState::notAnObject;
+        return contents;
     }
-    state = FileState::read;
-    return std::move(*parsed);
+    contents.state = FileState::read;
+    contents.values = std::move(*parsed);
+    return contents;
 }
 
-// Keeps a file we could not understand rather than overwrite it silently.
-bool JsonPreferencesStore::keepAside() const {
-    std::error_code ec;
-    std::filesystem::copy_file(m_path, m_path.string() + ".unreadable",
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    return !ec;
+// Keeps a file we could not understand rather than overwrite it, under a name of its own so
+// that no earlier copy is lost.
+std::optional<std::filesystem::path> JsonPreferencesStore::keepAside(int& error) const {
+    const std::string base = m_path.string() + ".unreadable";
+    for (int n = 1; n <= kMaxSetAsideCopies; ++n) {
+        std::filesystem::path copy = n == 1 ? base : base + "-" + std::to_string(n);
+        std::error_code ec;
+        // Fails when the name is taken: copies are never overwritten.
+        if (std::filesystem::copy_file(m_path, copy, std::filesystem::copy_options::none, ec)) {
+            return copy;
+        }
+        if (ec != std::errc::file_exists) {
+            error = ec.value();
+            return std::nullopt;
+        }
+    }
+    error = EEXIST;
+    return std::nullopt;
 }
 
-bool JsonPreferencesStore::writeFile(const nlohmann::json& contents) const {
+bool JsonPreferencesStore::writeFile(const std::string& text, int& error) const {
     const auto folder = m_path.parent_path();
     std::string temp = m_path.string() + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) {
+        error = errno;
         return false;
     }
     ::fchmod(fd, 0600);
-    // Text that is not UTF-8 is written with U+FFFD rather than failing the whole file.
-    const std::string text =
-        contents.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    const bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), m_path.c_str()) != 0) {
+    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written && ::rename(temp.c_str(), m_path.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         ::unlink(temp.c_str());
         return false;
     }
@@ -168,8 +253,7 @@ bool JsonPreferencesStore::writeFile(const nlohmann::json& contents) const {
     return true;
 }
 
-template <typename Change> void JsonPreferencesStore::update(Change&& change) {
-    bool announce = false;
+void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::json> value) {
     {
         std::lock_guard lock(m_mutex);
         std::error_code ec;
@@ -177,41 +261,81 @@ template <typename Change> void JsonPreferencesStore::update(Change&& change) {
             std::filesystem::create_directories(m_path.parent_path(), ec);
         }
         FileLock fileLock(m_path);
-        FileState state = FileState::missing;
-        nlohmann::json current = readFile(state);
-        const bool mayReplace =
-            state != FileState::unreadable && (state != FileState::notAnObject || keepAside());
-        if (!mayReplace) {
+        FileContents current = readFile();
+        using Kind = PreferencesNotice::Kind;
+        switch (current.state) {
+        case FileState::tooLarge:
+        case FileState::notAFile:
+        case FileState::unreadable:
             // Never replace what could not be read: this process goes on with its own copy.
-            change(m_values);
+            apply(m_values, key, std::move(value));
             m_lastWriteSucceeded = false;
-            announce = !m_announced;
-            m_announced = true;
-        } else {
-            change(current);
-            m_lastWriteSucceeded = writeFile(current);
-            // Even when the file could not be written, this process sees its own change.
-            m_values = std::move(current);
+            raise(current.state == FileState::tooLarge   ? Kind::tooLarge
+                  : current.state == FileState::notAFile ? Kind::notAFile
+                                                         : Kind::unreadable,
+                  current.error);
+            break;
+        case FileState::missing:
+        case FileState::read:
+        case FileState::notAnObject:
+            if (!changes(current.values, key, value)) {
+                m_lastWriteSucceeded = true;
+                m_values = std::move(current.values);
+                break;
+            }
+            // Written, the file is what this process reads from now on; not written, the
+            // change joins those this process keeps in memory.
+            nlohmann::json changed = std::move(current.values);
+            apply(changed, key, value);
+            const std::string text = serialise(changed);
+            int error = 0;
+            std::optional<std::filesystem::path> copy;
+            if (text.size() > maxFileSize) {
+                // The file stays as it was: every other setting must still read back.
+                m_lastWriteSucceeded = false;
+                raise(Kind::tooLargeToSave);
+            } else if (current.state == FileState::notAnObject && !(copy = keepAside(error))) {
+                m_lastWriteSucceeded = false;
+                raise(Kind::notSetAside, error);
+            } else {
+                m_lastWriteSucceeded = writeFile(text, error);
+                if (!m_lastWriteSucceeded) {
+                    raise(Kind::notSaved, error);
+                } else if (copy) {
+                    raise(Kind::setAside, 0, std::move(*copy));
+                }
+            }
+            if (m_lastWriteSucceeded) {
+                m_values = std::move(changed);
+            } else {
+                apply(m_values, key, std::move(value));
+            }
+            break;
         }
     }
     // Outside the lock: the message's language may be read from this very store.
-    if (announce) {
-        announceMemoryOnly();
-    }
+    deliverNotices();
 }
 
-void JsonPreferencesStore::announceMemoryOnly() {
+// Called with m_mutex held.
+void JsonPreferencesStore::raise(PreferencesNotice::Kind kind, int error,
+                                 std::filesystem::path copy) {
+    if (kind != PreferencesNotice::Kind::setAside && !m_raised.insert(kind).second) {
+        return;
+    }
+    m_pending.push_back({kind, m_path, std::move(copy), error});
+}
+
+void JsonPreferencesStore::deliverNotices() {
     NoticeHandler notice;
+    std::vector<PreferencesNotice> pending;
     {
         std::lock_guard lock(m_mutex);
         notice = m_notice;
+        pending.swap(m_pending);
     }
-    if (notice) {
-        const std::string path = m_path.string();
-        notice(L("Impossible de lire les préférences (" + path +
-                     ") : les changements restent en mémoire et ne seront pas enregistrés.",
-                 "Could not read the preferences (" + path +
-                     "): changes are kept in memory and will not be saved."));
+    for (const auto& each : pending) {
+        notice(each);
     }
 }
 
@@ -225,11 +349,11 @@ std::optional<nlohmann::json> JsonPreferencesStore::value(std::string_view key) 
 }
 
 void JsonPreferencesStore::setValue(std::string_view key, nlohmann::json value) {
-    update([&](nlohmann::json& values) { values[std::string(key)] = std::move(value); });
+    update(key, std::move(value));
 }
 
 void JsonPreferencesStore::remove(std::string_view key) {
-    update([&](nlohmann::json& values) { values.erase(std::string(key)); });
+    update(key, std::nullopt);
 }
 
 bool JsonPreferencesStore::lastWriteSucceeded() const {
@@ -238,8 +362,11 @@ bool JsonPreferencesStore::lastWriteSucceeded() const {
 }
 
 void JsonPreferencesStore::setNoticeHandler(NoticeHandler handler) {
-    std::lock_guard lock(m_mutex);
-    m_notice = std::move(handler);
+    {
+        std::lock_guard lock(m_mutex);
+        m_notice = handler ? std::move(handler) : NoticeHandler(writeToStandardError);
+    }
+    deliverNotices();
 }
 
 } // namespace quarry

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <mutex>
+#include <set>
+#include <vector>
 
 #include "core/model/preferences_store.h"
 
@@ -13,15 +14,21 @@ namespace quarry {
 // file, shared by the window and the command line), re-reads the file (another process may
 // have written it), applies itself and replaces the file atomically: a temporary file in the
 // same folder, fsync, rename. Two processes changing different keys keep both changes; on the
-// same key the last writer wins.
+// same key the last writer wins. A change that leaves the file's contents as they are writes
+// nothing. Keys are written sorted, two spaces deep, so a change rewrites only its own lines.
 //
-// A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty and is
-// kept beside the new one as "<name>.unreadable" before the first write replaces it. A file that exists but cannot be
-// read at all (permissions, too large), or whose copy cannot be made, is never replaced: the
-// store then keeps its changes in memory only and says so once, through the notice handler.
+// A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty and
+// is copied beside itself, under a name no earlier copy holds ("<name>.unreadable", then
+// "<name>.unreadable-2", ...), before the first write replaces it. A file that exists but
+// cannot be read at all (permissions, too large, a folder in its place), or whose copy cannot
+// be made, is never replaced; nor is a file written that would be too large to be read back.
+// The store then keeps its changes in memory only. Each such failure reaches the notice
+// handler once.
 class JsonPreferencesStore final : public PreferencesStore {
 public:
-    using NoticeHandler = std::function<void(const std::string& message)>;
+    // A preferences file far larger than any real one is not read into memory, and never
+    // written.
+    static constexpr std::uintmax_t maxFileSize = 16 * 1024 * 1024;
 
     explicit JsonPreferencesStore(std::filesystem::path file);
 
@@ -34,33 +41,42 @@ public:
     void setValue(std::string_view key, nlohmann::json value) override;
     void remove(std::string_view key) override;
 
-    // The outcome of the last write: true when the file was replaced.
+    // The outcome of the last change: true when the file holds it (written, or already so).
     bool lastWriteSucceeded() const;
 
-    // Receives the one message, in the current language, when changes stop reaching the file.
-    // By default it is written to standard error. Called on the changing thread, with no lock
-    // of this store held.
-    void setNoticeHandler(NoticeHandler handler);
+    // By default notices are written to standard error. The handler is called on the changing
+    // thread (for notices met at creation: on the thread that sets it), with no lock of this
+    // store held.
+    void setNoticeHandler(NoticeHandler handler) override;
 
 private:
     enum class FileState {
         missing,
         read,
-        notAnObject, // read, but not a JSON object: kept aside before it is replaced
-        unreadable,  // exists but could not be read: never replaced
+        notAnObject, // read, but not a JSON object: set aside before it is replaced
+        tooLarge,    // the rest are never replaced
+        notAFile,
+        unreadable,
+    };
+    struct FileContents {
+        nlohmann::json values = nlohmann::json::object();
+        FileState state = FileState::missing;
+        int error = 0;
     };
 
-    nlohmann::json readFile(FileState& state) const;
-    bool keepAside() const;
-    bool writeFile(const nlohmann::json& contents) const;
-    template <typename Change> void update(Change&& change);
-    void announceMemoryOnly();
+    FileContents readFile() const;
+    std::optional<std::filesystem::path> keepAside(int& error) const;
+    bool writeFile(const std::string& text, int& error) const;
+    void update(std::string_view key, std::optional<nlohmann::json> value);
+    void raise(PreferencesNotice::Kind kind, int error = 0, std::filesystem::path copy = {});
+    void deliverNotices();
 
     std::filesystem::path m_path;
     mutable std::mutex m_mutex;
     nlohmann::json m_values;
     bool m_lastWriteSucceeded = true;
-    bool m_announced = false;
+    std::set<PreferencesNotice::Kind> m_raised;
+    std::vector<PreferencesNotice> m_pending;
     NoticeHandler m_notice;
 };
 

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "core/model/json_preferences_store.h"
+#include "core/text/unicode_text.h"
 
 namespace quarry {
 
@@ -108,6 +109,25 @@ std::optional<bool> PreferencesStore::boolean(std::string_view key) const {
     return v->get<bool>();
 }
 
+std::optional<bool> PreferencesStore::booleanReading(std::string_view key) const {
+    const auto v = value(key);
+    if (!v) {
+        return std::nullopt;
+    }
+    if (v->is_boolean()) {
+        return v->get<bool>();
+    }
+    if (v->is_number()) {
+        return v->get<double>() != 0;
+    }
+    if (v->is_string()) {
+        const std::string text =
+            text::toLower(text::trimWhitespace(v->get_ref<const std::string&>()));
+        return text == "yes" || text == "true" || text == "1";
+    }
+    return false;
+}
+
 std::optional<double> PreferencesStore::number(std::string_view key) const {
     const auto v = value(key);
     if (!v || !v->is_number()) {
@@ -198,6 +218,8 @@ void PreferencesStore::setStringMap(std::string_view key, const StringMap& value
 void PreferencesStore::setData(std::string_view key, const Data& value) {
     setValue(key, nlohmann::json{{kDataKey, encodeBase64(value)}});
 }
+
+void PreferencesStore::setNoticeHandler(NoticeHandler) {}
 
 std::shared_ptr<PreferencesStore> PreferencesStore::standard() {
     std::lock_guard lock(standardMutex());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "core/model/preferences_notice.h"
 
 namespace quarry {
 
@@ -20,6 +23,7 @@ class PreferencesStore {
 public:
     using Data = std::vector<std::uint8_t>;
     using StringMap = std::map<std::string, std::string, std::less<>>;
+    using NoticeHandler = std::function<void(const PreferencesNotice&)>;
 
     virtual ~PreferencesStore() = default;
 
@@ -29,7 +33,13 @@ public:
     virtual void remove(std::string_view key) = 0;
 
     std::optional<std::string> string(std::string_view key) const;
+    // A JSON Boolean only: "true" and 1 read as nothing.
     std::optional<bool> boolean(std::string_view key) const;
+    // Any stored value read as a Boolean, the way every key documented as "the store's Boolean
+    // reading" is read: a Boolean as itself, a number as not zero, a text as true when it is
+    // "yes", "true" or "1" (trimmed, any case), anything else as false. Nothing only when the
+    // key is absent.
+    std::optional<bool> booleanReading(std::string_view key) const;
     // Any JSON number (integers included).
     std::optional<double> number(std::string_view key) const;
     // Integers only: 3 reads, 3.5 and "3" do not.
@@ -47,6 +57,10 @@ public:
     void setStringList(std::string_view key, const std::vector<std::string>& value);
     void setStringMap(std::string_view key, const StringMap& value);
     void setData(std::string_view key, const Data& value);
+
+    // Receives the failures of the file behind the store, including those met before the
+    // handler was set; a store without a file has none. An empty handler restores the default.
+    virtual void setNoticeHandler(NoticeHandler handler);
 
     // The process-wide store: the JSON file of the user's configuration folder, created on first
     // use. A test harness or a headless mode may replace it (before or after first use).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <grp.h>
 #include <sstream>
 #include <sys/stat.h>
@@ -44,6 +45,22 @@ TEST(PreferencesStore, WrongTypesReadAsAbsent) {
     EXPECT_EQ(store.data("badData"), std::nullopt);
     EXPECT_EQ(store.data("text"), std::nullopt);
     EXPECT_EQ(store.string("missing"), std::nullopt);
+}
+
+TEST(PreferencesStore, BooleanReadingTakesWhatEveryBooleanKeyMayHold) {
+    const std::vector<std::pair<nlohmann::json, bool>> cases = {
+        {true, true},   {false, false},   {"true", true},
+        {"YES", true},  {" yes\n", true}, {"1", true},
+        {"True", true}, {1, true},        {-2, true},
+        {0.5, true},    {0, false},       {0.0, false},
+        {"no", false},  {"0", false},     {"", false},
+        {"2", false},   {nullptr, false}, {nlohmann::json::array({true}), false},
+    };
+    for (const auto& [stored, expected] : cases) {
+        MemoryPreferencesStore store(nlohmann::json{{"flag", stored}});
+        EXPECT_EQ(store.booleanReading("flag"), expected) << stored.dump();
+    }
+    EXPECT_EQ(MemoryPreferencesStore().booleanReading("flag"), std::nullopt);
 }
 
 TEST(PreferencesStore, DataRoundTripsEveryByte) {
@@ -98,15 +115,102 @@ TEST_F(JsonPreferences, WritesAtomicallyAndSeesOtherWriters) {
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(JsonPreferences, UnreadableFileIsKeptAsideNotLost) {
+TEST_F(JsonPreferences, EachDamagedFileIsKeptAsideUnderItsOwnName) {
     std::filesystem::create_directories(m_file.parent_path());
     std::ofstream(m_file) << "{ not json";
     JsonPreferencesStore store(m_file);
+    std::vector<PreferencesNotice> notices;
+    store.setNoticeHandler([&](const PreferencesNotice& notice) { notices.push_back(notice); });
     EXPECT_EQ(store.string("anything"), std::nullopt);
     store.setString("key", "caf\xe9"); // not UTF-8: replaced, never a failed write
     EXPECT_TRUE(store.lastWriteSucceeded());
-    EXPECT_EQ(readAll(m_file.string() + ".unreadable"), "{ not json");
     EXPECT_EQ(JsonPreferencesStore(m_file).string("key"), "caf\xEF\xBF\xBD");
+
+    // Damaged again (a truncated write, bytes that are not UTF-8): a second copy, the first kept.
+    std::ofstream(m_file, std::ios::trunc) << "{\"key\": \"caf\xe9\"}";
+    store.setString("key", "other");
+    std::ofstream(m_file, std::ios::trunc) << "{\"key\": \"tru";
+    store.setString("key", "third");
+    const std::string first = m_file.string() + ".unreadable";
+    const std::string second = first + "-2";
+    const std::string third = first + "-3";
+    EXPECT_EQ(readAll(first), "{ not json");
+    EXPECT_EQ(readAll(second), "{\"key\": \"caf\xe9\"}");
+    EXPECT_EQ(readAll(third), "{\"key\": \"tru");
+    EXPECT_EQ(JsonPreferencesStore(m_file).string("key"), "third");
+
+    // Told of the damage met at creation, then of every copy and where it is.
+    using Kind = PreferencesNotice::Kind;
+    ASSERT_EQ(notices.size(), 4u);
+    EXPECT_EQ(notices[0].kind, Kind::notAnObject);
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(notices[i].kind, Kind::setAside);
+        EXPECT_EQ(notices[i].file, m_file);
+    }
+    EXPECT_EQ(notices[1].copy, first);
+    EXPECT_EQ(notices[3].copy, third);
+    EXPECT_NE(notices[3].message().find(third), std::string::npos);
+}
+
+TEST_F(JsonPreferences, AChangeTooLargeToReadBackIsRefusedAndTheFileKept) {
+    JsonPreferencesStore store(m_file);
+    std::vector<PreferencesNotice> notices;
+    store.setNoticeHandler([&](const PreferencesNotice& notice) { notices.push_back(notice); });
+    store.setBoolean("quarrymap.sidebar", false);
+    store.setString("net.tallowfen.quarrymap.language", "fr");
+    const std::string before = readAll(m_file);
+
+    const std::string huge(JsonPreferencesStore::maxFileSize, 'x');
+    store.setString("quarrymap.labels", huge);
+    EXPECT_FALSE(store.lastWriteSucceeded());
+    store.setString("quarrymap.other", huge);
+    EXPECT_TRUE(readAll(m_file) == before);
+    EXPECT_TRUE(store.string("quarrymap.labels") == huge) << "this process keeps its changes";
+    EXPECT_TRUE(store.string("quarrymap.other") == huge);
+
+    // The next start reads every setting.
+    JsonPreferencesStore next(m_file);
+    EXPECT_EQ(next.boolean("quarrymap.sidebar"), false);
+    EXPECT_EQ(next.string("net.tallowfen.quarrymap.language"), "fr");
+    ASSERT_EQ(notices.size(), 1u) << "told once";
+    EXPECT_EQ(notices[0].kind, PreferencesNotice::Kind::tooLargeToSave);
+}
+
+TEST_F(JsonPreferences, OnlyAChangeRewritesTheFileAndOnlyItsOwnLines) {
+    JsonPreferencesStore store(m_file);
+    store.remove("absent");
+    EXPECT_FALSE(std::filesystem::exists(m_file)) << "nothing to write";
+    store.setBoolean("quarrymap.sidebar", true);
+    store.setNumber("net.tallowfen.quarrymap.lastUpdateCheckTimestamp", 1765760000.25);
+    store.setStringMap("quarrymap.labels", {{"aa:bb:cc:dd:ee:ff", "Printer"}, {"10.0.0.9", "NAS"}});
+    store.setInteger("count", 1);
+    const auto inode = [this] {
+        struct stat info {};
+        ::stat(m_file.c_str(), &info);
+        return info.st_ino;
+    };
+    const auto written = inode();
+    const std::string before = readAll(m_file);
+
+    // The same values again, or a number equal as JSON: the file is not touched.
+    store.setBoolean("quarrymap.sidebar", true);
+    store.setStringMap("quarrymap.labels", {{"10.0.0.9", "NAS"}, {"aa:bb:cc:dd:ee:ff", "Printer"}});
+    store.remove("absent");
+    EXPECT_EQ(inode(), written);
+    store.setNumber("count", 1.0);
+    EXPECT_NE(inode(), written) << "1.0 is not the integer 1";
+    EXPECT_EQ(store.integer("count"), std::nullopt);
+    store.setInteger("count", 1);
+
+    // A change: the other keys keep their bytes, line for line.
+    store.setBoolean("quarrymap.sidebar", false);
+    std::string after = readAll(m_file);
+    const auto at = before.find("\"quarrymap.sidebar\": true");
+    ASSERT_NE(at, std::string::npos);
+    std::string expected = before;
+    expected.replace(at, std::string("\"quarrymap.sidebar\": true").size(),
+                     "\"quarrymap.sidebar\": false");
+    EXPECT_EQ(after, expected);
 }
 
 TEST_F(JsonPreferences, DeepNestingUnderAnUnusedKeyIsSetAsideNotWritten) {
@@ -161,7 +265,8 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsNeverReplaced) {
     const int code = inChildWithoutReadAccess([&] {
         JsonPreferencesStore store(m_file);
         std::vector<std::string> notices;
-        store.setNoticeHandler([&](const std::string& message) { notices.push_back(message); });
+        store.setNoticeHandler(
+            [&](const PreferencesNotice& notice) { notices.push_back(notice.message()); });
         store.setString("language", "en");
         store.setBoolean("other", true);
         store.remove("other");
@@ -174,6 +279,65 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsNeverReplaced) {
     ::chmod(m_file.c_str(), 0600);
     EXPECT_EQ(readAll(m_file), saved);
     EXPECT_FALSE(std::filesystem::exists(m_file.string() + ".unreadable"));
+}
+
+TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
+    using Kind = PreferencesNotice::Kind;
+    const std::vector<std::tuple<std::string, std::function<void()>, Kind>> cases = {
+        {"too large",
+         [this] {
+             std::ofstream(m_file) << "{}" << std::string(JsonPreferencesStore::maxFileSize, ' ');
+         },
+         Kind::tooLarge},
+        {"a folder in its place", [this] { std::filesystem::create_directory(m_file); },
+         Kind::notAFile},
+    };
+    for (const auto& [name, make, kind] : cases) {
+        std::filesystem::remove_all(m_file.parent_path());
+        std::filesystem::create_directories(m_file.parent_path());
+        make();
+        const auto size = std::filesystem::is_regular_file(m_file)
+                              ? std::filesystem::file_size(m_file)
+                              : std::uintmax_t{0};
+        JsonPreferencesStore store(m_file);
+        std::vector<PreferencesNotice> notices;
+        store.setNoticeHandler([&](const PreferencesNotice& notice) { notices.push_back(notice); });
+        ASSERT_EQ(notices.size(), 1u) << name << ": told before any change";
+        EXPECT_EQ(notices[0].kind, kind) << name;
+        store.setBoolean("quarrymap.sidebar", false);
+        store.setString("quarrymap.profile", "deep");
+        EXPECT_EQ(store.boolean("quarrymap.sidebar"), false) << name;
+        EXPECT_FALSE(store.lastWriteSucceeded()) << name;
+        EXPECT_EQ(notices.size(), 1u) << name << ": told once";
+        if (size != 0) {
+            EXPECT_EQ(std::filesystem::file_size(m_file), size) << name;
+        } else {
+            EXPECT_TRUE(std::filesystem::is_directory(m_file)) << name;
+        }
+    }
+}
+
+TEST_F(JsonPreferences, AReadOnlyFolderIsToldOnce) {
+    std::filesystem::create_directories(m_file.parent_path());
+    std::ofstream(m_file) << R"({"quarrymap.sidebar": true})";
+    ::chmod(m_folder.c_str(), 0755);
+    ::chmod(m_file.parent_path().c_str(), 0555);
+    ::chmod(m_file.c_str(), 0644);
+    const int code = inChildWithoutReadAccess([&] {
+        JsonPreferencesStore store(m_file);
+        std::vector<PreferencesNotice> notices;
+        store.setNoticeHandler([&](const PreferencesNotice& notice) { notices.push_back(notice); });
+        store.setBoolean("quarrymap.sidebar", false);
+        store.setBoolean("quarrymap.inspector", false);
+        const bool inMemory = store.boolean("quarrymap.sidebar") == false;
+        const bool toldOnce = notices.size() == 1 &&
+                              notices[0].kind == PreferencesNotice::Kind::notSaved &&
+                              notices[0].error == EACCES;
+        return inMemory ? (toldOnce ? 0 : 2) : 1;
+    });
+    ::chmod(m_file.parent_path().c_str(), 0755);
+    EXPECT_EQ(code, 0) << "1: change lost in memory, 2: not told exactly once";
+    EXPECT_EQ(readAll(m_file), R"({"quarrymap.sidebar": true})");
 }
 
 TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {

@@ -1,4 +1,4 @@
-#include "app/cli/system_error_text.h"
+#include "core/text/system_error_text.h"
 
 #include <cerrno>
 #include <cstring>

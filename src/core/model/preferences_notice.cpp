@@ -1,0 +1,93 @@
+#include "core/model/preferences_notice.h"
+
+#include "core/model/localization.h"
+#include "core/text/system_error_text.h"
+
+namespace quarry {
+
+namespace {
+
+std::string unsavedChanges() {
+    return L(
+        " Vos changements restent valables jusqu'à la fermeture, mais ne sont pas enregistrés.",
+        " Your changes last until you quit but are not saved.");
+}
+
+std::string defaults() {
+    return L(" Les réglages sont revenus à leurs valeurs par défaut.",
+             " Settings are back to their defaults.");
+}
+
+} // namespace
+
+std::string PreferencesNotice::title() const {
+    switch (kind) {
+    case Kind::tooLarge:
+    case Kind::notAFile:
+    case Kind::unreadable:
+    case Kind::notAnObject:
+        return L("Préférences illisibles", "Preferences could not be read");
+    case Kind::setAside:
+        return L("Préférences remplacées", "Preferences replaced");
+    case Kind::notSetAside:
+    case Kind::notSaved:
+    case Kind::tooLargeToSave:
+        return L("Préférences non enregistrées", "Preferences not saved");
+    }
+    return {};
+}
+
+std::string PreferencesNotice::message() const {
+    const std::string path = file.string();
+    switch (kind) {
+    case Kind::tooLarge:
+        return L("Le fichier " + path + " dépasse 16 Mio et n'a pas été lu ; il reste tel quel.",
+                 "The file " + path +
+                     " is larger than 16 MiB and was not read; it is left as it is.") +
+               defaults() + unsavedChanges();
+    case Kind::notAFile:
+        return L("À la place du fichier " + path +
+                     " se trouve un dossier ou autre chose qu'un fichier.",
+                 "In place of the file " + path +
+                     " there is a folder or something else that is not a file.") +
+               defaults() + unsavedChanges();
+    case Kind::unreadable:
+        return L("Le fichier " + path + " n'a pas pu être lu : ",
+                 "The file " + path + " could not be read: ") +
+               systemErrorText(error) + "." + defaults() + unsavedChanges();
+    case Kind::notAnObject:
+        return L("Le fichier " + path +
+                     " est abîmé ou n'est pas un fichier de préférences. Il sera copié à côté de "
+                     "lui "
+                     "avant le prochain enregistrement.",
+                 "The file " + path +
+                     " is damaged or does not hold preferences. A copy of it will be kept beside "
+                     "it "
+                     "before the next change is saved.") +
+               defaults();
+    case Kind::notSetAside:
+        return L("Le fichier " + path + " est abîmé et n'a pas pu être copié : ",
+                 "The file " + path + " is damaged and could not be copied: ") +
+               systemErrorText(error) + "." + unsavedChanges();
+    case Kind::setAside:
+        return L("Le fichier " + path + " était abîmé. Il est conservé sous le nom " +
+                     copy.string() + ", et un nouveau fichier garde désormais vos réglages.",
+                 "The file " + path + " was damaged. It is kept as " + copy.string() +
+                     ", and a new file now holds your settings.");
+    case Kind::notSaved:
+        return L("Impossible d'enregistrer les préférences dans " + path + " : ",
+                 "Could not save the preferences in " + path + ": ") +
+               systemErrorText(error) + "." + unsavedChanges();
+    case Kind::tooLargeToSave:
+        return L(
+            "Ce changement porterait le fichier " + path +
+                " au-delà de 16 Mio, une taille qui ne pourrait plus être relue. Il n'a pas été "
+                "enregistré et le fichier reste tel qu'il était.",
+            "This change would make the file " + path +
+                " larger than 16 MiB, too large to be read back. It was not saved, and the "
+                "file is kept as it was.");
+    }
+    return {};
+}
+
+} // namespace quarry

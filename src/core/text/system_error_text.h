@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace quarry {
+
+// A short description of an errno value in the current language, for messages such as
+// "Could not write file: ...". Common file and pipe errors are translated; others keep the C
+// library's English text.
+std::string systemErrorText(int errnum);
+
+} // namespace quarry
