@@ -35,6 +35,7 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     readPreferences();
     handSettingsToController();
     connectStatusSources();
+    listenToPreferenceFailures();
     connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
             [this](int sent, int failed) { m_hostActions.reportWake(sent, failed); });
 
@@ -43,7 +44,9 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     }
 }
 
-AppModel::~AppModel() = default;
+AppModel::~AppModel() {
+    m_defaults->setNoticeHandler({});
+}
 
 AppModel::Parts AppModel::headlessParts() {
     Parts parts;
@@ -91,7 +94,7 @@ void AppModel::readPreferences() {
                            .value_or(ScanProfile::standard);
     m_rescanInterval = fromRawValue<RescanInterval>(m_defaults->string(rescanKey).value_or(""))
                            .value_or(RescanInterval::off);
-    m_showDeadHosts = m_defaults->boolean(showDeadKey).value_or(false);
+    m_showDeadHosts = m_defaults->booleanReading(showDeadKey).value_or(false);
 }
 
 void AppModel::handSettingsToController() {
@@ -155,6 +158,28 @@ void AppModel::setRenamingRange(std::optional<SavedRange> range) {
 void AppModel::setAlert(std::optional<Alert> alert) {
     m_alert = std::move(alert);
     emit alertChanged();
+    if (!m_alert && !m_waitingNotices.empty()) {
+        const auto next = m_waitingNotices.front();
+        m_waitingNotices.pop_front();
+        showPreferencesNotice(next);
+    }
+}
+
+void AppModel::listenToPreferenceFailures() {
+    // Notices come on the thread that changed a setting, and those met while reading the file
+    // come at once: both reach the alert from the event loop, once a window may show it.
+    m_defaults->setNoticeHandler([this](const PreferencesNotice& notice) {
+        QMetaObject::invokeMethod(
+            this, [this, notice] { showPreferencesNotice(notice); }, Qt::QueuedConnection);
+    });
+}
+
+void AppModel::showPreferencesNotice(const PreferencesNotice& notice) {
+    if (m_alert) {
+        m_waitingNotices.push_back(notice);
+        return;
+    }
+    showAlert(notice.title(), notice.message());
 }
 
 void AppModel::showAlert(std::string title, std::string message) {

@@ -10,6 +10,7 @@
 #include "app/updater/app_bundle.h"
 #include "core/model/localization.h"
 #include "core/model/persisted_store.h"
+#include "core/model/preferences_notice.h"
 #include "core/model/rescan_interval.h"
 #include "core/model/scan_profile.h"
 #include "core/model/uuid.h"
@@ -20,6 +21,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -274,6 +276,9 @@ private:
     void handSettingsToController();
     void startServices(const std::vector<std::string>& arguments, const Environment& environment);
     void connectStatusSources();
+    // Failures of the preferences file become alerts, one at a time, worded when shown.
+    void listenToPreferenceFailures();
+    void showPreferencesNotice(const PreferencesNotice& notice);
     // Keeps the hosts' Bonjour fields in step with the browser: a burst of changes to the
     // browser's tables, the hosts or the run state leads to one synchronisation, run later on
     // the main thread, never inside the change notification.
@@ -300,6 +305,7 @@ private:
     std::set<Presentation> m_presented;
     std::optional<SavedRange> m_renamingRange;
     std::optional<Alert> m_alert;
+    std::deque<PreferencesNotice> m_waitingNotices; // while another alert is up
     std::int64_t m_searchFocusRequest = 0;
     std::int64_t m_labelFocusRequest = 0;
     std::string m_portsInput;

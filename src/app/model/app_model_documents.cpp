@@ -65,6 +65,22 @@ std::string fileName(const std::filesystem::path& file) {
     return file.filename().string();
 }
 
+// Labels of a document beyond what HostLabels::mergeMissing takes.
+std::string refusedLabelsMessage(int count) {
+    const std::string why =
+        L(" : trop longues (plus de 1 000 caractères) ou trop nombreuses pour vos préférences.",
+          ": too long (over 1,000 characters) or too many for your preferences.");
+    if (count == 1) {
+        return L("1 étiquette de ce scan n'a pas été ajoutée aux vôtres : trop longue (plus de "
+                 "1 000 caractères) ou de trop pour vos préférences.",
+                 "1 label of this scan was not added to yours" + why);
+    }
+    return Format::count(count, L("étiquette", "label")) +
+           L(" de ce scan n'ont pas été ajoutées aux vôtres",
+             " of this scan were not added to yours") +
+           why;
+}
+
 } // namespace
 
 std::string AppModel::formattedDocumentDate(std::chrono::sys_seconds date) {
@@ -89,10 +105,14 @@ void AppModel::open(const std::filesystem::path& file) {
         showAlert(L("Ouverture impossible", "Could not open file"), document.error());
         return;
     }
-    m_scan->applySnapshot(*document, file);
+    const int refusedLabels = m_scan->applySnapshot(*document, file);
     syncBonjour();
     flash(L("Scan du ", "Scan from ") + documentDate(document->createdAt) +
           L(" ouvert", " opened"));
+    if (refusedLabels > 0) {
+        showAlert(L("Étiquettes non reprises", "Labels not added"),
+                  refusedLabelsMessage(refusedLabels));
+    }
 }
 
 void AppModel::saveSnapshotPanel() {

@@ -4,6 +4,8 @@
 #include "core/model/host.h"
 #include "core/text/unicode_text.h"
 
+#include <algorithm>
+
 namespace quarry::HostLabels {
 
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host) {
@@ -24,12 +26,42 @@ void set(LabelTable& labels, const std::optional<std::string>& text, const Host&
     }
 }
 
-int mergeMissing(LabelTable& labels, const LabelTable& other) {
-    int added = 0;
-    for (const auto& [key, text] : other) {
-        added += labels.try_emplace(key, text).second ? 1 : 0;
+namespace {
+
+std::size_t characterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::size_t tableBytes(const LabelTable& labels) {
+    std::size_t bytes = 0;
+    for (const auto& [key, text] : labels) {
+        bytes += key.size() + text.size();
     }
-    return added;
+    return bytes;
+}
+
+} // namespace
+
+MergeOutcome mergeMissing(LabelTable& labels, const LabelTable& other) {
+    MergeOutcome outcome;
+    std::size_t bytes = tableBytes(labels);
+    for (const auto& [key, text] : other) {
+        if (labels.contains(key)) {
+            continue;
+        }
+        const std::size_t size = key.size() + text.size();
+        if (key.size() > maxMergedKeyBytes || text.size() > maxMergedLabelCharacters * 4 ||
+            characterCount(text) > maxMergedLabelCharacters || bytes + size > maxTableBytes) {
+            ++outcome.refused;
+            continue;
+        }
+        labels.emplace(key, text);
+        bytes += size;
+        ++outcome.added;
+    }
+    return outcome;
 }
 
 LabelTable ofHosts(const LabelTable& labels, const std::vector<Host>& hosts) {

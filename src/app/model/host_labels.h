@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,23 @@ namespace HostLabels {
 // entry. The text is stored trimmed of white space and line breaks.
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host);
 
-// Adds the entries of another table whose keys `labels` does not hold; a key already present
-// keeps the user's text. Returns the number of entries added.
-int mergeMissing(LabelTable& labels, const LabelTable& other);
+// What another table may add to the user's: it must never grow the preferences file past what
+// the store reads back. An anchor is a MAC or an address text; a label is a short text.
+inline constexpr std::size_t maxMergedKeyBytes = 64;
+inline constexpr std::size_t maxMergedLabelCharacters = 1000;
+// Keys and labels of the whole table, in UTF-8 bytes: thousands of labels, a few MiB written.
+inline constexpr std::size_t maxTableBytes = 1024 * 1024;
+
+struct MergeOutcome {
+    int added = 0;
+    int refused = 0; // too long, or beyond what the table may hold
+
+    friend bool operator==(const MergeOutcome&, const MergeOutcome&) = default;
+};
+
+// Adds the entries of another table whose keys `labels` does not hold, within the bounds
+// above, in key order; a key already present keeps the user's text and is not counted.
+MergeOutcome mergeMissing(LabelTable& labels, const LabelTable& other);
 
 // The labels of the listed hosts only, each under the host's anchor (a later host with the
 // same anchor wins), as a saved scan carries them.

@@ -242,8 +242,10 @@ public:
     // Shows a saved scan in place of the current one: stops what runs, drops an imported list,
     // takes the document's range and hosts (new ids, vendor information marked as saved) and
     // adds its labels that the user does not have. The comparison stays and follows it.
-    void applySnapshot(const ScanSnapshot& snapshot,
-                       std::optional<std::filesystem::path> from = std::nullopt);
+    // Returns the number of the document's labels not taken: too long, or too many
+    // (HostLabels::mergeMissing).
+    int applySnapshot(const ScanSnapshot& snapshot,
+                      std::optional<std::filesystem::path> from = std::nullopt);
     // A document of every listed host and their labels.
     ScanSnapshot makeSnapshot() const;
     const std::optional<ScanSnapshot>& diffBaseline() const { return m_diffBaseline; }

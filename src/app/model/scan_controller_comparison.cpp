@@ -56,15 +56,18 @@ std::optional<HostChange> ScanController::change(const Host& host) const {
     return found == changes.end() ? std::nullopt : std::optional(found->second);
 }
 
-void ScanController::applySnapshot(const ScanSnapshot& snapshot,
-                                   std::optional<std::filesystem::path> from) {
+int ScanController::applySnapshot(const ScanSnapshot& snapshot,
+                                  std::optional<std::filesystem::path> from) {
     stop();
     setImportedTargets(std::nullopt);
     setRangeInput(snapshot.rangeInput);
     replaceHosts(SavedScan::restoredHosts(snapshot));
-    // A document's labels never overwrite the user's own.
-    HostLabels::mergeMissing(m_labels, snapshot.labels);
-    saveLabels();
+    // A document's labels never overwrite the user's own, and the preferences are written
+    // only when it brings new ones.
+    const auto merged = HostLabels::mergeMissing(m_labels, snapshot.labels);
+    if (merged.added > 0) {
+        saveLabels();
+    }
     setSelection({});
     setElapsed(0);
     setLastDuration(std::nullopt);
@@ -78,6 +81,7 @@ void ScanController::applySnapshot(const ScanSnapshot& snapshot,
     setState(State::done(count, count));
     setLastError(std::nullopt);
     recomputeDiff();
+    return merged.refused;
 }
 
 ScanSnapshot ScanController::makeSnapshot() const {

@@ -146,6 +146,35 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     EXPECT_EQ(lastAlert()->title, "Ouverture impossible");
 }
 
+TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
+    ScanSnapshot document;
+    document.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
+    document.rangeInput = "10.0.0.0/24";
+    document.hosts.push_back(ScanSnapshot::HostRecord(aliveHost("10.0.0.1")));
+    document.labels = {{"10.0.0.1", "Printer"},
+                       {"10.0.0.2", std::string(1001, 'x')},
+                       {"10.0.0.3", std::string(5000, 'x')}};
+    const auto file = folder / "labels.quarrydoc";
+    write(file, *SnapshotIO::encode(document));
+
+    model().open(file);
+    EXPECT_EQ(controller().labels(), (LabelTable{{"10.0.0.1", "Printer"}}));
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Labels not added");
+    EXPECT_EQ(lastAlert()->message.rfind("2 labels of this scan were not added to yours", 0), 0u)
+        << lastAlert()->message;
+
+    model().setAlert(std::nullopt);
+    controller().setLabel(std::nullopt, controller().hosts()[0]);
+    document.labels.erase("10.0.0.3");
+    write(file, *SnapshotIO::encode(document));
+    LanguageGuard french(AppLanguage::fr);
+    model().open(file);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message.rfind("1 étiquette de ce scan n'a pas été ajoutée", 0), 0u)
+        << lastAlert()->message;
+}
+
 TEST_F(AppModelDocumentsTest, SavingOverAFileReplacesItWhole) {
     twoHostsAndOneSilent();
     const auto file = folder / "scan.quarrydoc";

@@ -47,12 +47,19 @@ TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
           {"quarrymap.inspector", 0},
           {"quarrymap.profile", 2},
           {"quarrymap.rescan", true},
-          {"quarrymap.showDead", "yes"}},
+          {"quarrymap.showDead", "no"}},
          true,
          true,
          ScanProfile::standard,
          RescanInterval::off,
          false},
+        {"showDead read as the store's Boolean reading",
+         {{"quarrymap.sidebar", "NO"}, {"quarrymap.showDead", "YES"}},
+         true,
+         true,
+         ScanProfile::standard,
+         RescanInterval::off,
+         true},
         {"unknown raw values",
          {{"quarrymap.profile", "Deep"}, {"quarrymap.rescan", "m2"}},
          true,
@@ -80,6 +87,17 @@ TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
     }
 }
 
+TEST_F(AppModelTest, ShowDeadReadsStoredValuesAsTheUpdateCheckDoes) {
+    const std::vector<nlohmann::json> values{"true", "YES", 1, true, 0, "no", false, "maybe"};
+    for (const auto& stored : values) {
+        auto preferences = std::make_shared<MemoryPreferencesStore>(nlohmann::json{
+            {"quarrymap.showDead", stored}, {std::string(KettleUpdater::autoCheckKey), stored}});
+        AppModel model(preferences, false, AppModel::headlessParts());
+        EXPECT_EQ(model.showDeadHosts(), model.updater().autoCheckOnLaunch()) << stored.dump();
+        EXPECT_EQ(model.scan().showDeadHosts(), model.showDeadHosts()) << stored.dump();
+    }
+}
+
 TEST_F(AppModelTest, EveryAssignmentWritesItsPreferenceAlsoWhenUnchanged) {
     auto& m = model();
     m.setShowSidebar(true);
@@ -96,6 +114,38 @@ TEST_F(AppModelTest, EveryAssignmentWritesItsPreferenceAlsoWhenUnchanged) {
     m.toggleInspector();
     EXPECT_FALSE(m.showInspector());
     EXPECT_EQ(store->boolean("quarrymap.inspector"), false);
+}
+
+TEST_F(AppModelTest, PreferenceFailuresAreAlertsOneAtATimeInTheCurrentLanguage) {
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("preferences.json").toStdString();
+    std::ofstream(file) << "[\"not\", \"an object\"]";
+    auto preferences = std::make_shared<JsonPreferencesStore>(file);
+    AppModel m(preferences, false, AppModel::headlessParts());
+    // A launch that opens a file can raise its own alert before the event loop runs.
+    m.showAlert("Could not open file", "scan.quarrydoc");
+    settle();
+    ASSERT_TRUE(m.alert());
+    EXPECT_EQ(m.alert()->title, "Could not open file") << "the notice waits its turn";
+
+    m.setAlert(std::nullopt);
+    ASSERT_TRUE(m.alert());
+    EXPECT_EQ(m.alert()->title, "Preferences could not be read");
+    EXPECT_NE(m.alert()->message.find(file.string()), std::string::npos);
+    m.setAlert(std::nullopt);
+
+    // Saving a change sets the damaged file aside: said once, in French now, with the copy.
+    LanguageGuard french{AppLanguage::fr};
+    m.setShowSidebar(false);
+    m.setShowInspector(false);
+    settle();
+    ASSERT_TRUE(m.alert());
+    EXPECT_EQ(m.alert()->title, "Préférences remplacées");
+    EXPECT_NE(m.alert()->message.find(file.string() + ".unreadable"), std::string::npos);
+    m.setAlert(std::nullopt);
+    settle();
+    EXPECT_FALSE(m.alert());
+    EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.inspector"), false);
 }
 
 TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {

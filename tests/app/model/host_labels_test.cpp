@@ -69,9 +69,43 @@ TEST(HostLabels, SetKeepsOneEntryPerDeviceUnderItsAnchor) {
 TEST(HostLabels, MergeAddsOnlyKeysTheUserDoesNotHave) {
     LabelTable labels{{"aa:bb:cc:dd:ee:ff", "mine"}};
     const LabelTable document{{"aa:bb:cc:dd:ee:ff", "theirs"}, {"10.0.0.9", "new"}};
-    EXPECT_EQ(HostLabels::mergeMissing(labels, document), 1);
+    EXPECT_EQ(HostLabels::mergeMissing(labels, document), (HostLabels::MergeOutcome{1, 0}));
     EXPECT_EQ(labels, (LabelTable{{"aa:bb:cc:dd:ee:ff", "mine"}, {"10.0.0.9", "new"}}));
-    EXPECT_EQ(HostLabels::mergeMissing(labels, document), 0);
+    EXPECT_EQ(HostLabels::mergeMissing(labels, document), (HostLabels::MergeOutcome{0, 0}));
+}
+
+TEST(HostLabels, MergeTakesNoLabelTooLongAndNoMoreThanTheTableHolds) {
+    const std::string longest(HostLabels::maxMergedLabelCharacters, 'x');
+    // 1000 characters of two bytes each still fit; one more character does not.
+    std::string accented;
+    for (std::size_t i = 0; i < HostLabels::maxMergedLabelCharacters; ++i) {
+        accented += "\xC3\xA9";
+    }
+    LabelTable labels{{"10.0.0.1", "mine"}};
+    const LabelTable document{{"10.0.0.2", longest},
+                              {"10.0.0.3", longest + "x"},
+                              {"10.0.0.4", accented},
+                              {"10.0.0.5", accented + "\xC3\xA9"},
+                              {std::string(65, '1'), "key too long"},
+                              {"10.0.0.6", std::string(17 * 1024 * 1024, 'x')}};
+    EXPECT_EQ(HostLabels::mergeMissing(labels, document), (HostLabels::MergeOutcome{2, 4}));
+    EXPECT_EQ(labels.size(), 3u);
+    EXPECT_TRUE(labels.contains("10.0.0.4"));
+
+    // A hundred thousand short labels: the table stops growing at its bound, the rest is counted.
+    LabelTable many;
+    for (int i = 0; i < 100'000; ++i) {
+        many.emplace("k" + std::to_string(i), "label " + std::to_string(i));
+    }
+    const auto outcome = HostLabels::mergeMissing(labels, many);
+    EXPECT_EQ(outcome.added + outcome.refused, 100'000);
+    EXPECT_GT(outcome.added, 10'000);
+    std::size_t bytes = 0;
+    for (const auto& [key, text] : labels) {
+        bytes += key.size() + text.size();
+    }
+    EXPECT_LE(bytes, HostLabels::maxTableBytes);
+    EXPECT_GT(bytes, HostLabels::maxTableBytes - 64);
 }
 
 TEST(HostLabels, OfHostsTakesListedDevicesUnderTheirAnchors) {

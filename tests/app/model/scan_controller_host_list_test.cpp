@@ -4,6 +4,7 @@
 #include "app/model/host_filter.h"
 #include "app/model/saved_scan.h"
 #include "app/model/sort_choice.h"
+#include "core/model/json_preferences_store.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/snapshot_io.h"
 #include "fake_timers.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sys/stat.h>
 
 namespace quarry {
 namespace {
@@ -313,6 +315,36 @@ TEST_F(HostListTest, TheComparisonFollowsRunsRemovalsAndReopenedScans) {
     EXPECT_FALSE(c.diff());
     EXPECT_FALSE(c.diffBaseline());
     EXPECT_FALSE(c.change(c.hosts()[0]));
+}
+
+TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {
+    // The user's preferences file, which a document's labels once grew past what reads back.
+    const auto file = write("preferences.json", "");
+    auto preferences = std::make_shared<JsonPreferencesStore>(file);
+    preferences->setBoolean("quarrymap.sidebar", false);
+    PersistedStore::setDefaults(preferences);
+    const auto inode = [&file] {
+        struct stat info {};
+        ::stat(file.c_str(), &info);
+        return info.st_ino;
+    };
+
+    Host printer = hostAt("10.0.0.5");
+    printer.mac = "aa:bb:cc:dd:ee:ff";
+    const auto document = documentOf(
+        {printer, hostAt("10.0.0.6")},
+        {{"aa:bb:cc:dd:ee:ff", "Printer"}, {"10.0.0.6", std::string(17 * 1024 * 1024, 'x')}});
+    auto& c = controller();
+    EXPECT_EQ(c.applySnapshot(document), 1) << "the 17 MiB label is counted, not taken";
+    EXPECT_EQ(c.labels(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "Printer"}}));
+    EXPECT_LT(fs::file_size(file), 4096u);
+    EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.sidebar"), false);
+    EXPECT_EQ(JsonPreferencesStore(file).stringMap("quarrymap.labels"), c.labels());
+
+    // Opened again: no label is new, and the file is left as it is.
+    const auto written = inode();
+    EXPECT_EQ(c.applySnapshot(document), 1);
+    EXPECT_EQ(inode(), written);
 }
 
 // --- Target import -------------------------------------------------------------------------

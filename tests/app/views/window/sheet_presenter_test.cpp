@@ -1,10 +1,16 @@
 #include "app/views/window/sheet_presenter.h"
 
+#include "core/model/json_preferences_store.h"
+#include "core/report/snapshot_io.h"
+#include "support/view_snapshot.h"
 #include "window_fixture.h"
 
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTemporaryDir>
+
+#include <fstream>
 
 namespace quarry {
 namespace {
@@ -80,6 +86,79 @@ TEST_F(SheetPresenterTest, AlertsShowPlainTextOverTheOpenSheetAndClearWhenDismis
     processEvents();
     EXPECT_FALSE(model().alert());
     EXPECT_TRUE(model().isPresented(P::exportSheet));
+}
+
+// The window over the user's preferences file as the launch builds it.
+struct WindowOverFile {
+    explicit WindowOverFile(const std::filesystem::path& file)
+        : preferences(std::make_shared<JsonPreferencesStore>(file)),
+          model(preferences, false, AppModel::headlessParts()), window(model) {
+        window.resize(MainWindow::defaultSize);
+        window.show();
+        WindowTest::processEvents();
+    }
+    std::shared_ptr<JsonPreferencesStore> preferences;
+    AppModel model;
+    MainWindow window;
+};
+
+TEST_F(SheetPresenterTest, PreferenceFailuresReachTheWindowInItsLanguage) {
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("preferences.json").toStdString();
+    for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+        LanguageGuard guard(language);
+        const QString suffix = language == AppLanguage::fr ? "fr" : "en";
+        const bool english = language == AppLanguage::en;
+
+        // A folder in the file's place: told at start.
+        std::filesystem::create_directory(file);
+        {
+            WindowOverFile scene(file);
+            auto* box = scene.window.sheets().currentAlert();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text(),
+                      english ? "Preferences could not be read" : "Préférences illisibles");
+            EXPECT_TRUE(box->informativeText().contains(QString::fromStdString(file.string())));
+            saveViewSnapshot(*box, "preferences_not_a_file_" + suffix);
+        }
+        std::filesystem::remove(file);
+
+        // A damaged file: set aside at the first change, and where the copy is said.
+        std::ofstream(file, std::ios::trunc) << "{\"quarrymap.sidebar\": tr";
+        {
+            WindowOverFile scene(file);
+            scene.window.sheets().currentAlert()->accept();
+            WindowTest::processEvents();
+            scene.model.setShowSidebar(false);
+            WindowTest::processEvents();
+            auto* box = scene.window.sheets().currentAlert();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text(), english ? "Preferences replaced" : "Préférences remplacées");
+            EXPECT_TRUE(box->informativeText().contains(".unreadable"));
+            saveViewSnapshot(*box, "preferences_set_aside_" + suffix);
+        }
+        std::filesystem::remove(file);
+
+        // A saved scan whose labels are not all taken.
+        ScanSnapshot document;
+        document.rangeInput = "10.0.0.0/24";
+        document.labels = {{"10.0.0.2", std::string(1001, 'x')}, {"10.0.0.3", "y"}};
+        document.labels.emplace(std::string(65, '1'), "z");
+        const std::filesystem::path scan = folder.filePath("labels.quarrydoc").toStdString();
+        std::ofstream(scan, std::ios::trunc) << *SnapshotIO::encode(document);
+        {
+            WindowOverFile scene(file);
+            scene.model.open(scan);
+            WindowTest::processEvents();
+            auto* box = scene.window.sheets().currentAlert();
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->text(), english ? "Labels not added" : "Étiquettes non reprises");
+            saveViewSnapshot(*box, "labels_not_added_" + suffix);
+            Host labelled;
+            labelled.ip = "10.0.0.3";
+            scene.model.scan().setLabel(std::nullopt, labelled); // the next test's labels
+        }
+    }
 }
 
 TEST_F(SheetPresenterTest, ALanguageChangeRebuildsTheOpenSheet) {
