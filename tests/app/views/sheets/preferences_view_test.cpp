@@ -78,7 +78,7 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
 TEST_F(PreferencesViewTest, ValuesOfTheWrongTypeReadAsDefaults) {
     {
         std::ofstream out(file);
-        out << R"({"quarrymap.profile": 3, "quarrymap.rescan": true, "quarrymap.showDead": "yes",
+        out << R"({"quarrymap.profile": 3, "quarrymap.rescan": true, "quarrymap.showDead": {},
                    "quarrymap.sidebar": 0, "quarrymap.inspector": []})";
     }
     useFile();
