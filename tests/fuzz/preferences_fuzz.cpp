@@ -18,10 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(file, fuzz::bytesOf(data, size));
 
     JsonPreferencesStore store(file);
-    store.setNoticeHandler([](const std::string&) {});
+    store.setNoticeHandler([](const PreferencesNotice&) {});
     for (const char* key : {"quarrymap.sidebar", "quarrymap.inspector", "quarrymap.showDead",
                             "net.tallowfen.quarrymap.autoCheckUpdates"}) {
         (void)store.boolean(key);
+        (void)store.booleanReading(key);
     }
     (void)store.string("quarrymap.profile");
     (void)store.string("quarrymap.rescan");
