@@ -27,8 +27,7 @@ constexpr int kSpacing = 5;
 SearchField::SearchField(QWidget* parent)
     : QWidget(parent), m_edit(new QLineEdit(this)),
       m_clear(new SymbolButton("xmark.circle.fill", kSymbolSize, toQColor(Theme::textDim), this)) {
-    setFixedWidth(kWidth);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     const int symbolWidth = int(std::ceil(symbolBox(kSymbolSize).width()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(kPaddingX + symbolWidth + kSpacing, kPaddingY, kPaddingX, kPaddingY);
@@ -65,6 +64,10 @@ void SearchField::setText(const QString& text) {
         m_edit->setText(text);
     }
     showClearButtonForText();
+}
+
+QSize SearchField::sizeHint() const {
+    return {kWidth, QWidget::sizeHint().height()};
 }
 
 QString SearchField::text() const {

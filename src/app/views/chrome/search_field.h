@@ -8,8 +8,9 @@ namespace quarry {
 
 class SymbolButton;
 
-// The live search box of the top bar, 200 px wide: a magnifier (accent while focused), the
-// text field and, while there is text, a clear button. Every keystroke reports the text;
+// The live search box of the top bar, 200 px wide where the bar has room (it gives way to the
+// other controls where not): a magnifier (accent while focused), the text field and, while
+// there is text, a clear button. Every keystroke reports the text;
 // Escape empties it and gives up the focus; the clear button empties it and keeps the focus.
 class SearchField : public QWidget {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     bool isFocused() const { return m_focused; }
     void takeFocus();
     void setPlaceholder(const QString& text);
+    QSize sizeHint() const override;
 
 signals:
     void textEdited(const QString& text);

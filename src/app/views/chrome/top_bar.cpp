@@ -94,7 +94,9 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
             m_networkButton->mapToGlobal(QPoint(0, m_networkButton->height() + 2)));
     });
 
-    m_rangeField->setFixedWidth(kRangeFieldWidth);
+    // The range field and the search field give way first where the window is narrow, so that
+    // no control ever covers another.
+    m_rangeField->setPreferredWidth(kRangeFieldWidth);
     m_rangeField->setToolTip(localized(
         "Adresse, CIDR ou plage ; plusieurs valeurs séparées par des virgules. Entrée lance le "
         "scan.",

@@ -69,6 +69,20 @@ void CommitField::showValue() {
     setCursorPosition(0);
 }
 
+void CommitField::setPreferredWidth(int width) {
+    m_preferredWidth = width;
+    setSizePolicy(QSizePolicy::Preferred, sizePolicy().verticalPolicy());
+    updateGeometry();
+}
+
+QSize CommitField::sizeHint() const {
+    QSize hint = QLineEdit::sizeHint();
+    if (m_preferredWidth > 0) {
+        hint.setWidth(m_preferredWidth);
+    }
+    return hint;
+}
+
 void CommitField::showEvent(QShowEvent* event) {
     QLineEdit::showEvent(event);
     if (!event->spontaneous()) {

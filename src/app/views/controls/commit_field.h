@@ -23,6 +23,9 @@ public:
     // Hands over a text the user has changed since it was last shown or handed over, keeping
     // the focus: what a command that reads the value must see.
     void commit();
+    // The width it asks for; where room is short it gives way down to a few characters.
+    void setPreferredWidth(int width);
+    QSize sizeHint() const override;
 
 signals:
     // Return, or focus lost (or commit()) with a changed text.
@@ -42,6 +45,7 @@ private:
     void animateFocus(bool focused);
 
     QString m_value;
+    int m_preferredWidth = 0;
     QVariantAnimation m_focusAnimation;
 };
 

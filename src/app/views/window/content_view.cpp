@@ -80,6 +80,15 @@ std::string ContentView::subtitle(const ScanController& scan) {
     return scan.rangeInput();
 }
 
+void ContentView::setSmallestSize(QSize size) {
+    m_smallestSize = size;
+    updateGeometry();
+}
+
+QSize ContentView::minimumSizeHint() const {
+    return QWidget::minimumSizeHint().expandedTo(m_smallestSize);
+}
+
 void ContentView::updateProgress() {
     const auto& scan = m_model.scan();
     m_progress->setFraction(scan.progressFraction());

@@ -32,6 +32,11 @@ public:
     SideColumn& inspector() const { return *m_inspector; }
     ScanProgressBar& progressBar() const { return *m_progress; }
 
+    // The smallest size the window gives it; where its parts need more (the top bar in a long
+    // language), they win, so that nothing in it ever overlaps.
+    void setSmallestSize(QSize size);
+    QSize minimumSizeHint() const override;
+
     static constexpr int sidebarWidth = 222;
     static constexpr int inspectorWidth = 300;
 
@@ -42,6 +47,7 @@ private:
     void updateProgress();
 
     AppModel& m_model;
+    QSize m_smallestSize;
     ScanProgressBar* m_progress;
     SideColumn* m_sidebar;
     ListArea* m_listArea;

@@ -50,7 +50,7 @@ QString MainWindow::titleFor(const ScanController& scan) {
 
 void MainWindow::rebuildContent() {
     auto* content = new ContentView(m_model, *m_commands);
-    content->setMinimumSize(minimumContentSize);
+    content->setSmallestSize(minimumContentSize);
     delete takeCentralWidget();
     m_content = content;
     setCentralWidget(content);

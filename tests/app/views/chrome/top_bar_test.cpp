@@ -2,6 +2,7 @@
 
 #include "chrome_fixture.h"
 
+#include "../window/window_fixture.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/chrome/imported_targets_chip.h"
@@ -15,6 +16,7 @@
 #include "app/views/controls/icon_button.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/theme_color.h"
+#include "support/layout_check.h"
 #include "support/view_snapshot.h"
 
 #include <QLineEdit>
@@ -365,6 +367,34 @@ TEST_P(TopBarPictures, IdleImportedAndScanning) {
 INSTANTIATE_TEST_SUITE_P(Languages, TopBarPictures,
                          ::testing::Values(AppLanguage::fr, AppLanguage::en),
                          [](const auto& info) { return std::string(rawValue(info.param)); });
+
+// At the narrowest width the window allows, every control of the bar keeps its place and its
+// text: the fields give way, nothing covers anything (the star once covered the range field's
+// end, and in French the inspector toggle the search field).
+TEST_P(TopBarPictures, NothingOverlapsAtTheWindowsMinimumWidth) {
+    testing::WindowScene scene;
+    LanguageGuard language(GetParam());
+    const std::string code(rawValue(GetParam()));
+    scene.controller().setRangeInput("192.168.1.0/24");
+    scene.controller().toggleSaveCurrentRange();
+    scene.showAtMinimumSize();
+    auto* bar = scene.window().findChild<TopBar*>();
+    ASSERT_TRUE(bar);
+    auto check = [&](const std::string& state) {
+        saveViewSnapshot(*bar, QString::fromStdString("topbar-minimum-" + state + "-" + code));
+        const QStringList faults = layoutFaults(*bar);
+        EXPECT_TRUE(faults.isEmpty()) << state << " at " << bar->width() << " px:\n"
+                                      << faults.join(QLatin1Char('\n')).toStdString();
+    };
+    check("idle");
+    QTemporaryDir folder;
+    const auto list = std::filesystem::path(folder.path().toStdString()) / "office-printers.txt";
+    std::ofstream(list) << "10.0.0.1\n10.0.0.2\n10.0.0.9\n";
+    ASSERT_TRUE(scene.controller().loadImportedFile(list));
+    scene.startRun();
+    scene.processEvents();
+    check("scanning");
+}
 
 } // namespace
 } // namespace quarry
