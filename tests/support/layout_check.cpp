@@ -143,7 +143,7 @@ bool elidesToFit(QWidget& widget) {
 // What the control needs to show its whole text.
 QSize neededSize(const QWidget& widget) {
     const auto* label = qobject_cast<const QLabel*>(&widget);
-    if (label && (label->wordWrap() || label->hasHeightForWidth())) {
+    if (widget.hasHeightForWidth() || (label && label->wordWrap())) {
         // It wraps: narrower means more lines, down to its longest word.
         return {widget.minimumSizeHint().width(), widget.heightForWidth(widget.width())};
     }
