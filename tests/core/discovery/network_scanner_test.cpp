@@ -496,7 +496,7 @@ TEST(NetworkScannerCancel, DuringTheSweepEndsAtTheCheckpoint) {
 
 TEST(NetworkScannerCancel, DuringTheFallbackStartsNoFurtherProbe) {
     FakeNetwork net;
-    net.probeDelay = std::chrono::milliseconds(20);
+    net.probeDelay = std::chrono::milliseconds(200);
     CancelPoint point;
     net.onPortProbe = [&](int started) {
         if (started == 10) {
@@ -515,7 +515,7 @@ TEST(NetworkScannerCancel, DuringTheFallbackStartsNoFurtherProbe) {
 
 TEST(NetworkScannerCancel, DuringEnrichmentDropsTheRecordsOfRunningLookups) {
     FakeNetwork net;
-    net.probeDelay = std::chrono::milliseconds(20);
+    net.probeDelay = std::chrono::milliseconds(200);
     auto addresses = addressesFrom("10.0.0.", 1, 100);
     net.answersPing.insert(addresses.begin(), addresses.end());
     CancelPoint point;
