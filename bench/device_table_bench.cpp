@@ -32,6 +32,7 @@ namespace {
 
 using bench::Clock;
 using bench::milliseconds;
+using bench::timed;
 using TimedApplication = bench::TimedApplication<QApplication>;
 
 constexpr int kHosts = 65'536;
@@ -70,13 +71,6 @@ void produce(std::stop_token stop, quarry::ScanEventQueue& queue) {
     queue.push(DoneEvent{});
 }
 
-template <typename Action> double timed(Action&& action) {
-    const auto begin = Clock::now();
-    action();
-    QApplication::processEvents();
-    return milliseconds(Clock::now() - begin);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -90,8 +84,7 @@ int main(int argc, char** argv) {
         return quarry::ScanStream(produce);
     };
     const bool bonjour = bench::hasFlag(argc, argv, "--bonjour");
-    auto parts =
-        bonjour ? bench::servicesOnParts(0x0A000000u) : quarry::AppModel::headlessParts();
+    auto parts = bonjour ? bench::servicesOnParts(0x0A000000u) : quarry::AppModel::headlessParts();
     parts.scan = std::make_unique<quarry::ScanController>(operations);
     quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), bonjour,
                            std::move(parts));

@@ -38,6 +38,7 @@ namespace {
 
 using bench::Clock;
 using bench::milliseconds;
+using bench::timed;
 using TimedApplication = bench::TimedApplication<QApplication>;
 
 constexpr int kHosts = 65'536;
@@ -109,13 +110,6 @@ void pause(int ms) {
     loop.exec();
 }
 
-template <typename Action> double timed(Action&& action) {
-    const auto begin = Clock::now();
-    action();
-    QApplication::processEvents();
-    return milliseconds(Clock::now() - begin);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -180,8 +174,8 @@ int main(int argc, char** argv) {
         // and the window paints.
         firstSort = timed([&] { model.toggleSort(quarry::SortKey::name); });
         std::printf("first sort by name:        %.1f ms\n", firstSort);
-        for (const auto key : {quarry::SortKey::name, quarry::SortKey::vendor,
-                               quarry::SortKey::ip, quarry::SortKey::name}) {
+        for (const auto key : {quarry::SortKey::name, quarry::SortKey::vendor, quarry::SortKey::ip,
+                               quarry::SortKey::name}) {
             const double ms = timed([&] { model.toggleSort(key); });
             worstSort = std::max(worstSort, ms);
             std::printf("then sort by %-8s %s %7.1f ms\n", std::string(rawValue(key)).c_str(),

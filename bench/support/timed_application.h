@@ -21,6 +21,14 @@ inline double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Milliseconds an action takes, with the events it posted handled.
+template <typename Action> double timed(Action&& action) {
+    const auto begin = Clock::now();
+    action();
+    QCoreApplication::processEvents();
+    return milliseconds(Clock::now() - begin);
+}
+
 // The process's peak resident memory, from the kernel.
 inline double peakResidentMiB() {
     rusage usage{};
