@@ -1,6 +1,6 @@
 // bundle.json of the running bundle and of a downloaded one: identifier and version.
-#include "app/app_version.h"
 #include "app/updater/app_bundle.h"
+#include "app/updater/app_version.h"
 
 #include "fuzz_files.h"
 

@@ -6,14 +6,14 @@
 #include <map>
 
 #include "app/cli/headless_scan_options.h"
-#include "app/cli/output_file.h"
-#include "app/cli/system_error_text.h"
+#include "core/io/output_file.h"
 #include "core/model/host.h"
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
 #include "core/model/target_file_parser.h"
 #include "core/probes/port_scanner.h"
 #include "core/report/export_service.h"
+#include "core/text/system_error_text.h"
 
 namespace quarry {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/cli/text_sink.h"
+#include "core/io/text_sink.h"
 #include "core/model/scan_event.h"
 #include "core/model/scan_profile.h"
 

@@ -1,10 +1,10 @@
 #include "app/headless/self_test.h"
 
-#include "app/app_version.h"
 #include "app/bonjour/mdns_discovery.h"
 #include "app/headless/synthetic_scan.h"
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
+#include "app/updater/app_version.h"
 #include "core/async/stop_bridge.h"
 #include "core/discovery/network_scanner.h"
 #include "core/model/ipv4.h"

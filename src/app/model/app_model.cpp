@@ -1,8 +1,8 @@
 #include "app/model/app_model.h"
 
-#include "app/app_version.h"
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/scan_controller.h"
+#include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
 #include "core/model/preferences_store.h"
 #include "core/probes/oui_lookup.h"

@@ -1,13 +1,13 @@
 #include "app/model/app_model.h"
 
 #include "app/bonjour/mdns_discovery.h"
-#include "app/cli/output_file.h"
-#include "app/cli/system_error_text.h"
 #include "app/model/format.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
+#include "core/io/output_file.h"
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
+#include "core/text/system_error_text.h"
 
 #include <QLocale>
 

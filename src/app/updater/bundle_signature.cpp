@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/cli/atomic_file.h"
+#include "core/io/atomic_file.h"
 #include "core/text/bounded_json.h"
 #include "core/text/unicode_text.h"
 

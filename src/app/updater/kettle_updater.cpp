@@ -15,15 +15,15 @@
 #include <charconv>
 #include <cstring>
 
-#include "app/app_version.h"
-#include "app/cli/atomic_file.h"
-#include "app/cli/system_error_text.h"
 #include "app/updater/app_bundle.h"
+#include "app/updater/app_version.h"
 #include "app/updater/bundle_signature.h"
 #include "app/updater/curl_data_fetcher.h"
 #include "app/updater/release_reader.h"
 #include "app/updater/tree_removal.h"
+#include "core/io/atomic_file.h"
 #include "core/model/preferences_store.h"
+#include "core/text/system_error_text.h"
 #include "core/text/unicode_text.h"
 
 #ifndef QUARRYMAP_UPDATE_PUBLIC_KEY

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/io/atomic_file.h"
+#include "core/io/text_sink.h"
 #include "core/text/bounded_json.h"
 
 namespace quarry {
@@ -15,20 +17,6 @@ namespace {
 
 // Beside "preferences.json": "preferences.json.unreadable", then "...unreadable-2" and on.
 constexpr int kMaxSetAsideCopies = 1000;
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // What reading the file gave: its bytes, or why there are none.
 struct FileBytes {
@@ -105,7 +93,7 @@ private:
 
 void writeToStandardError(const PreferencesNotice& notice) {
     const std::string line = "Quarrymap: " + notice.message() + "\n";
-    (void)writeAll(STDERR_FILENO, line);
+    (void)FdSink(STDERR_FILENO).write(line);
 }
 
 // The file's text: sorted keys, two spaces deep, so that unchanged keys keep their bytes.
@@ -221,38 +209,6 @@ std::optional<std::filesystem::path> JsonPreferencesStore::keepAside(int& error)
     return std::nullopt;
 }
 
-bool JsonPreferencesStore::writeFile(const std::string& text, int& error) const {
-    const auto folder = m_path.parent_path();
-    std::string temp = m_path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
-    ::fchmod(fd, 0600);
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (written && ::rename(temp.c_str(), m_path.c_str()) != 0) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return true;
-}
-
 void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::json> value) {
     {
         std::lock_guard lock(m_mutex);
@@ -298,7 +254,9 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
                 m_lastWriteSucceeded = false;
                 raise(Kind::notSetAside, error);
             } else {
-                m_lastWriteSucceeded = writeFile(text, error);
+                // The file may hold what the user keeps to themselves (labels, favourites).
+                error = writeFileAtomically(m_path.string(), text, FileAccess::ownerOnly);
+                m_lastWriteSucceeded = error == 0;
                 if (!m_lastWriteSucceeded) {
                     raise(Kind::notSaved, error);
                 } else if (copy) {

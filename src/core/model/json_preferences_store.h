@@ -66,7 +66,6 @@ private:
 
     FileContents readFile() const;
     std::optional<std::filesystem::path> keepAside(int& error) const;
-    bool writeFile(const std::string& text, int& error) const;
     void update(std::string_view key, std::optional<nlohmann::json> value);
     void raise(PreferencesNotice::Kind kind, int error = 0, std::filesystem::path copy = {});
     void deliverNotices();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/cli/text_sink.h"
+#include "core/io/text_sink.h"
 
 namespace quarry {
 

@@ -1,6 +1,6 @@
 // The executable's launch dispatch seen from outside: each mode's exit status and output.
 // Nothing here opens a window or scans: the modes run end without either.
-#include "app/app_version.h"
+#include "app/updater/app_version.h"
 
 #include <gtest/gtest.h>
 

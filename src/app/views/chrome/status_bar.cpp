@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
-#include "app/app_version.h"
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/chrome/comparison_popover.h"

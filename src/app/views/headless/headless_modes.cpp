@@ -1,7 +1,6 @@
 #include "app/views/headless/headless_modes.h"
 
 #include "app/bonjour/mdns_discovery.h"
-#include "app/cli/text_sink.h"
 #include "app/headless/self_test.h"
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
@@ -9,6 +8,7 @@
 #include "app/views/appearance.h"
 #include "app/views/headless/offscreen_snapshot.h"
 #include "app/views/offscreen_rendering.h"
+#include "core/io/text_sink.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"
 

@@ -14,9 +14,9 @@
 
 #include <cmath>
 
-#include "app/app_version.h"
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
+#include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/symbol_view.h"

@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/app_version.h"
+#include "app/updater/app_version.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"

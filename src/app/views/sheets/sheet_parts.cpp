@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/app_version.h"
+#include "app/updater/app_version.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"

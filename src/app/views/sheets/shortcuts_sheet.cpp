@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_version.h"
+#include "app/updater/app_version.h"
 #include "app/views/controls/rule.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/sheet_keys.h"

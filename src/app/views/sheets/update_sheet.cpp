@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/app_version.h"
 #include "app/model/app_model.h"
+#include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/controls/radar_view.h"
 #include "app/views/controls/rule.h"

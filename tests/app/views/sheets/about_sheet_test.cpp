@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_version.h"
+#include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/sheets/about_sheet.h"
 #include "app/views/sheets/link_button.h"

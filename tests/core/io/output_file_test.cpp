@@ -1,4 +1,4 @@
-#include "app/cli/output_file.h"
+#include "core/io/output_file.h"
 
 #include <gtest/gtest.h>
 

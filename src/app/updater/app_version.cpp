@@ -1,4 +1,4 @@
-#include "app/app_version.h"
+#include "app/updater/app_version.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "app/cli/atomic_file.h"
+#include "core/io/atomic_file.h"
 
-#include "app/cli/text_sink.h"
+#include "core/io/text_sink.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -20,9 +20,28 @@ mode_t defaultFileMode() {
     return 0666 & ~mask;
 }
 
+mode_t modeFor(const std::string& path, FileAccess access) {
+    if (access == FileAccess::ownerOnly) {
+        return 0600;
+    }
+    struct stat existing {};
+    return ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : defaultFileMode();
+}
+
+// Makes a finished rename survive a crash. The new file is already in place, so a failure here
+// is not reported: the caller could do nothing about it.
+void syncDirectory(const std::string& directory) {
+    const int fd =
+        ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
-int writeFileAtomically(const std::string& path, std::string_view contents) {
+int writeFileAtomically(const std::string& path, std::string_view contents, FileAccess access) {
     std::string::size_type slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -38,12 +57,8 @@ int writeFileAtomically(const std::string& path, std::string_view contents) {
         return errno;
     }
 
-    // An existing file keeps its permissions; a new one gets the usual ones.
-    struct stat existing {};
-    mode_t mode =
-        ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : defaultFileMode();
     int error = 0;
-    if (::fchmod(fd, mode) != 0) {
+    if (::fchmod(fd, modeFor(path, access)) != 0) {
         error = errno;
     }
     if (error == 0) {
@@ -60,8 +75,10 @@ int writeFileAtomically(const std::string& path, std::string_view contents) {
     }
     if (error != 0) {
         ::unlink(temporary.data());
+        return error;
     }
-    return error;
+    syncDirectory(directory);
+    return 0;
 }
 
 } // namespace quarry

@@ -1,4 +1,4 @@
-#include "app/cli/text_sink.h"
+#include "core/io/text_sink.h"
 
 #include <cerrno>
 #include <unistd.h>

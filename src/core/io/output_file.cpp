@@ -1,4 +1,4 @@
-#include "app/cli/output_file.h"
+#include "core/io/output_file.h"
 
 #include <cerrno>
 #include <charconv>
@@ -12,8 +12,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "app/cli/atomic_file.h"
-#include "app/cli/text_sink.h"
+#include "core/io/atomic_file.h"
+#include "core/io/text_sink.h"
 
 namespace quarry {
 
