@@ -67,15 +67,15 @@ void InspectorActionButton::paintEvent(QPaintEvent*) {
     const QRectF slot(kHorizontalInset, centreY - kSymbolSlot / 2, kSymbolSlot, kSymbolSlot);
     drawSymbol(painter, slot, m_symbol, kSymbolSize, content);
 
+    // The titles are the program's own words and the grid gives each its width: a title is
+    // drawn whole, never shortened.
     const QFont font = titleFont();
     const QFontMetricsF metrics(font);
     const qreal x = slot.right() + kGap;
-    const qreal available = std::max<qreal>(0, width() - kHorizontalInset - x);
     painter.setFont(font);
     painter.setPen(content);
-    painter.drawText(QRectF(x, centreY - metrics.height() / 2, available, metrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     metrics.elidedText(text(), Qt::ElideRight, available));
+    painter.drawText(QRectF(x, centreY - metrics.height() / 2, width() - x, metrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 
 } // namespace quarry

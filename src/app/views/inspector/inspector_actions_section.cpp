@@ -1,6 +1,5 @@
 #include "app/views/inspector/inspector_actions_section.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -45,9 +44,9 @@ public:
         return fitsOnOneLine(width) ? lineHeight() : 2 * lineHeight() + kGridSpacing;
     }
     QSize sizeHint() const override { return {oneLineWidth(), lineHeight()}; }
+    // One line high: the height it takes at a given width comes from heightForWidth.
     QSize minimumSizeHint() const override {
-        return {std::max(leadingWidth(), m_trailing->sizeHint().width()),
-                2 * lineHeight() + kGridSpacing};
+        return {std::max(leadingWidth(), m_trailing->sizeHint().width()), lineHeight()};
     }
 
 protected:
@@ -78,6 +77,69 @@ private:
 
     std::vector<QWidget*> m_leading;
     QWidget* m_trailing;
+};
+
+// The grid buttons two a row, in order. The halves of a row are equal while each title fits its
+// half; a longer title moves its row's divider just far enough, so no title is cut and the pane
+// needs no more than its widest pair.
+class ActionGrid : public QWidget {
+public:
+    explicit ActionGrid(std::vector<InspectorActionButton*> buttons)
+        : m_buttons(std::move(buttons)) {
+        for (QWidget* button : m_buttons) {
+            button->setParent(this);
+        }
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override { return minimumSizeHint(); }
+    QSize minimumSizeHint() const override {
+        int width = 0;
+        int height = -kGridSpacing;
+        for (std::size_t first = 0; first < m_buttons.size(); first += 2) {
+            width = std::max(width, rowWidth(first));
+            height += rowHeight(first) + kGridSpacing;
+        }
+        return {width, std::max(height, 0)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        int y = 0;
+        for (std::size_t first = 0; first < m_buttons.size(); first += 2) {
+            const int height = rowHeight(first);
+            const int divider = dividerOf(first);
+            m_buttons[first]->setGeometry(0, y, divider, height);
+            if (first + 1 < m_buttons.size()) {
+                m_buttons[first + 1]->setGeometry(divider + kGridSpacing, y,
+                                                  width() - divider - kGridSpacing, height);
+            }
+            y += height + kGridSpacing;
+        }
+    }
+
+private:
+    int titleWidth(std::size_t index) const {
+        return index < m_buttons.size() ? m_buttons[index]->sizeHint().width() : 0;
+    }
+    int rowWidth(std::size_t first) const {
+        return titleWidth(first) + kGridSpacing + titleWidth(first + 1);
+    }
+    int rowHeight(std::size_t first) const {
+        int height = m_buttons[first]->sizeHint().height();
+        if (first + 1 < m_buttons.size()) {
+            height = std::max(height, m_buttons[first + 1]->sizeHint().height());
+        }
+        return height;
+    }
+    // The width of the row's leading button.
+    int dividerOf(std::size_t first) const {
+        const int half = (width() - kGridSpacing) / 2;
+        const int leadingRoom = std::max(half, titleWidth(first));
+        return std::min(leadingRoom, width() - kGridSpacing - titleWidth(first + 1));
+    }
+
+    std::vector<InspectorActionButton*> m_buttons;
 };
 
 TextButton* bottomButton(const QString& title, const char* symbol) {
@@ -119,17 +181,10 @@ InspectorActionsSection::InspectorActionsSection(const Host& host, AppModel& mod
     });
     m_grid.push_back(refresh);
 
-    auto* grid = new QWidget;
-    auto* gridLayout = new QGridLayout(grid);
-    gridLayout->setContentsMargins(0, 0, 0, 0);
-    gridLayout->setHorizontalSpacing(kGridSpacing);
-    gridLayout->setVerticalSpacing(kGridSpacing);
-    gridLayout->setColumnStretch(0, 1);
-    gridLayout->setColumnStretch(1, 1);
-    for (std::size_t i = 0; i < m_grid.size(); ++i) {
-        m_grid[i]->setObjectName(QStringLiteral("actionButton"));
-        gridLayout->addWidget(m_grid[i], int(i / 2), int(i % 2));
+    for (auto* button : m_grid) {
+        button->setObjectName(QStringLiteral("actionButton"));
     }
+    auto* grid = new ActionGrid(m_grid);
     layout->addWidget(grid);
 
     m_copyIP = bottomButton(qs(L("Copier l'IP", "Copy IP")), "doc.on.doc");

@@ -1,7 +1,10 @@
 #include "app/views/inspector/inspector_detail_page.h"
 
+#include <QEvent>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
@@ -59,6 +62,8 @@ InspectorDetailPage::InspectorDetailPage(AppModel& model, std::shared_ptr<TimerF
     content->setAutoFillBackground(false);
     auto* column = InspectorWidgets::column(content, kSectionSpacing);
     column->setContentsMargins(kInset, kInset, kInset, kInset);
+    m_column = column;
+    verticalScrollBar()->installEventFilter(this);
 
     m_headerSlot = slot(column);
     m_labelEditor = new InspectorLabelEditor(model, std::move(timers));
@@ -71,6 +76,23 @@ InspectorDetailPage::InspectorDetailPage(AppModel& model, std::shared_ptr<TimerF
     m_actionsSlot = slot(column);
     column->addStretch(1);
     setWidget(content);
+}
+
+bool InspectorDetailPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == verticalScrollBar() &&
+        (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
+        fitInsetsToScrollBar();
+    }
+    return QScrollArea::eventFilter(watched, event);
+}
+
+// The pane is laid out for its full width: a shown scroll bar takes its room from the right
+// inset, not from the sections, so that a long page lays out as a short one does.
+void InspectorDetailPage::fitInsetsToScrollBar() {
+    const QScrollBar* bar = verticalScrollBar();
+    const int right =
+        bar->isVisibleTo(this) ? std::max(0, kInset - bar->sizeHint().width()) : kInset;
+    m_column->setContentsMargins(kInset, kInset, right, kInset);
 }
 
 InspectorDetailPage::Inputs InspectorDetailPage::inputsFor(const Host& host) const {

@@ -50,6 +50,9 @@ public:
     InspectorPortsSection* portsSection() const { return m_ports; }
     InspectorActionsSection* actionsSection() const { return m_actions; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Everything the rebuilt sections read.
     struct Inputs {
@@ -63,8 +66,10 @@ private:
     };
     Inputs inputsFor(const Host& host) const;
     void build(const Inputs& inputs);
+    void fitInsetsToScrollBar();
 
     AppModel& m_model;
+    QVBoxLayout* m_column;
     QVBoxLayout* m_headerSlot;
     QVBoxLayout* m_middleSlot;
     QVBoxLayout* m_actionsSlot;

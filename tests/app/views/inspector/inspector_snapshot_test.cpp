@@ -3,11 +3,15 @@
 #include "inspector_fixture.h"
 
 #include "app/model/theme.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_detail_page.h"
 #include "app/views/theme_color.h"
+#include "support/layout_check.h"
 #include "support/view_snapshot.h"
 
 #include <QImage>
+#include <QScrollBar>
 
 namespace quarry::testing {
 namespace {
@@ -21,12 +25,14 @@ protected:
             .arg(QString::fromLatin1(state),
                  QString::fromUtf8(rawValue(GetParam()).data(), int(rawValue(GetParam()).size())));
     }
-    // The pane tall enough to show the whole page, without a scroll bar.
+    // The pane tall enough to show the whole page, without a scroll bar. The page is measured
+    // at the width it is laid out for now: a shown scroll bar takes room from its inset only.
     QImage picture(const char* state) {
         settle();
         int height = 640;
         if (view().content() == InspectorView::Content::details) {
-            height = view().detailPage()->widget()->heightForWidth(300);
+            const InspectorDetailPage& page = *view().detailPage();
+            height = page.widget()->heightForWidth(page.viewport()->width());
         }
         // The window also holds a field below the pane.
         window().resize(300, height + window().height() - view().height());
@@ -69,6 +75,30 @@ TEST_P(InspectorPictures, AnAnsweringDeviceWithEverySection) {
     // The type tile's faint accent square, left of its symbol.
     expectNear(image.pixelColor(19, 39), over(panel, toQColor(Theme::accent, 0.14)));
     EXPECT_EQ(model().monitor().samples().size(), 40u);
+}
+
+// A page longer than the pane: the scroll bar takes its room from the right inset, so the
+// sections keep the width of a page that does not scroll, and no title is cut.
+TEST_P(InspectorPictures, APageThatScrolls) {
+    addHosts({richHost("10.0.0.5")});
+    view();
+    selectOne("10.0.0.5");
+    window().resize(300, 480);
+    settle();
+    InspectorDetailPage& page = *view().detailPage();
+    ASSERT_TRUE(page.verticalScrollBar()->isVisible());
+    page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
+    settle();
+    saveViewSnapshot(view(), name("scrolled"));
+
+    const InspectorActionsSection& actions = *page.actionsSection();
+    EXPECT_EQ(actions.width(), 300 - 2 * 16);
+    const QStringList faults = layoutFaults(view());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    if (GetParam() == AppLanguage::en) {
+        // Copy IP, Copy MAC and Remove share a line.
+        EXPECT_EQ(actions.removeButton()->y(), actions.copyIPButton()->y());
+    }
 }
 
 TEST_P(InspectorPictures, ADeviceThatNoLongerAnswers) {
