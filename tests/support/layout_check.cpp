@@ -1,15 +1,14 @@
 #include "layout_check.h"
 
+#include "drawn_text.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPaintDevice>
-#include <QPaintEngine>
 #include <QTextDocumentFragment>
-#include <QTextItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -19,84 +18,6 @@ namespace quarry {
 namespace {
 
 constexpr QChar kEllipsis(0x2026);
-
-// One run of text as a widget paints it, in the widget's coordinates.
-struct DrawnText {
-    QString text;
-    QRectF box;
-};
-
-// Keeps the texts a widget draws, and nothing else: how a control shows its text (elided or
-// whole) can only be seen in what it paints.
-class TextRecorder final : public QPaintEngine {
-public:
-    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
-
-    bool begin(QPaintDevice*) override { return true; }
-    bool end() override { return true; }
-    void updateState(const QPaintEngineState& state) override {
-        if (state.state() & QPaintEngine::DirtyTransform) {
-            m_transform = state.transform();
-        }
-    }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-    void drawPath(const QPainterPath&) override {}
-    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
-    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
-    void drawTextItem(const QPointF& baseline, const QTextItem& item) override {
-        const QRectF box(baseline.x(), baseline.y() - item.ascent(), item.width(),
-                         item.ascent() + item.descent());
-        texts.push_back({item.text(), m_transform.mapRect(box)});
-    }
-    Type type() const override { return QPaintEngine::User; }
-
-    std::vector<DrawnText> texts;
-
-private:
-    QTransform m_transform;
-};
-
-class TextRecordingDevice final : public QPaintDevice {
-public:
-    explicit TextRecordingDevice(QSize size) : m_size(size) {}
-
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-    const std::vector<DrawnText>& texts() const { return m_engine.texts; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override {
-        switch (metric) {
-        case PdmWidth:
-            return m_size.width();
-        case PdmHeight:
-            return m_size.height();
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(QPaintDevice::devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
-
-private:
-    QSize m_size;
-    mutable TextRecorder m_engine;
-};
-
-// The texts `widget` itself paints (its children left out).
-std::vector<DrawnText> drawnTexts(QWidget& widget) {
-    TextRecordingDevice device(widget.size());
-    widget.render(&device, QPoint(), QRegion(), QWidget::RenderFlags());
-    return device.texts();
-}
 
 bool isTextControl(const QWidget& widget) {
     return qobject_cast<const QLabel*>(&widget) || qobject_cast<const QAbstractButton*>(&widget) ||

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/model/theme.h"
@@ -60,6 +61,10 @@ QSize Chip::naturalSize(const QString& text) {
             int(std::ceil(metrics.height() + 2 * kVerticalPadding))};
 }
 
+int Chip::shortestWidth(const QString& text) {
+    return std::min(naturalSize(text).width(), naturalSize(text.left(1) + QChar(0x2026)).width());
+}
+
 void Chip::paint(QPainter& painter, const QRectF& bounds, const QString& text, const QColor& tint,
                  qreal fillOpacity, const QColor& textColour) {
     painter.save();
@@ -67,10 +72,12 @@ void Chip::paint(QPainter& painter, const QRectF& bounds, const QString& text, c
     painter.setPen(Qt::NoPen);
     painter.setBrush(withOpacity(tint, fillOpacity));
     painter.drawRoundedRect(bounds, kRadius, kRadius);
-    painter.setFont(chipFont());
+    const QFont font = chipFont();
+    const QRectF textBounds = bounds.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0);
+    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, textBounds.width());
+    painter.setFont(font);
     painter.setPen(textColour);
-    painter.drawText(bounds.adjusted(kHorizontalPadding, 0, -kHorizontalPadding, 0),
-                     Qt::AlignCenter | Qt::TextSingleLine, text);
+    painter.drawText(textBounds, Qt::AlignCenter | Qt::TextSingleLine, shown);
     painter.restore();
 }
 

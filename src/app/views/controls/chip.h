@@ -27,9 +27,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // The chip's drawing, shared with ActionChip: its natural size for `text`, and the chip
-    // painted into `bounds`.
+    // The chip's drawing, shared with ActionChip and the device table: its natural size for
+    // `text`, the narrowest chip that still shows the first letter and "…", and the chip
+    // painted into `bounds`, its text ending in "…" when `bounds` is narrower than natural.
     static QSize naturalSize(const QString& text);
+    static int shortestWidth(const QString& text);
     static void paint(QPainter& painter, const QRectF& bounds, const QString& text,
                       const QColor& tint, qreal fillOpacity, const QColor& textColour);
 

@@ -262,16 +262,17 @@ private:
         }
         x += titleWidth + kNameGap;
         if (role) {
-            const QSize size = Chip::naturalSize(*role);
-            const QRectF chip(x, content.center().y() - size.height() / 2.0, size.width(),
-                              size.height());
-            if (m_painter) {
+            const qreal reserved = m_row.change ? badge.width() + kNameGap : 0;
+            const auto chip = fittedChip(content, x, *role, reserved);
+            if (chip && m_painter) {
                 const bool filled = *host.role == Host::Role::thisMac;
                 const QColor tint = toQColor(filled ? Theme::accent : Theme::arp);
-                Chip::paint(*m_painter, chip, *role, tint, filled ? 1.0 : kChipTintOpacity,
+                Chip::paint(*m_painter, *chip, *role, tint, filled ? 1.0 : kChipTintOpacity,
                             filled ? toQColor(Theme::background) : tint);
             }
-            x += size.width() + kNameGap;
+            if (chip) {
+                x += chip->width() + kNameGap;
+            }
         }
         if (host.model) {
             const qreal reserved = m_row.change ? badge.width() + kNameGap : 0;
@@ -311,9 +312,10 @@ private:
         }
         if (cell.overflow > 0) {
             const QString more = QStringLiteral("+%1").arg(cell.overflow);
-            const qreal width = QFontMetricsF(overflowFont()).horizontalAdvance(more);
-            plainText(QRectF(x, content.top(), width + 1, content.height()), more, overflowFont(),
-                      toQColor(Theme::textFaint));
+            const qreal width = QFontMetricsF(overflowFont()).horizontalAdvance(more) + 1;
+            plainText(
+                QRectF(x, content.top(), std::min(width, content.right() - x), content.height()),
+                more, overflowFont(), toQColor(Theme::textFaint));
         }
         if (cell.serviceTitle) {
             plainText(content, qs(*cell.serviceTitle), serviceTitleFont(),
@@ -321,24 +323,36 @@ private:
         }
     }
 
-    // Chips keep their natural size; the cell's clip cuts what does not fit.
+    // Where a chip goes at `x`: at its natural size where it fits before `reserved` points at
+    // the cell's end; else shortened to the room left (its text then ends in "…"), or nowhere
+    // when not even a letter and "…" would fit. A chip is never drawn cut.
+    static std::optional<QRectF> fittedChip(const QRectF& content, qreal x, const QString& text,
+                                            qreal reserved = 0) {
+        const QSize natural = Chip::naturalSize(text);
+        const qreal room = content.right() - reserved - x;
+        if (room < Chip::shortestWidth(text)) {
+            return std::nullopt;
+        }
+        return QRectF(x, content.center().y() - natural.height() / 2.0,
+                      std::min<qreal>(natural.width(), room), natural.height());
+    }
+
+    // Returns where the next item goes; past the cell's end once a chip did not fit whole.
     qreal actionChip(const QRectF& content, qreal x, const QString& text, const QColor& tint,
                      Hotspot spot) {
-        const QSize size = Chip::naturalSize(text);
-        spot.rect =
-            QRectF(x, content.center().y() - size.height() / 2.0, size.width(), size.height())
-                .intersected(content);
+        const auto chip = fittedChip(content, x, text);
+        if (!chip) {
+            return content.right() + kChipGap;
+        }
+        spot.rect = *chip;
         const bool hovered = spot.hasAction && m_hovered == m_spots.size();
         if (m_painter) {
-            const QRectF chip(x, content.center().y() - size.height() / 2.0, size.width(),
-                              size.height());
-            Chip::paint(*m_painter, chip, text, tint, hovered ? 1.0 : kChipTintOpacity,
+            Chip::paint(*m_painter, *chip, text, tint, hovered ? 1.0 : kChipTintOpacity,
                         hovered ? toQColor(Theme::background) : tint);
         }
-        if (!spot.rect.isEmpty()) {
-            m_spots.push_back(std::move(spot));
-        }
-        return x + size.width() + kChipGap;
+        m_spots.push_back(std::move(spot));
+        return chip->width() < Chip::naturalSize(text).width() ? content.right() + kChipGap
+                                                               : chip->right() + kChipGap;
     }
 
     // --- Text --------------------------------------------------------------------------------
