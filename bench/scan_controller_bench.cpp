@@ -5,19 +5,28 @@
 // kernel. Aims: the whole merge under 0.5 s, no stall over 16 ms. With --bonjour the controller
 // runs inside an application model whose background services are on (Bonjour announcing a few
 // services), so the model's Bonjour synchronisation follows the hosts.
+//
+// --port-pass HOSTS: "Select all, Scan Ports... 1-65535" over HOSTS loopback addresses
+// (127.0.0.1 on), probed by the engine for a few seconds, then stopped: the resident memory
+// the pass adds to the listed hosts, sampled as it runs. The pass shares one list of ports among
+// its hosts, so it must grow with ports + hosts, not ports x hosts (a copy per host would be
+// 256 KiB each). Aim: under 32 MiB over the listed hosts. Run it in the network jail: every
+// connect goes to loopback.
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
-#include "core/model/memory_preferences_store.h"
 #include "core/model/ipv4.h"
+#include "core/model/memory_preferences_store.h"
 #include "support/bench_bonjour.h"
 #include "support/timed_application.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
 #include <cstdio>
+#include <set>
 
 namespace {
 
@@ -59,11 +68,88 @@ void produce(std::stop_token stop, quarry::ScanEventQueue& queue) {
     queue.push(DoneEvent{});
 }
 
+// `hosts` alive loopback addresses, as one discovery run reports them.
+quarry::ScanStream loopbackHosts(int hosts) {
+    return quarry::ScanStream([hosts](std::stop_token, quarry::ScanEventQueue& queue) {
+        using namespace quarry;
+        queue.push(PhaseEvent{ScanPhase::discovery});
+        for (int i = 0; i < hosts; ++i) {
+            Host host;
+            host.ip = IPv4::string(0x7F000001u + static_cast<std::uint32_t>(i));
+            host.rttMs = 0.05;
+            host.discoveredBy = Host::Discovery::icmp;
+            queue.push(HostEvent{std::move(host)});
+        }
+        queue.push(DoneEvent{});
+    });
+}
+
+constexpr double kPortPassAimMiB = 32;
+constexpr auto kPortPassSpan = std::chrono::seconds(4);
+
+int portPass(TimedApplication& app, int hostCount) {
+    quarry::ScanController::Operations operations;
+    operations.scan = [hostCount](std::vector<std::string>, quarry::ScanProfile) {
+        return loopbackHosts(hostCount);
+    };
+    quarry::ScanController controller(operations);
+    controller.setRangeInput("127.0.0.1-127.0.255.255");
+    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
+        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+            app.quit();
+        }
+    });
+    controller.start();
+    app.exec();
+    std::set<quarry::Uuid> all;
+    for (const auto& host : controller.hosts()) {
+        all.insert(host.id);
+    }
+    controller.setSelection(all);
+    QCoreApplication::processEvents();
+
+    std::vector<int> ports(65'535);
+    for (int port = 1; port <= 65'535; ++port) {
+        ports[static_cast<std::size_t>(port - 1)] = port;
+    }
+    const double listed = bench::residentMiB();
+    double peak = listed;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, &app,
+                     [&] { peak = std::max(peak, bench::residentMiB()); });
+    sample.start(20);
+    QTimer::singleShot(kPortPassSpan, &app, &QCoreApplication::quit);
+    app.reset();
+    const auto begin = Clock::now();
+    const double start = bench::timed([&] { controller.runPortScan(std::move(ports), false); });
+    peak = std::max(peak, bench::residentMiB());
+    app.exec();
+    const auto progress = controller.portScanProgress();
+    const double spent = milliseconds(Clock::now() - begin);
+    controller.stop();
+    const double grown = peak - listed;
+
+    std::printf("port pass:               1-65535 over %zu hosts\n", all.size());
+    std::printf("resident with hosts listed: %.1f MiB\n", listed);
+    std::printf("resident during the pass: peak %.1f MiB, +%.1f MiB (%.1f KiB per host; aim: "
+                "under +%.0f MiB)\n",
+                peak, grown, grown * 1024 / double(all.size()), kPortPassAimMiB);
+    std::printf("start of the pass:       %.1f ms on the main thread\n", start);
+    std::printf("hosts probed:            %d of %d in %.1f s (longest main-thread stall %.2f ms)\n",
+                progress.scanned, progress.total, spent / 1000, milliseconds(app.longest));
+    const bool met = grown < kPortPassAimMiB && progress.total == int(all.size());
+    std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
+    return met ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     TimedApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
+    if (const int hosts = bench::intFlag(argc, argv, "--port-pass", 0); hosts > 0) {
+        return portPass(app, hosts);
+    }
 
     quarry::ScanController::Operations operations;
     operations.scan = [](std::vector<std::string>, quarry::ScanProfile) {

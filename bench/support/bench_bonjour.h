@@ -10,6 +10,7 @@
 #include "core/model/ipv4.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -68,6 +69,16 @@ inline bool hasFlag(int argc, char** argv, std::string_view flag) {
         }
     }
     return false;
+}
+
+// The number after `flag` ("--port-pass 2000"), or `otherwise` when the flag is absent.
+inline int intFlag(int argc, char** argv, std::string_view flag, int otherwise) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == flag) {
+            return std::atoi(argv[i + 1]);
+        }
+    }
+    return otherwise;
 }
 
 } // namespace bench
