@@ -1,5 +1,8 @@
 #include "app/platform/freed_memory.h"
 
+// Any C library header says which library this is; <malloc.h> is glibc's own.
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
