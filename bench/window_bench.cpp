@@ -7,6 +7,14 @@
 //   window_bench --three-alive    a /16 where 3 addresses answer and 65,533 are reported dead
 //   --bonjour                     with the model's background services on (Bonjour announcing
 //                                 16 web services on the first addresses)
+//   window_bench --runs N         N all-live /16 scans in a row, the resident memory after each
+//                                 (aim: the last within 1.3x of the first); with --keep-freed
+//                                 the program's hand-back of freed memory does nothing, to see
+//                                 what it saves. MALLOC_ARENA_MAX=N bounds the allocator's arenas.
+//   --runs N --engine             the engine's own scan of 127.0.0.0/16 in place of the made-up
+//                                 records: every address answers on loopback, and the engine's
+//                                 threads allocate as they do in a real scan. Run it in the
+//                                 network jail.
 //
 // Every event the main thread handles is timed: busy time, longest stall and the 99th
 // percentile. Aims: no stall over 50 ms at the 99th percentile; first sort by name and every
@@ -28,6 +36,9 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <dlfcn.h>
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -48,6 +59,7 @@ constexpr double kSortAimMs = 50;
 constexpr double kKeystrokeAimMs = 50;
 
 bool threeAlive = false;
+bool keepFreed = false;
 
 bool answers(int i) {
     return !threeAlive || i == 1 || i == 2 || i == 254;
@@ -112,18 +124,68 @@ void pause(int ms) {
 
 } // namespace
 
+// Stands in for the C library's malloc_trim in this benchmark, so --keep-freed can turn the
+// program's call into nothing; otherwise it hands over to the library's own.
+extern "C" int malloc_trim(size_t pad) noexcept {
+    if (keepFreed) {
+        return 0;
+    }
+    using Trim = int (*)(size_t);
+    static const auto trim = reinterpret_cast<Trim>(dlsym(RTLD_NEXT, "malloc_trim"));
+    return trim ? trim(pad) : 0;
+}
+
+namespace {
+
+constexpr double kRunGrowthAim = 1.3;
+
+// Scans the /16 again and again in one window, as a user pressing Scan would.
+int repeatedRuns(TimedApplication& app, quarry::ScanController& controller,
+                 quarry::DeviceTableModel& table, int runs) {
+    std::vector<double> resident;
+    for (int run = 1; run <= runs; ++run) {
+        const auto begin = Clock::now();
+        controller.start();
+        app.exec();
+        const int alive = controller.aliveCount();
+        for (int waited = 0; table.rowCount() < alive && waited < 2000; waited += 10) {
+            pause(10);
+        }
+        pause(200);
+        resident.push_back(bench::residentMiB());
+        const auto heap = mallinfo2();
+        std::printf("run %d: %.1f s, %d rows, resident %.1f MiB (%.1f MiB of it in use)\n", run,
+                    milliseconds(Clock::now() - begin) / 1000, table.rowCount(), resident.back(),
+                    double(heap.uordblks + heap.hblkhd) / (1 << 20));
+    }
+    const double growth = resident.back() / resident.front();
+    std::printf("resident after the last run: %.2fx the first (aim: within %.1fx), freed memory "
+                "%s\n",
+                growth, kRunGrowthAim, keepFreed ? "kept" : "handed back");
+    const bool met = growth <= kRunGrowthAim && table.rowCount() == controller.aliveCount();
+    std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
+    return met ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     threeAlive = bench::hasFlag(argc, argv, "--three-alive");
     const bool bonjour = bench::hasFlag(argc, argv, "--bonjour");
+    const int runs = bench::intFlag(argc, argv, "--runs", 0);
+    keepFreed = bench::hasFlag(argc, argv, "--keep-freed");
     quarry::useOffscreenRendering();
     TimedApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     quarry::applyAppearance(app);
 
+    const bool engine = bench::hasFlag(argc, argv, "--engine");
     quarry::ScanController::Operations operations;
-    operations.scan = [](std::vector<std::string>, quarry::ScanProfile) {
-        return quarry::ScanStream(produce);
-    };
+    if (!engine) {
+        operations.scan = [](std::vector<std::string>, quarry::ScanProfile) {
+            return quarry::ScanStream(produce);
+        };
+    }
     auto parts = bonjour ? bench::servicesOnParts(kFirst + 1) : quarry::AppModel::headlessParts();
     parts.scan = std::make_unique<quarry::ScanController>(operations);
     quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), bonjour,
@@ -138,12 +200,15 @@ int main(int argc, char** argv) {
     auto& table = qobject_cast<quarry::DeviceList*>(&listArea.deviceList())->tableModel();
     const int expectedRows = threeAlive ? 3 : kHosts;
 
-    controller.setRangeInput("10.0.0.0-10.0.255.255");
+    controller.setRangeInput(engine ? "127.0.0.0-127.0.255.255" : "10.0.0.0-10.0.255.255");
     QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
         if (controller.state().kind == quarry::ScanController::State::Kind::done) {
             app.quit();
         }
     });
+    if (runs > 0) {
+        return repeatedRuns(app, controller, table, runs);
+    }
     app.reset();
     app.recordSpans = true;
     const auto begin = Clock::now();
