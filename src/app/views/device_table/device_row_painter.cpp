@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "app/model/format.h"
+#include "app/model/host_presenter.h"
 #include "app/model/theme.h"
 #include "app/views/controls/chip.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
-#include "core/report/device_classifier.h"
 
 namespace quarry {
 
@@ -192,11 +192,11 @@ private:
         m_spots.push_back(
             {Hotspot::Kind::statusDot,
              QRectF(centre.x() - kRingSize / 2, centre.y() - kRingSize / 2, kRingSize, kRingSize),
-             DeviceRow::statusHelp(m_row.host)});
+             HostPresenter::statusHelp(m_row.host)});
         if (!m_painter) {
             return;
         }
-        const QColor colour = toQColor(DeviceRow::dotColor(m_row.host));
+        const QColor colour = toQColor(HostPresenter::statusColor(m_row.host));
         if (m_row.host.status == Host::Status::alive) {
             const qreal reach = kDotSize / 2 + kGlowRadius;
             QRadialGradient glow(centre, reach);
@@ -218,18 +218,17 @@ private:
     }
 
     void typeSymbol(const QRectF& slot) {
-        const auto classification = DeviceClassifier::assessment(m_row.host);
-        const bool unknown = classification.type == DeviceType::unknown;
+        const auto estimate = HostPresenter::estimate(m_row.host);
         const QSizeF box = symbolBox(kTypeSymbolSize);
         const QRectF frame(slot.center().x() - box.width() / 2,
                            slot.center().y() - box.height() / 2, box.width(), box.height());
-        m_spots.push_back({Hotspot::Kind::typeSymbol, frame, DeviceRow::typeHelp(classification)});
+        m_spots.push_back({Hotspot::Kind::typeSymbol, frame, estimate.help()});
         if (!m_painter) {
             return;
         }
-        const qreal opacity = !unknown && !classification.isCertain() ? kProbableOpacity : 1.0;
-        drawSymbol(*m_painter, frame, classification.symbol, kTypeSymbolSize,
-                   toQColor(unknown ? Theme::textFaint : Theme::textDim, opacity));
+        const qreal opacity = estimate.isFaded() ? kProbableOpacity : 1.0;
+        drawSymbol(*m_painter, frame, estimate.symbol(), kTypeSymbolSize,
+                   toQColor(estimate.isKnown() ? Theme::textDim : Theme::textFaint, opacity));
     }
 
     // --- Name --------------------------------------------------------------------------------
@@ -300,7 +299,7 @@ private:
     // --- Services and ports --------------------------------------------------------------------
 
     void servicesCell(const QRectF& content) {
-        const auto cell = DeviceRow::servicesCell(m_row.host);
+        const auto cell = HostPresenter::servicesCell(m_row.host);
         qreal x = content.left();
         for (const auto& chip : cell.services) {
             x = actionChip(content, x, qs(chip.text), toQColor(Theme::bonjour),

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "app/model/format.h"
+#include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "core/model/localization.h"
 
@@ -101,9 +102,9 @@ const Host& DeviceTableModel::host(int row) const {
 DeviceRow DeviceTableModel::deviceRow(int row) const {
     DeviceRow shown;
     shown.host = host(row);
-    const auto label = m_scan.label(shown.host);
-    shown.hasLabel = label.has_value();
-    shown.title = label ? label : shown.host.displayName();
+    auto name = HostPresenter::name(shown.host, m_scan.labels());
+    shown.title = std::move(name.text);
+    shown.hasLabel = name.isLabel;
     shown.change = m_scan.change(shown.host);
     shown.query = m_scan.searchQuery();
     shown.selected = m_scan.selection().contains(shown.host.id);
@@ -135,21 +136,18 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (kDeviceColumns[static_cast<std::size_t>(index.column())]) {
     case DeviceColumn::status:
-        return text(DeviceRow::statusHelp(shown));
+        return text(HostPresenter::statusHelp(shown));
     case DeviceColumn::ip:
         return text(shown.ip);
-    case DeviceColumn::name: {
-        const auto label = m_scan.label(shown);
-        const auto title = label ? label : shown.displayName();
-        return text(title.value_or("—"));
-    }
+    case DeviceColumn::name:
+        return text(HostPresenter::name(shown, m_scan.labels()).text.value_or("—"));
     case DeviceColumn::vendor:
         return text(shown.vendor.value_or(DeviceRow::vendorFallback(shown)));
     case DeviceColumn::mac:
         return text(shown.mac.value_or("—"));
     case DeviceColumn::services: {
         QStringList parts;
-        const auto cell = DeviceRow::servicesCell(shown);
+        const auto cell = HostPresenter::servicesCell(shown);
         for (const auto& chip : cell.services) {
             parts << text(chip.text);
         }

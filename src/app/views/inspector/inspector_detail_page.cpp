@@ -8,6 +8,7 @@
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
+#include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_header.h"
@@ -16,9 +17,7 @@
 #include "app/views/inspector/inspector_ping_section.h"
 #include "app/views/inspector/inspector_ports_section.h"
 #include "app/views/inspector/inspector_services_section.h"
-#include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
-#include "core/report/device_classifier.h"
 
 namespace quarry {
 
@@ -97,7 +96,7 @@ void InspectorDetailPage::fitInsetsToScrollBar() {
 
 InspectorDetailPage::Inputs InspectorDetailPage::inputsFor(const Host& host) const {
     return {host,
-            InspectorText::title(host, m_model.scan().labels()),
+            HostPresenter::title(host, m_model.scan().labels()),
             m_model.scan().state().isScanning(),
             m_model.scan().portScanInProgress(),
             m_model.mdns().services(host.ip),
@@ -128,14 +127,14 @@ void InspectorDetailPage::rebuild() {
 
 void InspectorDetailPage::build(const Inputs& inputs) {
     const Host& host = inputs.host;
-    const DeviceClassification classification = DeviceClassifier::assessment(host);
+    const auto estimate = HostPresenter::estimate(host);
 
     empty(m_headerSlot);
-    m_header = new InspectorHeader(host, classification, m_model.scan().labels());
+    m_header = new InspectorHeader(host, estimate, m_model.scan().labels());
     m_headerSlot->addWidget(m_header);
 
     empty(m_middleSlot);
-    m_identity = new InspectorIdentitySection(host, classification);
+    m_identity = new InspectorIdentitySection(host, estimate);
     m_middleSlot->addWidget(m_identity);
     m_services = nullptr;
     if (!host.services.empty()) {

@@ -4,17 +4,16 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "app/model/host_presenter.h"
 #include "app/model/theme.h"
 #include "app/views/controls/chip.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/inspector_drawings.h"
-#include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/inspector/line_limited_label.h"
 #include "app/views/theme_color.h"
 #include "core/model/host.h"
-#include "core/report/device_classification.h"
 
 namespace quarry {
 
@@ -33,20 +32,20 @@ LineLimitedLabel* oneLine(const QString& text, const QFont& font, const QColor& 
 
 } // namespace
 
-InspectorHeader::InspectorHeader(const Host& host, const DeviceClassification& classification,
+InspectorHeader::InspectorHeader(const Host& host, const HostPresenter::Estimate& estimate,
                                  const LabelTable& labels, QWidget* parent)
     : QWidget(parent), m_tile(new TypeTile), m_title(new LineLimitedLabel({}, kTitleLines)),
       m_dot(new StatusDot) {
     auto* layout = InspectorWidgets::row(this, 12);
 
-    m_tile->setSymbol(classification.symbol, InspectorText::isFadedSymbol(classification));
-    m_tile->setToolTip(plainToolTip(qs(classification.evidence())));
+    m_tile->setSymbol(estimate.symbol(), estimate.isFaded());
+    m_tile->setToolTip(plainToolTip(qs(estimate.evidence())));
     layout->addWidget(m_tile, 0, Qt::AlignTop);
 
     auto* text = new QWidget;
     auto* column = InspectorWidgets::column(text, 3);
     m_title->setObjectName(QStringLiteral("inspectorTitle"));
-    m_title->setFullText(qs(InspectorText::title(host, labels)));
+    m_title->setFullText(qs(HostPresenter::title(host, labels)));
     m_title->setFont(uiFont(15, QFont::DemiBold));
     InspectorWidgets::setTextColour(m_title, toQColor(Theme::text));
     column->addWidget(m_title);
@@ -59,14 +58,13 @@ InspectorHeader::InspectorHeader(const Host& host, const DeviceClassification& c
 
     auto* status = new QWidget;
     auto* statusLayout = InspectorWidgets::row(status, 6);
-    const auto line = InspectorText::statusLine(host);
-    m_dot->setColour(toQColor(line.dot));
+    m_dot->setColour(toQColor(HostPresenter::statusColor(host)));
     statusLayout->addWidget(m_dot, 0, Qt::AlignVCenter);
-    auto* statusText =
-        InspectorWidgets::label(qs(line.text), uiFont(10.5), toQColor(Theme::textDim));
+    auto* statusText = InspectorWidgets::label(qs(HostPresenter::statusText(host)), uiFont(10.5),
+                                               toQColor(Theme::textDim));
     statusText->setObjectName(QStringLiteral("statusText"));
     statusLayout->addWidget(statusText, 0, Qt::AlignVCenter);
-    if (const auto type = InspectorText::typeText(classification)) {
+    if (const auto type = estimate.caption()) {
         statusLayout->addWidget(
             InspectorWidgets::label(QStringLiteral("·"), uiFont(10.5), toQColor(Theme::textFaint)),
             0, Qt::AlignVCenter);

@@ -10,8 +10,10 @@ class Chip;
 class LineLimitedLabel;
 class StatusDot;
 class TypeTile;
-struct DeviceClassification;
 struct Host;
+namespace HostPresenter {
+class Estimate;
+}
 
 // The top of a host's page: the type tile, then the title (label, name or address), the
 // address, and a status line of a coloured dot, the state, the estimated type and the role.
@@ -19,7 +21,7 @@ class InspectorHeader : public QWidget {
     Q_OBJECT
 
 public:
-    InspectorHeader(const Host& host, const DeviceClassification& classification,
+    InspectorHeader(const Host& host, const HostPresenter::Estimate& estimate,
                     const LabelTable& labels, QWidget* parent = nullptr);
 
     TypeTile* tile() const { return m_tile; }

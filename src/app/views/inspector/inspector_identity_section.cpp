@@ -4,8 +4,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
+#include "app/model/host_presenter.h"
 #include "app/model/theme.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
@@ -14,7 +13,6 @@
 #include "app/views/inspector/line_limited_label.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
-#include "core/report/device_classification.h"
 
 namespace quarry {
 
@@ -55,16 +53,15 @@ QWidget* reasonRow(const std::string& reason) {
     return row;
 }
 
-QWidget* typeBlock(const DeviceClassification& classification) {
+QWidget* typeBlock(const HostPresenter::Estimate& estimate) {
     QVBoxLayout* layout = nullptr;
     QWidget* block = InspectorWidgets::section(3, &layout);
-    auto* line = InspectorWidgets::label(qs(InspectorText::typeLine(classification)),
-                                         uiFont(10.5, QFont::DemiBold), toQColor(Theme::textDim));
+    auto* line = InspectorWidgets::label(qs(estimate.line()), uiFont(10.5, QFont::DemiBold),
+                                         toQColor(Theme::textDim));
     line->setObjectName(QStringLiteral("typeLine"));
     layout->addWidget(line);
-    const std::size_t shown = std::min(classification.reasons.size(), InspectorText::kShownReasons);
-    for (std::size_t i = 0; i < shown; ++i) {
-        layout->addWidget(reasonRow(classification.reasons[i]));
+    for (const auto& reason : estimate.shownReasons()) {
+        layout->addWidget(reasonRow(reason));
     }
     return block;
 }
@@ -72,7 +69,7 @@ QWidget* typeBlock(const DeviceClassification& classification) {
 } // namespace
 
 InspectorIdentitySection::InspectorIdentitySection(const Host& host,
-                                                   const DeviceClassification& classification,
+                                                   const HostPresenter::Estimate& estimate,
                                                    QWidget* parent)
     : QWidget(parent) {
     auto* layout = InspectorWidgets::column(this, 6);
@@ -81,7 +78,7 @@ InspectorIdentitySection::InspectorIdentitySection(const Host& host,
         layout->addWidget(infoRow(info));
     }
     layout->addSpacing(4);
-    layout->addWidget(typeBlock(classification));
+    layout->addWidget(typeBlock(estimate));
 }
 
 } // namespace quarry

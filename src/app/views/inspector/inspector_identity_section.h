@@ -4,8 +4,10 @@
 
 namespace quarry {
 
-struct DeviceClassification;
 struct Host;
+namespace HostPresenter {
+class Estimate;
+}
 
 // What is known of a host's names, addresses, vendor, service title, latency and TTL, one row
 // per value present, then the estimated device type with its first five reasons.
@@ -13,7 +15,7 @@ class InspectorIdentitySection : public QWidget {
     Q_OBJECT
 
 public:
-    InspectorIdentitySection(const Host& host, const DeviceClassification& classification,
+    InspectorIdentitySection(const Host& host, const HostPresenter::Estimate& estimate,
                              QWidget* parent = nullptr);
 
     // The label column's width, shared by every row.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
+#include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/platform/timer_factory.h"
@@ -111,7 +112,7 @@ void InspectorLabelEditor::syncLabel() {
         return;
     }
     const auto inspected = m_model.inspectedHost();
-    const QString label = inspected ? QString::fromStdString(InspectorText::storedLabel(
+    const QString label = inspected ? QString::fromStdString(HostPresenter::storedLabel(
                                           *inspected, m_model.scan().labels()))
                                     : QString();
     m_field->setValue(label);
@@ -122,7 +123,7 @@ void InspectorLabelEditor::commitLabel(const Host& host) {
     const QString text = trimmed(m_field->text());
     // The field holds the whole label, not the part a view shows.
     const QString current =
-        QString::fromStdString(InspectorText::storedLabel(host, m_model.scan().labels()));
+        QString::fromStdString(HostPresenter::storedLabel(host, m_model.scan().labels()));
     if (text == current) {
         return;
     }

@@ -4,13 +4,13 @@
 
 #include "app/model/app_model.h"
 #include "app/model/host_actions.h"
+#include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/flow_layout.h"
 #include "app/views/fonts.h"
-#include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/inspector/line_limited_label.h"
 #include "app/views/inspector/plain_symbol_button.h"
@@ -38,15 +38,15 @@ PlainSymbolButton* makeScanButton(const Host& host, AppModel& model) {
 }
 
 ActionChip* portChip(int port, const std::string& ip, AppModel& model) {
-    auto* chip = new ActionChip(qs(InspectorText::portChipText(port)), toQColor(Theme::tcp));
+    auto* chip = new ActionChip(qs(HostPresenter::portChipText(port)), toQColor(Theme::tcp));
     chip->setObjectName(QStringLiteral("portChip"));
     if (const auto choice = HostActions::actionForPort(port)) {
-        chip->setHelp(qs(InspectorText::openTooltip(choice->connection, std::nullopt)));
+        chip->setHelp(qs(HostPresenter::openTooltip(choice->connection, std::nullopt)));
         chip->setAction([&model, ip, choice = *choice] {
             model.hostActions().open(choice.connection, ip, choice.port);
         });
     } else {
-        chip->setHelp(qs(InspectorText::unknownPortTooltip(port)));
+        chip->setHelp(qs(HostPresenter::unknownPortTooltip(port)));
     }
     return chip;
 }

@@ -5,12 +5,12 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/model/host_actions.h"
+#include "app/model/host_presenter.h"
 #include "app/model/theme.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/flow_layout.h"
-#include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
@@ -29,7 +29,7 @@ std::optional<int> portOf(const ServiceRecord& record) {
 }
 
 ActionChip* chip(const std::string& text) {
-    auto* chip = new ActionChip(qs(InspectorText::chipText(text)), toQColor(Theme::bonjour));
+    auto* chip = new ActionChip(qs(HostPresenter::chipText(text)), toQColor(Theme::bonjour));
     chip->setObjectName(QStringLiteral("serviceChip"));
     return chip;
 }
@@ -41,9 +41,9 @@ void makeOpener(ActionChip* chip, AppModel& model, const std::string& ip,
 }
 
 ActionChip* recordChip(const ServiceRecord& record, const std::string& ip, AppModel& model) {
-    auto* result = chip(InspectorText::serviceChipText(record));
+    auto* result = chip(HostPresenter::serviceChipText(record));
     if (const auto choice = HostActions::action(record.displayType, portOf(record))) {
-        result->setHelp(qs(InspectorText::openTooltip(choice->connection, choice->port)));
+        result->setHelp(qs(HostPresenter::openTooltip(choice->connection, choice->port)));
         makeOpener(result, model, ip, *choice);
     } else {
         result->setHelp(plainToolTip(qs(record.serviceType)));
@@ -55,7 +55,7 @@ ActionChip* nameChip(const std::string& name, const std::string& ip, AppModel& m
     const std::string text = MDNSDiscovery::displayService(name);
     auto* result = chip(text);
     if (const auto choice = HostActions::action(name, std::nullopt)) {
-        result->setHelp(qs(InspectorText::openTooltip(choice->connection, std::nullopt)));
+        result->setHelp(qs(HostPresenter::openTooltip(choice->connection, std::nullopt)));
         makeOpener(result, model, ip, *choice);
     } else {
         result->setHelp(plainToolTip(qs(text)));

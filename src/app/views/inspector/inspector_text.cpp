@@ -1,11 +1,8 @@
 #include "app/views/inspector/inspector_text.h"
 
-#include "app/bonjour/mdns_discovery.h"
-#include "app/bonjour/service_record.h"
 #include "app/model/format.h"
 #include "core/model/localization.h"
-#include "core/probes/port_scanner.h"
-#include "core/report/device_type.h"
+#include "core/model/vendor_status.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,57 +42,7 @@ std::vector<std::string_view> bonjourNames(Connection connection) {
     return {};
 }
 
-bool isContinuationByte(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 } // namespace
-
-std::string storedLabel(const Host& host, const LabelTable& labels) {
-    return MACAddress::label(labels, host.mac, host.ip).value_or(std::string());
-}
-
-std::string title(const Host& host, const LabelTable& labels) {
-    if (auto label = MACAddress::label(labels, host.mac, host.ip)) {
-        return *label;
-    }
-    if (auto name = host.displayName()) {
-        return *name;
-    }
-    return host.ip;
-}
-
-StatusLine statusLine(const Host& host) {
-    switch (host.status) {
-    case Host::Status::scanning:
-        return {Theme::accent, L("Vérification…", "Checking…")};
-    case Host::Status::dead:
-        return {Theme::textFaint, L("Ne répond plus", "Unresponsive")};
-    case Host::Status::alive:
-        break;
-    }
-    switch (host.discoveredBy.value_or(Host::Discovery::icmp)) {
-    case Host::Discovery::arp:
-        return {Theme::arp, L("Présent, ping bloqué", "Present, ping blocked")};
-    case Host::Discovery::tcp:
-        return {Theme::tcp, L("Port ouvert, ping bloqué", "Open port, ping blocked")};
-    case Host::Discovery::icmp:
-        break;
-    }
-    return {Theme::alive, L("En ligne", "Online")};
-}
-
-std::optional<std::string> typeText(const DeviceClassification& classification) {
-    if (classification.type == DeviceType::unknown) {
-        return std::nullopt;
-    }
-    const std::string prefix = classification.isCertain() ? "" : L("probablement ", "probably ");
-    return prefix + label(classification.type);
-}
-
-bool isFadedSymbol(const DeviceClassification& classification) {
-    return !classification.isCertain() && classification.type != DeviceType::unknown;
-}
 
 std::string labelFootnote(const Host& host) {
     if (present(host.mac)) {
@@ -133,42 +80,6 @@ std::vector<InfoRow> infoRows(const Host& host) {
     }
     add("TTL", Format::ttlHint(host.ttl), true);
     return rows;
-}
-
-std::string typeLine(const DeviceClassification& classification) {
-    if (classification.type == DeviceType::unknown) {
-        return L("Type inconnu", "Unknown type");
-    }
-    const std::string prefix = classification.isCertain()
-                                   ? L("Type : ", "Type: ")
-                                   : L("Type probable : ", "Probable type: ");
-    return prefix + label(classification.type);
-}
-
-std::string openTooltip(Connection connection, std::optional<int> port) {
-    std::string text = L("Ouvrir ", "Open ") + HostActions::label(connection);
-    if (port) {
-        text += L(" sur le port ", " on port ") + std::to_string(*port);
-    }
-    return text;
-}
-
-std::string portChipText(int port) {
-    std::string text = std::to_string(port);
-    if (const auto name = PortScanner::serviceName(port)) {
-        text += ' ';
-        text += *name;
-    }
-    return text;
-}
-
-std::string unknownPortTooltip(int port) {
-    const std::string number = std::to_string(port);
-    return L("Port " + number + " : aucune action connue", "Port " + number + ": no known action");
-}
-
-std::string serviceChipText(const ServiceRecord& record) {
-    return MDNSDiscovery::displayService(record.displayType) + " · " + record.name;
 }
 
 std::optional<std::string> lossText(const std::vector<std::optional<double>>& samples) {
@@ -240,23 +151,6 @@ std::string addressLine(const std::vector<Host>& hosts) {
         line += ", …";
     }
     return line;
-}
-
-std::string chipText(std::string_view text, std::size_t maxCharacters) {
-    std::string out;
-    std::size_t characters = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (!isContinuationByte(c)) {
-            if (characters == maxCharacters) {
-                out += "…";
-                return out;
-            }
-            ++characters;
-        }
-        out += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
-    }
-    return out;
 }
 
 } // namespace quarry::InspectorText

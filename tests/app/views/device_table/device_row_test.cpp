@@ -17,33 +17,6 @@ Host hostWith(Host::Status status, std::optional<Host::Discovery> discovery) {
     return host;
 }
 
-TEST(DeviceRow, StatusDotAndTooltipFollowStatusAndDiscovery) {
-    LanguageGuard english(AppLanguage::en);
-    using S = Host::Status;
-    using D = Host::Discovery;
-    const struct {
-        S status;
-        std::optional<D> discovery;
-        ThemeColor dot;
-        const char* help;
-    } cases[] = {
-        {S::scanning, D::arp, Theme::accent, "Checking…"},
-        {S::alive, D::arp, Theme::arp, "Present (answers ARP, not ping)"},
-        {S::alive, D::tcp, Theme::tcp, "Present (open TCP port, ping blocked)"},
-        {S::alive, D::icmp, Theme::alive, "Responds to ping"},
-        {S::alive, std::nullopt, Theme::alive, "Responds to ping"},
-        {S::dead, D::tcp, Theme::textFaint, "No response"},
-    };
-    for (const auto& c : cases) {
-        const Host host = hostWith(c.status, c.discovery);
-        EXPECT_EQ(DeviceRow::dotColor(host), c.dot) << c.help;
-        EXPECT_EQ(DeviceRow::statusHelp(host), c.help);
-    }
-    LanguageGuard french(AppLanguage::fr);
-    EXPECT_EQ(DeviceRow::statusHelp(hostWith(S::alive, D::arp)),
-              "Présent (répond à ARP, pas au ping)");
-}
-
 TEST(DeviceRow, LatencyTintByThreshold) {
     const struct {
         std::optional<double> rtt;
@@ -81,65 +54,6 @@ TEST(DeviceRow, VendorFallbackTakesTheFirstRuleThatApplies) {
         host.vendorStatus = c.status;
         EXPECT_EQ(DeviceRow::vendorFallback(host), c.expected) << c.mac.value_or("no MAC");
     }
-}
-
-TEST(DeviceRow, ServicesCellShowsThreeOfEachKindAndCountsTheRest) {
-    Host host = hostWith(Host::Status::alive, std::nullopt);
-    host.services = {"SSH", "Web", "SMB", "AFP"};
-    host.openPorts = {22, 80};
-    auto cell = DeviceRow::servicesCell(host);
-    EXPECT_EQ(cell.services.size(), 3u);
-    EXPECT_EQ(cell.ports.size(), 2u);
-    EXPECT_EQ(cell.overflow, 1);
-
-    host.services.push_back("IPP");
-    host.openPorts = {21, 22, 23, 80, 443};
-    cell = DeviceRow::servicesCell(host);
-    EXPECT_EQ(cell.services.size(), 3u);
-    EXPECT_EQ(cell.ports.size(), 3u);
-    EXPECT_EQ(cell.overflow, 4);
-    EXPECT_FALSE(cell.serviceTitle);
-}
-
-TEST(DeviceRow, ServiceTitleShowsOnlyWithoutServicesAndPorts) {
-    Host host = hostWith(Host::Status::alive, std::nullopt);
-    host.serviceTitle = "Router admin";
-    EXPECT_EQ(DeviceRow::servicesCell(host).serviceTitle, "Router admin");
-    host.openPorts = {80};
-    const auto cell = DeviceRow::servicesCell(host);
-    EXPECT_FALSE(cell.serviceTitle);
-    EXPECT_EQ(cell.ports.size(), 1u);
-}
-
-TEST(DeviceRow, PortChipsNameTheServiceAndTheConnection) {
-    LanguageGuard english(AppLanguage::en);
-    Host host = hostWith(Host::Status::alive, std::nullopt);
-    host.openPorts = {22, 47123};
-    auto cell = DeviceRow::servicesCell(host);
-    ASSERT_EQ(cell.ports.size(), 2u);
-    EXPECT_EQ(cell.ports[0].text, "ssh");
-    EXPECT_TRUE(cell.ports[0].hasAction);
-    EXPECT_EQ(cell.ports[0].help.rfind("Port 22: open ", 0), 0u) << cell.ports[0].help;
-    EXPECT_EQ(cell.ports[1].text, "47123");
-    EXPECT_FALSE(cell.ports[1].hasAction);
-    EXPECT_EQ(cell.ports[1].help, "Port 47123");
-
-    LanguageGuard french(AppLanguage::fr);
-    cell = DeviceRow::servicesCell(host);
-    EXPECT_EQ(cell.ports[0].help.rfind("Port 22 : ouvrir ", 0), 0u) << cell.ports[0].help;
-}
-
-TEST(DeviceRow, ServiceChipsOpenWhatTheyName) {
-    LanguageGuard english(AppLanguage::en);
-    Host host = hostWith(Host::Status::alive, std::nullopt);
-    host.services = {"SSH", "Nothing Known"};
-    const auto cell = DeviceRow::servicesCell(host);
-    ASSERT_EQ(cell.services.size(), 2u);
-    EXPECT_TRUE(cell.services[0].hasAction);
-    EXPECT_EQ(cell.services[0].help.rfind("Open ", 0), 0u);
-    EXPECT_EQ(cell.services[0].entry, "SSH");
-    EXPECT_FALSE(cell.services[1].hasAction);
-    EXPECT_EQ(cell.services[1].help, "Nothing Known");
 }
 
 TEST(DeviceRow, HighlightMarksTheFirstMatchIgnoringCase) {

@@ -2,10 +2,8 @@
 #include "app/views/inspector/inspector_text.h"
 
 #include "../../cli/language_guard.h"
-#include "app/bonjour/service_record.h"
 #include "app/model/format.h"
 #include "core/model/vendor_status.h"
-#include "core/report/device_type.h"
 
 #include <gtest/gtest.h>
 
@@ -92,66 +90,6 @@ TEST(InspectorText, LossRoundsHalvesAwayFromZero) {
     EXPECT_EQ(InspectorText::lossText(S{lost, lost}), "100 %");
 }
 
-TEST(InspectorText, StatusLineFollowsStatusAndDiscovery) {
-    LanguageGuard english(AppLanguage::en);
-    struct Case {
-        Host::Status status;
-        std::optional<Host::Discovery> by;
-        ThemeColor dot;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
-        {Host::Status::scanning, Host::Discovery::arp, Theme::accent, "Checking…"},
-        {Host::Status::alive, Host::Discovery::arp, Theme::arp, "Present, ping blocked"},
-        {Host::Status::alive, Host::Discovery::tcp, Theme::tcp, "Open port, ping blocked"},
-        {Host::Status::alive, Host::Discovery::icmp, Theme::alive, "Online"},
-        {Host::Status::alive, std::nullopt, Theme::alive, "Online"},
-        {Host::Status::dead, Host::Discovery::icmp, Theme::textFaint, "Unresponsive"},
-    };
-    for (const auto& c : cases) {
-        Host host = hostAt("10.0.0.9");
-        host.status = c.status;
-        host.discoveredBy = c.by;
-        const auto line = InspectorText::statusLine(host);
-        EXPECT_EQ(line.text, c.text);
-        EXPECT_EQ(line.dot, c.dot) << c.text;
-    }
-}
-
-TEST(InspectorText, TitleFallsBackFromLabelToNameToAddress) {
-    Host host = hostAt("10.0.0.9");
-    EXPECT_EQ(InspectorText::title(host, {}), "10.0.0.9");
-    host.hostname = "nas.home.lan";
-    EXPECT_EQ(InspectorText::title(host, {}), "nas");
-    host.mac = "aa:bb:cc:dd:ee:01";
-    const LabelTable labels{{"aa:bb:cc:dd:ee:01", "Attic NAS"}};
-    EXPECT_EQ(InspectorText::title(host, labels), "Attic NAS");
-}
-
-TEST(InspectorText, TypeTextsKeepTheFrenchSpaceBeforeTheColon) {
-    DeviceClassification probable{
-        DeviceType::printer, DeviceClassification::Confidence::probable, {}, "printer"};
-    DeviceClassification strong{
-        DeviceType::printer, DeviceClassification::Confidence::strong, {}, "printer"};
-    DeviceClassification unknown{
-        DeviceType::unknown, DeviceClassification::Confidence::strong, {}, "questionmark"};
-    {
-        LanguageGuard french(AppLanguage::fr);
-        EXPECT_TRUE(InspectorText::typeLine(probable).starts_with("Type probable : "));
-        EXPECT_TRUE(InspectorText::typeLine(strong).starts_with("Type : "));
-        EXPECT_EQ(InspectorText::typeLine(unknown), "Type inconnu");
-    }
-    LanguageGuard english(AppLanguage::en);
-    EXPECT_EQ(InspectorText::typeLine(probable), "Probable type: " + label(DeviceType::printer));
-    EXPECT_EQ(InspectorText::typeText(probable), "probably " + label(DeviceType::printer));
-    EXPECT_EQ(InspectorText::typeText(strong), label(DeviceType::printer));
-    EXPECT_EQ(InspectorText::typeText(unknown), std::nullopt);
-    EXPECT_TRUE(InspectorText::isFadedSymbol(probable));
-    EXPECT_FALSE(InspectorText::isFadedSymbol(strong));
-    EXPECT_FALSE(InspectorText::isFadedSymbol(
-        {DeviceType::unknown, DeviceClassification::Confidence::probable, {}, "questionmark"}));
-}
-
 std::vector<std::string> labelsOf(const std::vector<InspectorText::InfoRow>& rows) {
     std::vector<std::string> out;
     for (const auto& row : rows) {
@@ -195,21 +133,6 @@ TEST(InspectorText, InfoRowsLeaveOutAbsentValues) {
 
     LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(InspectorText::infoRows(host)[3].value, "0,4 ms");
-}
-
-TEST(InspectorText, ChipTextsAndTooltips) {
-    LanguageGuard english(AppLanguage::en);
-    EXPECT_EQ(InspectorText::portChipText(22), "22 ssh");
-    EXPECT_EQ(InspectorText::portChipText(47123), "47123");
-    EXPECT_EQ(InspectorText::unknownPortTooltip(47123), "Port 47123: no known action");
-    EXPECT_EQ(InspectorText::openTooltip(Connection::http, 8080), "Open HTTP on port 8080");
-    EXPECT_EQ(InspectorText::openTooltip(Connection::ssh, std::nullopt), "Open SSH");
-    EXPECT_EQ(InspectorText::chipText("a\nb"), "a b");
-    EXPECT_EQ(InspectorText::chipText("ééééé", 3), "ééé…");
-    EXPECT_EQ(InspectorText::chipText("ééé", 3), "ééé");
-    LanguageGuard french(AppLanguage::fr);
-    EXPECT_EQ(InspectorText::unknownPortTooltip(9), "Port 9 : aucune action connue");
-    EXPECT_EQ(InspectorText::openTooltip(Connection::http, 8080), "Ouvrir HTTP sur le port 8080");
 }
 
 } // namespace
