@@ -1,0 +1,511 @@
+// The program's own window (the executable's start-up, the real engine, a real X server), driven
+// from inside by a hook that runs once the application object exists. It is the window half of
+// bench/window_vs_cli_bench.sh, which starts it under xvfb-run in the lab's scanner namespace.
+//
+//   window_lab_bench scan RANGE [--runs N] [--expect ROWS] [--save FILE]
+//       chooses the quick profile, types RANGE into the range field and presses Return, then
+//       presses Scan for runs 2 to N. Each run: wall time from the key press until the scan is
+//       done and its rows are listed, CPU time, resident memory a second later. The first run's
+//       scan is saved to FILE through the save dialog.
+//   window_lab_bench open FILE [--expect ROWS] [--search TEXT]
+//       starts the window with FILE as its argument, as a person opening a saved scan: time to
+//       the window's first paint and until its rows are listed; then the first sort by name (a
+//       click on the header until the list has redrawn) and one keystroke at a time of TEXT
+//       into the search field, then erased.
+//
+// Throughout, a thread posts an event to the main thread every 10 ms and records how long it
+// waits before it is handled: the main thread's answer time, as a click or a key would see it.
+// Each figure is one line "KEY VALUE..." on standard output.
+#include "app/views/chrome/profile_picker.h"
+#include "app/views/chrome/profile_segment.h"
+#include "app/views/chrome/search_field.h"
+#include "app/views/chrome/top_bar.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_list_view.h"
+#include "app/views/device_table/device_table_header.h"
+#include "app/views/device_table/device_table_model.h"
+#include "app/views/window/main_window.h"
+#include "app/views/window/window_application.h"
+#include "core/model/localization.h"
+#include "support/timed_application.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using bench::Clock;
+using bench::milliseconds;
+using namespace std::chrono_literals;
+
+const Clock::time_point kProcessStart = Clock::now();
+
+struct Options {
+    std::string mode;
+    std::string target; // the range, or the saved scan
+    int runs = 1;
+    int expect = -1;
+    std::string save;
+    std::string search = "host-12";
+};
+Options options;
+
+double seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// "VmRSS" or "VmHWM" (the peak) of this process, in MiB.
+double statusMiB(const char* key) {
+    double kib = 0;
+    if (std::FILE* status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const std::size_t length = std::strlen(key);
+        while (std::fgets(line, sizeof line, status)) {
+            if (std::strncmp(line, key, length) == 0 && line[length] == ':') {
+                kib = std::atof(line + length + 1);
+            }
+        }
+        std::fclose(status);
+    }
+    return kib / 1024.0;
+}
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto value = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
+    return value(usage.ru_utime) + value(usage.ru_stime);
+}
+
+// Sorted copies give the figures; the vector itself keeps its order.
+struct Spread {
+    double median = 0, p99 = 0, max = 0;
+    std::size_t count = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    Spread spread;
+    spread.count = values.size();
+    if (values.empty()) {
+        return spread;
+    }
+    std::sort(values.begin(), values.end());
+    spread.median = values[values.size() / 2];
+    spread.p99 = values[static_cast<std::size_t>(0.99 * double(values.size() - 1))];
+    spread.max = values.back();
+    return spread;
+}
+
+// Every 10 ms, an event posted to the main thread; how long each waited to be handled.
+class AnswerProbe {
+public:
+    explicit AnswerProbe(QObject* mainThreadObject) : m_target(mainThreadObject) {
+        m_thread = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                const auto sent = Clock::now();
+                QMetaObject::invokeMethod(
+                    m_target, [this, sent] { record(sent, Clock::now()); }, Qt::QueuedConnection);
+                std::this_thread::sleep_for(10ms);
+            }
+        });
+    }
+
+    // Forgets what was sent before now.
+    void restart() {
+        std::lock_guard lock(m_mutex);
+        m_waits.clear();
+        m_since = Clock::now();
+    }
+    Spread spread() {
+        std::lock_guard lock(m_mutex);
+        return spreadOf(m_waits);
+    }
+
+private:
+    void record(Clock::time_point sent, Clock::time_point handled) {
+        std::lock_guard lock(m_mutex);
+        if (sent >= m_since) {
+            m_waits.push_back(milliseconds(handled - sent));
+        }
+    }
+
+    QObject* m_target;
+    std::mutex m_mutex;
+    std::vector<double> m_waits;
+    Clock::time_point m_since;
+    std::jthread m_thread;
+};
+
+// Paints of the main window's widgets, seen by an application-wide event filter.
+class PaintWatch : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            if (!firstPaint && watched->isWidgetType() &&
+                qobject_cast<quarry::MainWindow*>(static_cast<QWidget*>(watched)->window())) {
+                firstPaint = Clock::now();
+            }
+            if (watched == listViewport) {
+                ++listPaints;
+                if (!listedPaint && listed && listed()) {
+                    listedPaint = Clock::now();
+                }
+            }
+        }
+        return false;
+    }
+
+    std::optional<Clock::time_point> firstPaint;
+    QPointer<QWidget> listViewport;
+    long listPaints = 0;
+    // The first paint of the list once `listed` holds.
+    std::function<bool()> listed;
+    std::optional<Clock::time_point> listedPaint;
+};
+
+PaintWatch* paints = nullptr;
+AnswerProbe* probe = nullptr;
+
+void pause(std::chrono::milliseconds duration) {
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Handles events until `ready` holds or `limit` has passed; checks every `step`.
+bool waitUntil(const std::function<bool()>& ready, Clock::duration limit,
+               std::chrono::milliseconds step = 10ms) {
+    const auto deadline = Clock::now() + limit;
+    while (!ready()) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        pause(step);
+    }
+    return true;
+}
+
+// Handles events, without sleeping past them, until the list has painted again after `before`.
+bool waitForListPaint(long before, Clock::duration limit) {
+    const auto deadline = Clock::now() + limit;
+    while (paints->listPaints == before) {
+        if (Clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (paints->listPaints == before) {
+            std::this_thread::sleep_for(200us);
+        }
+    }
+    return true;
+}
+
+// Milliseconds from `action` until the main thread has handled it and the events it posted and,
+// when the list repaints within `grace` of that, until the paint is done. An action that leaves
+// the rows as they were repaints nothing.
+double untilRedrawn(const std::function<void()>& action, Clock::duration grace) {
+    const long before = paints->listPaints;
+    const auto begin = Clock::now();
+    action();
+    QCoreApplication::processEvents();
+    auto end = Clock::now();
+    if (paints->listPaints != before || waitForListPaint(before, grace)) {
+        end = Clock::now();
+    }
+    return milliseconds(end - begin);
+}
+
+quarry::MainWindow* mainWindow() {
+    for (auto* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<quarry::MainWindow*>(widget)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+template <typename Widget> Widget* part() {
+    auto* window = mainWindow();
+    return window ? window->findChild<Widget*>() : nullptr;
+}
+
+int listedRows() {
+    auto* list = part<quarry::DeviceList>();
+    return list ? list->tableModel().rowCount() : -1;
+}
+
+void watchList() {
+    if (auto* list = part<quarry::DeviceList>()) {
+        paints->listViewport = list->listView().viewport();
+    }
+}
+
+void key(QWidget* target, int code, const QString& text = {}, Qt::KeyboardModifiers mods = {}) {
+    QKeyEvent press(QEvent::KeyPress, code, mods, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, mods, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void click(QWidget* target, QPoint at) {
+    const QPointF local(at);
+    const QPointF global(target->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+bool scanning() {
+    auto* window = mainWindow();
+    return window && window->windowTitle().contains(QStringLiteral("●"));
+}
+
+void fail(const char* what) {
+    std::printf("error %s\n", what);
+    std::fflush(stdout);
+    QCoreApplication::exit(3);
+}
+
+// The save command, answered in its dialog with `file`.
+bool saveThroughDialog(const std::string& file) {
+    QAction* save = nullptr;
+    for (auto* action : mainWindow()->actions()) {
+        if (action->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_S)) {
+            save = action;
+        }
+    }
+    if (!save) {
+        return false;
+    }
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored); // else the dialog asks before replacing it
+    // The dialog runs modally inside trigger(): a timer answers it from there.
+    QTimer answer;
+    answer.setInterval(100ms);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            // Typed into its name field, as a person would.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setText(QString::fromStdString(file));
+            }
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            answer.stop();
+        }
+    });
+    answer.start();
+    save->trigger();
+    answer.stop();
+    std::error_code error;
+    return waitUntil(
+        [&] {
+            return std::filesystem::exists(file, error) &&
+                   std::filesystem::file_size(file, error) > 0;
+        },
+        60s, 100ms);
+}
+
+void printAnswer(const char* key, const Spread& spread) {
+    std::printf("%s median_ms %.1f p99_ms %.1f max_ms %.1f samples %zu\n", key, spread.median,
+                spread.p99, spread.max, spread.count);
+}
+
+void scanRuns() {
+    pause(1000ms);
+    auto* bar = part<quarry::TopBar>();
+    if (!bar) {
+        return fail("no top bar");
+    }
+    bar->profilePicker()->segment(quarry::ScanProfile::quick)->click();
+    auto* field = bar->rangeField();
+    field->setFocus();
+    field->clear();
+    for (const QChar c : QString::fromStdString(options.target)) {
+        key(field, 0, QString(c));
+    }
+    watchList();
+    for (int run = 1; run <= options.runs; ++run) {
+        const double cpuBefore = cpuSeconds();
+        probe->restart();
+        const auto begin = Clock::now();
+        if (run == 1) {
+            key(field, Qt::Key_Return);
+        } else {
+            part<quarry::TopBar>()->scanButton()->click();
+        }
+        if (!waitUntil(scanning, 10s, 1ms)) {
+            return fail("the scan did not start");
+        }
+        if (!waitUntil([] { return !scanning(); }, 3600s, 5ms)) {
+            return fail("the scan did not end");
+        }
+        const auto done = Clock::now();
+        if (options.expect >= 0) {
+            waitUntil([] { return listedRows() >= options.expect; }, 10s, 5ms);
+        }
+        const auto listed = Clock::now();
+        const double cpu = cpuSeconds() - cpuBefore;
+        const auto answer = probe->spread();
+        pause(1000ms);
+        std::printf(
+            "run %d wall_s %.2f done_s %.2f cpu_s %.2f rows %d rss_mib %.1f peak_mib %.1f\n", run,
+            seconds(listed - begin), seconds(done - begin), cpu, listedRows(), statusMiB("VmRSS"),
+            statusMiB("VmHWM"));
+        printAnswer(("answer " + std::to_string(run)).c_str(), answer);
+        std::fflush(stdout);
+        if (run == 1 && !options.save.empty()) {
+            if (!saveThroughDialog(options.save)) {
+                return fail("the scan was not saved");
+            }
+            pause(1000ms);
+            std::printf("saved %s rss_mib %.1f\n", options.save.c_str(), statusMiB("VmRSS"));
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
+void openSaved() {
+    const auto loopStart = Clock::now();
+    if (!std::filesystem::exists(options.target)) {
+        return fail("no saved scan to open");
+    }
+    probe->restart();
+    watchList();
+    paints->listed = [] { return listedRows() >= std::max(1, options.expect); };
+    if (!waitUntil([] { return paints->listedPaint.has_value(); }, 300s, 5ms)) {
+        return fail("the saved scan was not listed");
+    }
+    const auto listed = *paints->listedPaint;
+    const auto answer = probe->spread();
+    std::printf("open first_paint_s %.3f listed_s %.3f loop_start_s %.3f rows %d\n",
+                paints->firstPaint ? seconds(*paints->firstPaint - kProcessStart) : -1.0,
+                seconds(listed - kProcessStart), seconds(loopStart - kProcessStart), listedRows());
+    printAnswer("answer open", answer);
+    pause(1000ms);
+
+    auto& header = part<quarry::DeviceList>()->header();
+    std::vector<double> sorts;
+    int redrawn = 0;
+    std::string firstRowAfterName;
+    for (const auto column : {quarry::DeviceColumn::name, quarry::DeviceColumn::name,
+                              quarry::DeviceColumn::vendor, quarry::DeviceColumn::ip}) {
+        const auto cell = header.cellRect(column);
+        if (!cell) {
+            return fail("no header cell");
+        }
+        const long paintsBefore = paints->listPaints;
+        sorts.push_back(untilRedrawn([&] { click(&header, cell->center()); }, 100ms));
+        redrawn += paints->listPaints != paintsBefore ? 1 : 0;
+        if (firstRowAfterName.empty()) {
+            const auto& rows = part<quarry::DeviceList>()->tableModel();
+            firstRowAfterName = rows.rowCount() > 0 ? rows.host(0).ip : "-";
+        }
+        pause(300ms);
+    }
+    std::printf("sort_check redrawn %d of %zu first_row_by_name %s\n", redrawn, sorts.size(),
+                firstRowAfterName.c_str());
+    std::printf("sort first_ms %.1f", sorts.front());
+    for (std::size_t i = 1; i < sorts.size(); ++i) {
+        std::printf(" then_ms %.1f", sorts[i]);
+    }
+    std::printf("\n");
+
+    auto* edit = part<quarry::TopBar>()->searchField()->edit();
+    edit->setFocus();
+    std::vector<double> keystrokes;
+    const auto typeOne = [&](int code, const QString& text) {
+        keystrokes.push_back(untilRedrawn([&] { key(edit, code, text); }, 50ms));
+        pause(100ms);
+    };
+    const QString text = QString::fromStdString(options.search);
+    for (const QChar c : text) {
+        typeOne(0, QString(c));
+    }
+    const int rowsFound = listedRows();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        typeOne(Qt::Key_Backspace, {});
+    }
+    const auto spread = spreadOf(keystrokes);
+    const auto slow =
+        std::count_if(keystrokes.begin(), keystrokes.end(), [](double ms) { return ms >= 50; });
+    std::printf("keystroke median_ms %.1f max_ms %.1f slow %ld of %zu rows_at_full_text %d\n",
+                spread.median, spread.max, static_cast<long>(slow), keystrokes.size(), rowsFound);
+    std::printf("peak_mib %.1f\n", statusMiB("VmHWM"));
+    std::fflush(stdout);
+    QCoreApplication::exit(0);
+}
+
+// Runs as the application object is made, before the window exists.
+void hook() {
+    paints = new PaintWatch;
+    QCoreApplication::instance()->installEventFilter(paints);
+    probe = new AnswerProbe(paints);
+    QTimer::singleShot(0, paints, [] {
+        if (options.mode == "scan") {
+            scanRuns();
+        } else {
+            openSaved();
+        }
+    });
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(hook)
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 2 || (args[0] != "scan" && args[0] != "open")) {
+        std::fprintf(stderr, "usage: window_lab_bench scan RANGE [--runs N] [--expect ROWS] "
+                             "[--save FILE]\n       window_lab_bench open FILE [--expect ROWS] "
+                             "[--search TEXT]\n");
+        return 2;
+    }
+    options.mode = args[0];
+    options.target = args[1];
+    for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
+        if (args[i] == "--runs") {
+            options.runs = std::atoi(args[i + 1].c_str());
+        } else if (args[i] == "--expect") {
+            options.expect = std::atoi(args[i + 1].c_str());
+        } else if (args[i] == "--save") {
+            options.save = args[i + 1];
+        } else if (args[i] == "--search") {
+            options.search = args[i + 1];
+        }
+    }
+    // The program's own arguments: its name, and the saved scan to open.
+    std::vector<std::string> arguments{argv[0]};
+    if (options.mode == "open") {
+        arguments.push_back(options.target);
+    }
+    quarry::Localization::current();
+    int qtArgc = 1;
+    return quarry::runWindowApplication(qtArgc, argv, arguments);
+}

@@ -1,0 +1,220 @@
+#!/usr/bin/env bash
+# The window against the command line, on two routed /16s of a lab of its own: 10.79.0.0/16,
+# where 3 addresses answer (`routed-sweep`), and 10.80.0.0/16, where all 65,534 do (`all-live`).
+# One run of each, in this order:
+#   1. the command line's quick scan of the 3-live /16, then the window's (bench/window_lab_bench
+#      under xvfb-run in the scanner namespace);
+#   2. the same for the all-live /16, where the window scans five times in a row and saves the
+#      first scan;
+#   3. a fresh window opens that saved scan: first paint, list shown, first sort by name, search
+#      keystrokes.
+# It prints one table, window against command line, the aims beside it, and the machine's load
+# average before and after (the figures mean little on a busy machine).
+#
+#   bash bench/window_vs_cli_bench.sh [--small]     (as root; builds its two programs first)
+#
+# --small scans /20s of the same blocks, two window runs: a check of the harness in a few
+# minutes. The full run takes from about 10 minutes to much longer when the window is slow; each
+# window process is bounded by BENCH_LIMIT_S (default 3600 s). Raw output stays in the folder
+# named at the end. Never run by CTest.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUARRYMAP_BUILD_DIR:-$root/build}"
+limit="${BENCH_LIMIT_S:-3600}"
+small=0
+[ "${1:-}" = "--small" ] && small=1
+
+# Never from the machine's own namespace: re-run inside a private one holding only loopback (the
+# lab's namespaces are made inside it).
+if [ -z "${QUARRYMAP_BENCH_JAILED:-}" ]; then
+    if [ -f "$build/CMakeCache.txt" ]; then
+        cmake --build "$build" -j3 --target quarrymap window_lab_bench >&2
+    else
+        bash "$root/scripts/build.sh" >&2
+    fi
+    exec unshare --net -- env QUARRYMAP_BENCH_JAILED=1 bash "$0" "$@"
+fi
+ip link set lo up
+
+# A lab name of this run alone.
+QUARRYMAP_LAB="qmw$(od -An -N3 -tx1 /dev/urandom | tr -d ' \n')"
+export QUARRYMAP_LAB
+unset QUARRYMAP_LAB_STATE
+lab() { bash "$root/tests/lab/lab.sh" "$@"; }
+work="$(mktemp -d /tmp/quarrymap-window-vs-cli-XXXXXX)"
+window_pid=""
+cleanup() {
+    if [ -n "$window_pid" ]; then
+        kill -- "-$window_pid" 2>/dev/null || true
+    fi
+    lab down >/dev/null 2>&1 || true
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+echo "lab $QUARRYMAP_LAB, output in $work" >&2
+lab up --with routed-sweep --with all-live >"$work/lab.log" 2>&1 || {
+    cat "$work/lab.log" >&2
+    exit 1
+}
+
+if [ "$small" = 1 ]; then
+    few=10.79.0.0/20 all=10.80.0.0/20 all_count=4094 runs=2
+else
+    few=10.79.0.0/16 all=10.80.0.0/16 all_count=65534 runs=5
+fi
+bin="$build/src/app/quarrymap"
+driver="$build/bench/window_lab_bench"
+
+# cli NAME RANGE: the command line's quick scan in the scanner namespace; "wall user sys KiB"
+# in $work/NAME.time, the hosts it listed in $work/NAME.count.
+cli() {
+    local name="$1" range="$2"
+    echo "command line: $range" >&2
+    lab exec scan /usr/bin/time -f '%e %U %S %M' -o "$work/$name.time" \
+        "$bin" --scan "$range" --profile quick --quiet --format json >"$work/$name.json" ||
+        echo "the command line failed on $range" >&2
+    python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' "$work/$name.json" \
+        >"$work/$name.count" 2>/dev/null || echo 0 >"$work/$name.count"
+}
+
+# window NAME ARGS...: the window driver under a virtual X server in the scanner namespace, in a
+# session of its own (ended whole afterwards), with a fresh home; output in $work/NAME.out.
+window() {
+    local name="$1" home="$work/home-$1"
+    shift
+    echo "window: $*" >&2
+    mkdir -p "$home/config" "$home/cache" "$home/run"
+    chmod 700 "$home/run"
+    ip netns exec "$QUARRYMAP_LAB-scan" env -u WAYLAND_DISPLAY -u KETTLE_LANG -u DISPLAY \
+        HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        XDG_RUNTIME_DIR="$home/run" QUARRYMAP_NO_UPDATE_CHECK=1 LANG=C.UTF-8 QT_QPA_PLATFORM=xcb \
+        setsid timeout "$limit" xvfb-run -a -s "-screen 0 1920x1080x24" "$driver" "$@" \
+        >"$work/$name.out" 2>"$work/$name.err" &
+    window_pid=$!
+    wait "$window_pid" || echo "the window driver failed ($*): see $work/$name.err" >&2
+    kill -- "-$window_pid" 2>/dev/null || true
+    window_pid=""
+}
+
+cli cli-few "$few"
+window win-few scan "$few" --expect 3
+cli cli-all "$all"
+window win-all scan "$all" --runs "$runs" --expect "$all_count" --save "$work/all.quarrydoc"
+saved_rows="$(python3 -c 'import json, sys
+d = json.load(open(sys.argv[1]))
+print(len(d["hosts"]), sum(1 for h in d["hosts"] if "alive" in h.get("status", {})))' \
+    "$work/all.quarrydoc" 2>/dev/null || echo "0 0")"
+window win-open open "$work/all.quarrydoc" --expect "${saved_rows#* }" --search host-12
+load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
+
+python3 - "$work" "$few" "$all" "$runs" "$saved_rows" "$load_before" "$load_after" <<'PY'
+import sys, re
+work, few, all_, runs, saved, load0, load1 = sys.argv[1:]
+
+def lines(name):
+    try:
+        return open(f"{work}/{name}.out").read().splitlines()
+    except OSError:
+        return []
+
+def fields(line):
+    words = line.split()
+    return {words[i]: words[i + 1] for i in range(len(words) % 2, len(words) - 1, 2)}
+
+def find(name, prefix):
+    return [fields(l) for l in lines(name) if l.startswith(prefix + " ") or l == prefix]
+
+def cli(name):
+    try:
+        wall, user, sys_, kib = open(f"{work}/{name}.time").read().split()[:4]
+        count = open(f"{work}/{name}.count").read().strip()
+        return float(wall), float(user) + float(sys_), int(kib) / 1024, count
+    except (OSError, ValueError):
+        return None
+
+def f(v, digits=1):
+    return f"{v:.{digits}f}"
+
+def aim(ok):
+    return "met" if ok else "NOT MET"
+
+table, aims = [], []
+
+def scan_row(label, win, cli_name):
+    c = cli(cli_name)
+    run = find(win, "run 1")
+    ans = find(win, "answer 1")
+    cli_text = f"{f(c[0])} s, {f(c[1])} s CPU, {f(c[2])} MiB ({c[3]} hosts)" if c else "failed"
+    if run and ans:
+        r, a = run[0], ans[0]
+        wall, cpu = float(r["wall_s"]), float(r["cpu_s"])
+        win_text = (f"{f(wall)} s, {f(cpu)} s CPU, {r['peak_mib']} MiB ({r['rows']} rows); "
+                    f"main-thread answer median {a['median_ms']} ms, p99 {a['p99_ms']} ms, "
+                    f"max {a['max_ms']} ms")
+        if c:
+            aims.append(f"{label}: wall {f(wall / c[0], 2)}x the command line (aim <= 1.2x): "
+                        f"{aim(wall <= 1.2 * c[0])}")
+            aims.append(f"{label}: CPU {f(cpu / max(c[1], 0.01), 2)}x (aim <= 2x): "
+                        f"{aim(cpu <= 2 * c[1])}")
+        aims.append(f"{label}: main-thread answer p99 {a['p99_ms']} ms (aim < 50 ms): "
+                    f"{aim(float(a['p99_ms']) < 50)}")
+    else:
+        win_text = "failed: " + " ".join(lines(win)[-1:])
+    table.append((label, win_text, cli_text))
+
+scan_row(f"quick {few}, 3 live", "win-few", "cli-few")
+scan_row(f"quick {all_}, all live", "win-all", "cli-all")
+
+total, alive = saved.split()
+opened = find("win-open", "open")
+if opened:
+    o = opened[0]
+    table.append((f"opening a {int(total):,}-host saved scan ({int(alive):,} alive)",
+                  f"first paint {f(float(o['first_paint_s']), 2)} s, list shown "
+                  f"{f(float(o['listed_s']), 2)} s after the process started"
+                  + (f"; main thread answer while opening: max {a[0]['max_ms']} ms"
+                     if (a := find("win-open", "answer open")) else ""), "—"))
+    aims.append(f"saved scan: list shown in {f(float(o['listed_s']), 2)} s (aim <= 1.5 s): "
+                f"{aim(float(o['listed_s']) <= 1.5)}")
+else:
+    table.append(("opening the saved scan", "failed: " + " ".join(lines("win-open")[-1:]), "—"))
+sort = find("win-open", "sort")
+if sort:
+    s = sort[0]
+    then = [l.split()[i + 1] for l in lines("win-open") if l.startswith("sort ")
+            for i, w in enumerate(l.split()) if w == "then_ms"]
+    table.append(("first sort by name, header click to redraw",
+                  f"{s['first_ms']} ms (then {', '.join(then)} ms: name again, vendor, address)",
+                  "—"))
+    aims.append(f"first sort {s['first_ms']} ms (aim < 50 ms): {aim(float(s['first_ms']) < 50)}")
+keys = find("win-open", "keystroke")
+if keys:
+    k = keys[0]
+    table.append((f"a search keystroke at {int(alive):,} rows",
+                  f"median {k['median_ms']} ms, {k['slow']} of {k['of']} >= 50 ms, "
+                  f"max {k['max_ms']} ms", "—"))
+    aims.append(f"search keystrokes: max {k['max_ms']} ms (aim < 50 ms): "
+                f"{aim(float(k['max_ms']) < 50)}")
+rss = [float(r["rss_mib"]) for r in find("win-all", "run")]
+if rss:
+    table.append((f"resident memory after {len(rss)} all-live scans in one window",
+                  " → ".join(f(v, 0) for v in rss) + " MiB", "—"))
+    aims.append(f"memory after {len(rss)} runs {f(rss[-1] / rss[0], 2)}x the first "
+                f"(aim <= 1.3x): {aim(rss[-1] <= 1.3 * rss[0])}")
+walls = [r["wall_s"] for r in find("win-all", "run")]
+if len(walls) > 1:
+    table.append(("the same, wall time of each run", " → ".join(walls) + " s", "—"))
+
+print(f"load average (1, 5, 15 min): {load0} before, {load1} after")
+print()
+print("| case | window | command line |")
+print("|---|---|---|")
+for row in table:
+    print("| " + " | ".join(row) + " |")
+print()
+for line in aims:
+    print("- " + line)
+PY
+echo "raw output: $work" >&2
