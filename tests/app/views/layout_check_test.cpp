@@ -3,6 +3,7 @@
 // cut by its parents, no two siblings of one layout on top of each other. Each case is also
 // kept as a picture (layout_<case>_<language>_<size>.png) for a person to look at.
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "app/views/chrome/comparison_popover.h"
 #include "app/views/chrome/subnet_calculator_popover.h"
 #include "app/views/chrome/warnings_popover.h"
+#include "app/views/controls/commit_field.h"
 #include "app/views/sheets/help_manual_sheet.h"
 #include "app/views/sheets/update_sheet.h"
 #include "app/views/window/preferences_window.h"
@@ -105,6 +107,20 @@ public:
               WarningEvent{ScanWarning::bannerFetchFailures(4)}});
         endRun();
         processEvents();
+    }
+
+    // The calculator open on a block, then `typed` committed with Return while it is shown.
+    QWidget* subnetCalculatorAfterReturn(const char* typed) {
+        model().setSubnetInput("192.168.1.0/24");
+        auto* popover = qobject_cast<SubnetCalculatorPopover*>(
+            this->popover<SubnetCalculatorPopover>(P::subnetCalculator));
+        CommitField* field = popover->inputField();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromUtf8(typed));
+        QTest::keyClick(field, Qt::Key_Return);
+        processEvents();
+        return popover;
     }
 
     void importList() {
@@ -249,6 +265,10 @@ std::vector<ViewCase> viewCases() {
              s.model().setSubnetInput("10.0.0.1-10.0.0.50");
              return s.popover<SubnetCalculatorPopover>(P::subnetCalculator);
          }},
+        {"subnet_calculator_after_return",
+         [](LayoutScene& s) { return s.subnetCalculatorAfterReturn("10.20.0.0/22"); }},
+        {"subnet_calculator_after_return_invalid",
+         [](LayoutScene& s) { return s.subnetCalculatorAfterReturn("10.20.0.0/33"); }},
         {"comparison",
          [](LayoutScene& s) {
              s.demoResults();
