@@ -189,6 +189,8 @@ public:
 
 PaintWatch* paints = nullptr;
 AnswerProbe* probe = nullptr;
+// The event loop's first turn.
+Clock::time_point loopStart;
 
 void pause(std::chrono::milliseconds duration) {
     QEventLoop loop;
@@ -391,11 +393,9 @@ void scanRuns() {
 }
 
 void openSaved() {
-    const auto loopStart = Clock::now();
     if (!std::filesystem::exists(options.target)) {
         return fail("no saved scan to open");
     }
-    probe->restart();
     watchList();
     paints->listed = [] { return listedRows() >= std::max(1, options.expect); };
     if (!waitUntil([] { return paints->listedPaint.has_value(); }, 300s, 5ms)) {
@@ -466,12 +466,18 @@ void hook() {
     paints = new PaintWatch;
     QCoreApplication::instance()->installEventFilter(paints);
     probe = new AnswerProbe(paints);
+    // Queued twice: the program queues its own first work (opening the file) after this hook,
+    // and that must run as it does without the benchmark, before anything here waits.
     QTimer::singleShot(0, paints, [] {
-        if (options.mode == "scan") {
-            scanRuns();
-        } else {
-            openSaved();
-        }
+        loopStart = Clock::now();
+        probe->restart();
+        QTimer::singleShot(0, paints, [] {
+            if (options.mode == "scan") {
+                scanRuns();
+            } else {
+                openSaved();
+            }
+        });
     });
 }
 

@@ -15,8 +15,9 @@
 #
 # --small scans /20s of the same blocks, two window runs: a check of the harness in a few
 # minutes. The full run takes from about 10 minutes to much longer when the window is slow; each
-# window process is bounded by BENCH_LIMIT_S (default 3600 s). Raw output stays in the folder
-# named at the end. Never run by CTest.
+# window process is bounded by BENCH_LIMIT_S (default 3600 s); BENCH_RUNS sets the number of
+# all-live scans in one window (default 5). Raw output stays in the folder named at the end.
+# Never run by CTest.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUARRYMAP_BUILD_DIR:-$root/build}"
@@ -62,7 +63,7 @@ lab up --with routed-sweep --with all-live >"$work/lab.log" 2>&1 || {
 if [ "$small" = 1 ]; then
     few=10.79.0.0/20 all=10.80.0.0/20 all_count=4094 runs=2
 else
-    few=10.79.0.0/16 all=10.80.0.0/16 all_count=65534 runs=5
+    few=10.79.0.0/16 all=10.80.0.0/16 all_count=65534 runs="${BENCH_RUNS:-5}"
 fi
 bin="$build/src/app/quarrymap"
 driver="$build/bench/window_lab_bench"
