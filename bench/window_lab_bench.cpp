@@ -41,6 +41,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -92,6 +93,12 @@ double statusMiB(const char* key) {
         std::fclose(status);
     }
     return kib / 1024.0;
+}
+
+// What the allocator hands out now, as against what it holds (resident memory).
+double heapInUseMiB() {
+    const auto info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 double cpuSeconds() {
@@ -375,10 +382,10 @@ void scanRuns() {
         const double cpu = cpuSeconds() - cpuBefore;
         const auto answer = probe->spread();
         pause(1000ms);
-        std::printf(
-            "run %d wall_s %.2f done_s %.2f cpu_s %.2f rows %d rss_mib %.1f peak_mib %.1f\n", run,
-            seconds(listed - begin), seconds(done - begin), cpu, listedRows(), statusMiB("VmRSS"),
-            statusMiB("VmHWM"));
+        std::printf("run %d wall_s %.2f done_s %.2f cpu_s %.2f rows %d rss_mib %.1f peak_mib %.1f "
+                    "heap_mib %.1f\n",
+                    run, seconds(listed - begin), seconds(done - begin), cpu, listedRows(),
+                    statusMiB("VmRSS"), statusMiB("VmHWM"), heapInUseMiB());
         printAnswer(("answer " + std::to_string(run)).c_str(), answer);
         std::fflush(stdout);
         if (run == 1 && !options.save.empty()) {

@@ -14,7 +14,7 @@
 #   bash bench/window_vs_cli_bench.sh [--small]     (as root; builds its two programs first)
 #
 # --small scans /20s of the same blocks, two window runs: a check of the harness in a few
-# minutes. The full run takes from about 10 minutes to much longer when the window is slow; each
+# minutes. The full run takes about 7 minutes, much longer when the window is slow; each
 # window process is bounded by BENCH_LIMIT_S (default 3600 s); BENCH_RUNS sets the number of
 # all-live scans in one window (default 5). Raw output stays in the folder named at the end.
 # Never run by CTest.
@@ -201,7 +201,9 @@ if keys:
 rss = [float(r["rss_mib"]) for r in find("win-all", "run")]
 if rss:
     table.append((f"resident memory after {len(rss)} all-live scans in one window",
-                  " → ".join(f(v, 0) for v in rss) + " MiB", "—"))
+                  " → ".join(f(v, 0) for v in rss) + " MiB (heap in use "
+                  + " → ".join(f(float(r["heap_mib"]), 0) for r in find("win-all", "run"))
+                  + " MiB)", "—"))
     aims.append(f"memory after {len(rss)} runs {f(rss[-1] / rss[0], 2)}x the first "
                 f"(aim <= 1.3x): {aim(rss[-1] <= 1.3 * rss[0])}")
 walls = [r["wall_s"] for r in find("win-all", "run")]
