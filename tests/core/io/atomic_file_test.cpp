@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -17,28 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::ptrdiff_t entriesIn(const fs::path& folder) {
     return std::distance(fs::directory_iterator(folder), fs::directory_iterator());
 }
 
-class AtomicFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char folder[] = "/tmp/quarrymap-atomic-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    fs::path m_folder;
-};
+using AtomicFile = ScratchFolder;
 
 TEST_F(AtomicFile, PermissionsAreKeptOrMadePrivate) {
     const mode_t previousMask = ::umask(022);

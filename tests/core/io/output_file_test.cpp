@@ -2,10 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,13 +18,6 @@ namespace quarry {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string readToEnd(int fd) {
     std::string text;
@@ -40,17 +34,7 @@ mode_t kindOf(const fs::path& path) {
     return ::lstat(path.c_str(), &info) == 0 ? (info.st_mode & S_IFMT) : 0;
 }
 
-class OutputFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char folder[] = "/tmp/quarrymap-output-XXXXXX";
-        ASSERT_NE(::mkdtemp(folder), nullptr);
-        m_folder = folder;
-    }
-    void TearDown() override { fs::remove_all(m_folder); }
-
-    fs::path m_folder;
-};
+using OutputFile = ScratchFolder;
 
 TEST_F(OutputFile, FilesAreReplacedAndLinksKeptAndFollowed) {
     const fs::path file = m_folder / "scan.json";
