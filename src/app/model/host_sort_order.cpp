@@ -147,8 +147,8 @@ std::uint64_t orderedBits(double value) {
 
 constexpr std::uint64_t kMissing = std::numeric_limits<std::uint64_t>::max();
 
-bool isText(SortField field) {
-    return field == SortField::name || field == SortField::vendor || field == SortField::mac;
+bool isText(SortKey key) {
+    return key == SortKey::name || key == SortKey::vendor || key == SortKey::mac;
 }
 
 } // namespace
@@ -213,8 +213,8 @@ public:
     // Makes the ranks of the fields of `order` current.
     void rank(const SortOrder& order) {
         for (const auto& comparator : order) {
-            if (isText(comparator.field)) {
-                field(comparator.field).rank();
+            if (isText(comparator.key)) {
+                field(comparator.key).rank();
             }
         }
     }
@@ -224,20 +224,20 @@ public:
     // reversing a comparator reverses the ordinals, which puts it first.
     std::uint64_t ordinal(const std::vector<Host>& hosts, std::size_t position,
                           const SortComparator& comparator) const {
-        const std::uint64_t value = forwardOrdinal(hosts, position, comparator.field);
+        const std::uint64_t value = forwardOrdinal(hosts, position, comparator.key);
         return comparator.forward ? value : kMissing - value;
     }
 
 private:
     std::uint64_t forwardOrdinal(const std::vector<Host>& hosts, std::size_t position,
-                                 SortField sortField) const {
+                                 SortKey key) const {
         const Row& row = m_rows[position];
-        switch (sortField) {
-        case SortField::ipNumeric:
+        switch (key) {
+        case SortKey::ip:
             return row.ip;
-        case SortField::openPortCount:
+        case SortKey::ports:
             return orderedBits(double(hosts[position].openPorts.size()));
-        case SortField::latency: {
+        case SortKey::latency: {
             // A NaN would break the ordering the sort relies on: it counts as not measured.
             const auto& rtt = hosts[position].rttMs;
             if (rtt && !std::isnan(*rtt)) {
@@ -245,11 +245,11 @@ private:
             }
             return kMissing;
         }
-        case SortField::name:
+        case SortKey::name:
             return textOrdinal(m_fields[0], row.name);
-        case SortField::vendor:
+        case SortKey::vendor:
             return textOrdinal(m_fields[1], row.vendor);
-        case SortField::mac:
+        case SortKey::mac:
             return textOrdinal(m_fields[2], row.mac);
         }
         return kMissing;
@@ -259,8 +259,8 @@ private:
         return id == kNoText ? kMissing : texts.rank(id);
     }
 
-    TextOrder& field(SortField sortField) {
-        return m_fields[sortField == SortField::name ? 0 : sortField == SortField::vendor ? 1 : 2];
+    TextOrder& field(SortKey key) {
+        return m_fields[key == SortKey::name ? 0 : key == SortKey::vendor ? 1 : 2];
     }
 
     void clearTexts() {
@@ -280,7 +280,7 @@ private:
 };
 
 SortOrder defaultSortOrder() {
-    return {{SortField::ipNumeric, true}};
+    return {{SortKey::ip, true}};
 }
 
 HostSorter::HostSorter() : m_keys(std::make_unique<Keys>()) {}

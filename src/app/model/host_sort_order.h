@@ -5,22 +5,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/model/sort_key.h"
+
 namespace quarry {
 
 struct Host;
 
-// What one comparator of the device list reads from a host.
-enum class SortField {
-    ipNumeric,     // the address as a number (0 for a text that is not an address)
-    name,          // displayName()
-    vendor,        // vendor
-    mac,           // mac as stored
-    openPortCount, // number of open ports
-    latency,       // rttMs
-};
-
 struct SortComparator {
-    SortField field = SortField::ipNumeric;
+    SortKey key = SortKey::ip;
     bool forward = true;
 
     friend bool operator==(const SortComparator&, const SortComparator&) = default;

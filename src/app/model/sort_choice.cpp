@@ -2,33 +2,6 @@
 
 namespace quarry {
 
-template <> std::optional<SortKey> fromRawValue<SortKey>(std::string_view raw) {
-    for (const SortKey key : allCases<SortKey>()) {
-        if (rawValue(key) == raw) {
-            return key;
-        }
-    }
-    return std::nullopt;
-}
-
-std::string_view rawValue(SortKey key) {
-    switch (key) {
-    case SortKey::ip:
-        return "ip";
-    case SortKey::name:
-        return "name";
-    case SortKey::vendor:
-        return "vendor";
-    case SortKey::mac:
-        return "mac";
-    case SortKey::ports:
-        return "ports";
-    case SortKey::latency:
-        return "latency";
-    }
-    return "ip";
-}
-
 SortChoice SortChoice::toggled(SortKey clicked) const {
     if (clicked == key) {
         return {key, !ascending};
@@ -37,22 +10,16 @@ SortChoice SortChoice::toggled(SortKey clicked) const {
 }
 
 SortOrder SortChoice::order() const {
-    const auto primary = [this](SortField field) -> SortOrder {
-        return {{field, ascending}, {SortField::ipNumeric, true}};
-    };
     switch (key) {
     case SortKey::ip:
-        return {{SortField::ipNumeric, ascending}};
-    case SortKey::name:
-        return primary(SortField::name);
-    case SortKey::vendor:
-        return primary(SortField::vendor);
-    case SortKey::mac:
-        return primary(SortField::mac);
+        return {{SortKey::ip, ascending}};
     case SortKey::ports:
-        return {{SortField::openPortCount, !ascending}, {SortField::ipNumeric, true}};
+        return {{SortKey::ports, !ascending}, {SortKey::ip, true}};
+    case SortKey::name:
+    case SortKey::vendor:
+    case SortKey::mac:
     case SortKey::latency:
-        return primary(SortField::latency);
+        return {{key, ascending}, {SortKey::ip, true}};
     }
     return defaultSortOrder();
 }

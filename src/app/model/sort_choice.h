@@ -1,30 +1,9 @@
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string_view>
-
 #include "app/model/host_sort_order.h"
-#include "core/model/raw_value.h"
+#include "app/model/sort_key.h"
 
 namespace quarry {
-
-// The device list's sortable columns.
-enum class SortKey {
-    ip,
-    name,
-    vendor,
-    mac,
-    ports,
-    latency,
-};
-
-template <> struct CaseList<SortKey> {
-    static constexpr std::array values{SortKey::ip,  SortKey::name,  SortKey::vendor,
-                                       SortKey::mac, SortKey::ports, SortKey::latency};
-};
-template <> std::optional<SortKey> fromRawValue<SortKey>(std::string_view raw);
-std::string_view rawValue(SortKey key);
 
 // The column the user sorts by and its direction, as the column headers change it.
 struct SortChoice {

@@ -175,9 +175,9 @@ TEST(SortChoice, HeaderClicksFlipTheActiveColumnAndStartOthersAscending) {
     EXPECT_EQ(choice, (SortChoice{SortKey::name, true})) << "another column starts ascending";
     choice = choice.toggled(SortKey::name);
     EXPECT_EQ(choice, (SortChoice{SortKey::name, false}));
-    EXPECT_EQ(choice.order(), (SortOrder{{SortField::name, false}, {SortField::ipNumeric, true}}));
+    EXPECT_EQ(choice.order(), (SortOrder{{SortKey::name, false}, {SortKey::ip, true}}));
     EXPECT_EQ((SortChoice{SortKey::ports, true}.order()),
-              (SortOrder{{SortField::openPortCount, false}, {SortField::ipNumeric, true}}));
+              (SortOrder{{SortKey::ports, false}, {SortKey::ip, true}}));
 }
 
 TEST(SortChoice, RawValuesAreTheCaseNames) {

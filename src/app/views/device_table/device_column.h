@@ -3,9 +3,10 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/model/sort_choice.h"
+#include "app/model/sort_key.h"
 
 namespace quarry {
 
@@ -20,9 +21,68 @@ enum class DeviceColumn {
     latency,
 };
 
-inline constexpr std::array kDeviceColumns{
-    DeviceColumn::status, DeviceColumn::ip,       DeviceColumn::name,   DeviceColumn::vendor,
-    DeviceColumn::mac,    DeviceColumn::services, DeviceColumn::latency};
+// What the table needs to know of a column besides how its cells are drawn.
+struct DeviceColumnTraits {
+    DeviceColumn column;
+    std::string_view frenchTitle{}; // empty for a column without a header title
+    std::string_view englishTitle{};
+    std::optional<SortKey> sortKey{}; // what a click on its header sorts by; none: it does not sort
+    std::optional<double> width{};    // none: flexible, sharing what the fixed columns leave
+    std::optional<double> shownFrom{}; // the narrowest table width that shows it; none: any
+    bool trailingAligned = false;      // values stand at the right edge of the cell
+};
+
+// One row per column, in the enumeration's order.
+inline constexpr std::array kDeviceColumnTraits{
+    DeviceColumnTraits{.column = DeviceColumn::status, .width = 46},
+    DeviceColumnTraits{.column = DeviceColumn::ip,
+                       .frenchTitle = "Adresse IP",
+                       .englishTitle = "IP Address",
+                       .sortKey = SortKey::ip,
+                       .width = 118},
+    DeviceColumnTraits{.column = DeviceColumn::name,
+                       .frenchTitle = "Nom",
+                       .englishTitle = "Name",
+                       .sortKey = SortKey::name},
+    DeviceColumnTraits{.column = DeviceColumn::vendor,
+                       .frenchTitle = "Fabricant",
+                       .englishTitle = "Vendor",
+                       .sortKey = SortKey::vendor,
+                       .width = 160,
+                       .shownFrom = 740},
+    DeviceColumnTraits{.column = DeviceColumn::mac,
+                       .frenchTitle = "Adresse MAC",
+                       .englishTitle = "MAC Address",
+                       .sortKey = SortKey::mac,
+                       .width = 130,
+                       .shownFrom = 900},
+    DeviceColumnTraits{.column = DeviceColumn::services,
+                       .frenchTitle = "Services et ports",
+                       .englishTitle = "Services & Ports",
+                       .sortKey = SortKey::ports},
+    DeviceColumnTraits{.column = DeviceColumn::latency,
+                       .frenchTitle = "Latence",
+                       .englishTitle = "Latency",
+                       .sortKey = SortKey::latency,
+                       .width = 62,
+                       .trailingAligned = true},
+};
+static_assert([] {
+    for (std::size_t i = 0; i < kDeviceColumnTraits.size(); ++i) {
+        if (kDeviceColumnTraits[i].column != static_cast<DeviceColumn>(i)) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+inline constexpr auto kDeviceColumns = [] {
+    std::array<DeviceColumn, kDeviceColumnTraits.size()> columns{};
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        columns[i] = kDeviceColumnTraits[i].column;
+    }
+    return columns;
+}();
 
 // The header title in the current language (empty for the status column).
 std::string columnTitle(DeviceColumn column);
