@@ -1,5 +1,6 @@
 #include "app/views/window/sheet_content.h"
 
+#include "app/model/scan_controller.h"
 #include "app/views/chrome/rename_range_sheet.h"
 #include "app/views/sheets/about_sheet.h"
 #include "app/views/sheets/export_sheet.h"
@@ -8,37 +9,73 @@
 #include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/sheets/update_sheet.h"
 
+#include <algorithm>
+#include <array>
+
 namespace quarry {
 
-QWidget* makeSheetContent(AppModel::Presentation which, AppModel& model,
-                          const SheetCallbacks& callbacks) {
-    using P = AppModel::Presentation;
-    switch (which) {
-    case P::exportSheet:
-        return new ExportSheet(model);
-    case P::portScan:
-        return new PortScanSheet(model);
-    case P::shortcuts:
-        return new ShortcutsSheet(callbacks.close);
-    case P::help:
-        return new HelpManualSheet(callbacks.openShortcuts, callbacks.close,
-                                   HelpSection::quickStart);
-    case P::about:
-        return new AboutSheet(model, callbacks.openHelp, callbacks.close);
-    case P::updater:
-        return new UpdateSheet(model, callbacks.close);
-    case P::subnetCalculator:
-    case P::warnings:
-    case P::diff:
-        break; // popovers of the chrome, not sheets
-    }
-    return nullptr;
+namespace {
+
+using P = AppModel::Presentation;
+
+struct SheetEntry {
+    SheetKind kind;
+    QWidget* (*make)(AppModel& model, const SheetCallbacks& callbacks);
+};
+
+const std::array kSheets{
+    SheetEntry{
+        P::exportSheet,
+        [](AppModel& model, const SheetCallbacks&) -> QWidget* { return new ExportSheet(model); }},
+    SheetEntry{P::portScan,
+               [](AppModel& model, const SheetCallbacks&) -> QWidget* {
+                   return new PortScanSheet(model);
+               }},
+    SheetEntry{P::shortcuts,
+               [](AppModel&, const SheetCallbacks& callbacks) -> QWidget* {
+                   return new ShortcutsSheet(callbacks.close);
+               }},
+    SheetEntry{P::help,
+               [](AppModel&, const SheetCallbacks& callbacks) -> QWidget* {
+                   return new HelpManualSheet(callbacks.openShortcuts, callbacks.close,
+                                              HelpSection::quickStart);
+               }},
+    SheetEntry{P::about,
+               [](AppModel& model, const SheetCallbacks& callbacks) -> QWidget* {
+                   return new AboutSheet(model, callbacks.openHelp, callbacks.close);
+               }},
+    SheetEntry{P::updater,
+               [](AppModel& model, const SheetCallbacks& callbacks) -> QWidget* {
+                   return new UpdateSheet(model, callbacks.close);
+               }},
+    SheetEntry{NamingSheet{},
+               [](AppModel& model, const SheetCallbacks& callbacks) -> QWidget* {
+                   const SavedRange range = *model.renamingRange();
+                   auto commit = [model = &model, range](std::optional<std::string> name) {
+                       model->scan().renameSavedRange(range.range, std::move(name));
+                   };
+                   return new RenameRangeSheet(range, std::move(commit), callbacks.close);
+               }},
+};
+
+const auto kSheetKinds = [] {
+    std::array<SheetKind, kSheets.size()> kinds;
+    std::transform(kSheets.begin(), kSheets.end(), kinds.begin(),
+                   [](const SheetEntry& entry) { return entry.kind; });
+    return kinds;
+}();
+
+} // namespace
+
+std::span<const SheetKind> allSheets() {
+    return kSheetKinds;
 }
 
-QWidget* makeRenameRangeSheet(AppModel&, const SavedRange& range,
-                              std::function<void(std::optional<std::string>)> onCommit,
-                              const SheetCallbacks& callbacks) {
-    return new RenameRangeSheet(range, std::move(onCommit), callbacks.close);
+QWidget* makeSheetContent(const SheetKind& sheet, AppModel& model,
+                          const SheetCallbacks& callbacks) {
+    const auto entry = std::find_if(kSheets.begin(), kSheets.end(),
+                                    [&sheet](const SheetEntry& e) { return e.kind == sheet; });
+    return entry == kSheets.end() ? nullptr : entry->make(model, callbacks);
 }
 
 } // namespace quarry

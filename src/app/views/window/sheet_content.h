@@ -3,8 +3,8 @@
 #include "app/model/app_model.h"
 
 #include <functional>
-#include <optional>
-#include <string>
+#include <span>
+#include <variant>
 
 class QWidget;
 
@@ -19,16 +19,19 @@ struct SheetCallbacks {
     std::function<void()> openHelp;      // the About sheet's guide button
 };
 
-// The content of the sheet presented while `which` is set (about, updater, help, shortcuts,
-// export, port scan), made afresh each time it opens and at each change of language. A sheet's
-// own widget plugs in here; until it exists the sheet shows a placeholder with a Close button.
-// The dialog around it sizes itself to the content.
-QWidget* makeSheetContent(AppModel::Presentation which, AppModel& model,
-                          const SheetCallbacks& callbacks);
+// The favourite naming sheet, raised by the range being named rather than by a flag.
+struct NamingSheet {
+    friend bool operator==(NamingSheet, NamingSheet) = default;
+};
 
-// The favourite naming sheet for `range`; `onCommit` receives the new name (nothing clears it).
-QWidget* makeRenameRangeSheet(AppModel& model, const SavedRange& range,
-                              std::function<void(std::optional<std::string>)> onCommit,
-                              const SheetCallbacks& callbacks);
+// A sheet of the window: the model flag that raises it, or the favourite naming sheet.
+using SheetKind = std::variant<AppModel::Presentation, NamingSheet>;
+
+// Every sheet, in the order pending ones open. The flags not listed raise popovers.
+std::span<const SheetKind> allSheets();
+
+// The content of `sheet`, made afresh each time it opens and at each change of language; nothing
+// for a flag that raises no sheet. The dialog around it sizes itself to the content.
+QWidget* makeSheetContent(const SheetKind& sheet, AppModel& model, const SheetCallbacks& callbacks);
 
 } // namespace quarry

@@ -1,6 +1,5 @@
 #include "app/views/window/sheet_presenter.h"
 
-#include "app/model/scan_controller.h"
 #include "app/views/theme_color.h"
 #include "app/views/window/sheet_content.h"
 
@@ -10,41 +9,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <array>
+#include <variant>
 
 namespace quarry {
 
 namespace {
 
 using Presentation = AppModel::Presentation;
-
-constexpr std::array allSheets{
-    SheetPresenter::Sheet::exportSheet, SheetPresenter::Sheet::portScan,
-    SheetPresenter::Sheet::shortcuts,   SheetPresenter::Sheet::help,
-    SheetPresenter::Sheet::about,       SheetPresenter::Sheet::updater,
-    SheetPresenter::Sheet::renameRange,
-};
-
-std::optional<Presentation> flagOf(SheetPresenter::Sheet sheet) {
-    using S = SheetPresenter::Sheet;
-    switch (sheet) {
-    case S::exportSheet:
-        return Presentation::exportSheet;
-    case S::portScan:
-        return Presentation::portScan;
-    case S::shortcuts:
-        return Presentation::shortcuts;
-    case S::help:
-        return Presentation::help;
-    case S::about:
-        return Presentation::about;
-    case S::updater:
-        return Presentation::updater;
-    case S::renameRange:
-        break;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -61,19 +32,19 @@ SheetPresenter::SheetPresenter(AppModel& model, QWidget* window)
     syncAlert();
 }
 
-std::optional<SheetPresenter::Sheet> SheetPresenter::currentKind() const {
-    return m_dialog ? std::optional<Sheet>(m_kind) : std::nullopt;
+std::optional<SheetKind> SheetPresenter::currentKind() const {
+    return m_dialog ? std::optional<SheetKind>(m_kind) : std::nullopt;
 }
 
-bool SheetPresenter::wants(Sheet sheet) const {
-    if (const auto flag = flagOf(sheet)) {
+bool SheetPresenter::wants(const SheetKind& sheet) const {
+    if (const auto* flag = std::get_if<Presentation>(&sheet)) {
         return m_model.isPresented(*flag);
     }
     return m_model.renamingRange().has_value();
 }
 
-void SheetPresenter::clear(Sheet sheet) {
-    if (const auto flag = flagOf(sheet)) {
+void SheetPresenter::clear(const SheetKind& sheet) {
+    if (const auto* flag = std::get_if<Presentation>(&sheet)) {
         m_model.setPresented(*flag, false);
     } else {
         m_model.setRenamingRange(std::nullopt);
@@ -87,7 +58,7 @@ void SheetPresenter::sync() {
     if (m_dialog) {
         return;
     }
-    for (const auto sheet : allSheets) {
+    for (const auto& sheet : allSheets()) {
         if (wants(sheet)) {
             open(sheet);
             return;
@@ -95,7 +66,7 @@ void SheetPresenter::sync() {
     }
 }
 
-SheetCallbacks SheetPresenter::callbacks(Sheet sheet) {
+SheetCallbacks SheetPresenter::callbacks(const SheetKind& sheet) {
     SheetCallbacks callbacks;
     AppModel* model = &m_model;
     callbacks.close = [this, sheet] { clear(sheet); };
@@ -109,20 +80,11 @@ SheetCallbacks SheetPresenter::callbacks(Sheet sheet) {
     return callbacks;
 }
 
-QWidget* SheetPresenter::makeContent(Sheet sheet) {
-    AppModel* model = &m_model;
-    const auto callbacks = this->callbacks(sheet);
-    if (sheet == Sheet::renameRange) {
-        const auto range = *m_model.renamingRange();
-        auto commit = [model, range](std::optional<std::string> name) {
-            model->scan().renameSavedRange(range.range, name);
-        };
-        return makeRenameRangeSheet(m_model, range, std::move(commit), callbacks);
-    }
-    return makeSheetContent(*flagOf(sheet), m_model, callbacks);
+QWidget* SheetPresenter::makeContent(const SheetKind& sheet) {
+    return makeSheetContent(sheet, m_model, callbacks(sheet));
 }
 
-void SheetPresenter::open(Sheet sheet) {
+void SheetPresenter::open(const SheetKind& sheet) {
     auto* dialog = new QDialog(m_window);
     dialog->setWindowTitle(QStringLiteral("Quarrymap"));
     dialog->setWindowModality(Qt::WindowModal);

@@ -23,41 +23,30 @@ class SheetPresenter : public QObject {
     Q_OBJECT
 
 public:
-    // The sheet kinds, in the order pending ones are presented.
-    enum class Sheet {
-        exportSheet,
-        portScan,
-        shortcuts,
-        help,
-        about,
-        updater,
-        renameRange,
-    };
-
     SheetPresenter(AppModel& model, QWidget* window);
 
     // The open sheet and its kind; nothing when none is open.
     QDialog* currentSheet() const { return m_dialog; }
-    std::optional<Sheet> currentKind() const;
+    std::optional<SheetKind> currentKind() const;
     QWidget* currentContent() const { return m_content; }
     QMessageBox* currentAlert() const { return m_alertBox; }
     // What the content of `sheet` is given: its close and the hops to other sheets.
-    SheetCallbacks callbacks(Sheet sheet);
+    SheetCallbacks callbacks(const SheetKind& sheet);
 
 private:
-    bool wants(Sheet sheet) const;
-    void clear(Sheet sheet);
+    bool wants(const SheetKind& sheet) const;
+    void clear(const SheetKind& sheet);
     void sync();
-    void open(Sheet sheet);
+    void open(const SheetKind& sheet);
     void closeCurrent();
-    QWidget* makeContent(Sheet sheet);
+    QWidget* makeContent(const SheetKind& sheet);
     void rebuildContent();
     void syncAlert();
 
     AppModel& m_model;
     QWidget* m_window;
     QPointer<QDialog> m_dialog;
-    Sheet m_kind = Sheet::exportSheet;
+    SheetKind m_kind = NamingSheet{};
     QPointer<QWidget> m_content;
     QPointer<QMessageBox> m_alertBox;
     std::optional<Uuid> m_alertId;

@@ -17,7 +17,6 @@ namespace {
 
 using testing::WindowTest;
 using P = AppModel::Presentation;
-using Sheet = SheetPresenter::Sheet;
 
 class SheetPresenterTest : public WindowTest {
 protected:
@@ -28,15 +27,15 @@ TEST_F(SheetPresenterTest, FlagsOpenAndCloseOneSheetAtATime) {
     window().show();
     model().setPresented(P::exportSheet, true);
     ASSERT_TRUE(sheets().currentSheet());
-    EXPECT_EQ(sheets().currentKind(), Sheet::exportSheet);
+    EXPECT_EQ(sheets().currentKind(), SheetKind{P::exportSheet});
     EXPECT_EQ(sheets().currentSheet()->windowModality(), Qt::WindowModal);
 
     // A second flag waits for the first sheet to go.
     model().setPresented(P::about, true);
-    EXPECT_EQ(sheets().currentKind(), Sheet::exportSheet);
+    EXPECT_EQ(sheets().currentKind(), SheetKind{P::exportSheet});
     model().setPresented(P::exportSheet, false);
     processEvents();
-    EXPECT_EQ(sheets().currentKind(), Sheet::about);
+    EXPECT_EQ(sheets().currentKind(), SheetKind{P::about});
 
     // Closed by the user: the flag follows.
     sheets().currentSheet()->reject();
@@ -48,7 +47,7 @@ TEST_F(SheetPresenterTest, FlagsOpenAndCloseOneSheetAtATime) {
 TEST_F(SheetPresenterTest, TheFavouriteNamingSheetFollowsTheRangeBeingNamed) {
     window().show();
     model().setRenamingRange(SavedRange{"10.0.0.0/24", std::nullopt});
-    EXPECT_EQ(sheets().currentKind(), Sheet::renameRange);
+    EXPECT_EQ(sheets().currentKind(), SheetKind{NamingSheet{}});
     sheets().currentSheet()->reject();
     processEvents();
     EXPECT_FALSE(model().renamingRange());
@@ -57,7 +56,7 @@ TEST_F(SheetPresenterTest, TheFavouriteNamingSheetFollowsTheRangeBeingNamed) {
 TEST_F(SheetPresenterTest, AHopClosesTheFirstSheetBeforeTheNextOpens) {
     window().show();
     model().setPresented(P::help, true);
-    const auto callbacks = sheets().callbacks(Sheet::help);
+    const auto callbacks = sheets().callbacks(P::help);
     bool helpClosedFirst = false;
     QObject::connect(&model(), &AppModel::presentationChanged, &model(), [&](P which) {
         if (which == P::shortcuts && model().isPresented(P::shortcuts)) {
@@ -69,7 +68,7 @@ TEST_F(SheetPresenterTest, AHopClosesTheFirstSheetBeforeTheNextOpens) {
     EXPECT_FALSE(model().isPresented(P::shortcuts)); // on the next turn only
     processEvents();
     EXPECT_TRUE(helpClosedFirst);
-    EXPECT_EQ(sheets().currentKind(), Sheet::shortcuts);
+    EXPECT_EQ(sheets().currentKind(), SheetKind{P::shortcuts});
 }
 
 TEST_F(SheetPresenterTest, AlertsShowPlainTextOverTheOpenSheetAndClearWhenDismissed) {
