@@ -6,6 +6,7 @@
 #include "app/model/theme.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/symbols.h"
+#include "app/views/text.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 
@@ -40,10 +41,6 @@ const char* connectionSymbol(HostActions::Connection connection) {
         return "waveform.path.ecg";
     }
     return "";
-}
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -85,12 +82,12 @@ void DeviceContextMenu::buildSingle(const Host& host) {
     });
     addSeparator();
 
-    QMenu* connectMenu = addMenu(qs(L("Se connecter", "Connect")));
+    QMenu* connectMenu = addMenu(qtext(L("Se connecter", "Connect")));
     const QColor symbolColour = toQColor(Theme::textDim);
     for (const auto connection : CaseList<HostActions::Connection>::values) {
         QAction* item = connectMenu->addAction(
             symbolIcon(connectionSymbol(connection), kMenuSymbolSize, symbolColour),
-            qs(HostActions::label(connection)));
+            qtext(HostActions::label(connection)));
         connect(item, &QAction::triggered, this,
                 [this, connection, ip] { m_model.hostActions().open(connection, ip); });
     }
@@ -127,7 +124,7 @@ void DeviceContextMenu::buildMultiple() {
     const std::string heading = std::to_string(count) + " " +
                                 (count <= 1 ? L("appareil sélectionné", "selected device")
                                             : L("appareils sélectionnés", "selected devices"));
-    addAction(qs(heading))->setEnabled(false);
+    addAction(qtext(heading))->setEnabled(false);
     addSeparator();
     addItem(L("Analyser les ports…", "Scan Ports…"), [this] {
         m_model.beginPortScan(m_ids);

@@ -9,6 +9,7 @@
 #include "app/model/format.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
+#include "app/views/text.h"
 #include "core/model/localization.h"
 
 namespace quarry {
@@ -19,10 +20,6 @@ constexpr std::size_t kGone = std::numeric_limits<std::size_t>::max();
 // Past this many separate runs of rows to insert or remove, one count change and one layout
 // change cost less than a signal per run (a search keystroke may hide thousands of rows).
 constexpr int kMaxRuns = 64;
-
-QString text(const std::string& value) {
-    return QString::fromStdString(value);
-}
 
 const Host& emptyHost() {
     static const Host host = [] {
@@ -126,7 +123,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
     }
     const Host& shown = host(index.row());
     if (role == HostIdRole) {
-        return text(shown.id.toString());
+        return qtext(shown.id.toString());
     }
     if (role == SelectedRole) {
         return m_scan.selection().contains(shown.id);
@@ -136,34 +133,34 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
     }
     switch (kDeviceColumns[static_cast<std::size_t>(index.column())]) {
     case DeviceColumn::status:
-        return text(HostPresenter::statusHelp(shown));
+        return qtext(HostPresenter::statusHelp(shown));
     case DeviceColumn::ip:
-        return text(shown.ip);
+        return qtext(shown.ip);
     case DeviceColumn::name:
-        return text(HostPresenter::name(shown, m_scan.labels()).text.value_or("—"));
+        return qtext(HostPresenter::name(shown, m_scan.labels()).text.value_or("—"));
     case DeviceColumn::vendor:
-        return text(shown.vendor.value_or(DeviceRow::vendorFallback(shown)));
+        return qtext(shown.vendor.value_or(DeviceRow::vendorFallback(shown)));
     case DeviceColumn::mac:
-        return text(shown.mac.value_or("—"));
+        return qtext(shown.mac.value_or("—"));
     case DeviceColumn::services: {
         QStringList parts;
         const auto cell = HostPresenter::servicesCell(shown);
         for (const auto& chip : cell.services) {
-            parts << text(chip.text);
+            parts << qtext(chip.text);
         }
         for (const auto& chip : cell.ports) {
-            parts << text(chip.text);
+            parts << qtext(chip.text);
         }
         if (cell.overflow > 0) {
             parts << QStringLiteral("+%1").arg(cell.overflow);
         }
         if (cell.serviceTitle) {
-            parts << text(*cell.serviceTitle);
+            parts << qtext(*cell.serviceTitle);
         }
         return parts.join(QStringLiteral(", "));
     }
     case DeviceColumn::latency:
-        return text(Format::latency(shown.rttMs));
+        return qtext(Format::latency(shown.rttMs));
     }
     return {};
 }
@@ -173,7 +170,7 @@ QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, 
         section >= columnCount()) {
         return {};
     }
-    return text(columnTitle(kDeviceColumns[static_cast<std::size_t>(section)]));
+    return qtext(columnTitle(kDeviceColumns[static_cast<std::size_t>(section)]));
 }
 
 void DeviceTableModel::retranslate() {

@@ -87,23 +87,23 @@ struct Feature {
 std::vector<Feature> features() {
     return {
         {"dot.radiowaves.left.and.right", Theme::accent,
-         localText("Découverte en un souffle", "Discovery in a breath"),
-         localText("Un socket ICMP, une rafale espacée, la table ARP du noyau comme juge : un /24 "
+         localized("Découverte en un souffle", "Discovery in a breath"),
+         localized("Un socket ICMP, une rafale espacée, la table ARP du noyau comme juge : un /24 "
                    "en une à deux secondes, sans privilèges.",
                    "One ICMP socket, a paced sweep, the kernel ARP table as arbiter: a /24 in one "
                    "to two seconds, without privileges.")},
-        {"person.text.rectangle", Theme::bonjour, localText("Qui est qui", "Who is who"),
-         localText("Nom DNS, NetBIOS, Bonjour et modèle matériel, fabricant par le registre IEEE "
+        {"person.text.rectangle", Theme::bonjour, localized("Qui est qui", "Who is who"),
+         localized("Nom DNS, NetBIOS, Bonjour et modèle matériel, fabricant par le registre IEEE "
                    "embarqué, type d'appareil estimé avec ses indices.",
                    "DNS, NetBIOS, Bonjour name and hardware model, vendor from the bundled IEEE "
                    "registry, estimated device type with clues.")},
-        {"scope", Theme::tcp, localText("Ports, bannières, ping", "Ports, banners, ping"),
-         localText("Analyse TCP par préréglages, titres HTTP et bannières SSH, ping en direct avec "
+        {"scope", Theme::tcp, localized("Ports, bannières, ping", "Ports, banners, ping"),
+         localized("Analyse TCP par préréglages, titres HTTP et bannières SSH, ping en direct avec "
                    "sparkline, connexions en un clic.",
                    "Preset TCP port scans, HTTP titles and SSH banners, live ping with sparkline, "
                    "one-click connections.")},
-        {"clock.arrow.2.circlepath", Theme::alive, localText("Mémoire du réseau", "Network memory"),
-         localText("Noms persistants par adresse MAC, favoris, scans enregistrés et comparés "
+        {"clock.arrow.2.circlepath", Theme::alive, localized("Mémoire du réseau", "Network memory"),
+         localized("Noms persistants par adresse MAC, favoris, scans enregistrés et comparés "
                    "(+ nouveaux, ~ modifiés, − disparus), exports CSV/JSON/texte.",
                    "Persistent labels by MAC address, favorites, saved and compared scans (+ new, "
                    "~ changed, − gone), CSV/JSON/text exports.")},
@@ -170,10 +170,10 @@ QString AboutSheet::copiedVersionText() {
 
 QString AboutSheet::registryText(std::optional<std::size_t> entries) {
     if (!entries) {
-        return localText("registre absent", "registry missing");
+        return localized("registre absent", "registry missing");
     }
     const QString thousands = QString::number(qulonglong(*entries / 1000));
-    return thousands + localText(" k fabricants", "k vendors");
+    return thousands + localized(" k fabricants", "k vendors");
 }
 
 QAbstractButton* AboutSheet::versionBadge() const {
@@ -201,7 +201,7 @@ QWidget* AboutSheet::makeHeader() {
         0, Qt::AlignBottom);
     m_badge = new CapsuleButton;
     m_badge->setFont(uiFont(11, QFont::DemiBold, FontDesign::monospaced));
-    m_badge->setToolTip(localText("Copier la version", "Copy version"));
+    m_badge->setToolTip(localized("Copier la version", "Copy version"));
     connect(m_badge, &QAbstractButton::clicked, this, &AboutSheet::copyVersion);
     refreshBadge();
     // On the name's baseline, roughly: the badge's text sits a little above the name's foot.
@@ -214,8 +214,8 @@ QWidget* AboutSheet::makeHeader() {
     m_pillRow->setSpacing(8);
     const bool icmp = m_status.icmpAvailable && m_status.icmpAvailable();
     m_pillRow->addWidget(pill("bolt.fill",
-                              icmp ? localText("ICMP natif", "Native ICMP")
-                                   : localText("ICMP indisponible", "ICMP unavailable"),
+                              icmp ? localized("ICMP natif", "Native ICMP")
+                                   : localized("ICMP indisponible", "ICMP unavailable"),
                               toQColor(icmp ? Theme::alive : Theme::textFaint)));
     m_bonjourPill = new QWidget; // replaced at once
     m_pillRow->addWidget(m_bonjourPill);
@@ -236,7 +236,7 @@ QWidget* AboutSheet::makeFeatures() {
     tightLayout(column, 8);
     QFont captionFont = uiFont(10, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    column->addWidget(plainLabel(localText("CE QU'IL FAIT", "WHAT IT DOES"), captionFont,
+    column->addWidget(plainLabel(localized("CE QU'IL FAIT", "WHAT IT DOES"), captionFont,
                                  toQColor(Theme::textFaint)));
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
@@ -280,8 +280,8 @@ QWidget* AboutSheet::makeButtons() {
 void AboutSheet::refreshBonjourPill() {
     const bool listening = m_model.mdns().isBrowsing();
     QWidget* fresh = pill("antenna.radiowaves.left.and.right",
-                          listening ? localText("Bonjour à l'écoute", "Bonjour listening")
-                                    : localText("Bonjour arrêté", "Bonjour stopped"),
+                          listening ? localized("Bonjour à l'écoute", "Bonjour listening")
+                                    : localized("Bonjour arrêté", "Bonjour stopped"),
                           toQColor(listening ? Theme::bonjour : Theme::textFaint));
     delete m_pillRow->replaceWidget(m_bonjourPill, fresh);
     delete m_bonjourPill;
@@ -292,18 +292,18 @@ void AboutSheet::refreshUpdateButton() {
     const UpdaterState& state = m_model.updater().state();
     if (state.kind() == UpdaterState::Kind::updateAvailable && state.release()) {
         m_updateButton->setLook("arrow.down.circle.fill",
-                                localText("↑ Mise à jour v", "↑ Update v") +
+                                localized("↑ Mise à jour v", "↑ Update v") +
                                     QString::fromStdString(state.release()->version),
                                 uiFont(11.5, QFont::DemiBold), toQColor(Theme::accent));
     } else {
         m_updateButton->setLook("arrow.triangle.2.circlepath",
-                                localText("Mises à jour…", "Check for Updates…"), uiFont(11.5),
+                                localized("Mises à jour…", "Check for Updates…"), uiFont(11.5),
                                 toQColor(Theme::textDim));
     }
 }
 
 void AboutSheet::refreshBadge() {
-    m_badge->setText(m_copiedVersion ? localText("copié", "copied")
+    m_badge->setText(m_copiedVersion ? localized("copié", "copied")
                                      : versionLabel(AppVersion::current()));
     m_badge->updateGeometry();
     m_badge->update();

@@ -26,7 +26,7 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(16);
-    stack->addWidget(plainLabel(localText("Exporter les résultats", "Export results"),
+    stack->addWidget(plainLabel(localized("Exporter les résultats", "Export results"),
                                 uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
     stack->addWidget(new SectionHeader(QStringLiteral("Format")));
 
@@ -42,7 +42,7 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     }
     stack->addLayout(formats);
 
-    stack->addWidget(new SectionHeader(localText("Contenu", "Scope")));
+    stack->addWidget(new SectionHeader(localized("Contenu", "Scope")));
     auto* chips = new QHBoxLayout;
     tightLayout(chips, 4);
     m_visible = new ChoiceChip({});
@@ -56,16 +56,16 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
 
     auto* buttons = new QHBoxLayout;
     tightLayout(buttons, 8);
-    QPushButton* cancel = standardButton(localText("Annuler", "Cancel"));
+    QPushButton* cancel = standardButton(localized("Annuler", "Cancel"));
     auto closeSheet = [this] { m_model.setPresented(AppModel::Presentation::exportSheet, false); };
     connect(cancel, &QPushButton::clicked, this, closeSheet);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    auto* copy = new TextButton(localText("Copier", "Copy"));
+    auto* copy = new TextButton(localized("Copier", "Copy"));
     copy->setSymbol("doc.on.doc");
     connect(copy, &TextButton::clicked, this, [this] { m_model.copyExport(); });
     buttons->addWidget(copy);
-    auto* save = new TextButton(localText("Enregistrer…", "Save…"));
+    auto* save = new TextButton(localized("Enregistrer…", "Save…"));
     save->setSymbol("square.and.arrow.down");
     save->setProminent(true);
     connect(save, &TextButton::clicked, this, [this] { m_model.saveExport(); });
@@ -94,9 +94,9 @@ void ExportSheet::refreshFormat() {
 void ExportSheet::refreshScope() {
     const ScanController& scan = m_model.scan();
     const auto shown = scan.filteredCount();
-    m_visible->setText(localText("Lignes affichées (", "Visible rows (") +
+    m_visible->setText(localized("Lignes affichées (", "Visible rows (") +
                        QString::number(qulonglong(shown)) + QStringLiteral(")"));
-    m_all->setText(localText("Tous les appareils (", "All devices (") +
+    m_all->setText(localized("Tous les appareils (", "All devices (") +
                    QString::number(scan.aliveCount()) + QStringLiteral(")"));
     m_visible->setSelected(m_model.exportVisibleOnly());
     m_all->setSelected(!m_model.exportVisibleOnly());

@@ -155,7 +155,7 @@ QWidget* HelpManualSheet::makeHeader() {
     row->setSpacing(10);
     row->addWidget(new SymbolView("book.closed", 14, toQColor(Theme::accent)));
     row->addWidget(
-        plainLabel(localText("Guide d'utilisation — Quarrymap", "User Guide — Quarrymap"),
+        plainLabel(localized("Guide d'utilisation — Quarrymap", "User Guide — Quarrymap"),
                    uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
     row->addStretch(1);
     row->addWidget(plainLabel(versionLabel(AppVersion::current()),
@@ -187,7 +187,7 @@ QWidget* HelpManualSheet::makeFooter() {
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 12, 20, 12);
     auto* shortcuts = new LinkButton(
-        "keyboard", localText("Raccourcis clavier (Ctrl+/)", "Keyboard Shortcuts (Ctrl+/)"),
+        "keyboard", localized("Raccourcis clavier (Ctrl+/)", "Keyboard Shortcuts (Ctrl+/)"),
         uiFont(11.5), toQColor(Theme::textDim));
     connect(shortcuts, &LinkButton::clicked, this, [this] {
         // The hop runs after this sheet is gone, so copy it first.

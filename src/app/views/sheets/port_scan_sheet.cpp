@@ -23,19 +23,13 @@
 
 namespace quarry {
 
-namespace {
-
-QString fromView(std::string_view text) {
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
-
-} // namespace
+namespace {} // namespace
 
 std::vector<PortScanSheet::Preset> PortScanSheet::presets() {
     return {
-        {localText("Courants", "Common"), fromView(PortScanner::defaultPortsInput)},
-        {QStringLiteral("Web"), fromView(PortScanner::webPortsInput)},
-        {QStringLiteral("1\u20131024"), fromView(PortScanner::wideRangeInput)},
+        {localized("Courants", "Common"), qtext(PortScanner::defaultPortsInput)},
+        {QStringLiteral("Web"), qtext(PortScanner::webPortsInput)},
+        {QStringLiteral("1\u20131024"), qtext(PortScanner::wideRangeInput)},
     };
 }
 
@@ -45,7 +39,7 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(16);
-    stack->addWidget(plainLabel(localText("Analyser les ports", "Scan Ports"),
+    stack->addWidget(plainLabel(localized("Analyser les ports", "Scan Ports"),
                                 uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
     m_subtitle = plainLabel({}, uiFont(11.5), toQColor(Theme::textDim));
     stack->addWidget(m_subtitle);
@@ -77,7 +71,7 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     stack->addWidget(m_hint);
 
     m_banners = sheetCheckBox(
-        localText("Lire les titres HTTP et bannières SSH", "Read HTTP titles and SSH banners"),
+        localized("Lire les titres HTTP et bannières SSH", "Read HTTP titles and SSH banners"),
         uiFont(11.5), toQColor(Theme::text));
     connect(m_banners, &QCheckBox::toggled, this,
             [this](bool checked) { m_model.setFetchBanners(checked); });
@@ -85,12 +79,12 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
 
     auto* buttons = new QHBoxLayout;
     tightLayout(buttons, 8);
-    QPushButton* cancel = standardButton(localText("Annuler", "Cancel"));
+    QPushButton* cancel = standardButton(localized("Annuler", "Cancel"));
     auto closeSheet = [this] { m_model.setPresented(AppModel::Presentation::portScan, false); };
     connect(cancel, &QPushButton::clicked, this, closeSheet);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    m_start = new TextButton(localText("Lancer l'analyse", "Start Scan"));
+    m_start = new TextButton(localized("Lancer l'analyse", "Start Scan"));
     m_start->setSymbol("scope");
     m_start->setProminent(true);
     connect(m_start, &TextButton::clicked, this, &PortScanSheet::start);
@@ -114,7 +108,7 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
 void PortScanSheet::start() {
     // The field's text counts once committed: Return in the field commits before it gets here.
     if (!m_model.startPortScan()) {
-        setError(localText("Liste invalide. Exemple : 22, 80, 443, 8000-8100",
+        setError(localized("Liste invalide. Exemple : 22, 80, 443, 8000-8100",
                            "Invalid list. Example: 22, 80, 443, 8000-8100"));
     }
 }
@@ -127,7 +121,7 @@ void PortScanSheet::setError(std::optional<QString> error) {
 void PortScanSheet::refresh() {
     const auto targets = static_cast<long long>(m_model.portScanTargets().size());
     m_subtitle->setText(QString::fromStdString(Format::count(targets, L("appareil", "device"))) +
-                        localText(" · connexions TCP directes, sans privilèges",
+                        localized(" · connexions TCP directes, sans privilèges",
                                   " · direct unprivileged TCP connections"));
     const QString input = QString::fromStdString(m_model.portsInput());
     const auto presetList = presets();
@@ -144,7 +138,7 @@ void PortScanSheet::refresh() {
     } else if (const auto ports = PortScanner::parsePorts(m_model.portsInput())) {
         m_hint->setText(
             QString::fromStdString(Format::count(static_cast<long long>(ports->size()), "port")) +
-            localText(" par appareil", " per device"));
+            localized(" par appareil", " per device"));
         palette.setColor(QPalette::WindowText, toQColor(Theme::textFaint));
         m_hint->setVisible(true);
     } else {

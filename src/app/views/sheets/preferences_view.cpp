@@ -109,7 +109,7 @@ QWidget* PreferencesView::makeContent() {
     connect(m_profile, &QComboBox::activated, this,
             [this](int index) { m_model.setDefaultProfile(caseAt<ScanProfile>(index)); });
     scan->addWidget(
-        new FieldRow(localText("Profil par défaut", "Default profile"), kLabelColumn, m_profile));
+        new FieldRow(localized("Profil par défaut", "Default profile"), kLabelColumn, m_profile));
     m_description = wrappingLabel({}, uiFont(10.5), toQColor(Theme::textFaint));
     m_description->setContentsMargins(kLabelColumn + 8, 0, 0, 0);
     scan->addWidget(m_description);
@@ -117,25 +117,25 @@ QWidget* PreferencesView::makeContent() {
     connect(m_rescan, &QComboBox::activated, this,
             [this](int index) { m_model.setRescanInterval(caseAt<RescanInterval>(index)); });
     scan->addWidget(
-        new FieldRow(localText("Rescan automatique", "Auto-rescan"), kLabelColumn, m_rescan));
+        new FieldRow(localized("Rescan automatique", "Auto-rescan"), kLabelColumn, m_rescan));
     stack->addLayout(scan);
     stack->addWidget(horizontalRule());
 
     // Display
     auto* display = new QVBoxLayout;
     tightLayout(display, 6);
-    display->addWidget(new SectionHeader(localText("Affichage", "Display")));
+    display->addWidget(new SectionHeader(localized("Affichage", "Display")));
     m_language = picker<AppLanguage>();
     connect(m_language, &QComboBox::activated, this,
             [this](int index) { m_model.setLanguage(caseAt<AppLanguage>(index)); });
-    display->addWidget(new FieldRow(localText("Langue", "Language"), kLabelColumn, m_language));
+    display->addWidget(new FieldRow(localized("Langue", "Language"), kLabelColumn, m_language));
     m_deadHosts =
-        toggle(localText("Afficher les adresses sans réponse", "Show non-responding addresses"));
+        toggle(localized("Afficher les adresses sans réponse", "Show non-responding addresses"));
     connect(m_deadHosts, &QCheckBox::toggled, this,
             [this](bool on) { m_model.setShowDeadHosts(on); });
-    m_sidebar = toggle(localText("Barre latérale", "Sidebar"));
+    m_sidebar = toggle(localized("Barre latérale", "Sidebar"));
     connect(m_sidebar, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowSidebar(on); });
-    m_inspector = toggle(localText("Fiche de l'appareil", "Device Inspector"));
+    m_inspector = toggle(localized("Fiche de l'appareil", "Device Inspector"));
     connect(m_inspector, &QCheckBox::toggled, this,
             [this](bool on) { m_model.setShowInspector(on); });
     display->addWidget(m_deadHosts);
@@ -147,16 +147,16 @@ QWidget* PreferencesView::makeContent() {
     // Updates
     auto* updates = new QVBoxLayout;
     tightLayout(updates, 6);
-    updates->addWidget(new SectionHeader(localText("Mises à jour", "Updates")));
+    updates->addWidget(new SectionHeader(localized("Mises à jour", "Updates")));
     auto* row = new QHBoxLayout;
     tightLayout(row, 12);
     m_launchCheck =
-        toggle(localText("Vérifier les mises à jour au lancement", "Check for updates on launch"));
+        toggle(localized("Vérifier les mises à jour au lancement", "Check for updates on launch"));
     connect(m_launchCheck, &QCheckBox::toggled, this,
             [this](bool on) { m_model.updater().setAutoCheckOnLaunch(on); });
     row->addWidget(m_launchCheck);
     row->addStretch(1);
-    auto* checkNow = new TextButton(localText("Vérifier maintenant…", "Check Now…"));
+    auto* checkNow = new TextButton(localized("Vérifier maintenant…", "Check Now…"));
     checkNow->setSymbol("arrow.triangle.2.circlepath");
     checkNow->setCompact(true);
     connect(checkNow, &TextButton::clicked, this, [this] {
@@ -171,9 +171,9 @@ QWidget* PreferencesView::makeContent() {
     // Privacy
     auto* privacy = new QVBoxLayout;
     tightLayout(privacy, 6);
-    privacy->addWidget(new SectionHeader(localText("Confidentialité", "Privacy")));
+    privacy->addWidget(new SectionHeader(localized("Confidentialité", "Privacy")));
     privacy->addWidget(wrappingLabel(
-        localText("Quarrymap n'envoie aucune donnée de votre réseau : pas de télémétrie, pas de "
+        localized("Quarrymap n'envoie aucune donnée de votre réseau : pas de télémétrie, pas de "
                   "compte. La base des fabricants (registre IEEE) est embarquée.",
                   "Quarrymap never sends your network data: no telemetry, no account. The vendor "
                   "database (IEEE registry) is bundled offline."),

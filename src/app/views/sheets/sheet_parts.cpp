@@ -12,10 +12,6 @@
 
 namespace quarry {
 
-QString localText(std::string_view french, std::string_view english) {
-    return QString::fromStdString(L(french, english));
-}
-
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color) {
     auto* label = new QLabel;
     label->setTextFormat(Qt::PlainText);

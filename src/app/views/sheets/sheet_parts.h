@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "app/model/theme.h"
+#include "app/views/text.h"
 
 class QBoxLayout;
 class QCheckBox;
@@ -20,9 +21,6 @@ namespace quarry {
 struct AppVersion;
 
 // Small builders shared by the sheets and the preferences window.
-
-// The French or the English text, in the language current now.
-QString localText(std::string_view french, std::string_view english);
 
 // One line of outside-safe text: plain text, never rich text, in `font` and `color`.
 QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);

@@ -59,7 +59,7 @@ ShortcutsSheet::ShortcutsSheet(std::function<void()> close, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     tightLayout(header, 6);
-    header->addWidget(plainLabel(localText("Raccourcis clavier", "Keyboard Shortcuts"),
+    header->addWidget(plainLabel(localized("Raccourcis clavier", "Keyboard Shortcuts"),
                                  uiFont(15, QFont::DemiBold), toQColor(Theme::text)),
                       0, Qt::AlignBottom);
     header->addStretch(1);
@@ -77,7 +77,7 @@ ShortcutsSheet::ShortcutsSheet(std::function<void()> close, QWidget* parent)
     stack->addLayout(columns);
 
     QLabel* tip = wrappingLabel(
-        localText("Astuce : un nom qui contient #scène ou #régie se retrouve avec la recherche, "
+        localized("Astuce : un nom qui contient #scène ou #régie se retrouve avec la recherche, "
                   "et le filtre « Appareils nommés » ne montre que les appareils étiquetés.",
                   "Tip: a label containing #stage or #booth is searchable, and the “Named "
                   "devices” filter shows only labeled devices."),

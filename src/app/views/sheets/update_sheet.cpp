@@ -57,7 +57,7 @@ QWidget* releaseLine(const ReleaseInfo& release) {
     row->addWidget(new SymbolView("arrow.down.circle.fill", 14, toQColor(Theme::accent)), 0,
                    Qt::AlignVCenter);
     row->addWidget(
-        plainLabel(localText("Nouvelle version disponible : v", "New version available: v") +
+        plainLabel(localized("Nouvelle version disponible : v", "New version available: v") +
                        QString::fromStdString(release.version),
                    uiFont(13, QFont::DemiBold), toQColor(Theme::text)),
         0, Qt::AlignVCenter);
@@ -116,7 +116,7 @@ UpdateSheet::UpdateSheet(AppModel& model, std::function<void()> close, QWidget* 
     tightLayout(m_bottom, 8);
     KettleUpdater& updater = model.updater();
     m_autoCheck = sheetCheckBox(
-        localText("Vérifier automatiquement au lancement", "Automatically check on launch"),
+        localized("Vérifier automatiquement au lancement", "Automatically check on launch"),
         uiFont(11), toQColor(Theme::textDim));
     m_autoCheck->setChecked(updater.autoCheckOnLaunch());
     connect(m_autoCheck, &QCheckBox::toggled, &updater, &KettleUpdater::setAutoCheckOnLaunch);
@@ -155,9 +155,9 @@ QWidget* UpdateSheet::makeHeader() {
     row->addWidget(m_emblem, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     tightLayout(column, 3);
-    column->addWidget(plainLabel(localText("Mises à jour de Quarrymap", "Quarrymap Updates"),
+    column->addWidget(plainLabel(localized("Mises à jour de Quarrymap", "Quarrymap Updates"),
                                  uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
-    column->addWidget(plainLabel(localText("Version installée : ", "Installed version: ") +
+    column->addWidget(plainLabel(localized("Version installée : ", "Installed version: ") +
                                      versionLabel(AppVersion::current()),
                                  uiFont(11.5, QFont::Normal, FontDesign::monospaced),
                                  toQColor(Theme::textDim)));
@@ -170,14 +170,14 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
     case Kind::idle:
         return statusRow(
             new SymbolView("arrow.triangle.2.circlepath", 14, toQColor(Theme::textDim)),
-            plainLabel(localText("Prêt à vérifier la disponibilité d'une mise à jour.",
+            plainLabel(localized("Prêt à vérifier la disponibilité d'une mise à jour.",
                                  "Ready to check for available updates."),
                        uiFont(12), toQColor(Theme::textDim)),
             8);
     case Kind::checking:
         return statusRow(
             new Spinner,
-            plainLabel(localText("Recherche de mises à jour en cours…", "Checking for updates…"),
+            plainLabel(localized("Recherche de mises à jour en cours…", "Checking for updates…"),
                        uiFont(12), toQColor(Theme::text)),
             8);
     case Kind::upToDate: {
@@ -185,10 +185,10 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
         auto* column = new QVBoxLayout(texts);
         tightLayout(column, 2);
         column->addWidget(
-            plainLabel(localText("Quarrymap est à jour (v", "Quarrymap is up to date (v") +
+            plainLabel(localized("Quarrymap est à jour (v", "Quarrymap is up to date (v") +
                            QString::fromStdString(state.text()) + QStringLiteral(")."),
                        uiFont(12.5, QFont::DemiBold), toQColor(Theme::text)));
-        column->addWidget(plainLabel(localText("Vous utilisez la dernière version disponible.",
+        column->addWidget(plainLabel(localized("Vous utilisez la dernière version disponible.",
                                                "You are running the latest available version."),
                                      uiFont(11), toQColor(Theme::textDim)));
         return statusRow(new SymbolView("checkmark.circle.fill", 16, toQColor(Theme::alive)), texts,
@@ -202,7 +202,7 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
         column->addWidget(releaseLine(release));
         const std::string notes = release.notes();
         if (!notes.empty()) {
-            column->addWidget(new SectionHeader(localText("Notes de version", "Release Notes")));
+            column->addWidget(new SectionHeader(localized("Notes de version", "Release Notes")));
             column->addWidget(notesBox(QString::fromStdString(notes)));
         }
         return holder;
@@ -216,7 +216,7 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
         tightLayout(line, 8);
         line->addWidget(new Spinner);
         line->addWidget(
-            plainLabel(localText("Téléchargement de la mise à jour…", "Downloading update…"),
+            plainLabel(localized("Téléchargement de la mise à jour…", "Downloading update…"),
                        uiFont(12, QFont::Medium), toQColor(Theme::text)));
         line->addStretch(1);
         QLabel* percent =
@@ -239,7 +239,7 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
     }
     case Kind::installing:
         return statusRow(new Spinner,
-                         plainLabel(localText("Vérification de la signature et installation…",
+                         plainLabel(localized("Vérification de la signature et installation…",
                                               "Verifying signature and installing…"),
                                     uiFont(12, QFont::Medium), toQColor(Theme::text)),
                          8);
@@ -252,7 +252,7 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
                        0, Qt::AlignTop);
         auto* column = new QVBoxLayout;
         tightLayout(column, 3);
-        column->addWidget(plainLabel(localText("Échec de la vérification ou de la mise à jour",
+        column->addWidget(plainLabel(localized("Échec de la vérification ou de la mise à jour",
                                                "Update check or installation failed"),
                                      uiFont(12, QFont::DemiBold), toQColor(Theme::text)));
         QLabel* message = wrappingLabel(QString::fromStdString(state.text()), uiFont(11),
@@ -279,16 +279,16 @@ QWidget* UpdateSheet::makeButtons(const UpdaterState& state) {
         row->addWidget(button);
         return button;
     };
-    const QString closeText = localText("Fermer", "Close");
+    const QString closeText = localized("Fermer", "Close");
     switch (state.kind()) {
     case Kind::updateAvailable: {
-        closeButton(localText("Plus tard", "Later"), false);
+        closeButton(localized("Plus tard", "Later"), false);
         m_keys->setCancelAction([this] { closeSheet(); });
         // A system-wide installation cannot be replaced in place: offer the release page.
         const bool inPlace = m_model.updater().canInstallInPlace();
         auto* action =
-            new TextButton(inPlace ? localText("Mettre à jour et relancer", "Update & Relaunch")
-                                   : localText("Page de la version…", "Release Page…"));
+            new TextButton(inPlace ? localized("Mettre à jour et relancer", "Update & Relaunch")
+                                   : localized("Page de la version…", "Release Page…"));
         action->setObjectName(QStringLiteral("primary"));
         action->setSymbol(inPlace ? "arrow.down.circle.fill" : "globe");
         action->setProminent(true);
@@ -305,7 +305,7 @@ QWidget* UpdateSheet::makeButtons(const UpdaterState& state) {
     case Kind::failed: {
         closeButton(closeText, false);
         m_keys->setCancelAction([this] { closeSheet(); });
-        auto* retry = new TextButton(localText("Réessayer", "Retry"));
+        auto* retry = new TextButton(localized("Réessayer", "Retry"));
         retry->setObjectName(QStringLiteral("primary"));
         retry->setSymbol("arrow.clockwise");
         retry->setProminent(true);
@@ -315,7 +315,7 @@ QWidget* UpdateSheet::makeButtons(const UpdaterState& state) {
     }
     case Kind::upToDate:
     case Kind::idle: {
-        auto* again = new TextButton(localText("Vérifier à nouveau", "Check Again"));
+        auto* again = new TextButton(localized("Vérifier à nouveau", "Check Again"));
         again->setObjectName(QStringLiteral("primary"));
         again->setSymbol("arrow.triangle.2.circlepath");
         again->setCompact(true);

@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/text.h"
 #include "core/model/localization.h"
 
 #include <QAction>
@@ -19,10 +20,6 @@
 namespace quarry {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QKeySequence ctrl(int key) {
     return QKeySequence(Qt::CTRL | key);
@@ -308,9 +305,9 @@ void MenuCommands::connectModel() {
 void MenuCommands::retranslate() {
     using C = Command;
     const auto title = [this](Command command, std::string_view french, std::string_view english) {
-        m_actions.at(command)->setText(qs(L(french, english)));
+        m_actions.at(command)->setText(qtext(L(french, english)));
     };
-    m_fileMenu->setTitle(qs(L("Fichier", "File")));
+    m_fileMenu->setTitle(qtext(L("Fichier", "File")));
     title(C::stop, "Arrêter le scan", "Stop Scan");
     title(C::open, "Ouvrir un scan…", "Open Scan…");
     title(C::save, "Enregistrer le scan…", "Save Scan…");
@@ -320,32 +317,32 @@ void MenuCommands::retranslate() {
     title(C::exportScan, "Exporter…", "Export…");
     title(C::quit, "Quitter Quarrymap", "Quit Quarrymap");
 
-    m_editMenu->setTitle(qs(L("Édition", "Edit")));
+    m_editMenu->setTitle(qtext(L("Édition", "Edit")));
     title(C::copyAddress, "Copier l'adresse IP", "Copy IP Address");
     title(C::selectAll, "Tout sélectionner", "Select All");
     title(C::find, "Rechercher", "Find");
     title(C::preferences, "Préférences…", "Preferences…");
 
-    m_deviceMenu->setTitle(qs(L("Appareil", "Device")));
+    m_deviceMenu->setTitle(qtext(L("Appareil", "Device")));
     title(C::nameDevice, "Nommer l'appareil…", "Name Device…");
     title(C::refresh, "Actualiser", "Refresh");
     title(C::scanPorts, "Analyser les ports…", "Scan Ports…");
     m_actions.at(C::wakeOnLAN)->setText(QStringLiteral("Wake-on-LAN"));
     title(C::removeFromList, "Retirer de la liste", "Remove from List");
-    m_connectMenu->setTitle(qs(L("Se connecter", "Connect")));
+    m_connectMenu->setTitle(qtext(L("Se connecter", "Connect")));
     for (auto& [connection, action] : m_connectActions) {
-        action->setText(qs(HostActions::label(connection)));
+        action->setText(qtext(HostActions::label(connection)));
     }
 
-    m_viewMenu->setTitle(qs(L("Affichage", "View")));
+    m_viewMenu->setTitle(qtext(L("Affichage", "View")));
     title(C::showUnresponsive, "Afficher les adresses sans réponse", "Show Unresponsive Addresses");
-    m_profileMenu->setTitle(qs(L("Profil de scan", "Scan Profile")));
-    m_rescanMenu->setTitle(qs(L("Rescan automatique", "Auto-Rescan")));
+    m_profileMenu->setTitle(qtext(L("Profil de scan", "Scan Profile")));
+    m_rescanMenu->setTitle(qtext(L("Rescan automatique", "Auto-Rescan")));
     for (auto& [interval, action] : m_rescanActions) {
-        action->setText(qs(label(interval)));
+        action->setText(qtext(label(interval)));
     }
 
-    m_helpMenu->setTitle(qs(L("Aide", "Help")));
+    m_helpMenu->setTitle(qtext(L("Aide", "Help")));
     title(C::help, "Aide Quarrymap", "Quarrymap Help");
     title(C::shortcuts, "Raccourcis clavier", "Keyboard Shortcuts");
     title(C::checkForUpdates, "Rechercher des mises à jour…", "Check for Updates…");
@@ -367,8 +364,8 @@ void MenuCommands::refresh() {
         m_actions.at(command)->setEnabled(enabled);
     };
 
-    m_actions.at(C::scan)->setText(scanning ? qs(L("Scan en cours…", "Scanning…"))
-                                            : qs(L("Scanner le réseau", "Scan Network")));
+    m_actions.at(C::scan)->setText(scanning ? qtext(L("Scan en cours…", "Scanning…"))
+                                            : qtext(L("Scanner le réseau", "Scan Network")));
     enable(C::scan, scan.canStart());
     enable(C::stop, scanning);
     enable(C::save, hasHosts);
@@ -390,15 +387,15 @@ void MenuCommands::refresh() {
     m_connectMenu->menuAction()->setEnabled(inspecting);
 
     m_actions.at(C::toggleSidebar)
-        ->setText(m_model.showSidebar() ? qs(L("Masquer la barre latérale", "Hide Sidebar"))
-                                        : qs(L("Afficher la barre latérale", "Show Sidebar")));
+        ->setText(m_model.showSidebar() ? qtext(L("Masquer la barre latérale", "Hide Sidebar"))
+                                        : qtext(L("Afficher la barre latérale", "Show Sidebar")));
     m_actions.at(C::toggleInspector)
-        ->setText(m_model.showInspector() ? qs(L("Masquer la fiche", "Hide Inspector"))
-                                          : qs(L("Afficher la fiche", "Show Inspector")));
+        ->setText(m_model.showInspector() ? qtext(L("Masquer la fiche", "Hide Inspector"))
+                                          : qtext(L("Afficher la fiche", "Show Inspector")));
     m_actions.at(C::showUnresponsive)->setChecked(m_model.showDeadHosts());
     for (auto& [profile, action] : m_profileActions) {
         const auto prefix = profile == m_model.defaultProfile() ? QStringLiteral("✓ ") : QString();
-        action->setText(prefix + qs(label(profile)));
+        action->setText(prefix + qtext(label(profile)));
     }
     m_rescanActions.at(m_model.rescanInterval())->setChecked(true);
 }

@@ -9,6 +9,7 @@
 #include "app/views/fonts.h"
 #include "app/views/key_text.h"
 #include "app/views/symbols.h"
+#include "app/views/text.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 
@@ -23,10 +24,6 @@
 namespace quarry {
 
 namespace {
-
-QString qs(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QLabel* plainLabel(const QString& text, const QFont& font, ThemeColor color) {
     auto* label = new QLabel(text);
@@ -161,10 +158,10 @@ QWidget* WelcomeView::makeButtonRow() {
     m_scanButton->setProminent(true);
     // Its title ends with the range as typed, which may be longer than the view is wide.
     m_scanButton->setTitleElides(true);
-    m_openButton = new TextButton(qs(L("Ouvrir un scan…", "Open Scan…")));
+    m_openButton = new TextButton(qtext(L("Ouvrir un scan…", "Open Scan…")));
     m_openButton->setObjectName(QStringLiteral("welcomeOpen"));
     m_openButton->setSymbol("folder");
-    m_importButton = new TextButton(qs(L("Importer des cibles…", "Import Targets…")));
+    m_importButton = new TextButton(qtext(L("Importer des cibles…", "Import Targets…")));
     m_importButton->setObjectName(QStringLiteral("welcomeImport"));
     m_importButton->setSymbol("doc.text");
     row->addWidget(m_scanButton);
@@ -206,11 +203,11 @@ QWidget* WelcomeView::makeHintRow() {
     auto* row = new FlowLayout(hints, 18);
     row->setContentsMargins(0, 8, 0, 0);
     row->setRowsCentred(true);
-    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘R"), qs(L("Scanner", "Scan"))));
-    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘F"), qs(L("Rechercher", "Find"))));
-    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌥⌘I"), qs(L("Fiche", "Inspector"))));
-    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘P"), qs(L("Ports", "Ports"))));
-    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘E"), qs(L("Exporter", "Export"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘R"), qtext(L("Scanner", "Scan"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘F"), qtext(L("Rechercher", "Find"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌥⌘I"), qtext(L("Fiche", "Inspector"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘P"), qtext(L("Ports", "Ports"))));
+    row->addWidget(shortcutHint(keyTextFromGlyphs(u"⌘E"), qtext(L("Exporter", "Export"))));
     return hints;
 }
 
@@ -285,19 +282,19 @@ void WelcomeView::refresh() {
     const auto& scan = m_model.scan();
     const bool scanning = scan.state().isScanning();
     m_radar->setActive(scanning);
-    m_title->setText(scanning ? qs(L("Découverte en cours", "Discovering Devices"))
+    m_title->setText(scanning ? qtext(L("Découverte en cours", "Discovering Devices"))
                               : QStringLiteral("Quarrymap"));
-    m_subtitle->setText(qs(subtitle(scan)));
+    m_subtitle->setText(qtext(subtitle(scan)));
     m_buttonRow->setVisible(!scanning);
     m_gapBeforeButtons->changeSize(0, gapHeight(!scanning), QSizePolicy::Minimum,
                                    QSizePolicy::Preferred);
-    m_scanButton->setTitle(qs(scanButtonTitle(scan)));
+    m_scanButton->setTitle(qtext(scanButtonTitle(scan)));
     m_scanButton->setEnabled(scan.canStart());
 
     const auto* warning = localNetworkWarning(scan);
     if (warning) {
-        m_warningLabel->setText(qs(warning->label()));
-        m_warningDetail->setText(qs(warning->detail()));
+        m_warningLabel->setText(qtext(warning->label()));
+        m_warningDetail->setText(qtext(warning->detail()));
     }
     m_warningBox->setVisible(warning != nullptr);
     m_gapBeforeWarning->changeSize(0, gapHeight(warning != nullptr), QSizePolicy::Minimum,
