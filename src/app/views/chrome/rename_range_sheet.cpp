@@ -8,7 +8,7 @@
 
 #include "app/model/theme.h"
 #include "app/views/chrome/chrome_text.h"
-#include "app/views/chrome/plain_label.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 

@@ -9,6 +9,7 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/controls/text_button.h"
@@ -38,7 +39,7 @@ TextButton* batchButton(const char* symbol) {
 
 InspectorBatchView::InspectorBatchView(AppModel& model, QWidget* parent)
     : QWidget(parent), m_model(model),
-      m_count(InspectorWidgets::label({}, uiFont(14, QFont::DemiBold), toQColor(Theme::text))),
+      m_count(new PlainLabel({}, uiFont(14, QFont::DemiBold), toQColor(Theme::text))),
       m_addresses(new LineLimitedLabel({}, 0)), m_header(new SectionHeader),
       m_scanPorts(batchButton("scope")), m_refresh(batchButton("arrow.clockwise")),
       m_wake(batchButton("power")), m_copy(batchButton("doc.on.doc")),

@@ -8,6 +8,7 @@
 #include "app/model/theme.h"
 #include "app/views/controls/chip.h"
 #include "app/views/controls/outside_text.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/inspector_drawings.h"
 #include "app/views/inspector/inspector_widgets.h"
@@ -60,14 +61,14 @@ InspectorHeader::InspectorHeader(const Host& host, const HostPresenter::Estimate
     auto* statusLayout = InspectorWidgets::row(status, 6);
     m_dot->setColour(toQColor(HostPresenter::statusColor(host)));
     statusLayout->addWidget(m_dot, 0, Qt::AlignVCenter);
-    auto* statusText = InspectorWidgets::label(qs(HostPresenter::statusText(host)), uiFont(10.5),
-                                               toQColor(Theme::textDim));
+    auto* statusText =
+        new PlainLabel(qs(HostPresenter::statusText(host)), uiFont(10.5), toQColor(Theme::textDim));
     statusText->setObjectName(QStringLiteral("statusText"));
     statusLayout->addWidget(statusText, 0, Qt::AlignVCenter);
     if (const auto type = estimate.caption()) {
         statusLayout->addWidget(
-            InspectorWidgets::label(QStringLiteral("·"), uiFont(10.5), toQColor(Theme::textFaint)),
-            0, Qt::AlignVCenter);
+            new PlainLabel(QStringLiteral("·"), uiFont(10.5), toQColor(Theme::textFaint)), 0,
+            Qt::AlignVCenter);
         auto* typeLabel = oneLine(qs(*type), uiFont(10.5, QFont::Medium), toQColor(Theme::textDim));
         typeLabel->setObjectName(QStringLiteral("typeText"));
         statusLayout->addWidget(typeLabel, 0, Qt::AlignVCenter);

@@ -6,6 +6,7 @@
 
 #include "app/model/host_presenter.h"
 #include "app/model/theme.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/inspector_text.h"
@@ -26,7 +27,7 @@ QWidget* infoRow(const InspectorText::InfoRow& info) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("infoRow"));
     auto* layout = InspectorWidgets::row(row, 8);
-    auto* label = InspectorWidgets::label(qs(info.label), uiFont(11), toQColor(Theme::textDim));
+    auto* label = new PlainLabel(qs(info.label), uiFont(11), toQColor(Theme::textDim));
     label->setFixedWidth(InspectorIdentitySection::kLabelWidth);
     auto* value = new LineLimitedLabel(qs(info.value), kValueLines);
     value->setObjectName(QStringLiteral("infoValue"));
@@ -43,8 +44,7 @@ QWidget* reasonRow(const std::string& reason) {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("reasonRow"));
     auto* layout = InspectorWidgets::row(row, 5);
-    auto* bullet =
-        InspectorWidgets::label(QStringLiteral("•"), uiFont(10), toQColor(Theme::accent, 0.7));
+    auto* bullet = new PlainLabel(QStringLiteral("•"), uiFont(10), toQColor(Theme::accent, 0.7));
     auto* text = new LineLimitedLabel(qs(reason), 0);
     text->setFont(uiFont(10));
     InspectorWidgets::setTextColour(text, toQColor(Theme::textFaint));
@@ -56,8 +56,8 @@ QWidget* reasonRow(const std::string& reason) {
 QWidget* typeBlock(const HostPresenter::Estimate& estimate) {
     QVBoxLayout* layout = nullptr;
     QWidget* block = InspectorWidgets::section(3, &layout);
-    auto* line = InspectorWidgets::label(qs(estimate.line()), uiFont(10.5, QFont::DemiBold),
-                                         toQColor(Theme::textDim));
+    auto* line = new PlainLabel(qs(estimate.line()), uiFont(10.5, QFont::DemiBold),
+                                toQColor(Theme::textDim));
     line->setObjectName(QStringLiteral("typeLine"));
     layout->addWidget(line);
     for (const auto& reason : estimate.shownReasons()) {

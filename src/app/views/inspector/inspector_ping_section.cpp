@@ -7,6 +7,7 @@
 #include "app/model/format.h"
 #include "app/model/theme.h"
 #include "app/ping_monitor.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/sparkline.h"
 #include "app/views/fonts.h"
@@ -55,8 +56,8 @@ InspectorPingSection::InspectorPingSection(PingMonitor& monitor, QWidget* parent
     : QWidget(parent), m_monitor(monitor) {
     auto* layout = InspectorWidgets::column(this, 8);
 
-    m_newest = InspectorWidgets::label({}, uiFont(10.5, QFont::Normal, FontDesign::monospaced),
-                                       toQColor(Theme::alive));
+    m_newest = new PlainLabel({}, uiFont(10.5, QFont::Normal, FontDesign::monospaced),
+                              toQColor(Theme::alive));
     m_newest->setObjectName(QStringLiteral("newestPing"));
     m_header = new SectionHeader({}, m_newest);
     layout->addWidget(m_header);
@@ -88,9 +89,9 @@ InspectorPingSection::InspectorPingSection(PingMonitor& monitor, QWidget* parent
 QWidget* InspectorPingSection::stat(int index) {
     auto* widget = new QWidget;
     auto* layout = InspectorWidgets::row(widget, 3);
-    m_statLabels[index] = InspectorWidgets::label({}, uiFont(10), toQColor(Theme::textFaint));
-    m_statValues[index] = InspectorWidgets::label(
-        {}, uiFont(10.5, QFont::Normal, FontDesign::monospaced), toQColor(Theme::textDim));
+    m_statLabels[index] = new PlainLabel({}, uiFont(10), toQColor(Theme::textFaint));
+    m_statValues[index] = new PlainLabel({}, uiFont(10.5, QFont::Normal, FontDesign::monospaced),
+                                         toQColor(Theme::textDim));
     layout->addWidget(m_statLabels[index], 0, Qt::AlignVCenter);
     layout->addWidget(m_statValues[index], 0, Qt::AlignVCenter);
     return widget;

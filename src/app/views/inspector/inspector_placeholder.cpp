@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/theme.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/inspector_drawings.h"
@@ -19,8 +20,8 @@ constexpr int kInset = 20;
 
 InspectorPlaceholder::InspectorPlaceholder(QWidget* parent)
     : QWidget(parent),
-      m_title(InspectorWidgets::label({}, uiFont(12.5, QFont::Medium), toQColor(Theme::textDim))),
-      m_body(InspectorWidgets::label({}, uiFont(11), toQColor(Theme::textFaint))) {
+      m_title(new PlainLabel({}, uiFont(12.5, QFont::Medium), toQColor(Theme::textDim))),
+      m_body(new PlainLabel({}, uiFont(11), toQColor(Theme::textFaint))) {
     auto* layout = InspectorWidgets::column(this, 10);
     layout->setContentsMargins(kInset, kInset, kInset, kInset);
     layout->addStretch(1);

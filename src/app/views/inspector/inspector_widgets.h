@@ -22,9 +22,6 @@ QString qs(const std::string& text);
 // The 1 px line between sections, in the separator colour, as wide as its column.
 QWidget* separator();
 
-// A plain-text, one-line label in `font` and `colour`.
-QLabel* label(const QString& text, const QFont& font, const QColor& colour);
-
 // Sets the colour a label (or any widget) draws its text in.
 void setTextColour(QWidget* widget, const QColor& colour);
 

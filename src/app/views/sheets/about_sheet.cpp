@@ -18,6 +18,7 @@
 #include "app/model/app_model.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
@@ -70,7 +71,7 @@ QWidget* pill(const std::string& icon, const QString& text, const QColor& tint) 
     row->setContentsMargins(7, 3, 7, 3);
     row->setSpacing(4);
     row->addWidget(new SymbolView(icon, 9, tint), 0, Qt::AlignVCenter);
-    QLabel* label = plainLabel(text, uiFont(10, QFont::Medium), tint);
+    QLabel* label = new PlainLabel(text, uiFont(10, QFont::Medium), tint);
     label->setObjectName(QStringLiteral("pillText"));
     row->addWidget(label, 0, Qt::AlignVCenter);
     return box;
@@ -125,7 +126,7 @@ QWidget* featureCard(const Feature& feature) {
     auto* text = new QVBoxLayout;
     tightLayout(text, 3);
     text->addWidget(
-        plainLabel(feature.title, uiFont(11.5, QFont::DemiBold), toQColor(Theme::text)));
+        new PlainLabel(feature.title, uiFont(11.5, QFont::DemiBold), toQColor(Theme::text)));
     QLabel* detail = wrappingLabel(feature.detail, uiFont(10.5), toQColor(Theme::textDim));
     // Two columns 10 apart across the padded sheet, less the card's padding, tile and spacing.
     constexpr int column = (AboutSheet::fixedWidth - 2 * 22 - 10) / 2;
@@ -196,9 +197,9 @@ QWidget* AboutSheet::makeHeader() {
     tightLayout(column, 5);
     auto* nameRow = new QHBoxLayout;
     tightLayout(nameRow, 10);
-    nameRow->addWidget(
-        plainLabel(QStringLiteral("Quarrymap"), uiFont(22, QFont::DemiBold), toQColor(Theme::text)),
-        0, Qt::AlignBottom);
+    nameRow->addWidget(new PlainLabel(QStringLiteral("Quarrymap"), uiFont(22, QFont::DemiBold),
+                                      toQColor(Theme::text)),
+                       0, Qt::AlignBottom);
     m_badge = new CapsuleButton;
     m_badge->setFont(uiFont(11, QFont::DemiBold, FontDesign::monospaced));
     m_badge->setToolTip(localized("Copier la version", "Copy version"));
@@ -236,8 +237,8 @@ QWidget* AboutSheet::makeFeatures() {
     tightLayout(column, 8);
     QFont captionFont = uiFont(10, QFont::DemiBold);
     captionFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    column->addWidget(plainLabel(localized("CE QU'IL FAIT", "WHAT IT DOES"), captionFont,
-                                 toQColor(Theme::textFaint)));
+    column->addWidget(new PlainLabel(localized("CE QU'IL FAIT", "WHAT IT DOES"), captionFont,
+                                     toQColor(Theme::textFaint)));
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(10);

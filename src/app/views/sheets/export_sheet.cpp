@@ -8,6 +8,7 @@
 #include "app/model/app_model.h"
 #include "app/model/export_format.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
@@ -26,8 +27,8 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(16);
-    stack->addWidget(plainLabel(localized("Exporter les résultats", "Export results"),
-                                uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
+    stack->addWidget(new PlainLabel(localized("Exporter les résultats", "Export results"),
+                                    uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
     stack->addWidget(new SectionHeader(QStringLiteral("Format")));
 
     auto* formats = new QVBoxLayout;

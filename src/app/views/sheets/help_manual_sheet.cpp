@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/updater/app_version.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
@@ -62,7 +63,7 @@ QWidget* bulletBlock(const QString& term, const QString& text) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     tightLayout(layout, 8);
-    QLabel* dot = plainLabel(QStringLiteral("\u2022"), uiFont(13), toQColor(Theme::accent));
+    QLabel* dot = new PlainLabel(QStringLiteral("\u2022"), uiFont(13), toQColor(Theme::accent));
     layout->addWidget(dot, 0, Qt::AlignTop);
     auto* body = new QLabel;
     body->setTextFormat(Qt::RichText);
@@ -83,15 +84,15 @@ QWidget* stepBlock(const QString& number, const QString& title, const QString& t
     badge->setFixedSize(20, 20);
     auto* badgeLayout = new QVBoxLayout(badge);
     badgeLayout->setContentsMargins(0, 0, 0, 0);
-    QLabel* digit = plainLabel(number, uiFont(11, QFont::Bold, FontDesign::monospaced),
-                               toQColor(Theme::background));
+    QLabel* digit = new PlainLabel(number, uiFont(11, QFont::Bold, FontDesign::monospaced),
+                                   toQColor(Theme::background));
     digit->setAlignment(Qt::AlignCenter);
     badgeLayout->addWidget(digit);
     layout->addWidget(badge, 0, Qt::AlignTop);
 
     auto* column = new QVBoxLayout;
     tightLayout(column, 3);
-    column->addWidget(plainLabel(title, uiFont(12.5, QFont::DemiBold), toQColor(Theme::text)));
+    column->addWidget(new PlainLabel(title, uiFont(12.5, QFont::DemiBold), toQColor(Theme::text)));
     column->addWidget(wrappingLabel(text, uiFont(12), toQColor(Theme::textDim)));
     layout->addLayout(column, 1);
     return row;
@@ -155,12 +156,12 @@ QWidget* HelpManualSheet::makeHeader() {
     row->setSpacing(10);
     row->addWidget(new SymbolView("book.closed", 14, toQColor(Theme::accent)));
     row->addWidget(
-        plainLabel(localized("Guide d'utilisation — Quarrymap", "User Guide — Quarrymap"),
-                   uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
+        new PlainLabel(localized("Guide d'utilisation — Quarrymap", "User Guide — Quarrymap"),
+                       uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
     row->addStretch(1);
-    row->addWidget(plainLabel(versionLabel(AppVersion::current()),
-                              uiFont(11, QFont::Normal, FontDesign::monospaced),
-                              toQColor(Theme::textFaint)));
+    row->addWidget(new PlainLabel(versionLabel(AppVersion::current()),
+                                  uiFont(11, QFont::Normal, FontDesign::monospaced),
+                                  toQColor(Theme::textFaint)));
     return header;
 }
 

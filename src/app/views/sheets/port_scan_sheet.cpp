@@ -10,6 +10,7 @@
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
@@ -39,9 +40,9 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 20, 20, 20);
     stack->setSpacing(16);
-    stack->addWidget(plainLabel(localized("Analyser les ports", "Scan Ports"),
-                                uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
-    m_subtitle = plainLabel({}, uiFont(11.5), toQColor(Theme::textDim));
+    stack->addWidget(new PlainLabel(localized("Analyser les ports", "Scan Ports"),
+                                    uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
+    m_subtitle = new PlainLabel({}, uiFont(11.5), toQColor(Theme::textDim));
     stack->addWidget(m_subtitle);
     stack->addWidget(new SectionHeader(QStringLiteral("Ports")));
 
@@ -67,7 +68,7 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
         setError(std::nullopt);
     });
     stack->addWidget(m_field);
-    m_hint = plainLabel({}, uiFont(11), toQColor(Theme::textFaint));
+    m_hint = new PlainLabel({}, uiFont(11), toQColor(Theme::textFaint));
     stack->addWidget(m_hint);
 
     m_banners = sheetCheckBox(

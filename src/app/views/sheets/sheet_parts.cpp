@@ -6,23 +6,12 @@
 #include <QPushButton>
 
 #include "app/updater/app_version.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 
 namespace quarry {
-
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color) {
-    auto* label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
-    label->setPalette(palette);
-    return label;
-}
 
 QSizePolicy wrappedTextPolicy(QSizePolicy::Policy horizontal) {
     QSizePolicy policy(horizontal, QSizePolicy::Minimum);
@@ -31,7 +20,7 @@ QSizePolicy wrappedTextPolicy(QSizePolicy::Policy horizontal) {
 }
 
 QLabel* wrappingLabel(const QString& text, const QFont& font, const QColor& color) {
-    QLabel* label = plainLabel(text, font, color);
+    QLabel* label = new PlainLabel(text, font, color);
     label->setWordWrap(true);
     label->setSizePolicy(wrappedTextPolicy(QSizePolicy::Preferred));
     return label;

@@ -22,8 +22,6 @@ struct AppVersion;
 
 // Small builders shared by the sheets and the preferences window.
 
-// One line of outside-safe text: plain text, never rich text, in `font` and `color`.
-QLabel* plainLabel(const QString& text, const QFont& font, const QColor& color);
 // The size policy of a wrapped text: at least as tall as its lines at the width it gets. A
 // policy set after word wrap must keep the height-for-width flag, or layouts size the text
 // from a guessed width and cut or pad it.

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/updater/app_version.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/sheet_keys.h"
@@ -24,8 +25,8 @@ QWidget* groupColumn(const ShortcutGroup& group) {
     tightLayout(layout, 6);
     QFont titleFont = uiFont(10, QFont::DemiBold);
     titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.8);
-    QLabel* title = plainLabel(QString::fromStdString(group.title).toUpper(), titleFont,
-                               toQColor(Theme::textFaint));
+    QLabel* title = new PlainLabel(QString::fromStdString(group.title).toUpper(), titleFont,
+                                   toQColor(Theme::textFaint));
     title->setContentsMargins(0, 0, 0, 2);
     layout->addWidget(title);
     for (const auto& entry : group.rows) {
@@ -59,13 +60,13 @@ ShortcutsSheet::ShortcutsSheet(std::function<void()> close, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     tightLayout(header, 6);
-    header->addWidget(plainLabel(localized("Raccourcis clavier", "Keyboard Shortcuts"),
-                                 uiFont(15, QFont::DemiBold), toQColor(Theme::text)),
+    header->addWidget(new PlainLabel(localized("Raccourcis clavier", "Keyboard Shortcuts"),
+                                     uiFont(15, QFont::DemiBold), toQColor(Theme::text)),
                       0, Qt::AlignBottom);
     header->addStretch(1);
-    header->addWidget(plainLabel(versionLabel(AppVersion::current()),
-                                 uiFont(11, QFont::Normal, FontDesign::monospaced),
-                                 toQColor(Theme::textFaint)),
+    header->addWidget(new PlainLabel(versionLabel(AppVersion::current()),
+                                     uiFont(11, QFont::Normal, FontDesign::monospaced),
+                                     toQColor(Theme::textFaint)),
                       0, Qt::AlignBottom);
     stack->addLayout(header);
 

@@ -16,6 +16,7 @@
 #include "app/model/app_model.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/radar_view.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
@@ -57,14 +58,14 @@ QWidget* releaseLine(const ReleaseInfo& release) {
     row->addWidget(new SymbolView("arrow.down.circle.fill", 14, toQColor(Theme::accent)), 0,
                    Qt::AlignVCenter);
     row->addWidget(
-        plainLabel(localized("Nouvelle version disponible : v", "New version available: v") +
-                       QString::fromStdString(release.version),
-                   uiFont(13, QFont::DemiBold), toQColor(Theme::text)),
+        new PlainLabel(localized("Nouvelle version disponible : v", "New version available: v") +
+                           QString::fromStdString(release.version),
+                       uiFont(13, QFont::DemiBold), toQColor(Theme::text)),
         0, Qt::AlignVCenter);
     if (release.build) {
-        row->addWidget(plainLabel(QStringLiteral("(%1)").arg(qlonglong(*release.build)),
-                                  uiFont(11, QFont::Normal, FontDesign::monospaced),
-                                  toQColor(Theme::textFaint)),
+        row->addWidget(new PlainLabel(QStringLiteral("(%1)").arg(qlonglong(*release.build)),
+                                      uiFont(11, QFont::Normal, FontDesign::monospaced),
+                                      toQColor(Theme::textFaint)),
                        0, Qt::AlignVCenter);
     }
     row->addStretch(1);
@@ -155,12 +156,12 @@ QWidget* UpdateSheet::makeHeader() {
     row->addWidget(m_emblem, 0, Qt::AlignVCenter);
     auto* column = new QVBoxLayout;
     tightLayout(column, 3);
-    column->addWidget(plainLabel(localized("Mises à jour de Quarrymap", "Quarrymap Updates"),
-                                 uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
-    column->addWidget(plainLabel(localized("Version installée : ", "Installed version: ") +
-                                     versionLabel(AppVersion::current()),
-                                 uiFont(11.5, QFont::Normal, FontDesign::monospaced),
-                                 toQColor(Theme::textDim)));
+    column->addWidget(new PlainLabel(localized("Mises à jour de Quarrymap", "Quarrymap Updates"),
+                                     uiFont(15, QFont::DemiBold), toQColor(Theme::text)));
+    column->addWidget(new PlainLabel(localized("Version installée : ", "Installed version: ") +
+                                         versionLabel(AppVersion::current()),
+                                     uiFont(11.5, QFont::Normal, FontDesign::monospaced),
+                                     toQColor(Theme::textDim)));
     row->addLayout(column, 1);
     return header;
 }
@@ -170,27 +171,27 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
     case Kind::idle:
         return statusRow(
             new SymbolView("arrow.triangle.2.circlepath", 14, toQColor(Theme::textDim)),
-            plainLabel(localized("Prêt à vérifier la disponibilité d'une mise à jour.",
-                                 "Ready to check for available updates."),
-                       uiFont(12), toQColor(Theme::textDim)),
+            new PlainLabel(localized("Prêt à vérifier la disponibilité d'une mise à jour.",
+                                     "Ready to check for available updates."),
+                           uiFont(12), toQColor(Theme::textDim)),
             8);
     case Kind::checking:
-        return statusRow(
-            new Spinner,
-            plainLabel(localized("Recherche de mises à jour en cours…", "Checking for updates…"),
-                       uiFont(12), toQColor(Theme::text)),
-            8);
+        return statusRow(new Spinner,
+                         new PlainLabel(localized("Recherche de mises à jour en cours…",
+                                                  "Checking for updates…"),
+                                        uiFont(12), toQColor(Theme::text)),
+                         8);
     case Kind::upToDate: {
         auto* texts = new QWidget;
         auto* column = new QVBoxLayout(texts);
         tightLayout(column, 2);
         column->addWidget(
-            plainLabel(localized("Quarrymap est à jour (v", "Quarrymap is up to date (v") +
-                           QString::fromStdString(state.text()) + QStringLiteral(")."),
-                       uiFont(12.5, QFont::DemiBold), toQColor(Theme::text)));
-        column->addWidget(plainLabel(localized("Vous utilisez la dernière version disponible.",
-                                               "You are running the latest available version."),
-                                     uiFont(11), toQColor(Theme::textDim)));
+            new PlainLabel(localized("Quarrymap est à jour (v", "Quarrymap is up to date (v") +
+                               QString::fromStdString(state.text()) + QStringLiteral(")."),
+                           uiFont(12.5, QFont::DemiBold), toQColor(Theme::text)));
+        column->addWidget(new PlainLabel(localized("Vous utilisez la dernière version disponible.",
+                                                   "You are running the latest available version."),
+                                         uiFont(11), toQColor(Theme::textDim)));
         return statusRow(new SymbolView("checkmark.circle.fill", 16, toQColor(Theme::alive)), texts,
                          8);
     }
@@ -216,12 +217,12 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
         tightLayout(line, 8);
         line->addWidget(new Spinner);
         line->addWidget(
-            plainLabel(localized("Téléchargement de la mise à jour…", "Downloading update…"),
-                       uiFont(12, QFont::Medium), toQColor(Theme::text)));
+            new PlainLabel(localized("Téléchargement de la mise à jour…", "Downloading update…"),
+                           uiFont(12, QFont::Medium), toQColor(Theme::text)));
         line->addStretch(1);
-        QLabel* percent =
-            plainLabel(percentText(state.progress()),
-                       uiFont(11, QFont::Normal, FontDesign::monospaced), toQColor(Theme::textDim));
+        QLabel* percent = new PlainLabel(percentText(state.progress()),
+                                         uiFont(11, QFont::Normal, FontDesign::monospaced),
+                                         toQColor(Theme::textDim));
         percent->setObjectName(QStringLiteral("percent"));
         line->addWidget(percent);
         column->addLayout(line);
@@ -239,9 +240,9 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
     }
     case Kind::installing:
         return statusRow(new Spinner,
-                         plainLabel(localized("Vérification de la signature et installation…",
-                                              "Verifying signature and installing…"),
-                                    uiFont(12, QFont::Medium), toQColor(Theme::text)),
+                         new PlainLabel(localized("Vérification de la signature et installation…",
+                                                  "Verifying signature and installing…"),
+                                        uiFont(12, QFont::Medium), toQColor(Theme::text)),
                          8);
     case Kind::failed: {
         auto* holder = new QWidget;
@@ -252,9 +253,9 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
                        0, Qt::AlignTop);
         auto* column = new QVBoxLayout;
         tightLayout(column, 3);
-        column->addWidget(plainLabel(localized("Échec de la vérification ou de la mise à jour",
-                                               "Update check or installation failed"),
-                                     uiFont(12, QFont::DemiBold), toQColor(Theme::text)));
+        column->addWidget(new PlainLabel(localized("Échec de la vérification ou de la mise à jour",
+                                                   "Update check or installation failed"),
+                                         uiFont(12, QFont::DemiBold), toQColor(Theme::text)));
         QLabel* message = wrappingLabel(QString::fromStdString(state.text()), uiFont(11),
                                         toQColor(Theme::textDim));
         message->setObjectName(QStringLiteral("message"));

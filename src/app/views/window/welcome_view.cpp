@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/radar_view.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/flow_layout.h"
@@ -24,16 +25,6 @@
 namespace quarry {
 
 namespace {
-
-QLabel* plainLabel(const QString& text, const QFont& font, ThemeColor color) {
-    auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, toQColor(color));
-    label->setPalette(palette);
-    return label;
-}
 
 // One symbol at its design size, in a colour.
 class SymbolMark : public QWidget {
@@ -114,9 +105,9 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(6);
-    m_title = plainLabel({}, uiFont(20, QFont::DemiBold), Theme::text);
+    m_title = new PlainLabel({}, uiFont(20, QFont::DemiBold), toQColor(Theme::text));
     m_title->setAlignment(Qt::AlignCenter);
-    m_subtitle = plainLabel({}, uiFont(12.5), Theme::textDim);
+    m_subtitle = new PlainLabel({}, uiFont(12.5), toQColor(Theme::textDim));
     m_subtitle->setAlignment(Qt::AlignCenter);
     m_subtitle->setWordWrap(true);
     texts->addWidget(m_title);
@@ -187,11 +178,11 @@ QWidget* WelcomeView::makeWarningBox() {
     titleRow->addStretch();
     titleRow->addWidget(
         new SymbolMark("exclamationmark.triangle.fill", 11.5, toQColor(Theme::accent)));
-    m_warningLabel = plainLabel({}, uiFont(11.5, QFont::DemiBold), Theme::accent);
+    m_warningLabel = new PlainLabel({}, uiFont(11.5, QFont::DemiBold), toQColor(Theme::accent));
     titleRow->addWidget(m_warningLabel);
     titleRow->addStretch();
     column->addLayout(titleRow);
-    m_warningDetail = plainLabel({}, uiFont(11), Theme::textDim);
+    m_warningDetail = new PlainLabel({}, uiFont(11), toQColor(Theme::textDim));
     m_warningDetail->setAlignment(Qt::AlignCenter);
     m_warningDetail->setWordWrap(true);
     column->addWidget(m_warningDetail);
@@ -219,10 +210,11 @@ QWidget* WelcomeView::shortcutHint(const QString& keys, const QString& caption) 
     auto* cap = new RoundedBackground(3.5, whiteAt(0.08));
     auto* capLayout = new QHBoxLayout(cap);
     capLayout->setContentsMargins(5, 2, 5, 2);
-    capLayout->addWidget(
-        plainLabel(keys, uiFont(10, QFont::DemiBold, FontDesign::monospaced), Theme::text));
+    capLayout->addWidget(new PlainLabel(keys, uiFont(10, QFont::DemiBold, FontDesign::monospaced),
+                                        toQColor(Theme::text)));
     row->addWidget(cap, 0, Qt::AlignVCenter);
-    row->addWidget(plainLabel(caption, uiFont(11), Theme::textFaint), 0, Qt::AlignVCenter);
+    row->addWidget(new PlainLabel(caption, uiFont(11), toQColor(Theme::textFaint)), 0,
+                   Qt::AlignVCenter);
     return hint;
 }
 

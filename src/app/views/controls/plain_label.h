@@ -6,7 +6,7 @@
 
 namespace quarry {
 
-// A label of the window's chrome: plain text (outside text is never read as markup), its own
+// A label of the window: plain text (outside text is never read as markup), its own
 // font and colour, on whatever is behind it.
 class PlainLabel : public QLabel {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "app/views/chrome/plain_label.h"
+#include "app/views/controls/plain_label.h"
 
 namespace quarry {
 
