@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/scan_controller.h"
+#include "core/async/sliding_window.h"
 
 #include <stop_token>
 #include <unordered_set>
@@ -8,10 +9,10 @@
 namespace quarry {
 
 // One port pass: a probe stage over the targets, then, when asked, a banner stage over those
-// with a web or SSH port open. At most `window` operations are in flight; each completion,
+// with a web or SSH port open. At most `width` operations are in flight; each completion,
 // applied on the main thread, starts the next one.
 struct ScanController::PortPass {
-    static constexpr std::size_t window = 6;
+    static constexpr std::size_t width = 6;
 
     struct Job {
         Uuid id;
@@ -25,8 +26,7 @@ struct ScanController::PortPass {
     std::unordered_set<Uuid> targetIds;
     bool fetchBanners = false;
     bool bannerStage = false;
-    std::size_t next = 0;
-    std::size_t inFlight = 0;
+    async::SlidingWindow window{0, width}; // over `jobs`, one per stage
     int completed = 0;
     int failures = 0;
     std::stop_source stop;

@@ -61,6 +61,7 @@ void ScanController::executePortScan(std::vector<Host> targets, Operations::Port
         m_portPass->targetIds.insert(target.id);
         m_portPass->jobs.push_back({target.id, std::move(target.ip), ports});
     }
+    m_portPass->window = async::SlidingWindow(m_portPass->jobs.size(), PortPass::width);
     launchProbes();
 }
 
@@ -70,13 +71,12 @@ bool ScanController::isRunningPass(Generation token) const {
 
 void ScanController::launchProbes() {
     auto& pass = *m_portPass;
-    if (pass.inFlight == 0 && pass.next == pass.jobs.size()) {
+    if (pass.window.finished()) {
         startBannerPass();
         return;
     }
-    while (pass.inFlight < PortPass::window && pass.next < pass.jobs.size()) {
-        const auto& job = pass.jobs[pass.next++];
-        ++pass.inFlight;
+    while (const auto index = pass.window.takeNext()) {
+        const auto& job = pass.jobs[*index];
         m_operations.probe(job.ip, job.ports, pass.stop.get_token(),
                            [self = QPointer<ScanController>(this), token = pass.token, id = job.id,
                             ip = job.ip](std::vector<int> open) mutable {
@@ -94,7 +94,7 @@ void ScanController::probeDone(Generation token, const Uuid& id, const std::stri
     if (!isRunningPass(token) || m_portPass->bannerStage) {
         return;
     }
-    --m_portPass->inFlight;
+    m_portPass->window.ended();
     ++m_portPass->completed;
     if (const auto index = indexOf(id, ip)) {
         Host host = m_hosts[static_cast<std::size_t>(*index)];
@@ -135,7 +135,7 @@ void ScanController::startBannerPass() {
                 {host.id, host.ip, std::make_shared<const std::vector<int>>(std::move(kept))});
         }
     }
-    pass.next = 0;
+    pass.window = async::SlidingWindow(pass.jobs.size(), PortPass::width);
     pass.completed = 0;
     pass.failures = 0;
     setPortScanProgress({0, static_cast<int>(pass.jobs.size())});
@@ -146,7 +146,7 @@ void ScanController::startBannerPass() {
 
 void ScanController::launchBannerReads() {
     auto& pass = *m_portPass;
-    if (pass.inFlight == 0 && pass.next == pass.jobs.size()) {
+    if (pass.window.finished()) {
         const Generation token = pass.token;
         if (pass.failures > 0) {
             mergeWarning(ScanWarning::bannerFetchFailures(pass.failures));
@@ -157,9 +157,8 @@ void ScanController::launchBannerReads() {
         endPortPassAndFinish(token);
         return;
     }
-    while (pass.inFlight < PortPass::window && pass.next < pass.jobs.size()) {
-        const auto& job = pass.jobs[pass.next++];
-        ++pass.inFlight;
+    while (const auto index = pass.window.takeNext()) {
+        const auto& job = pass.jobs[*index];
         m_operations.banner(job.ip, *job.ports, pass.stop.get_token(),
                             [self = QPointer<ScanController>(this), token = pass.token, id = job.id,
                              ip = job.ip](std::optional<std::string> text) mutable {
@@ -176,7 +175,7 @@ void ScanController::bannerDone(Generation token, const Uuid& id, const std::str
     if (!isRunningPass(token) || !m_portPass->bannerStage) {
         return;
     }
-    --m_portPass->inFlight;
+    m_portPass->window.ended();
     ++m_portPass->completed;
     if (!text) {
         ++m_portPass->failures; // an earlier title stays

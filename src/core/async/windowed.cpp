@@ -1,5 +1,7 @@
 #include "core/async/windowed.h"
 
+#include "core/async/sliding_window.h"
+
 #include <memory>
 #include <vector>
 
@@ -11,21 +13,19 @@ namespace {
 // after a stop still finds it.
 struct Window {
     Window(asio::any_io_executor executor, std::size_t count, std::size_t width, WindowBody body)
-        : executor(executor), count(count), width(width), body(std::move(body)),
-          wake(executor, asio::steady_timer::time_point::max()), signals(width) {
-        freeSlots.reserve(width);
-        for (std::size_t i = width; i > 0; --i) {
+        : executor(executor), window(count, width), body(std::move(body)),
+          wake(executor, asio::steady_timer::time_point::max()), signals(window.width()) {
+        freeSlots.reserve(window.width());
+        for (std::size_t i = window.width(); i > 0; --i) {
             freeSlots.push_back(i - 1);
         }
     }
 
     void fill(const std::shared_ptr<Window>& self) {
-        while (!stopping && running < width && next < count) {
-            const std::size_t index = next++;
+        while (const auto index = window.takeNext()) {
             const std::size_t slot = freeSlots.back();
             freeSlots.pop_back();
-            ++running;
-            asio::co_spawn(executor, quietCancellation(body(index)),
+            asio::co_spawn(executor, quietCancellation(body(*index)),
                            asio::bind_cancellation_slot(
                                signals[slot].slot(),
                                [self, slot](std::exception_ptr) { self->childEnded(self, slot); }));
@@ -33,29 +33,25 @@ struct Window {
     }
 
     void childEnded(const std::shared_ptr<Window>& self, std::size_t slot) {
-        --running;
+        window.ended();
         freeSlots.push_back(slot);
         fill(self);
         wake.cancel();
     }
 
     void stop() {
-        stopping = true;
+        window.stop();
         for (auto& signal : signals) {
             signal.emit(asio::cancellation_type::terminal);
         }
     }
 
     asio::any_io_executor executor;
-    std::size_t count;
-    std::size_t width;
+    SlidingWindow window;
     WindowBody body;
     asio::steady_timer wake;
     std::vector<asio::cancellation_signal> signals;
     std::vector<std::size_t> freeSlots;
-    std::size_t next = 0;
-    std::size_t running = 0;
-    bool stopping = false;
 };
 
 } // namespace
@@ -64,15 +60,16 @@ asio::awaitable<void> forEachWindowed(std::size_t count, std::size_t window, Win
     if (count == 0 || stopRequested(co_await asio::this_coro::cancellation_state)) {
         co_return;
     }
-    auto state = std::make_shared<Window>(co_await asio::this_coro::executor, count,
-                                          window == 0 ? 1 : window, std::move(body));
+    auto state = std::make_shared<Window>(co_await asio::this_coro::executor, count, window,
+                                          std::move(body));
     // The second and later waits happen after a stop; they must not throw.
     const bool throwIfCancelled = co_await asio::this_coro::throw_if_cancelled();
     co_await asio::this_coro::throw_if_cancelled(false);
     state->fill(state);
-    while (state->running > 0) {
+    while (state->window.running() > 0) {
         co_await state->wake.async_wait(useNothrow);
-        if (!state->stopping && stopRequested(co_await asio::this_coro::cancellation_state)) {
+        if (!state->window.stopped() &&
+            stopRequested(co_await asio::this_coro::cancellation_state)) {
             state->stop();
         }
     }
