@@ -207,8 +207,10 @@ if rss:
     aims.append(f"memory after {len(rss)} runs {f(rss[-1] / rss[0], 2)}x the first "
                 f"(aim <= 1.3x): {aim(rss[-1] <= 1.3 * rss[0])}")
 walls = [r["wall_s"] for r in find("win-all", "run")]
+p99s = [a["p99_ms"] for a in find("win-all", "answer") if "p99_ms" in a]
 if len(walls) > 1:
-    table.append(("the same, wall time of each run", " → ".join(walls) + " s", "—"))
+    table.append(("the same, wall time of each run", " → ".join(walls) + " s (main-thread answer "
+                  "p99 " + " → ".join(p99s) + " ms)", "—"))
 
 print(f"load average (1, 5, 15 min): {load0} before, {load1} after")
 print()
