@@ -56,6 +56,7 @@ public:
         m_entries.clear();
         m_collated.clear();
         m_byMacKey.clear();
+        m_ranks.clear();
         m_allByMacKey = m_macTexts;
         m_ranked = true;
     }
@@ -86,11 +87,11 @@ public:
         return id;
     }
 
-    std::uint64_t rank(TextId id) const {
-        return m_allByMacKey ? m_entries[id].node->second : m_entries[id].collated->second;
-    }
+    // Current after rank().
+    std::uint64_t rank(TextId id) const { return m_ranks[id]; }
 
-    // Makes every rank current.
+    // Makes every rank current: one walk of the tree, then each text's rank in one array, so a
+    // sort reads ranks in a row rather than from nodes all over the heap.
     void rank() {
         if (m_ranked) {
             return;
@@ -104,6 +105,11 @@ public:
             for (auto& [key, rank] : m_collated) {
                 rank = next++;
             }
+        }
+        m_ranks.resize(m_entries.size());
+        for (std::size_t id = 0; id < m_entries.size(); ++id) {
+            m_ranks[id] = static_cast<std::uint32_t>(
+                m_allByMacKey ? m_entries[id].node->second : m_entries[id].collated->second);
         }
         m_ranked = true;
     }
@@ -135,6 +141,7 @@ private:
     const QCollator* m_collator = nullptr;
     std::unordered_map<std::string, TextId, TextHash, std::equal_to<>> m_ids;
     std::vector<Entry> m_entries;
+    std::vector<std::uint32_t> m_ranks; // by TextId
     Collated m_collated;
     ByMacKey m_byMacKey;
 };
@@ -146,6 +153,52 @@ std::uint64_t orderedBits(double value) {
 }
 
 constexpr std::uint64_t kMissing = std::numeric_limits<std::uint64_t>::max();
+
+// Sorts `positions` by rows of `columns` ordinals (the position last) packed into one number
+// each, when every column's spread fits beside the others in 64 bits, as it does for a sort by
+// name, vendor or address over a few subnets: one comparison of two numbers in place of a
+// comparison of rows. False, with nothing done, when they do not fit.
+bool sortPacked(const std::vector<std::uint64_t>& ordinals, std::size_t columns,
+                std::vector<std::size_t>& positions) {
+    const std::size_t rows = positions.size();
+    std::vector<std::uint64_t> lowest(columns, kMissing);
+    std::vector<std::uint64_t> highest(columns, 0);
+    for (std::size_t row = 0; row < rows; ++row) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::uint64_t value = ordinals[row * columns + column];
+            lowest[column] = std::min(lowest[column], value);
+            highest[column] = std::max(highest[column], value);
+        }
+    }
+    std::vector<int> widths(columns);
+    int total = 0;
+    for (std::size_t column = 0; column < columns; ++column) {
+        widths[column] = std::bit_width(highest[column] - lowest[column]);
+        total += widths[column];
+    }
+    if (total > 64) {
+        return false;
+    }
+    std::vector<std::uint64_t> keys(rows);
+    for (std::size_t row = 0; row < rows; ++row) {
+        std::uint64_t key = 0;
+        for (std::size_t column = 0; column < columns; ++column) {
+            const std::uint64_t value = ordinals[row * columns + column] - lowest[column];
+            // A shift by the whole width is undefined; a 64-bit column is the only one.
+            key = widths[column] == 64 ? value : (key << widths[column]) | value;
+        }
+        keys[row] = key;
+    }
+    std::sort(keys.begin(), keys.end());
+    // The position is the last column: the key's lowest bits.
+    const int positionWidth = widths[columns - 1];
+    const std::uint64_t mask =
+        positionWidth == 64 ? kMissing : (std::uint64_t(1) << positionWidth) - 1;
+    for (std::size_t row = 0; row < rows; ++row) {
+        positions[row] = static_cast<std::size_t>((keys[row] & mask) + lowest[columns - 1]);
+    }
+    return true;
+}
 
 bool isText(SortKey key) {
     return key == SortKey::name || key == SortKey::vendor || key == SortKey::mac;
@@ -208,6 +261,13 @@ public:
         }
         m_rows.resize(hosts.size());
         m_complete = true;
+    }
+
+    // Makes the ranks of every text field current.
+    void rankAll() {
+        for (auto& texts : m_fields) {
+            texts.rank();
+        }
     }
 
     // Makes the ranks of the fields of `order` current.
@@ -294,6 +354,8 @@ void HostSorter::assign(std::size_t position, const Host& host) {
 
 void HostSorter::assignAll(const std::vector<Host>& hosts) {
     m_keys->assignAll(hosts);
+    // A list replaced as a whole is a document opened: its first sort then only reads ranks.
+    m_keys->rankAll();
 }
 
 void HostSorter::sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
@@ -313,6 +375,9 @@ void HostSorter::sort(const std::vector<Host>& hosts, std::vector<std::size_t>& 
             out[column] = m_keys->ordinal(hosts, positions[row], order[column]);
         }
         out[order.size()] = positions[row];
+    }
+    if (sortPacked(ordinals, columns, positions)) {
+        return;
     }
     std::vector<std::uint32_t> sortedRows(rows);
     for (std::size_t row = 0; row < rows; ++row) {

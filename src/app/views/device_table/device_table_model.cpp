@@ -271,13 +271,19 @@ bool DeviceTableModel::reorderSurvivors(const std::vector<int>& newRowOfPosition
         return false;
     }
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<std::size_t> order(m_positions.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
+    // New rows are distinct and below the new count: each old row goes into its new row's slot,
+    // and reading the slots in turn gives the old rows in their new order, without a sort.
+    std::vector<int> oldRowAt(newRowOfPosition.size(), -1);
+    for (std::size_t row = 0; row < m_positions.size(); ++row) {
+        oldRowAt[static_cast<std::size_t>(newRow(m_positions[row]))] = static_cast<int>(row);
     }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return newRow(m_positions[a]) < newRow(m_positions[b]);
-    });
+    std::vector<std::size_t> order;
+    order.reserve(m_positions.size());
+    for (const int row : oldRowAt) {
+        if (row >= 0) {
+            order.push_back(static_cast<std::size_t>(row));
+        }
+    }
     std::vector<int> rowAfter(order.size());
     std::vector<std::size_t> positions(order.size());
     std::vector<Uuid> ids(order.size());
