@@ -3,10 +3,11 @@
 # loopback (plus the lab namespaces the tests create), so no test can reach the real network.
 # Extra arguments go to ctest (e.g. -L unit, -R Pinger).
 #
-# The whole suite (no arguments) is followed by the unit tests built again with AddressSanitizer,
-# UndefinedBehaviorSanitizer and the standard library's assertions, in build-asan/ (or
-# $QUARRYMAP_ASAN_BUILD_DIR), inside the same namespace. QUARRYMAP_SANITIZE_TESTS=1 adds them to
-# a run with arguments too; QUARRYMAP_SANITIZE_TESTS=0 leaves them out.
+# The whole suite (no arguments) is followed by the unit and view tests built again with
+# AddressSanitizer, UndefinedBehaviorSanitizer and the standard library's assertions, in
+# build-asan/ (or $QUARRYMAP_ASAN_BUILD_DIR), inside the same namespace.
+# QUARRYMAP_SANITIZE_TESTS=1 adds them to a run with arguments too; QUARRYMAP_SANITIZE_TESTS=0
+# leaves them out.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUARRYMAP_BUILD_DIR:-$root/build}"
@@ -19,8 +20,8 @@ if [ "$sanitize" = 1 ]; then
         cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DQUARRYMAP_SANITIZE=ON >/dev/null
     fi
-    # The unit tests only: the lab runs the normal build.
-    cmake --build "$asan" --target unit_tests
+    # The unit and view tests only: the lab runs the normal build.
+    cmake --build "$asan" --target unit_tests view_tests
 fi
 
 if [ "$(id -u)" -eq 0 ]; then jail=(unshare --net); else jail=(unshare --map-root-user --net); fi
@@ -32,14 +33,20 @@ exec "${jail[@]}" -- bash -c '
     status=0
     (cd "$build" && ctest --output-on-failure --timeout 600 "$@") || status=$?
     if [ "$sanitize" = 1 ]; then
-        echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+        echo "== unit and view tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+        # A test binary that is missing leaves only an unlabelled placeholder, which -L unit
+        # would pass over without a word.
+        if (cd "$asan" && ctest -N) | grep -Eq "(unit|view)_tests_NOT_BUILT"; then
+            echo "unit or view tests missing from $asan" >&2
+            status=1
+        fi
         # Each test is a process of its own: one per core at a time.
         # Asio 1.22 frees some coroutine frames it took from aligned_alloc with operator delete
         # (g++ 12 picks the unsized global delete for them): harmless with glibc, so that one
         # check is off.
         (cd "$asan" &&
             ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:alloc_dealloc_mismatch=0 \
-            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 QT_QPA_PLATFORM=offscreen \
             ctest --output-on-failure --timeout 600 -j"$(nproc)" -L unit) || status=$?
     fi
     exit "$status"' jail "$build" "$asan" "$sanitize" "$@"

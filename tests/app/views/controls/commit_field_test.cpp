@@ -136,6 +136,10 @@ TEST_F(CommitFieldTest, APopupDoesNotEndTheEdit) {
 // Focus given and taken back within one frame leaves the border at rest, not accent-coloured.
 TEST_F(CommitFieldTest, AFocusThatEndsAtOnceLeavesTheBorderAtRest) {
     field->resize(200, 28);
+    // The window may have handed the field its focus when it became active: the border at rest
+    // is the one after that focus has gone and its fade has ended.
+    focusElsewhere();
+    QTest::qWait(300);
     const QColor rest = field->grab().toImage().pixelColor(100, 0);
     focusField();
     focusElsewhere();
