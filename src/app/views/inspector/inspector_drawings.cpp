@@ -59,19 +59,6 @@ void StatusDot::paintEvent(QPaintEvent*) {
     painter.drawEllipse(QRectF(rect()));
 }
 
-RoundedPanel::RoundedPanel(const QColor& fill, const QColor& border, qreal radius, QWidget* parent)
-    : QWidget(parent), m_fill(fill), m_border(border), m_radius(radius) {}
-
-void RoundedPanel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The border lies inside the edge: the 1 px stroke runs half a pixel in.
-    painter.setPen(QPen(m_border, 1));
-    painter.setBrush(m_fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius - 0.5,
-                            m_radius - 0.5);
-}
-
 } // namespace quarry
 
 namespace quarry {

@@ -46,23 +46,6 @@ private:
     QColor m_colour;
 };
 
-// A rounded, filled rectangle with a 1 px border inside its edge, behind whatever its layout
-// holds (the live-ping chart).
-class RoundedPanel : public QWidget {
-    Q_OBJECT
-
-public:
-    RoundedPanel(const QColor& fill, const QColor& border, qreal radius, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_fill;
-    QColor m_border;
-    qreal m_radius;
-};
-
 } // namespace quarry
 
 namespace quarry {

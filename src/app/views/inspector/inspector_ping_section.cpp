@@ -8,6 +8,7 @@
 #include "app/model/theme.h"
 #include "app/ping_monitor.h"
 #include "app/views/controls/plain_label.h"
+#include "app/views/controls/rounded_box.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/sparkline.h"
 #include "app/views/fonts.h"
@@ -62,7 +63,8 @@ InspectorPingSection::InspectorPingSection(PingMonitor& monitor, QWidget* parent
     m_header = new SectionHeader({}, m_newest);
     layout->addWidget(m_header);
 
-    auto* panel = new RoundedPanel(QColor(0, 0, 0, int(0.3 * 255 + 0.5)), whiteAt(0.06), 5);
+    auto* panel = new RoundedBox(QColor(0, 0, 0, int(0.3 * 255 + 0.5)), 5);
+    panel->setBorder(whiteAt(0.06));
     panel->setObjectName(QStringLiteral("pingChart"));
     auto* panelLayout = InspectorWidgets::column(panel, 0);
     panelLayout->setContentsMargins(kChartInset, kChartInset, kChartInset, kChartInset);

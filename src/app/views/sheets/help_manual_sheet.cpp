@@ -9,6 +9,7 @@
 
 #include "app/updater/app_version.h"
 #include "app/views/controls/plain_label.h"
+#include "app/views/controls/rounded_box.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
@@ -16,7 +17,6 @@
 #include "app/views/sheets/help_manual_text.h"
 #include "app/views/sheets/help_section_row.h"
 #include "app/views/sheets/link_button.h"
-#include "app/views/sheets/rounded_box.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
 #include "app/views/theme_color.h"

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <optional>
+
 namespace quarry {
 
 // A container drawn as a rounded rectangle filled with one colour, with an optional border
@@ -17,6 +19,8 @@ public:
     QColor fill() const { return m_fill; }
     // A capsule: the radius is half the height, whatever the size.
     void setCapsule(bool capsule);
+    // A 1 px border inside the outline.
+    void setBorder(const QColor& border);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -25,6 +29,7 @@ private:
     QColor m_fill;
     qreal m_radius;
     bool m_capsule = false;
+    std::optional<QColor> m_border;
 };
 
 } // namespace quarry
