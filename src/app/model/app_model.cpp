@@ -90,17 +90,15 @@ std::optional<std::int64_t> AppModel::buildNumber(const std::optional<std::strin
 void AppModel::readPreferences() {
     m_showSidebar = m_defaults->boolean(sidebarKey).value_or(true);
     m_showInspector = m_defaults->boolean(inspectorKey).value_or(true);
-    m_defaultProfile = fromRawValue<ScanProfile>(m_defaults->string(profileKey).value_or(""))
-                           .value_or(ScanProfile::standard);
-    m_rescanInterval = fromRawValue<RescanInterval>(m_defaults->string(rescanKey).value_or(""))
-                           .value_or(RescanInterval::off);
-    m_showDeadHosts = m_defaults->booleanReading(showDeadKey).value_or(false);
 }
 
 void AppModel::handSettingsToController() {
-    m_scan->setProfile(m_defaultProfile);
-    m_scan->setRescanInterval(m_rescanInterval);
-    m_scan->setShowDeadHosts(m_showDeadHosts);
+    m_scan->setProfile(fromRawValue<ScanProfile>(m_defaults->string(profileKey).value_or(""))
+                           .value_or(ScanProfile::standard));
+    m_scan->setRescanInterval(
+        fromRawValue<RescanInterval>(m_defaults->string(rescanKey).value_or(""))
+            .value_or(RescanInterval::off));
+    m_scan->setShowDeadHosts(m_defaults->booleanReading(showDeadKey).value_or(false));
 }
 
 void AppModel::startServices(const std::vector<std::string>& arguments,
@@ -253,36 +251,18 @@ void AppModel::toggleSort(SortKey key) {
 // --- Preferences handed to the controller --------------------------------------------------
 
 void AppModel::setDefaultProfile(ScanProfile profile) {
-    const bool changed = profile != m_defaultProfile;
-    m_defaultProfile = profile;
     m_defaults->setString(profileKey, std::string(rawValue(profile)));
-    // A running scan keeps its profile; the next one copies defaultProfile anyway.
-    if (!m_scan->state().isScanning()) {
-        m_scan->setProfile(profile);
-    }
-    if (changed) {
-        emit defaultProfileChanged();
-    }
+    m_scan->setProfile(profile);
 }
 
 void AppModel::setRescanInterval(RescanInterval interval) {
-    const bool changed = interval != m_rescanInterval;
-    m_rescanInterval = interval;
     m_defaults->setString(rescanKey, std::string(rawValue(interval)));
     m_scan->setRescanInterval(interval);
-    if (changed) {
-        emit rescanIntervalChanged();
-    }
 }
 
 void AppModel::setShowDeadHosts(bool shown) {
-    const bool changed = shown != m_showDeadHosts;
-    m_showDeadHosts = shown;
     m_defaults->setBoolean(showDeadKey, shown);
     m_scan->setShowDeadHosts(shown);
-    if (changed) {
-        emit showDeadHostsChanged();
-    }
 }
 
 void AppModel::setLanguage(AppLanguage language) {

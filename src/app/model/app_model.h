@@ -178,12 +178,10 @@ public:
     void toggleSort(SortKey key);
 
     // --- Preferences handed to the controller ----------------------------------------------
-    ScanProfile defaultProfile() const { return m_defaultProfile; }
-    // Stores the preference; the controller takes the profile unless a scan is running.
+    // The user's choice: stored, then handed to the controller, which owns the value (read it
+    // and follow its changes there). A running scan keeps the profile it started with.
     void setDefaultProfile(ScanProfile profile);
-    RescanInterval rescanInterval() const { return m_rescanInterval; }
     void setRescanInterval(RescanInterval interval);
-    bool showDeadHosts() const { return m_showDeadHosts; }
     void setShowDeadHosts(bool shown);
     AppLanguage language() const { return m_language; }
     // Changes the language of the whole process and stores it.
@@ -263,9 +261,6 @@ signals:
     void exportVisibleOnlyChanged();
     void subnetInputChanged();
     void sortChoiceChanged();
-    void defaultProfileChanged();
-    void rescanIntervalChanged();
-    void showDeadHostsChanged();
     void languageChanged();
     void statusFlashChanged();
     void statusMessageChanged();
@@ -317,9 +312,6 @@ private:
     std::optional<std::string> m_statusFlash;
     std::unique_ptr<TimerHandle> m_flashTimer;
     SortChoice m_sortChoice;
-    ScanProfile m_defaultProfile = ScanProfile::standard;
-    RescanInterval m_rescanInterval = RescanInterval::off;
-    bool m_showDeadHosts = false;
     AppLanguage m_language = AppLanguage::system;
     bool m_bonjourSyncPending = false;
 

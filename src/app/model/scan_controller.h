@@ -130,6 +130,7 @@ public:
     // --- Run settings ----------------------------------------------------------------------
     const std::string& rangeInput() const { return m_rangeInput; }
     void setRangeInput(std::string range);
+    // The profile of the next run; a running one keeps the profile it started with.
     ScanProfile profile() const { return m_profile; }
     void setProfile(ScanProfile profile);
     const std::optional<ImportedTargets>& importedTargets() const { return m_importedTargets; }

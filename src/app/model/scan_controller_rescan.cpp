@@ -8,8 +8,10 @@ namespace quarry {
 // run whose end armed it.
 
 void ScanController::setRescanInterval(RescanInterval interval) {
-    m_rescanInterval = interval;
-    emit rescanIntervalChanged();
+    if (interval != m_rescanInterval) {
+        m_rescanInterval = interval;
+        emit rescanIntervalChanged();
+    }
     cancelRescanTimer();
     if (m_state.kind == State::Kind::done && interval != RescanInterval::off) {
         scheduleRescan();

@@ -74,12 +74,10 @@ TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
         AppModel model(stored, false, AppModel::headlessParts());
         EXPECT_EQ(model.showSidebar(), c.sidebar);
         EXPECT_EQ(model.showInspector(), c.inspector);
-        EXPECT_EQ(model.defaultProfile(), c.profile);
-        EXPECT_EQ(model.rescanInterval(), c.rescan);
-        EXPECT_EQ(model.showDeadHosts(), c.showDead);
         // Handed to the controller; reading wrote nothing back.
         EXPECT_EQ(model.scan().profile(), c.profile);
         EXPECT_EQ(model.scan().rescanInterval(), c.rescan);
+        EXPECT_EQ(model.scan().showDeadHosts(), c.showDead);
         EXPECT_EQ(stored->value("quarrymap.sidebar"),
                   c.stored.contains("quarrymap.sidebar")
                       ? std::optional(c.stored["quarrymap.sidebar"])
@@ -93,8 +91,8 @@ TEST_F(AppModelTest, ShowDeadReadsStoredValuesAsTheUpdateCheckDoes) {
         auto preferences = std::make_shared<MemoryPreferencesStore>(nlohmann::json{
             {"quarrymap.showDead", stored}, {std::string(KettleUpdater::autoCheckKey), stored}});
         AppModel model(preferences, false, AppModel::headlessParts());
-        EXPECT_EQ(model.showDeadHosts(), model.updater().autoCheckOnLaunch()) << stored.dump();
-        EXPECT_EQ(model.scan().showDeadHosts(), model.showDeadHosts()) << stored.dump();
+        EXPECT_EQ(model.scan().showDeadHosts(), model.updater().autoCheckOnLaunch())
+            << stored.dump();
     }
 }
 
@@ -148,16 +146,21 @@ TEST_F(AppModelTest, PreferenceFailuresAreAlertsOneAtATimeInTheCurrentLanguage) 
     EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.inspector"), false);
 }
 
+// Also the automatic rescan that follows the run takes the new profile.
 TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {
+    model().setRescanInterval(RescanInterval::m1);
     startRun();
     ASSERT_TRUE(controller().state().isScanning());
     model().setDefaultProfile(ScanProfile::deep);
     EXPECT_EQ(store->string("quarrymap.profile"), "deep");
-    EXPECT_EQ(controller().profile(), ScanProfile::standard);
+    EXPECT_EQ(controller().profile(), ScanProfile::deep);
 
     endRun();
-    model().setDefaultProfile(ScanProfile::quick);
-    EXPECT_EQ(controller().profile(), ScanProfile::quick);
+    timers->advance(std::chrono::minutes(1));
+    settle();
+    ASSERT_EQ(scan.calls().size(), 2u);
+    EXPECT_EQ(scan.calls()[0].profile, ScanProfile::standard);
+    EXPECT_EQ(scan.calls()[1].profile, ScanProfile::deep);
 }
 
 TEST_F(AppModelTest, WithServicesOffNothingStarts) {

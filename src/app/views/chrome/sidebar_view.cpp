@@ -138,7 +138,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
         followFilters();
         rebuildServices();
     });
-    connect(&m_model, &AppModel::showDeadHostsChanged, this, &SidebarView::followFilters);
+    connect(&scan, &ScanController::showDeadHostsChanged, this, &SidebarView::followFilters);
     for (auto signal : {&MDNSDiscovery::servicesByIPChanged, &MDNSDiscovery::browsingChanged}) {
         connect(&m_model.mdns(), signal, this, &SidebarView::rebuildServices);
     }
@@ -297,7 +297,7 @@ void SidebarView::rebuildServices() {
 void SidebarView::followFilters() {
     const ScanController& scan = m_model.scan();
     const bool states[] = {scan.filterHasOpenPorts(), scan.filterHasLabel(), scan.filterHasVendor(),
-                           scan.filterIdentifiedDevice(), m_model.showDeadHosts()};
+                           scan.filterIdentifiedDevice(), scan.showDeadHosts()};
     for (std::size_t i = 0; i < m_filterRows.size(); ++i) {
         m_filterRows[i]->setOn(states[i]);
     }

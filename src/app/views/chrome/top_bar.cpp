@@ -163,8 +163,8 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
             [this] { m_sidebarToggle->setActive(m_model.showSidebar()); });
     connect(&m_model, &AppModel::showInspectorChanged, this,
             [this] { m_inspectorToggle->setActive(m_model.showInspector()); });
-    connect(&m_model, &AppModel::defaultProfileChanged, this,
-            [this] { m_profilePicker->setProfile(m_model.defaultProfile()); });
+    connect(&scan, &ScanController::profileChanged, this,
+            [this] { m_profilePicker->setProfile(m_model.scan().profile()); });
     connect(&m_model, &AppModel::searchFocusRequested, this,
             [this] { m_searchField->takeFocus(); });
     connect(&m_model, &AppModel::rangeEditCommitRequested, m_rangeField, &CommitField::commit);
@@ -178,7 +178,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
 
     m_sidebarToggle->setActive(m_model.showSidebar());
     m_inspectorToggle->setActive(m_model.showInspector());
-    m_profilePicker->setProfile(m_model.defaultProfile());
+    m_profilePicker->setProfile(scan.profile());
     m_searchField->setText(qtext(scan.searchQuery()));
     followRange();
     followImportedTargets();
@@ -255,7 +255,7 @@ void TopBar::buildToolsMenu() {
     for (RescanInterval interval : CaseList<RescanInterval>::values) {
         QAction* entry = rescan->addAction(qtext(menuLabel(interval)));
         entry->setCheckable(true);
-        entry->setChecked(interval == m_model.rescanInterval());
+        entry->setChecked(interval == m_model.scan().rescanInterval());
         choices->addAction(entry);
         connect(entry, &QAction::triggered, this,
                 [this, interval] { m_model.setRescanInterval(interval); });

@@ -1,5 +1,7 @@
 #include "app/views/sheets/preferences_view.h"
 
+#include "app/model/scan_controller.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -70,9 +72,10 @@ PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
 
-    connect(&model, &AppModel::defaultProfileChanged, this, &PreferencesView::sync);
-    connect(&model, &AppModel::rescanIntervalChanged, this, &PreferencesView::sync);
-    connect(&model, &AppModel::showDeadHostsChanged, this, &PreferencesView::sync);
+    for (auto signal : {&ScanController::profileChanged, &ScanController::rescanIntervalChanged,
+                        &ScanController::showDeadHostsChanged}) {
+        connect(&model.scan(), signal, this, &PreferencesView::sync);
+    }
     connect(&model, &AppModel::showSidebarChanged, this, &PreferencesView::sync);
     connect(&model, &AppModel::showInspectorChanged, this, &PreferencesView::sync);
     connect(&model.updater(), &KettleUpdater::autoCheckOnLaunchChanged, this,
@@ -191,11 +194,12 @@ void PreferencesView::sync() {
     const QSignalBlocker sidebar(m_sidebar);
     const QSignalBlocker inspector(m_inspector);
     const QSignalBlocker launch(m_launchCheck);
-    m_profile->setCurrentIndex(indexOf(m_model.defaultProfile()));
-    m_description->setText(QString::fromStdString(description(m_model.defaultProfile())));
-    m_rescan->setCurrentIndex(indexOf(m_model.rescanInterval()));
+    const ScanController& scan = m_model.scan();
+    m_profile->setCurrentIndex(indexOf(scan.profile()));
+    m_description->setText(QString::fromStdString(description(scan.profile())));
+    m_rescan->setCurrentIndex(indexOf(scan.rescanInterval()));
     m_language->setCurrentIndex(indexOf(m_model.language()));
-    m_deadHosts->setChecked(m_model.showDeadHosts());
+    m_deadHosts->setChecked(scan.showDeadHosts());
     m_sidebar->setChecked(m_model.showSidebar());
     m_inspector->setChecked(m_model.showInspector());
     m_launchCheck->setChecked(m_model.updater().autoCheckOnLaunch());

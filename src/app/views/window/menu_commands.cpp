@@ -288,12 +288,12 @@ void MenuCommands::connectModel() {
     for (auto signal :
          {&ScanController::stateChanged, &ScanController::canStartChanged,
           &ScanController::hostsChanged, &ScanController::selectionChanged,
-          &ScanController::diffBaselineChanged, &ScanController::portScanInProgressChanged}) {
+          &ScanController::diffBaselineChanged, &ScanController::portScanInProgressChanged,
+          &ScanController::showDeadHostsChanged, &ScanController::profileChanged,
+          &ScanController::rescanIntervalChanged}) {
         connect(&scan, signal, this, &MenuCommands::refresh);
     }
-    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged,
-                        &AppModel::showDeadHostsChanged, &AppModel::defaultProfileChanged,
-                        &AppModel::rescanIntervalChanged}) {
+    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged}) {
         connect(&m_model, signal, this, &MenuCommands::refresh);
     }
     connect(&m_model, &AppModel::languageChanged, this, [this] {
@@ -392,12 +392,12 @@ void MenuCommands::refresh() {
     m_actions.at(C::toggleInspector)
         ->setText(m_model.showInspector() ? qtext(L("Masquer la fiche", "Hide Inspector"))
                                           : qtext(L("Afficher la fiche", "Show Inspector")));
-    m_actions.at(C::showUnresponsive)->setChecked(m_model.showDeadHosts());
+    m_actions.at(C::showUnresponsive)->setChecked(scan.showDeadHosts());
     for (auto& [profile, action] : m_profileActions) {
-        const auto prefix = profile == m_model.defaultProfile() ? QStringLiteral("✓ ") : QString();
+        const auto prefix = profile == scan.profile() ? QStringLiteral("✓ ") : QString();
         action->setText(prefix + qtext(label(profile)));
     }
-    m_rescanActions.at(m_model.rescanInterval())->setChecked(true);
+    m_rescanActions.at(scan.rescanInterval())->setChecked(true);
 }
 
 } // namespace quarry

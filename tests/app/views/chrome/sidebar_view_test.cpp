@@ -173,7 +173,7 @@ TEST_F(SidebarTest, FilterRowsSwitchTheirFlagsAlsoWhileScanning) {
     EXPECT_TRUE(controller().filterHasLabel());
     EXPECT_TRUE(controller().filterHasVendor());
     EXPECT_TRUE(controller().filterIdentifiedDevice());
-    EXPECT_TRUE(model().showDeadHosts());
+    EXPECT_TRUE(model().scan().showDeadHosts());
     EXPECT_EQ(store->value(AppModel::showDeadKey), nlohmann::json(true));
     rows[0]->click();
     EXPECT_FALSE(controller().filterHasOpenPorts());

@@ -254,7 +254,7 @@ TEST_F(TopBarTest, ReturnStartsAScanOnlyWhenOneCanStart) {
 
 TEST_F(TopBarTest, ProfilePickerSetsTheDefaultProfile) {
     bar().profilePicker()->segment(ScanProfile::deep)->click();
-    EXPECT_EQ(model().defaultProfile(), ScanProfile::deep);
+    EXPECT_EQ(model().scan().profile(), ScanProfile::deep);
     EXPECT_TRUE(bar().profilePicker()->segment(ScanProfile::deep)->isSelected());
     EXPECT_FALSE(bar().profilePicker()->segment(ScanProfile::standard)->isSelected());
 }
@@ -282,7 +282,7 @@ TEST_F(TopBarTest, ToolsMenuFollowsSelectionAndFillsTheCalculatorOnce) {
     ASSERT_EQ(rescan->actions().size(), 5);
     EXPECT_TRUE(rescan->actions()[0]->isChecked());
     rescan->actions()[2]->trigger();
-    EXPECT_EQ(model().rescanInterval(), RescanInterval::m1);
+    EXPECT_EQ(model().scan().rescanInterval(), RescanInterval::m1);
 
     controller().setRangeInput("10.0.0.1, 10.0.0.2");
     actionNamed(bar().toolsMenu(), "Subnet Calculator…")->trigger();

@@ -50,9 +50,9 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
         EXPECT_EQ(view.profileDescription()->text(),
                   "Standard, plus common port scan and banner grabbing.")
             << "the description follows the picker at once";
-        EXPECT_EQ(model().defaultProfile(), ScanProfile::deep);
-        EXPECT_EQ(model().rescanInterval(), RescanInterval::m1);
-        EXPECT_TRUE(model().showDeadHosts());
+        EXPECT_EQ(model().scan().profile(), ScanProfile::deep);
+        EXPECT_EQ(model().scan().rescanInterval(), RescanInterval::m1);
+        EXPECT_TRUE(model().scan().showDeadHosts());
         EXPECT_FALSE(model().showSidebar());
         EXPECT_FALSE(model().showInspector());
         EXPECT_FALSE(model().updater().autoCheckOnLaunch());

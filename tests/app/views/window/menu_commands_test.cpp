@@ -225,7 +225,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         {Command::toggleInspector, noSetUp,
          [](WindowScene& t) { EXPECT_FALSE(t.model().showInspector()); }},
         {Command::showUnresponsive, noSetUp,
-         [](WindowScene& t) { EXPECT_TRUE(t.model().showDeadHosts()); }},
+         [](WindowScene& t) { EXPECT_TRUE(t.model().scan().showDeadHosts()); }},
         {Command::help, noSetUp,
          [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::help)); }},
         {Command::shortcuts, noSetUp,
@@ -261,7 +261,7 @@ TEST_F(MenuCommandsTest, ProfileCheckMarkAndShortcutsActOnTheShownWindow) {
               QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::standard)));
 
     QTest::keyClick(&window(), Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(model().defaultProfile(), ScanProfile::deep);
+    EXPECT_EQ(model().scan().profile(), ScanProfile::deep);
     EXPECT_EQ(commands.profileAction(ScanProfile::deep).text(),
               QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::deep)));
     EXPECT_EQ(commands.profileAction(ScanProfile::standard).text(),
