@@ -112,8 +112,15 @@ void MDNSDiscovery::stop() {
     }
     m_connections.clear();
     m_inventory = {};
+    std::set<std::string> gone;
+    for (const auto& [ip, records] : m_servicesByIP) {
+        gone.insert(ip);
+    }
     m_servicesByIP.clear();
     emit servicesByIPChanged();
+    if (!gone.empty()) {
+        emit servicesChangedAt(gone);
+    }
     m_deviceInfoModels.clear();
     emit deviceInfoModelsChanged();
     m_networkFingerprint.reset();
@@ -239,8 +246,28 @@ void MDNSDiscovery::rebuild() {
     for (const auto& [key, record] : m_inventory.records) {
         grouped[record.ip].insert(record);
     }
+    std::set<std::string> changed;
+    auto before = m_servicesByIP.begin();
+    auto after = grouped.begin();
+    while (before != m_servicesByIP.end() || after != grouped.end()) {
+        if (after == grouped.end() ||
+            (before != m_servicesByIP.end() && before->first < after->first)) {
+            changed.insert((before++)->first);
+        } else if (before == m_servicesByIP.end() || after->first < before->first) {
+            changed.insert((after++)->first);
+        } else {
+            if (before->second != after->second) {
+                changed.insert(before->first);
+            }
+            ++before;
+            ++after;
+        }
+    }
     m_servicesByIP = std::move(grouped);
     emit servicesByIPChanged();
+    if (!changed.empty()) {
+        emit servicesChangedAt(changed);
+    }
 }
 
 std::vector<ServiceRecord> MDNSDiscovery::services(const std::string& ip) const {
@@ -302,8 +329,12 @@ MDNSDiscovery::deviceInfoModel(const std::optional<std::string>& hostname,
 
 DeviceInfo MDNSDiscovery::info(const std::string& ip, const std::optional<std::string>& hostname,
                                const std::optional<std::string>& netbiosName) const {
-    const auto records = services(ip);
     DeviceInfo out;
+    // Most scanned addresses advertise nothing: no name to fold for a table that is empty.
+    if (m_deviceInfoModels.empty() && !m_servicesByIP.contains(ip)) {
+        return out;
+    }
+    const auto records = services(ip);
     for (const auto& r : records) {
         if (!bonjour::isDeviceInfoDisplayName(r.displayType) &&
             std::find(out.services.begin(), out.services.end(), r.displayType) ==

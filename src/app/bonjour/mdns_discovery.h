@@ -73,6 +73,8 @@ public:
 
 signals:
     void servicesByIPChanged();
+    // The addresses whose services changed, sent with servicesByIPChanged when any did.
+    void servicesChangedAt(const std::set<std::string>& addresses);
     void deviceInfoModelsChanged();
     // isBrowsing() changed: browsing started or stopped.
     void browsingChanged();

@@ -1,6 +1,7 @@
 #include "app/model/app_model.h"
 
 #include "app/bonjour/mdns_discovery.h"
+#include "app/model/bonjour_sync.h"
 #include "app/model/scan_controller.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"

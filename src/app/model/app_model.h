@@ -33,6 +33,7 @@
 
 namespace quarry {
 
+class BonjourSync;
 class DataFetcher;
 class KettleUpdater;
 class MDNSDiscovery;
@@ -239,7 +240,8 @@ public:
     void copyExport();
     void saveExport();
 
-    // Copies what Bonjour knows into the alive hosts.
+    // Copies what Bonjour knows into the alive hosts (while observing, into those whose
+    // Bonjour information may have changed since the last time).
     void syncBonjour();
 
     // A saved scan's date in messages, in the current language; any year 0000-9999.
@@ -274,11 +276,8 @@ private:
     // Failures of the preferences file become alerts, one at a time, worded when shown.
     void listenToPreferenceFailures();
     void showPreferencesNotice(const PreferencesNotice& notice);
-    // Keeps the hosts' Bonjour fields in step with the browser: a burst of changes to the
-    // browser's tables, the hosts or the run state leads to one synchronisation, run later on
-    // the main thread, never inside the change notification.
+    // Keeps the hosts' Bonjour fields in step with the browser from now on.
     void observeBonjour();
-    void scheduleBonjourSync();
     void setStatusFlash(std::optional<std::string> message);
     std::string runStateText() const;
     // The visible hosts that are selected, in list order.
@@ -313,7 +312,7 @@ private:
     std::unique_ptr<TimerHandle> m_flashTimer;
     SortChoice m_sortChoice;
     AppLanguage m_language = AppLanguage::system;
-    bool m_bonjourSyncPending = false;
+    std::unique_ptr<BonjourSync> m_bonjourSync;
 
     // Loads the vendor registry early; joined when the model goes.
     std::jthread m_vendorPreload;

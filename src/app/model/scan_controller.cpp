@@ -125,6 +125,7 @@ void ScanController::start() {
     setSelection({});
     setLastError(std::nullopt);
     replaceHosts({});
+    m_savedServices.clear();
     if (!m_warnings.empty()) {
         m_warnings.clear();
         emit warningsChanged();

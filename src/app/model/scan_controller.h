@@ -34,6 +34,7 @@
 #include <stop_token>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -177,8 +178,15 @@ public:
     // wakeOnLANFinished reports the counts. Nothing at all when no host has a MAC.
     void runWakeOnLAN(const std::set<Uuid>& ids);
     // Copies what Bonjour says about each alive host into its services, Bonjour name and
-    // model, writing only values that differ; a name or model is never cleared.
+    // model, writing only values that differ; a name or model is never cleared. Services a
+    // reopened saved scan carries stay until the browser finds some at that host: no live
+    // information is not news that they are gone.
     void applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup);
+    // The same for the hosts at these positions of hosts() only (ascending, each once).
+    void applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup,
+                      const std::vector<std::size_t>& positions);
+    // The positions of the hosts listed under these addresses, ascending.
+    std::vector<std::size_t> positionsOf(const std::set<std::string>& addresses) const;
     const HostOperations& hostOperations() const { return m_hostOperations; }
 
     // --- Filters, search and order of the shown list (scan_controller_host_list.cpp) -------
@@ -398,6 +406,8 @@ private:
     void refreshChildDone(std::uint64_t serial);
     void refreshComplete(std::uint64_t serial);
     void dropRefreshes();
+    // One alive host's Bonjour fields (applyBonjour).
+    void applyDeviceInfo(std::size_t index, const DeviceInfo& info);
 
     // The position of the host with `id`, looked up through its address first.
     std::optional<int> indexOf(const Uuid& id, const std::string& ip) const;
@@ -423,6 +433,8 @@ private:
     std::vector<Host> m_hosts;
     std::unordered_map<std::string, int> m_indexByIP;
     std::unordered_map<Uuid, int> m_indexById;
+    // Hosts of a reopened saved scan whose services came from the document, not the browser.
+    std::unordered_set<Uuid> m_savedServices;
     int m_aliveCount = 0;
     int m_deadCount = 0;
     int m_hostBatchDepth = 0;

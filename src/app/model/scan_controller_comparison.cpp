@@ -62,6 +62,12 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot,
     setImportedTargets(std::nullopt);
     setRangeInput(snapshot.rangeInput);
     replaceHosts(SavedScan::restoredHosts(snapshot));
+    m_savedServices.clear();
+    for (const Host& host : m_hosts) {
+        if (!host.services.empty()) {
+            m_savedServices.insert(host.id);
+        }
+    }
     // A document's labels never overwrite the user's own, and the preferences are written
     // only when it brings new ones.
     const auto merged = HostLabels::mergeMissing(m_labels, snapshot.labels);

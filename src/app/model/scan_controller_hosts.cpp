@@ -229,23 +229,70 @@ void ScanController::runWakeOnLAN(const std::set<Uuid>& ids) {
 void ScanController::applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup) {
     const HostBatch batch(*this);
     for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-        const Host& host = m_hosts[i];
-        if (host.status != Host::Status::alive) {
-            continue;
-        }
-        const DeviceInfo info = lookup(host);
-        Host updated = host;
-        updated.services = info.services;
-        if (!info.names.empty()) {
-            updated.bonjourName = info.names.front();
-        }
-        if (info.model) {
-            updated.model = info.model;
-        }
-        if (updated != host) {
-            updateHost(static_cast<int>(i), std::move(updated));
+        if (m_hosts[i].status == Host::Status::alive) {
+            applyDeviceInfo(i, lookup(m_hosts[i]));
         }
     }
+}
+
+void ScanController::applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup,
+                                  const std::vector<std::size_t>& positions) {
+    const HostBatch batch(*this);
+    for (const std::size_t i : positions) {
+        // A listener of an earlier write may have replaced the list.
+        if (i < m_hosts.size() && m_hosts[i].status == Host::Status::alive) {
+            applyDeviceInfo(i, lookup(m_hosts[i]));
+        }
+    }
+}
+
+std::vector<std::size_t> ScanController::positionsOf(const std::set<std::string>& addresses) const {
+    std::vector<std::size_t> out;
+    if (m_indexByIP.size() == m_hosts.size()) {
+        for (const auto& ip : addresses) {
+            if (const auto found = m_indexByIP.find(ip); found != m_indexByIP.end()) {
+                out.push_back(static_cast<std::size_t>(found->second));
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // A saved scan may list an address twice; the index knows only the later one.
+    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
+        if (addresses.contains(m_hosts[i].ip)) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
+void ScanController::applyDeviceInfo(std::size_t index, const DeviceInfo& info) {
+    const Host& host = m_hosts[index];
+    bool keepServices = false;
+    if (!m_savedServices.empty() && m_savedServices.contains(host.id)) {
+        if (info.services.empty()) {
+            keepServices = true;
+        } else {
+            m_savedServices.erase(host.id); // the browser speaks for it from now on
+        }
+    }
+    const bool services = !keepServices && host.services != info.services;
+    const bool name = !info.names.empty() && host.bonjourName != info.names.front();
+    const bool model = info.model && host.model != info.model;
+    if (!services && !name && !model) {
+        return;
+    }
+    Host updated = host;
+    if (services) {
+        updated.services = info.services;
+    }
+    if (name) {
+        updated.bonjourName = info.names.front();
+    }
+    if (model) {
+        updated.model = info.model;
+    }
+    updateHost(static_cast<int>(index), std::move(updated));
 }
 
 } // namespace quarry

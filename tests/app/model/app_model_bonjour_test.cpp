@@ -1,5 +1,12 @@
 #include "app_model_fixture.h"
 
+#include "app/model/saved_scan.h"
+#include "core/report/snapshot_io.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
 namespace quarry::testing {
 namespace {
 
@@ -52,6 +59,60 @@ TEST_F(BonjourSyncTest, AWithdrawnServiceLeavesTheListButNotTheName) {
     settle();
     EXPECT_TRUE(host("10.0.0.5").services.empty());
     EXPECT_EQ(host("10.0.0.5").bonjourName, "Studio Mac");
+}
+
+// Each synchronisation looks only at what changed: hosts that arrive or change after the
+// browser found their services, and every host when a device-information model appears.
+TEST_F(BonjourSyncTest, FindingsReachHostsWhicheverComesFirst) {
+    advertise("Studio Mac", "10.0.0.5");
+    advertise("Printer", "10.0.0.7");
+    startRun();
+    Host late = aliveHost("10.0.0.7");
+    late.status = Host::Status::scanning;
+    Host meeting = aliveHost("10.0.0.9");
+    meeting.hostname = "salle-de-reunion.lab";
+    feed({HostEvent{aliveHost("10.0.0.5")}, HostEvent{late}, HostEvent{meeting}});
+    EXPECT_EQ(host("10.0.0.5").bonjourName, "Studio Mac");
+    EXPECT_EQ(host("10.0.0.7").bonjourName, std::nullopt) << "not alive yet";
+
+    feed({HostEvent{aliveHost("10.0.0.7")}});
+    EXPECT_EQ(host("10.0.0.7").bonjourName, "Printer");
+    EXPECT_EQ(host("10.0.0.9").model, std::nullopt);
+
+    bonjour.announce("_device-info._tcp", "Salle de Réunion", 2, {"model=Macmini9,1"});
+    settle();
+    EXPECT_EQ(host("10.0.0.9").model, "Macmini9,1");
+    endRun();
+}
+
+// A reopened scan keeps the services it was saved with while the browser knows nothing of its
+// hosts; what the browser does find still replaces them.
+TEST_F(BonjourSyncTest, SavedServicesStayUntilTheBrowserFindsSome) {
+    Host studio = aliveHost("10.0.0.5");
+    studio.services = {"SSH", "SMB"};
+    studio.bonjourName = "Old Studio";
+    Host printer = aliveHost("10.0.0.6");
+    printer.services = {"IPP"};
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.filePath("saved.quarrydoc").toStdString();
+    std::ofstream(file, std::ios::binary)
+        << SnapshotIO::encode(SavedScan::make({studio, printer}, {}, "10.0.0.0/24", {})).value();
+
+    model().open(file);
+    settle();
+    EXPECT_EQ(host("10.0.0.5").services, (std::vector<std::string>{"SSH", "SMB"}));
+    EXPECT_EQ(host("10.0.0.6").services, std::vector<std::string>{"IPP"});
+
+    advertise("Studio Mac", "10.0.0.5");
+    EXPECT_EQ(host("10.0.0.5").services, std::vector<std::string>{"Partage d'écran"});
+    EXPECT_EQ(host("10.0.0.5").bonjourName, "Studio Mac");
+    EXPECT_EQ(host("10.0.0.6").services, std::vector<std::string>{"IPP"});
+
+    // Once the browser speaks for a host, its services follow the browser.
+    bonjour.withdraw("_rfb._tcp", "Studio Mac");
+    settle();
+    EXPECT_TRUE(host("10.0.0.5").services.empty());
+    EXPECT_EQ(host("10.0.0.6").services, std::vector<std::string>{"IPP"});
 }
 
 } // namespace

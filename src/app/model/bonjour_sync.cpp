@@ -1,0 +1,91 @@
+#include "app/model/bonjour_sync.h"
+
+#include "app/bonjour/mdns_discovery.h"
+#include "app/model/scan_controller.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace quarry {
+
+BonjourSync::BonjourSync(ScanController& scan, MDNSDiscovery& mdns, QObject* parent)
+    : QObject(parent), m_scan(scan), m_mdns(mdns), m_models(mdns.deviceInfoModels()) {
+    connect(&m_mdns, &MDNSDiscovery::servicesChangedAt, this, &BonjourSync::servicesChanged);
+    connect(&m_mdns, &MDNSDiscovery::deviceInfoModelsChanged, this, &BonjourSync::modelsChanged);
+    connect(&m_scan, &ScanController::hostAppended, this, &BonjourSync::hostChanged);
+    connect(&m_scan, &ScanController::hostUpdated, this, &BonjourSync::hostChanged);
+    connect(&m_scan, &ScanController::hostsReset, this, &BonjourSync::hostsReplaced);
+}
+
+void BonjourSync::hostChanged(int index) {
+    if (m_applying || m_everyHost) {
+        return; // its own writes change nothing the browser says
+    }
+    m_positions.push_back(static_cast<std::size_t>(index));
+    schedule();
+}
+
+void BonjourSync::hostsReplaced() {
+    m_everyHost = true;
+    m_positions.clear();
+    schedule();
+}
+
+void BonjourSync::servicesChanged(const std::set<std::string>& addresses) {
+    if (addresses.empty()) {
+        return;
+    }
+    m_addresses.insert(addresses.begin(), addresses.end());
+    schedule();
+}
+
+void BonjourSync::modelsChanged() {
+    if (m_mdns.deviceInfoModels() == m_models) {
+        return;
+    }
+    m_models = m_mdns.deviceInfoModels();
+    // Any host's name may be the key of a model.
+    m_everyHost = true;
+    m_positions.clear();
+    schedule();
+}
+
+void BonjourSync::schedule() {
+    if (m_scheduled) {
+        return;
+    }
+    m_scheduled = true;
+    // Queued with this object as context: gone by then, the call is dropped.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_scheduled = false;
+            syncNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void BonjourSync::syncNow() {
+    if (!m_everyHost && m_positions.empty() && m_addresses.empty()) {
+        return;
+    }
+    const bool everyHost = std::exchange(m_everyHost, false);
+    std::vector<std::size_t> positions = std::exchange(m_positions, {});
+    const std::set<std::string> addresses = std::exchange(m_addresses, {});
+    const auto lookup = [this](const Host& host) { return m_mdns.info(host); };
+
+    m_applying = true;
+    if (everyHost) {
+        m_scan.applyBonjour(lookup);
+    } else {
+        const auto listed = m_scan.positionsOf(addresses);
+        positions.insert(positions.end(), listed.begin(), listed.end());
+        std::sort(positions.begin(), positions.end());
+        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+        m_scan.applyBonjour(lookup, positions);
+    }
+    m_applying = false;
+}
+
+} // namespace quarry

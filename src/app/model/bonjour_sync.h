@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstddef>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace quarry {
+
+class MDNSDiscovery;
+class ScanController;
+
+// Keeps the hosts' Bonjour fields in step with the browser. A burst of changes leads to one
+// synchronisation, run later on the main thread and never inside the notification, and it looks
+// only at the hosts the changes concern: those that arrived or changed, and those at addresses
+// whose services changed. A new host list or new device-information models concern every host.
+class BonjourSync : public QObject {
+    Q_OBJECT
+
+public:
+    BonjourSync(ScanController& scan, MDNSDiscovery& mdns, QObject* parent = nullptr);
+
+    // Runs the pending synchronisation at once; nothing when nothing changed.
+    void syncNow();
+
+private:
+    void hostChanged(int index);
+    void hostsReplaced();
+    void servicesChanged(const std::set<std::string>& addresses);
+    void modelsChanged();
+    void schedule();
+
+    ScanController& m_scan;
+    MDNSDiscovery& m_mdns;
+    // What changed since the last synchronisation.
+    bool m_everyHost = false;
+    std::vector<std::size_t> m_positions;
+    std::set<std::string> m_addresses;
+    // The models last looked at: the browser announces its table also when it is unchanged.
+    std::map<std::string, std::string> m_models;
+    bool m_scheduled = false;
+    bool m_applying = false;
+};
+
+} // namespace quarry
