@@ -26,7 +26,7 @@ public:
     void start(const std::vector<std::string>&, Callbacks callbacks) override {
         std::vector<quarry::BrowseResult> results;
         for (int i = 0; i < m_services; ++i) {
-            results.push_back({"Device " + std::to_string(i), "local.", 2, std::nullopt});
+            results.push_back({"Device " + std::to_string(i), "local.", 2, std::nullopt, {}});
         }
         // Callbacks come from the network's thread in the real browser.
         std::thread([callbacks, results] { callbacks.results("_http._tcp", results); }).join();

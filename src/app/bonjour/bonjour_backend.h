@@ -10,20 +10,25 @@
 
 namespace quarry {
 
+// Where a resolution reached the service.
+struct ResolvedEndpoint {
+    std::string ip; // dotted quad
+    std::uint16_t port = 0;
+
+    bool operator==(const ResolvedEndpoint&) const = default;
+};
+
 // One announced service instance as a browser reports it.
 struct BrowseResult {
     std::string instance; // raw instance name, before any name rule
     std::string domain;   // "local."
     int interfaceIndex = 0;
     std::optional<TxtRecord> txt;
+    // Where its records point now: each port of its service records with each IPv4 address of
+    // their host, as heard so far; empty when none has been heard.
+    std::vector<ResolvedEndpoint> endpoints;
 
     bool operator==(const BrowseResult&) const = default;
-};
-
-// Where a resolution reached the service.
-struct ResolvedEndpoint {
-    std::string ip; // dotted quad
-    std::uint16_t port = 0;
 };
 
 // What the Bonjour browser needs from the network: browsing a list of service types, resolving

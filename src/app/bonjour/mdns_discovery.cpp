@@ -31,6 +31,15 @@ template <typename Fn> void onMainThread(QPointer<MDNSDiscovery> target, Fn fn) 
         Qt::QueuedConnection);
 }
 
+// Whether an announcement's records point at this address and port; an announcement whose
+// records have not been heard says nothing against it.
+bool pointsAt(const BrowseResult& result, const std::string& ip,
+              const std::optional<std::uint16_t>& port) {
+    return result.endpoints.empty() ||
+           std::any_of(result.endpoints.begin(), result.endpoints.end(),
+                       [&](const ResolvedEndpoint& e) { return e.ip == ip && port == e.port; });
+}
+
 std::string firstLabel(const std::string& hostname) {
     std::size_t start = 0;
     while (start <= hostname.size()) {
@@ -111,6 +120,8 @@ void MDNSDiscovery::stop() {
         m_backend.reset();
     }
     m_connections.clear();
+    m_announced.clear();
+    m_unreached.clear();
     m_inventory = {};
     std::set<std::string> gone;
     for (const auto& [ip, records] : m_servicesByIP) {
@@ -160,34 +171,71 @@ void MDNSDiscovery::handle(const std::vector<BrowseResult>& results, const std::
         ids.insert(key);
     }
     for (const auto& key : m_inventory.reconcile(ids, type)) {
+        m_announced.erase(key);
+        m_unreached.erase(key);
         const auto it = m_connections.find(key);
         if (it != m_connections.end()) {
             m_backend->cancelResolve(it->second.id);
             m_connections.erase(it);
         }
     }
+    for (const auto& [key, entry] : current) {
+        m_announced[key] = {entry.result, type, displayType, entry.name, entry.model};
+        // A service whose records now point elsewhere leaves its old address and is resolved
+        // again at the new one.
+        const auto record = m_inventory.records.find(key);
+        if (record != m_inventory.records.end() &&
+            !pointsAt(entry.result, record->second.ip, record->second.port)) {
+            m_inventory.records.erase(record);
+        }
+    }
     rebuild();
 
-    QPointer<MDNSDiscovery> self(this);
     for (const auto& [key, entry] : current) {
-        const auto token = m_inventory.tokens.find(key);
-        if (m_connections.count(key) != 0 || m_inventory.records.count(key) != 0 ||
-            token == m_inventory.tokens.end()) {
-            continue;
-        }
-        const std::uint64_t serial = ++m_nextSerial;
-        const ServiceRecord pending{displayType, type, entry.name, {}, std::nullopt, entry.model};
-        const auto id =
-            m_backend->resolve(entry.result, type,
-                               [self, run, key = key, tokenValue = token->second, serial,
-                                pending](std::optional<ResolvedEndpoint> endpoint) {
-                                   onMainThread(self, [=](MDNSDiscovery* d) {
-                                       d->resolved(run, key, tokenValue, serial, pending, endpoint);
-                                   });
+        resolve(key, m_announced.at(key), run);
+    }
+}
+
+void MDNSDiscovery::resolve(const std::string& key, const Announced& announced, std::uint64_t run) {
+    const auto token = m_inventory.tokens.find(key);
+    if (m_connections.count(key) != 0 || m_inventory.records.count(key) != 0 ||
+        token == m_inventory.tokens.end()) {
+        return;
+    }
+    m_unreached.erase(key);
+    const std::uint64_t serial = ++m_nextSerial;
+    const ServiceRecord pending{announced.displayType, announced.type, announced.name, {},
+                                std::nullopt,          announced.model};
+    QPointer<MDNSDiscovery> self(this);
+    const auto id =
+        m_backend->resolve(announced.result, announced.type,
+                           [self, run, key, tokenValue = token->second, serial,
+                            pending](std::optional<ResolvedEndpoint> endpoint) {
+                               onMainThread(self, [=](MDNSDiscovery* d) {
+                                   d->resolved(run, key, tokenValue, serial, pending, endpoint);
                                });
-        m_connections[key] = {serial, id};
-        QTimer::singleShot(kResolveTimeoutMs, Qt::PreciseTimer, this,
-                           [this, run, key = key, serial] { timedOut(run, key, serial); });
+                           });
+    m_connections[key] = {serial, id};
+    QTimer::singleShot(kResolveTimeoutMs, Qt::PreciseTimer, this,
+                       [this, run, key, serial] { timedOut(run, key, serial); });
+}
+
+void MDNSDiscovery::retryResolutions(const std::string& ip) {
+    if (!m_backend) {
+        return;
+    }
+    std::vector<std::string> keys;
+    for (const auto& key : m_unreached) {
+        const auto announced = m_announced.find(key);
+        if (announced != m_announced.end() &&
+            std::any_of(announced->second.result.endpoints.begin(),
+                        announced->second.result.endpoints.end(),
+                        [&ip](const ResolvedEndpoint& e) { return e.ip == ip; })) {
+            keys.push_back(key);
+        }
+    }
+    for (const auto& key : keys) {
+        resolve(key, m_announced.at(key), m_generation);
     }
 }
 
@@ -200,7 +248,11 @@ void MDNSDiscovery::resolved(std::uint64_t run, const std::string& key,
     }
     const auto it = m_connections.find(key);
     const bool current = it != m_connections.end() && it->second.serial == serial;
-    if (endpoint) {
+    const auto announced = m_announced.find(key);
+    // Reached where its records pointed when it started, not where they point now.
+    const bool moved = endpoint && announced != m_announced.end() &&
+                       !pointsAt(announced->second.result, endpoint->ip, endpoint->port);
+    if (endpoint && !moved) {
         ServiceRecord record = pending;
         record.ip = endpoint->ip;
         record.port = endpoint->port;
@@ -209,6 +261,11 @@ void MDNSDiscovery::resolved(std::uint64_t run, const std::string& key,
     }
     if (current) {
         m_connections.erase(it);
+        if (moved) {
+            resolve(key, announced->second, run);
+        } else if (!endpoint && announced != m_announced.end()) {
+            m_unreached.insert(key);
+        }
     }
 }
 
@@ -220,6 +277,9 @@ void MDNSDiscovery::timedOut(std::uint64_t run, const std::string& key, std::uin
     if (it != m_connections.end() && it->second.serial == serial) {
         m_backend->cancelResolve(it->second.id);
         m_connections.erase(it);
+        if (m_announced.count(key) != 0) {
+            m_unreached.insert(key);
+        }
     }
 }
 

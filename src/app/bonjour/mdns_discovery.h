@@ -66,6 +66,10 @@ public:
     std::vector<ServiceCatalogEntry> serviceCatalog() const;
     std::vector<ServiceCatalogEntry> serviceCatalog(bool english) const;
 
+    // Tries again, at once, the services pointing at this address whose last resolution failed
+    // (its host has just been found alive: a port closed then may be open now).
+    void retryResolutions(const std::string& ip);
+
     // The name rules (bonjour_names.h), as members of the browser.
     static std::string displayService(std::string_view text);
     static std::string cleanName(std::string_view rawName, std::string_view type);
@@ -85,8 +89,18 @@ private:
         BonjourBackend::ResolveId id = 0;
     };
 
+    // The latest announcement of a service key.
+    struct Announced {
+        BrowseResult result;
+        std::string type;
+        std::string displayType;
+        std::string name;
+        std::optional<std::string> model;
+    };
+
     void handle(const std::vector<BrowseResult>& results, const std::string& type,
                 const std::string& displayType, std::uint64_t run);
+    void resolve(const std::string& key, const Announced& announced, std::uint64_t run);
     void resolved(std::uint64_t run, const std::string& key, BonjourInventory::Token token,
                   std::uint64_t serial, const ServiceRecord& pending,
                   const std::optional<ResolvedEndpoint>& endpoint);
@@ -101,6 +115,9 @@ private:
     std::map<std::string, std::string> m_deviceInfoModels;
     std::unique_ptr<BonjourBackend> m_backend; // browsing exactly while present
     std::map<std::string, Connection> m_connections;
+    std::map<std::string, Announced> m_announced;
+    // Keys whose last resolution failed, retried when a scan finds their address alive.
+    std::set<std::string> m_unreached;
     BonjourInventory m_inventory;
     std::optional<std::string> m_networkFingerprint;
     std::uint64_t m_generation = 0;

@@ -53,6 +53,17 @@ DnsName serviceName(const std::string& type, const std::string& domain) {
     return name;
 }
 
+// The most recently heard of these records, or none.
+const mdns::MdnsCache::Entry* newest(const std::vector<const mdns::MdnsCache::Entry*>& entries) {
+    const mdns::MdnsCache::Entry* out = nullptr;
+    for (const auto* entry : entries) {
+        if (out == nullptr || entry->received > out->received) {
+            out = entry;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::vector<LinkAddress> multicastLinkAddresses() {
@@ -307,16 +318,16 @@ struct MdnsQuerier::Engine {
                 !DnsName{{target.labels.begin() + 1, target.labels.end()}}.sameAs(ptrName)) {
                 continue;
             }
-            BrowseResult result{target.labels.front(), "local.", entry->interfaceIndex, {}};
-            const mdns::MdnsCache::Entry* newest = nullptr;
-            for (const auto* txt : cache.find(target, rrtype::TXT, entry->interfaceIndex)) {
-                if (newest == nullptr || txt->received > newest->received) {
-                    newest = txt;
-                }
+            BrowseResult result{target.labels.front(), "local.", entry->interfaceIndex, {}, {}};
+            if (const auto* txt = newest(cache.find(target, rrtype::TXT, entry->interfaceIndex))) {
+                result.txt = TxtRecord::fromStrings(std::get<mdns::TxtStrings>(txt->record.data));
             }
-            if (newest != nullptr) {
-                result.txt =
-                    TxtRecord::fromStrings(std::get<mdns::TxtStrings>(newest->record.data));
+            for (const auto* srv : cache.find(target, rrtype::SRV, entry->interfaceIndex)) {
+                const auto& data = std::get<mdns::SrvData>(srv->record.data);
+                for (const auto* a : cache.find(data.target, rrtype::A, entry->interfaceIndex)) {
+                    result.endpoints.push_back(
+                        {dottedQuad(std::get<mdns::Ipv4Bytes>(a->record.data)), data.port});
+                }
             }
             const bool seen = std::any_of(out.begin(), out.end(), [&](const BrowseResult& r) {
                 return r.instance == result.instance && r.interfaceIndex == result.interfaceIndex;
@@ -438,12 +449,11 @@ struct MdnsQuerier::Engine {
         asio::steady_timer wait(io);
         while (!r->cancelled && Clock::now() < deadline) {
             srv.reset();
-            const auto srvs = cache.find(instanceName, rrtype::SRV, ifindex);
-            if (!srvs.empty()) {
-                srv = std::get<mdns::SrvData>(srvs.front()->record.data);
-                const auto as = cache.find(srv->target, rrtype::A, ifindex);
-                if (!as.empty()) {
-                    ip = std::get<mdns::Ipv4Bytes>(as.front()->record.data);
+            // The newest records: a device that moved still has its old ones for a second.
+            if (const auto* srvEntry = newest(cache.find(instanceName, rrtype::SRV, ifindex))) {
+                srv = std::get<mdns::SrvData>(srvEntry->record.data);
+                if (const auto* a = newest(cache.find(srv->target, rrtype::A, ifindex))) {
+                    ip = std::get<mdns::Ipv4Bytes>(a->record.data);
                     break;
                 }
             }

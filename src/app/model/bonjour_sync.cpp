@@ -6,6 +6,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quarry {
 
@@ -27,6 +28,7 @@ void BonjourSync::hostChanged(int index) {
 }
 
 void BonjourSync::hostsReplaced() {
+    m_alive.clear();
     m_everyHost = true;
     m_positions.clear();
     schedule();
@@ -77,15 +79,36 @@ void BonjourSync::syncNow() {
 
     m_applying = true;
     if (everyHost) {
+        positions.resize(m_scan.hosts().size());
+        std::iota(positions.begin(), positions.end(), std::size_t{0});
         m_scan.applyBonjour(lookup);
     } else {
-        const auto listed = m_scan.positionsOf(addresses);
-        positions.insert(positions.end(), listed.begin(), listed.end());
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-        m_scan.applyBonjour(lookup, positions);
+        auto all = positions;
+        const auto listed = m_scan.positionsOf(addresses);
+        all.insert(all.end(), listed.begin(), listed.end());
+        std::sort(all.begin(), all.end());
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        m_scan.applyBonjour(lookup, all);
     }
     m_applying = false;
+    retryWhereFoundAlive(positions);
+}
+
+void BonjourSync::retryWhereFoundAlive(const std::vector<std::size_t>& positions) {
+    const auto& hosts = m_scan.hosts();
+    m_alive.resize(hosts.size());
+    for (const std::size_t i : positions) {
+        if (i >= hosts.size()) {
+            continue;
+        }
+        const bool alive = hosts[i].status == Host::Status::alive;
+        if (alive && !m_alive[i]) {
+            m_mdns.retryResolutions(hosts[i].ip);
+        }
+        m_alive[i] = alive;
+    }
 }
 
 } // namespace quarry

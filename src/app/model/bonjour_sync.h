@@ -17,6 +17,7 @@ class ScanController;
 // synchronisation, run later on the main thread and never inside the notification, and it looks
 // only at the hosts the changes concern: those that arrived or changed, and those at addresses
 // whose services changed. A new host list or new device-information models concern every host.
+// A host found alive again has the failed resolutions of services at its address tried again.
 class BonjourSync : public QObject {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ private:
     void servicesChanged(const std::set<std::string>& addresses);
     void modelsChanged();
     void schedule();
+    void retryWhereFoundAlive(const std::vector<std::size_t>& positions);
 
     ScanController& m_scan;
     MDNSDiscovery& m_mdns;
@@ -41,6 +43,8 @@ private:
     std::set<std::string> m_addresses;
     // The models last looked at: the browser announces its table also when it is unchanged.
     std::map<std::string, std::string> m_models;
+    // Per position, whether the host was alive at the last synchronisation that looked at it.
+    std::vector<bool> m_alive;
     bool m_scheduled = false;
     bool m_applying = false;
 };

@@ -111,6 +111,59 @@ TEST_F(BrowserTest, FailedResolutionIsTriedAgainAtTheNextChange) {
     EXPECT_TRUE(net.pending("Laser"));
 }
 
+// A device that moves to another address takes its services along: they leave the old address
+// at once and are resolved again at the new one; a resolution that still reaches the old
+// address lands nowhere and starts over.
+TEST_F(BrowserTest, AServiceFollowsItsAddressRecords) {
+    net.announce("_rfb._tcp", "Studio");
+    net.pointAt("_rfb._tcp", "Studio", {{"10.77.1.41", 5900}});
+    settle();
+    net.complete(net.pending("Studio").value(), ResolvedEndpoint{"10.77.1.41", 5900});
+    settle();
+    ASSERT_EQ(discovery.services("10.77.1.41").size(), 1u);
+
+    net.pointAt("_rfb._tcp", "Studio", {{"10.77.1.52", 5900}});
+    settle();
+    EXPECT_TRUE(discovery.services("10.77.1.41").empty());
+    const auto again = net.pending("Studio");
+    ASSERT_TRUE(again);
+    net.pointAt("_rfb._tcp", "Studio", {{"10.77.1.63", 5900}});
+    settle();
+    net.complete(*again, ResolvedEndpoint{"10.77.1.52", 5900});
+    settle();
+    EXPECT_TRUE(discovery.servicesByIP().empty());
+    net.complete(net.pending("Studio").value(), ResolvedEndpoint{"10.77.1.63", 5900});
+    settle();
+    EXPECT_EQ(discovery.services("10.77.1.63").size(), 1u);
+
+    // A new port at the same address is a move too.
+    net.pointAt("_rfb._tcp", "Studio", {{"10.77.1.63", 5901}});
+    settle();
+    EXPECT_TRUE(discovery.servicesByIP().empty());
+    EXPECT_TRUE(net.pending("Studio"));
+}
+
+// A service whose port refused the connection check is tried again when its address is found
+// alive, not only at the next change of its type.
+TEST_F(BrowserTest, AFailedResolutionIsTriedAgainWhenItsAddressIsFoundAlive) {
+    net.announce("_rfb._tcp", "Studio");
+    net.pointAt("_rfb._tcp", "Studio", {{"10.77.1.41", 5900}});
+    settle();
+    net.complete(net.pending("Studio").value(), std::nullopt);
+    settle();
+    discovery.retryResolutions("10.77.1.99");
+    EXPECT_FALSE(net.pending("Studio")) << "another address";
+
+    discovery.retryResolutions("10.77.1.41");
+    const auto retried = net.pending("Studio");
+    ASSERT_TRUE(retried);
+    net.complete(*retried, ResolvedEndpoint{"10.77.1.41", 5900});
+    settle();
+    EXPECT_EQ(discovery.services("10.77.1.41").size(), 1u);
+    discovery.retryResolutions("10.77.1.41");
+    EXPECT_FALSE(net.pending("Studio")) << "resolved already";
+}
+
 TEST_F(BrowserTest, ResolutionTimesOutAfterThreeSeconds) {
     net.announce("_rfb._tcp", "Mac");
     settle();
@@ -176,7 +229,7 @@ TEST_F(BrowserTest, StaleEventsAfterStopDoNothing) {
     discovery.stop();
     discovery.start();
     done(ResolvedEndpoint{"10.77.1.45", 22});
-    results("_ssh._tcp", {BrowseResult{"box", "local.", 2, std::nullopt}});
+    results("_ssh._tcp", {BrowseResult{"box", "local.", 2, std::nullopt, {}}});
     settle();
     EXPECT_TRUE(discovery.servicesByIP().empty());
     EXPECT_FALSE(net.pending("box"));

@@ -85,6 +85,30 @@ TEST_F(BonjourSyncTest, FindingsReachHostsWhicheverComesFirst) {
     endRun();
 }
 
+// A service whose port was closed when it was announced appears once a scan finds its host alive
+// and the port has opened meanwhile.
+TEST_F(BonjourSyncTest, AFailedServiceIsTriedAgainWhenAScanFindsItsHostAlive) {
+    bonjour.announce("_rfb._tcp", "Studio Mac");
+    bonjour.pointAt("_rfb._tcp", "Studio Mac", {{"10.0.0.5", 5900}});
+    settle();
+    bonjour.complete(bonjour.pending("Studio Mac").value(), std::nullopt);
+    settle();
+
+    startRun();
+    Host silent = aliveHost("10.0.0.5");
+    silent.status = Host::Status::dead;
+    feed({HostEvent{silent}});
+    EXPECT_FALSE(bonjour.pending("Studio Mac")) << "not found alive";
+
+    feed({HostEvent{aliveHost("10.0.0.5")}});
+    const auto retried = bonjour.pending("Studio Mac");
+    ASSERT_TRUE(retried);
+    bonjour.complete(*retried, ResolvedEndpoint{"10.0.0.5", 5900});
+    settle();
+    EXPECT_EQ(host("10.0.0.5").services, std::vector<std::string>{"Partage d'écran"});
+    endRun();
+}
+
 // A reopened scan keeps the services it was saved with while the browser knows nothing of its
 // hosts; what the browser does find still replaces them.
 TEST_F(BonjourSyncTest, SavedServicesStayUntilTheBrowserFindsSome) {

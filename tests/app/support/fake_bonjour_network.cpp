@@ -61,7 +61,7 @@ void FakeBonjourNetwork::publish(const std::string& type) {
 
 void FakeBonjourNetwork::announce(const std::string& type, const std::string& instance, int ifindex,
                                   std::vector<std::string> txt) {
-    BrowseResult r{instance, "local.", ifindex, std::nullopt};
+    BrowseResult r{instance, "local.", ifindex, std::nullopt, {}};
     if (!txt.empty()) {
         r.txt = TxtRecord::fromStrings(txt);
     }
@@ -72,6 +72,12 @@ void FakeBonjourNetwork::announce(const std::string& type, const std::string& in
 void FakeBonjourNetwork::withdraw(const std::string& type, const std::string& instance,
                                   int ifindex) {
     announced[type].erase(instance + "|" + std::to_string(ifindex));
+    publish(type);
+}
+
+void FakeBonjourNetwork::pointAt(const std::string& type, const std::string& instance,
+                                 std::vector<ResolvedEndpoint> endpoints, int ifindex) {
+    announced[type].at(instance + "|" + std::to_string(ifindex)).endpoints = std::move(endpoints);
     publish(type);
 }
 

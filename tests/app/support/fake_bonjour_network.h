@@ -40,6 +40,10 @@ struct FakeBonjourNetwork {
     void announce(const std::string& type, const std::string& instance, int ifindex = 2,
                   std::vector<std::string> txt = {});
     void withdraw(const std::string& type, const std::string& instance, int ifindex = 2);
+    // Points an announced instance's records at these endpoints, as its device's address
+    // records change.
+    void pointAt(const std::string& type, const std::string& instance,
+                 std::vector<ResolvedEndpoint> endpoints, int ifindex = 2);
     // The pending (not cancelled) resolution of an instance, if any.
     std::optional<BonjourBackend::ResolveId> pending(const std::string& instance, int ifindex = 2);
     void complete(BonjourBackend::ResolveId id, std::optional<ResolvedEndpoint> endpoint);

@@ -43,7 +43,8 @@ void InstantBonjour::announce(std::vector<Service> services) {
     m_services = std::move(services);
     std::map<std::string, std::vector<BrowseResult>> byType;
     for (const auto& service : m_services) {
-        byType[service.type].push_back(BrowseResult{service.instance, "local.", 2, std::nullopt});
+        byType[service.type].push_back(
+            BrowseResult{service.instance, "local.", 2, std::nullopt, {}});
     }
     for (const auto& [type, results] : byType) {
         m_callbacks.results(type, results);
