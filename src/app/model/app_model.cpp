@@ -91,11 +91,12 @@ std::optional<std::int64_t> AppModel::buildNumber(const std::optional<std::strin
 void AppModel::readPreferences() {
     m_showSidebar = m_defaults->boolean(sidebarKey).value_or(true);
     m_showInspector = m_defaults->boolean(inspectorKey).value_or(true);
+    m_defaultProfile = fromRawValue<ScanProfile>(m_defaults->string(profileKey).value_or(""))
+                           .value_or(ScanProfile::standard);
 }
 
 void AppModel::handSettingsToController() {
-    m_scan->setProfile(fromRawValue<ScanProfile>(m_defaults->string(profileKey).value_or(""))
-                           .value_or(ScanProfile::standard));
+    m_scan->setProfile(m_defaultProfile);
     m_scan->setRescanInterval(
         fromRawValue<RescanInterval>(m_defaults->string(rescanKey).value_or(""))
             .value_or(RescanInterval::off));
@@ -252,8 +253,16 @@ void AppModel::toggleSort(SortKey key) {
 // --- Preferences handed to the controller --------------------------------------------------
 
 void AppModel::setDefaultProfile(ScanProfile profile) {
+    const bool changed = profile != m_defaultProfile;
+    m_defaultProfile = profile;
     m_defaults->setString(profileKey, std::string(rawValue(profile)));
-    m_scan->setProfile(profile);
+    // A running scan keeps its profile; the next one copies defaultProfile anyway.
+    if (!m_scan->state().isScanning()) {
+        m_scan->setProfile(profile);
+    }
+    if (changed) {
+        emit defaultProfileChanged();
+    }
 }
 
 void AppModel::setRescanInterval(RescanInterval interval) {

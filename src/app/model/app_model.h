@@ -179,8 +179,12 @@ public:
     void toggleSort(SortKey key);
 
     // --- Preferences handed to the controller ----------------------------------------------
-    // The user's choice: stored, then handed to the controller, which owns the value (read it
-    // and follow its changes there). A running scan keeps the profile it started with.
+    // The user's choice of profile, which the profile controls show. The controller's own
+    // profile is the one of its current or next run: a running scan, and the automatic rescans
+    // that follow it, keep theirs until the next start copies this one.
+    ScanProfile defaultProfile() const { return m_defaultProfile; }
+    // Stores the preference; the controller takes the profile unless a scan is running. The
+    // rescan interval and unresponsive hosts are the controller's: read and follow them there.
     void setDefaultProfile(ScanProfile profile);
     void setRescanInterval(RescanInterval interval);
     void setShowDeadHosts(bool shown);
@@ -263,6 +267,7 @@ signals:
     void exportVisibleOnlyChanged();
     void subnetInputChanged();
     void sortChoiceChanged();
+    void defaultProfileChanged();
     void languageChanged();
     void statusFlashChanged();
     void statusMessageChanged();
@@ -311,6 +316,7 @@ private:
     std::optional<std::string> m_statusFlash;
     std::unique_ptr<TimerHandle> m_flashTimer;
     SortChoice m_sortChoice;
+    ScanProfile m_defaultProfile = ScanProfile::standard;
     AppLanguage m_language = AppLanguage::system;
     std::unique_ptr<BonjourSync> m_bonjourSync;
 

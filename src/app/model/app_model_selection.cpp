@@ -19,6 +19,7 @@ std::string_view trimmedSpacesAndTabs(std::string_view text) {
 } // namespace
 
 void AppModel::startScan() {
+    m_scan->setProfile(m_defaultProfile);
     m_scan->start();
     // The error also stays in the status line after the flash, until the controller clears it.
     if (const auto& error = m_scan->lastError()) {

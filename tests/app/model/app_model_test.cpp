@@ -75,6 +75,7 @@ TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
         EXPECT_EQ(model.showSidebar(), c.sidebar);
         EXPECT_EQ(model.showInspector(), c.inspector);
         // Handed to the controller; reading wrote nothing back.
+        EXPECT_EQ(model.defaultProfile(), c.profile);
         EXPECT_EQ(model.scan().profile(), c.profile);
         EXPECT_EQ(model.scan().rescanInterval(), c.rescan);
         EXPECT_EQ(model.scan().showDeadHosts(), c.showDead);
@@ -146,21 +147,27 @@ TEST_F(AppModelTest, PreferenceFailuresAreAlertsOneAtATimeInTheCurrentLanguage) 
     EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.inspector"), false);
 }
 
-// Also the automatic rescan that follows the run takes the new profile.
+// The automatic rescan starts the controller directly, so it keeps the run's profile too;
+// only the user's next start takes the new one.
 TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {
     model().setRescanInterval(RescanInterval::m1);
     startRun();
     ASSERT_TRUE(controller().state().isScanning());
     model().setDefaultProfile(ScanProfile::deep);
     EXPECT_EQ(store->string("quarrymap.profile"), "deep");
-    EXPECT_EQ(controller().profile(), ScanProfile::deep);
+    EXPECT_EQ(model().defaultProfile(), ScanProfile::deep);
+    EXPECT_EQ(controller().profile(), ScanProfile::standard);
 
     endRun();
     timers->advance(std::chrono::minutes(1));
     settle();
-    ASSERT_EQ(scan.calls().size(), 2u);
+    endRun();
+    model().startScan();
+    settle();
+    ASSERT_EQ(scan.calls().size(), 3u);
     EXPECT_EQ(scan.calls()[0].profile, ScanProfile::standard);
-    EXPECT_EQ(scan.calls()[1].profile, ScanProfile::deep);
+    EXPECT_EQ(scan.calls()[1].profile, ScanProfile::standard);
+    EXPECT_EQ(scan.calls()[2].profile, ScanProfile::deep);
 }
 
 TEST_F(AppModelTest, WithServicesOffNothingStarts) {

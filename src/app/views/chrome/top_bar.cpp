@@ -163,8 +163,8 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
             [this] { m_sidebarToggle->setActive(m_model.showSidebar()); });
     connect(&m_model, &AppModel::showInspectorChanged, this,
             [this] { m_inspectorToggle->setActive(m_model.showInspector()); });
-    connect(&scan, &ScanController::profileChanged, this,
-            [this] { m_profilePicker->setProfile(m_model.scan().profile()); });
+    connect(&m_model, &AppModel::defaultProfileChanged, this,
+            [this] { m_profilePicker->setProfile(m_model.defaultProfile()); });
     connect(&m_model, &AppModel::searchFocusRequested, this,
             [this] { m_searchField->takeFocus(); });
     connect(&m_model, &AppModel::rangeEditCommitRequested, m_rangeField, &CommitField::commit);
@@ -178,7 +178,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
 
     m_sidebarToggle->setActive(m_model.showSidebar());
     m_inspectorToggle->setActive(m_model.showInspector());
-    m_profilePicker->setProfile(scan.profile());
+    m_profilePicker->setProfile(m_model.defaultProfile());
     m_searchField->setText(qtext(scan.searchQuery()));
     followRange();
     followImportedTargets();

@@ -72,10 +72,11 @@ PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
 
-    for (auto signal : {&ScanController::profileChanged, &ScanController::rescanIntervalChanged,
-                        &ScanController::showDeadHostsChanged}) {
+    for (auto signal :
+         {&ScanController::rescanIntervalChanged, &ScanController::showDeadHostsChanged}) {
         connect(&model.scan(), signal, this, &PreferencesView::sync);
     }
+    connect(&model, &AppModel::defaultProfileChanged, this, &PreferencesView::sync);
     connect(&model, &AppModel::showSidebarChanged, this, &PreferencesView::sync);
     connect(&model, &AppModel::showInspectorChanged, this, &PreferencesView::sync);
     connect(&model.updater(), &KettleUpdater::autoCheckOnLaunchChanged, this,
@@ -195,8 +196,8 @@ void PreferencesView::sync() {
     const QSignalBlocker inspector(m_inspector);
     const QSignalBlocker launch(m_launchCheck);
     const ScanController& scan = m_model.scan();
-    m_profile->setCurrentIndex(indexOf(scan.profile()));
-    m_description->setText(QString::fromStdString(description(scan.profile())));
+    m_profile->setCurrentIndex(indexOf(m_model.defaultProfile()));
+    m_description->setText(QString::fromStdString(description(m_model.defaultProfile())));
     m_rescan->setCurrentIndex(indexOf(scan.rescanInterval()));
     m_language->setCurrentIndex(indexOf(m_model.language()));
     m_deadHosts->setChecked(scan.showDeadHosts());

@@ -289,11 +289,11 @@ void MenuCommands::connectModel() {
          {&ScanController::stateChanged, &ScanController::canStartChanged,
           &ScanController::hostsChanged, &ScanController::selectionChanged,
           &ScanController::diffBaselineChanged, &ScanController::portScanInProgressChanged,
-          &ScanController::showDeadHostsChanged, &ScanController::profileChanged,
-          &ScanController::rescanIntervalChanged}) {
+          &ScanController::showDeadHostsChanged, &ScanController::rescanIntervalChanged}) {
         connect(&scan, signal, this, &MenuCommands::refresh);
     }
-    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged}) {
+    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged,
+                        &AppModel::defaultProfileChanged}) {
         connect(&m_model, signal, this, &MenuCommands::refresh);
     }
     connect(&m_model, &AppModel::languageChanged, this, [this] {
@@ -394,7 +394,7 @@ void MenuCommands::refresh() {
                                           : qtext(L("Afficher la fiche", "Show Inspector")));
     m_actions.at(C::showUnresponsive)->setChecked(scan.showDeadHosts());
     for (auto& [profile, action] : m_profileActions) {
-        const auto prefix = profile == scan.profile() ? QStringLiteral("✓ ") : QString();
+        const auto prefix = profile == m_model.defaultProfile() ? QStringLiteral("✓ ") : QString();
         action->setText(prefix + qtext(label(profile)));
     }
     m_rescanActions.at(scan.rescanInterval())->setChecked(true);
