@@ -39,6 +39,15 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     listenToPreferenceFailures();
     connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
             [this](int sent, int failed) { m_hostActions.reportWake(sent, failed); });
+    m_documentReader = std::make_unique<SavedScanReader>(
+        [this](const std::filesystem::path& file, SavedScanReader::Outcome document) {
+            showOpenedDocument(file, std::move(document));
+        });
+    connect(m_documentReader.get(), &SavedScanReader::fileChanged, this, [this] {
+        emit openingFileChanged();
+        emit isIndeterminateChanged();
+        emit statusMessageChanged();
+    });
 
     if (startServices) {
         this->startServices(parts.arguments, parts.environment);

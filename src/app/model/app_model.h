@@ -2,6 +2,7 @@
 
 #include "app/model/export_format.h"
 #include "app/model/host_actions.h"
+#include "app/model/saved_scan_reader.h"
 #include "app/model/sort_choice.h"
 #include "app/ping_monitor.h"
 #include "app/platform/clock.h"
@@ -200,8 +201,11 @@ public:
     // The transient message when one is shown, else the target error, else what the run is
     // doing, in the current language.
     std::string statusMessage() const;
-    // The progress bar cannot show a fraction: name resolution, ports, banners or a port scan.
+    // The progress bar cannot show a fraction: name resolution, ports, banners, a port scan,
+    // or a saved scan being read.
     bool isIndeterminate() const;
+    // A run, or a saved scan being read: the progress bar and the status line's spinner show.
+    bool isBusy() const;
     const std::optional<std::string>& statusFlash() const { return m_statusFlash; }
     // Shows `message` in the status line for `duration`; a newer message replaces it and gets
     // its own full time. `isError` changes nothing shown.
@@ -231,8 +235,12 @@ public:
     // Each shows its dialog; a cancelled dialog does nothing. Success is flashed, failure is
     // an alert, and a failure changes neither the results, the baseline nor the target list.
     void openSnapshotPanel();
-    // Opens a saved scan (whatever its name); also for files dropped or named at launch.
+    // Opens a saved scan (whatever its name); also for files dropped or named at launch. The
+    // file is read and decoded on a worker thread and shown when done; until then the window
+    // keeps the current results. A later open, or a scan the user starts, drops this one.
     void open(const std::filesystem::path& file);
+    // The saved scan being read, until it is shown or its failure is an alert.
+    const std::optional<std::filesystem::path>& openingFile() const;
     // Nothing without hosts. The file is replaced in one step or left whole.
     void saveSnapshotPanel();
     void compareSnapshotPanel();
@@ -272,6 +280,7 @@ signals:
     void statusFlashChanged();
     void statusMessageChanged();
     void isIndeterminateChanged();
+    void openingFileChanged();
 
 private:
     void readPreferences();
@@ -281,6 +290,7 @@ private:
     // Failures of the preferences file become alerts, one at a time, worded when shown.
     void listenToPreferenceFailures();
     void showPreferencesNotice(const PreferencesNotice& notice);
+    void showOpenedDocument(const std::filesystem::path& file, SavedScanReader::Outcome document);
     // Keeps the hosts' Bonjour fields in step with the browser from now on.
     void observeBonjour();
     void setStatusFlash(std::optional<std::string> message);
@@ -322,6 +332,8 @@ private:
 
     // Loads the vendor registry early; joined when the model goes.
     std::jthread m_vendorPreload;
+    // Last, so its workers are joined before anything its outcomes reach goes.
+    std::unique_ptr<SavedScanReader> m_documentReader;
 };
 
 } // namespace quarry

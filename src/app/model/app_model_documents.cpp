@@ -100,14 +100,23 @@ void AppModel::openSnapshotPanel() {
 }
 
 void AppModel::open(const std::filesystem::path& file) {
-    const auto document = SavedScan::read(file);
+    m_documentReader->read(file);
+}
+
+const std::optional<std::filesystem::path>& AppModel::openingFile() const {
+    return m_documentReader->file();
+}
+
+void AppModel::showOpenedDocument(const std::filesystem::path& file,
+                                  SavedScanReader::Outcome document) {
     if (!document) {
         showAlert(L("Ouverture impossible", "Could not open file"), document.error());
         return;
     }
-    const int refusedLabels = m_scan->applySnapshot(*document, file);
+    const int refusedLabels =
+        m_scan->applySnapshot(document->snapshot, std::move(document->hosts), file);
     syncBonjour();
-    flash(L("Scan du ", "Scan from ") + documentDate(document->createdAt) +
+    flash(L("Scan du ", "Scan from ") + documentDate(document->snapshot.createdAt) +
           L(" ouvert", " opened"));
     if (refusedLabels > 0) {
         showAlert(L("Étiquettes non reprises", "Labels not added"),

@@ -21,6 +21,10 @@ std::string_view trimmedSpacesAndTabs(std::string_view text) {
 void AppModel::startScan() {
     m_scan->setProfile(m_defaultProfile);
     m_scan->start();
+    // The user's latest request wins over a saved scan still being read.
+    if (m_scan->state().isScanning()) {
+        m_documentReader->cancel();
+    }
     // The error also stays in the status line after the flash, until the controller clears it.
     if (const auto& error = m_scan->lastError()) {
         flash(*error, true);

@@ -32,6 +32,10 @@ std::string AppModel::statusMessage() const {
     if (m_statusFlash) {
         return *m_statusFlash;
     }
+    if (const auto& file = openingFile()) {
+        const std::string name = file->filename().string();
+        return L("Ouverture de « " + name + " »…", "Opening “" + name + "”…");
+    }
     if (const auto& error = m_scan->lastError()) {
         return *error;
     }
@@ -79,7 +83,11 @@ QString AppModel::statusMessageText() const {
 }
 
 bool AppModel::isIndeterminate() const {
-    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanInProgress();
+    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanInProgress() || openingFile();
+}
+
+bool AppModel::isBusy() const {
+    return m_scan->state().isScanning() || openingFile();
 }
 
 void AppModel::flash(std::string message, bool /*isError*/, std::chrono::milliseconds duration) {

@@ -35,8 +35,8 @@ SortOrder defaultSortOrder();
 // collated place of its name, vendor and MAC among all texts of that field) are made when the
 // host is assigned, that is when it arrives or changes, and a sort only reads them. The keys
 // follow positions in the host list: assign() every appended or changed host, assignAll() after
-// the list is replaced. A change of language makes them again at the next sort. Main thread
-// only, like the list.
+// the list is replaced. A change of language makes them again at the next sort. One thread at a
+// time: a large list's keys may be made on a worker and the sorter handed to the main thread.
 class HostSorter {
 public:
     HostSorter();

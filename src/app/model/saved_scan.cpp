@@ -63,6 +63,12 @@ std::vector<Host> restoredHosts(const ScanSnapshot& snapshot) {
     return hosts;
 }
 
+RestoredHosts restoredHostsWithKeys(const ScanSnapshot& snapshot) {
+    RestoredHosts restored{restoredHosts(snapshot), {}};
+    restored.keys.assignAll(restored.hosts);
+    return restored;
+}
+
 ScanSnapshot make(const std::vector<Host>& hosts, const LabelTable& labels,
                   const std::string& rangeInput, std::chrono::system_clock::time_point now) {
     ScanSnapshot snapshot;

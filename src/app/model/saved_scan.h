@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "app/model/host_sort_order.h"
+#include "core/model/host.h"
 #include "core/model/mac_address.h"
 #include "core/report/scan_snapshot.h"
 #include "core/result.h"
@@ -32,6 +34,14 @@ Result<ScanSnapshot, std::string> read(const std::filesystem::path& file);
 // The document's hosts as the list shows a reopened scan: in document order, each with a
 // fresh id, no discovery method, and vendor information marked as saved (`historical`).
 std::vector<Host> restoredHosts(const ScanSnapshot& snapshot);
+
+// Restored hosts with their sort keys made: what a large document costs to show, made off the
+// main thread.
+struct RestoredHosts {
+    std::vector<Host> hosts;
+    HostSorter keys;
+};
+RestoredHosts restoredHostsWithKeys(const ScanSnapshot& snapshot);
 
 // A document of every listed host (dead ones included) in list order, with the labels of those
 // hosts only, under their anchors.

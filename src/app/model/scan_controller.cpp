@@ -124,7 +124,7 @@ void ScanController::start() {
     setPhase(ScanPhase::discovery);
     setSelection({});
     setLastError(std::nullopt);
-    replaceHosts({});
+    replaceHosts(std::vector<Host>{});
     m_savedServices.clear();
     if (!m_warnings.empty()) {
         m_warnings.clear();
@@ -399,14 +399,23 @@ void ScanController::replaceHosts(std::vector<Host> hosts) {
     if (hosts.empty() && m_hosts.empty()) {
         return;
     }
-    m_hosts = std::move(hosts);
+    HostSorter keys;
+    keys.assignAll(hosts);
+    replaceHosts(SavedScan::RestoredHosts{std::move(hosts), std::move(keys)});
+}
+
+void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
+    if (restored.hosts.empty() && m_hosts.empty()) {
+        return;
+    }
+    m_hosts = std::move(restored.hosts);
     m_aliveCount = 0;
     m_deadCount = 0;
     for (const Host& host : m_hosts) {
         countStatus(host, +1);
     }
     rebuildIndex();
-    m_shown.hostsReplaced(m_hosts);
+    m_shown.hostsReplaced(std::move(restored.keys));
     emit hostsReset();
     hostsTouched();
 }

@@ -3,6 +3,7 @@
 #include "app/model/host_filter.h"
 #include "app/model/host_sort_order.h"
 #include "app/model/imported_targets.h"
+#include "app/model/saved_scan.h"
 #include "app/model/shown_host_list.h"
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
@@ -255,6 +256,10 @@ public:
     // (HostLabels::mergeMissing).
     int applySnapshot(const ScanSnapshot& snapshot,
                       std::optional<std::filesystem::path> from = std::nullopt);
+    // The same for a document whose hosts were restored beforehand, off the main thread
+    // (SavedScan::restoredHostsWithKeys): they are shown, the document's records are not read.
+    int applySnapshot(const ScanSnapshot& snapshot, SavedScan::RestoredHosts restored,
+                      std::optional<std::filesystem::path> from);
     // A document of every listed host and their labels.
     ScanSnapshot makeSnapshot() const;
     const std::optional<ScanSnapshot>& diffBaseline() const { return m_diffBaseline; }
@@ -339,6 +344,8 @@ private:
     void appendHost(Host host);
     void updateHost(int index, Host host);
     void replaceHosts(std::vector<Host> hosts);
+    // With the hosts' sort keys made beforehand.
+    void replaceHosts(SavedScan::RestoredHosts restored);
     void rebuildIndex();
     void countStatus(const Host& host, int sign);
     // hostsChanged() now, or at the end of the running batch.

@@ -58,10 +58,15 @@ std::optional<HostChange> ScanController::change(const Host& host) const {
 
 int ScanController::applySnapshot(const ScanSnapshot& snapshot,
                                   std::optional<std::filesystem::path> from) {
+    return applySnapshot(snapshot, SavedScan::restoredHostsWithKeys(snapshot), std::move(from));
+}
+
+int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::RestoredHosts restored,
+                                  std::optional<std::filesystem::path> from) {
     stop();
     setImportedTargets(std::nullopt);
     setRangeInput(snapshot.rangeInput);
-    replaceHosts(SavedScan::restoredHosts(snapshot));
+    replaceHosts(std::move(restored));
     m_savedServices.clear();
     for (const Host& host : m_hosts) {
         if (!host.services.empty()) {

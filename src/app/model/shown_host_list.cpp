@@ -16,8 +16,8 @@ void ShownHostList::hostUpdated(std::size_t position, const Host& host) {
     markPending(position);
 }
 
-void ShownHostList::hostsReplaced(const std::vector<Host>& hosts) {
-    m_sorter.assignAll(hosts);
+void ShownHostList::hostsReplaced(HostSorter sorter) {
+    m_sorter = std::move(sorter);
     m_shown.clear();
     m_pending.clear();
     m_isPending.clear();

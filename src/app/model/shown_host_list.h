@@ -25,7 +25,8 @@ class ShownHostList {
 public:
     void hostAppended(std::size_t position, const Host& host);
     void hostUpdated(std::size_t position, const Host& host);
-    void hostsReplaced(const std::vector<Host>& hosts);
+    // A new host list, whose keys are assigned to `sorter` (HostSorter::assignAll).
+    void hostsReplaced(HostSorter sorter);
     void filterChanged();
     void orderChanged();
 

@@ -122,7 +122,7 @@ TEST_F(BonjourSyncTest, SavedServicesStayUntilTheBrowserFindsSome) {
     std::ofstream(file, std::ios::binary)
         << SnapshotIO::encode(SavedScan::make({studio, printer}, {}, "10.0.0.0/24", {})).value();
 
-    model().open(file);
+    openAndWait(file);
     settle();
     EXPECT_EQ(host("10.0.0.5").services, (std::vector<std::string>{"SSH", "SMB"}));
     EXPECT_EQ(host("10.0.0.6").services, std::vector<std::string>{"IPP"});

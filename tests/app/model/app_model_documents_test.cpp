@@ -3,6 +3,7 @@
 #include "../../core/report/locale_fixture.h"
 #include "app/model/saved_scan.h"
 #include "app_model_fixture.h"
+#include "core/model/memory_preferences_store.h"
 #include "core/report/date_text.h"
 #include "core/report/snapshot_io.h"
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace quarry {
 namespace {
@@ -28,6 +30,20 @@ std::string contents(const fs::path& file) {
 
 void write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// A document of `count` answering hosts from 10.0.x.y on, written to `file`.
+void writeDocument(const fs::path& file, int count, const std::string& range = "10.0.0.0/16") {
+    ScanSnapshot document;
+    document.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
+    document.rangeInput = range;
+    for (int i = 0; i < count; ++i) {
+        ScanSnapshot::HostRecord record;
+        record.ip = "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256);
+        record.hostname = "host-" + std::to_string(i);
+        document.hosts.push_back(std::move(record));
+    }
+    write(file, *SnapshotIO::encode(document));
 }
 
 class AppModelDocumentsTest : public AppModelTest {
@@ -75,6 +91,7 @@ TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
     controller().deleteHosts({controller().hosts()[0].id});
     answerDialog(legacy);
     model().openSnapshotPanel();
+    waitForOpen();
     EXPECT_EQ(controller().hosts().size(), 3u);
     EXPECT_EQ(controller().snapshotURL(), legacy);
     EXPECT_EQ(model().statusMessage(),
@@ -114,7 +131,7 @@ TEST_F(AppModelDocumentsTest, DocumentDatesOfEveryYearShowAsTheyAre) {
     old.createdAt = *DateText::parseIso8601("1012-06-09T15:04:00Z");
     old.rangeInput = "10.0.0.1";
     write(folder / "old.quarrydoc", SnapshotIO::encode(old).value());
-    model().open(folder / "old.quarrydoc");
+    openAndWait(folder / "old.quarrydoc");
     EXPECT_EQ(model().statusMessage(), "Scan from Jun 9, 1012 at 3:04 PM opened");
 }
 
@@ -123,7 +140,7 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     const auto before = controller().hosts();
     write(folder / "notes.quarrydoc", "{\"hello\": 1}");
 
-    model().open(folder / "notes.quarrydoc");
+    openAndWait(folder / "notes.quarrydoc");
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not open file");
     EXPECT_FALSE(lastAlert()->message.empty());
@@ -142,7 +159,7 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     EXPECT_EQ(contents(folder / "blocker"), "keep me");
 
     LanguageGuard french(AppLanguage::fr);
-    model().open(folder / "missing.quarrydoc");
+    openAndWait(folder / "missing.quarrydoc");
     EXPECT_EQ(lastAlert()->title, "Ouverture impossible");
 }
 
@@ -157,7 +174,7 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
     const auto file = folder / "labels.quarrydoc";
     write(file, *SnapshotIO::encode(document));
 
-    model().open(file);
+    openAndWait(file);
     EXPECT_EQ(controller().labels(), (LabelTable{{"10.0.0.1", "Printer"}}));
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Labels not added");
@@ -169,10 +186,115 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
     document.labels.erase("10.0.0.3");
     write(file, *SnapshotIO::encode(document));
     LanguageGuard french(AppLanguage::fr);
-    model().open(file);
+    openAndWait(file);
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message.rfind("1 étiquette de ce scan n'a pas été ajoutée", 0), 0u)
         << lastAlert()->message;
+}
+
+// A saved scan is read off the main thread: until it arrives the current results stay and the
+// window says what it is reading; then it is shown as before.
+TEST_F(AppModelDocumentsTest, ASavedScanIsReadWhileTheWindowGoesOn) {
+    twoHostsAndOneSilent();
+    const auto before = controller().hosts();
+    const auto file = folder / "office.quarrydoc";
+    writeDocument(file, 5, "10.0.0.0/29");
+
+    int resets = 0;
+    QObject::connect(&controller(), &ScanController::hostsReset, [&] { ++resets; });
+    model().open(file);
+    EXPECT_EQ(model().openingFile(), file);
+    EXPECT_TRUE(model().isBusy());
+    EXPECT_TRUE(model().isIndeterminate());
+    EXPECT_EQ(model().statusMessage(), "Opening “office.quarrydoc”…");
+    EXPECT_EQ(controller().hosts(), before);
+    {
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(model().statusMessage(), "Ouverture de « office.quarrydoc »…");
+    }
+
+    waitForOpen();
+    EXPECT_FALSE(model().openingFile());
+    EXPECT_FALSE(model().isBusy());
+    EXPECT_EQ(resets, 1);
+    ASSERT_EQ(controller().hosts().size(), 5u);
+    EXPECT_EQ(controller().hosts()[4].hostname, "host-4");
+    EXPECT_EQ(controller().rangeInput(), "10.0.0.0/29");
+    EXPECT_EQ(controller().snapshotURL(), file);
+    EXPECT_EQ(controller().filteredHosts().size(), 5u) << "listed with their keys";
+    EXPECT_EQ(model().statusMessage().rfind("Scan from ", 0), 0u) << model().statusMessage();
+}
+
+// Only the latest request counts: an open that is overtaken by another open, or by a scan the
+// user starts, shows nothing and reports nothing, even when its outcome is already waiting.
+TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
+    const auto small = folder / "small.quarrydoc";
+    const auto large = folder / "large.quarrydoc";
+    const auto broken = folder / "broken.quarrydoc";
+    writeDocument(small, 3);
+    writeDocument(large, 20'000);
+    write(broken, "{\"hello\": 1}");
+    const auto settleWorkers = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+
+    struct Case {
+        const char* name;
+        fs::path first;
+        fs::path second;
+        std::size_t hosts;
+    };
+    const Case cases[] = {
+        {"a broken file overtaken", broken, small, 3},
+        {"a small file overtaken", small, large, 20'000},
+        {"a large file overtaken", large, small, 3},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        model().setAlert(std::nullopt);
+        int resets = 0;
+        const auto watch =
+            QObject::connect(&controller(), &ScanController::hostsReset, [&] { ++resets; });
+        model().open(tc.first);
+        settleWorkers(); // the first outcome is posted and waits in the queue
+        model().open(tc.second);
+        waitForOpen();
+        settleWorkers();
+        QCoreApplication::processEvents();
+        settle();
+        QObject::disconnect(watch);
+        EXPECT_EQ(resets, 1);
+        EXPECT_EQ(controller().snapshotURL(), tc.second);
+        EXPECT_EQ(controller().hosts().size(), tc.hosts);
+        EXPECT_FALSE(model().alert());
+    }
+
+    // A scan started from the window wins over the document being read.
+    controller().setRangeInput("10.0.0.1-10.0.0.2");
+    model().open(large);
+    model().startScan();
+    EXPECT_FALSE(model().openingFile());
+    feed({HostEvent{aliveHost("10.0.0.1")}, ProgressEvent{2, 2}, DoneEvent{}});
+    endRun();
+    settleWorkers();
+    QCoreApplication::processEvents();
+    settle();
+    ASSERT_EQ(controller().hosts().size(), 1u);
+    EXPECT_EQ(controller().hosts()[0].ip, "10.0.0.1");
+    EXPECT_FALSE(controller().snapshotURL());
+}
+
+// The model may go while a document is still being read: the reader waits for its worker, and
+// what the worker posted is never run.
+TEST_F(AppModelDocumentsTest, AModelMayGoWhileADocumentIsRead) {
+    const auto large = folder / "large.quarrydoc";
+    writeDocument(large, 20'000);
+    for (const int waitMs : {0, 50, 150}) {
+        AppModel reading(std::make_shared<MemoryPreferencesStore>(), false,
+                         AppModel::headlessParts());
+        reading.open(large);
+        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    }
+    QCoreApplication::processEvents();
+    settle();
 }
 
 TEST_F(AppModelDocumentsTest, SavingOverAFileReplacesItWhole) {

@@ -13,6 +13,7 @@
 #include "scripted_scan.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,19 @@ protected:
         return *m_model;
     }
     ScanController& controller() { return model().scan(); }
+
+    // Lets a saved scan being read arrive: shown, or refused with an alert.
+    void waitForOpen() {
+        QDeadlineTimer deadline(std::chrono::seconds(30));
+        while (model().openingFile() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        settle();
+    }
+    void openAndWait(const std::filesystem::path& file) {
+        model().open(file);
+        waitForOpen();
+    }
 
     HostOperations hostOperations() {
         HostOperations operations;

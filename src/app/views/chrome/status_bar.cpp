@@ -169,7 +169,7 @@ void StatusBar::refresh() {
 
 void StatusBar::refreshStatus() {
     const ScanController& scan = m_model.scan();
-    m_spinner->setVisible(scan.state().isScanning());
+    m_spinner->setVisible(m_model.isBusy());
     m_status->setText(shownText(m_model.statusMessage()));
     m_status->setColour(toQColor(scan.lastError() ? Theme::danger : Theme::textDim));
 }

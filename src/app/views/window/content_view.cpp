@@ -92,7 +92,7 @@ QSize ContentView::minimumSizeHint() const {
 void ContentView::updateProgress() {
     const auto& scan = m_model.scan();
     m_progress->setFraction(scan.progressFraction());
-    m_progress->setActive(scan.state().isScanning());
+    m_progress->setActive(m_model.isBusy());
     m_progress->setIndeterminate(m_model.isIndeterminate());
 }
 

@@ -66,6 +66,7 @@ TEST_F(ListAreaDropTest, SavedScansOpenWhateverTheCaseOfTheirExtension) {
         model().setAlert(std::nullopt);
         const auto [entered, dropped] = dropFiles({file(name, "not a saved scan")});
         EXPECT_TRUE(entered && dropped);
+        waitForOpen();
         ASSERT_TRUE(model().alert()) << name;
         EXPECT_EQ(model().alert()->title, "Could not open file") << name;
     }

@@ -1,12 +1,17 @@
 #include "app/views/window/main_window.h"
 
+#include "app/views/chrome/mini_spinner.h"
+#include "app/views/chrome/status_bar.h"
+#include "app/views/controls/scan_progress_bar.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/window/side_column.h"
 #include "app/views/window/welcome_view.h"
+#include "core/report/snapshot_io.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
@@ -123,6 +128,45 @@ TEST_P(MainWindowPictures, EmptyScanningAndWithResults) {
     processEvents();
     const auto results = saveViewSnapshot(window(), "main_window_results_" + suffix);
     EXPECT_EQ(results.size(), MainWindow::defaultSize);
+}
+
+// While a saved scan is read the window draws as before, with the progress line sweeping, the
+// spinner turning and the status line naming the file.
+TEST_P(MainWindowPictures, WhileASavedScanIsRead) {
+    LanguageGuard language(GetParam());
+    const QString suffix = GetParam() == AppLanguage::fr ? "fr" : "en";
+    window().resize(MainWindow::defaultSize);
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("office.quarrydoc").toStdString();
+    ScanSnapshot document;
+    document.rangeInput = "192.168.1.0/24";
+    for (int i = 0; i < 20'000; ++i) {
+        ScanSnapshot::HostRecord record;
+        record.ip = "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256);
+        document.hosts.push_back(record);
+    }
+    std::ofstream(file, std::ios::binary) << *SnapshotIO::encode(document);
+    window().show();
+    processEvents();
+
+    model().open(file);
+    // Only the status bar's refresh runs: the document's arrival stays queued.
+    for (auto* bar : window().findChildren<StatusBar*>()) {
+        QCoreApplication::sendPostedEvents(bar);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_TRUE(window().content().progressBar().isActive());
+    EXPECT_TRUE(window().content().progressBar().isSweeping());
+    auto* bar = window().findChild<StatusBar*>();
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->spinner()->isVisibleTo(bar));
+    saveViewSnapshot(window(), "main_window_opening_" + suffix);
+
+    waitForOpen();
+    processEvents();
+    EXPECT_EQ(controller().hosts().size(), 20'000u);
+    EXPECT_FALSE(window().content().progressBar().isActive());
+    EXPECT_FALSE(bar->spinner()->isVisibleTo(bar));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindowPictures,

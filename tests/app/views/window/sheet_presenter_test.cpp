@@ -148,6 +148,9 @@ TEST_F(SheetPresenterTest, PreferenceFailuresReachTheWindowInItsLanguage) {
         {
             WindowOverFile scene(file);
             scene.model.open(scan);
+            while (scene.model.openingFile()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
             WindowTest::processEvents();
             auto* box = scene.window.sheets().currentAlert();
             ASSERT_TRUE(box);

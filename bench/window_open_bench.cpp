@@ -1,0 +1,232 @@
+// The main window opening a saved scan as it does at launch: the window is shown, then the file
+// is opened on the event loop's first turn. On the offscreen platform, no network.
+//
+//   window_open_bench                a /16 document: 65,536 hosts with names, MACs, vendors
+//                                    and ports on every seventh
+//   window_open_bench --long-text    two hosts whose name, vendor, model and page title are
+//                                    10 MB each, in a range of 10 MB, the first host selected
+//                                    so the inspector shows it too
+//   --bonjour                        with the model's background services on
+//   --picture FILE                   keeps the window as drawn at the end
+//
+// Timed from show(): the window's first paint (blank until then), the first paint with the
+// document's rows listed, and every event the main thread handles on the way (the longest one
+// is the longest the window could not paint). Aims: the first paint under 100 ms, the rows
+// listed within 1.5 s (under 100 ms for two long hosts), one more paint under 16 ms.
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/views/appearance.h"
+#include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_table_model.h"
+#include "app/views/offscreen_rendering.h"
+#include "app/views/window/content_view.h"
+#include "app/views/window/list_area.h"
+#include "app/views/window/main_window.h"
+#include "core/model/ipv4.h"
+#include "core/model/memory_preferences_store.h"
+#include "core/report/snapshot_io.h"
+#include "support/bench_bonjour.h"
+#include "support/timed_application.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+
+namespace {
+
+using bench::Clock;
+using bench::milliseconds;
+using TimedApplication = bench::TimedApplication<QApplication>;
+
+constexpr std::uint32_t kFirst = 0x0A000000u; // 10.0.0.0
+constexpr std::size_t kTextBytes = 10u << 20;
+constexpr double kFirstPaintAimMs = 100;
+constexpr double kPaintAimMs = 16;
+
+quarry::ScanSnapshot::HostRecord record(int i) {
+    static const char* const vendors[] = {"Tallowfen Networks", "Orchard Computers",
+                                          "Brightline Imaging", "Example Vendor", "Kestrel"};
+    const unsigned scrambled = (static_cast<unsigned>(i) * 2654435761u) >> 8;
+    quarry::ScanSnapshot::HostRecord host;
+    host.ip = quarry::IPv4::string(kFirst + static_cast<std::uint32_t>(i));
+    host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
+    host.mac = "02:00:" + std::to_string(10 + i % 89) +
+               ":00:" + std::to_string(10 + (scrambled % 89)) + ":01";
+    host.vendor = vendors[scrambled % 5];
+    host.vendorStatus = quarry::VendorStatus::matched;
+    host.rttMs = scrambled % 20000 / 100.0;
+    host.ttl = 64;
+    if (i % 7 == 0) {
+        host.openPorts = {22, 80};
+    }
+    return host;
+}
+
+quarry::ScanSnapshot wideDocument() {
+    quarry::ScanSnapshot snapshot;
+    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::seconds(1'790'000'000));
+    snapshot.rangeInput = "10.0.0.0/16";
+    for (int i = 0; i < 65'536; ++i) {
+        snapshot.hosts.push_back(record(i));
+    }
+    return snapshot;
+}
+
+quarry::ScanSnapshot longTextDocument() {
+    const auto huge = [](char letter) { return std::string(kTextBytes, letter); };
+    quarry::ScanSnapshot snapshot;
+    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::seconds(1'790'000'000));
+    snapshot.rangeInput = huge('r');
+    for (int i = 0; i < 2; ++i) {
+        auto host = record(i + 1);
+        host.hostname = huge('h');
+        host.vendor = huge('v');
+        host.model = huge('m');
+        host.serviceTitle = huge('t');
+        snapshot.hosts.push_back(std::move(host));
+    }
+    return snapshot;
+}
+
+// Notes when the window first paints anything, and first paints with the rows listed.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(Clock::time_point start, std::function<bool()> listed)
+        : m_start(start), m_listed(std::move(listed)) {}
+
+    std::optional<double> firstPaint;
+    std::optional<double> listedPaint;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            const double at = milliseconds(Clock::now() - m_start);
+            if (!firstPaint) {
+                firstPaint = at;
+            }
+            if (!listedPaint && m_listed()) {
+                listedPaint = at;
+            }
+        }
+        return false;
+    }
+
+private:
+    Clock::time_point m_start;
+    std::function<bool()> m_listed;
+};
+
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+std::string flagValue(int argc, char** argv, std::string_view flag) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == flag) {
+            return argv[i + 1];
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool longText = bench::hasFlag(argc, argv, "--long-text");
+    const bool bonjour = bench::hasFlag(argc, argv, "--bonjour");
+    const std::string pictureFile = flagValue(argc, argv, "--picture");
+    quarry::useOffscreenRendering();
+    TimedApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    quarry::applyAppearance(app);
+
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("scan.quarrydoc").toStdString();
+    std::size_t expectedRows = 0;
+    {
+        const auto document = longText ? longTextDocument() : wideDocument();
+        expectedRows = document.hosts.size();
+        std::ofstream(file, std::ios::binary) << quarry::SnapshotIO::encode(document).value();
+    }
+    // As in a fresh process: the memory freed by writing the document is not there to reuse.
+    malloc_trim(0);
+
+    auto parts = bonjour ? bench::servicesOnParts(kFirst + 1) : quarry::AppModel::headlessParts();
+    quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), bonjour,
+                           std::move(parts));
+    quarry::MainWindow window(model);
+    window.resize(quarry::MainWindow::defaultSize);
+    auto& listArea = window.content().listArea();
+    auto& table = qobject_cast<quarry::DeviceList*>(&listArea.deviceList())->tableModel();
+
+    const auto begin = Clock::now();
+    PaintWatch watch(begin, [&] {
+        return static_cast<std::size_t>(table.rowCount()) == expectedRows &&
+               !listArea.showsWelcome();
+    });
+    app.installEventFilter(&watch);
+    app.reset();
+    app.recordSpans = true;
+    double openCall = 0;
+    std::optional<double> read;
+    QObject::connect(&model, &quarry::AppModel::openingFileChanged, &app, [&] {
+        if (!model.openingFile() && !read) {
+            read = milliseconds(Clock::now() - begin);
+        }
+    });
+    window.show();
+    QTimer::singleShot(0, &model, [&] {
+        const auto called = Clock::now();
+        model.open(file);
+        openCall = milliseconds(Clock::now() - called);
+        if (longText && !model.scan().hosts().empty()) {
+            model.scan().setSelection({model.scan().hosts().front().id});
+        }
+    });
+    for (int waited = 0; !watch.listedPaint && waited < 60'000; waited += 5) {
+        pause(5);
+    }
+    if (longText && !model.scan().hosts().empty() && model.scan().selection().empty()) {
+        model.scan().setSelection({model.scan().hosts().front().id});
+    }
+    app.recordSpans = false;
+    app.removeEventFilter(&watch);
+    const double longest = milliseconds(app.longest);
+
+    QImage picture;
+    const double paint = bench::timed([&] { picture = window.grab().toImage(); });
+    if (!pictureFile.empty()) {
+        picture.save(QString::fromStdString(pictureFile));
+    }
+
+    const double firstPaint = watch.firstPaint.value_or(-1);
+    const double listed = watch.listedPaint.value_or(-1);
+    const double listedAimMs = longText ? kFirstPaintAimMs : 1500;
+    std::printf("case:                        %s, Bonjour %s\n",
+                longText ? "2 hosts with texts of 10 MB" : "65,536 hosts", bonjour ? "on" : "off");
+    std::printf("rows listed:                 %d of %zu\n", table.rowCount(), expectedRows);
+    std::printf("open() returned after:       %.1f ms\n", openCall);
+    std::printf("document read and decoded:   %.1f ms\n", read.value_or(openCall));
+    std::printf("first paint after show:      %.1f ms (aim: under %.0f ms)\n", firstPaint,
+                kFirstPaintAimMs);
+    std::printf("rows listed and painted:     %.1f ms (aim: under %.0f ms)\n", listed, listedAimMs);
+    std::printf("main thread until listed:    %.1f ms busy, longest event %.1f ms\n",
+                milliseconds(app.busy), longest);
+    std::printf("one paint of the window:     %.1f ms (aim: under %.0f ms)\n", paint, kPaintAimMs);
+    std::printf("peak resident memory:        %.1f MiB\n", bench::peakResidentMiB());
+    const bool met = firstPaint >= 0 && firstPaint < kFirstPaintAimMs && listed >= 0 &&
+                     listed < listedAimMs && paint < kPaintAimMs;
+    std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
+    return met ? 0 : 1;
+}
