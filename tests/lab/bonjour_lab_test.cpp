@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <mutex>
 
 namespace quarry::lab {
 namespace {
@@ -174,6 +175,41 @@ TEST(BonjourLab, IgnoresOffLinkAnswersAndSurvivesGarbage) {
     EXPECT_EQ(discovery.servicesByIP().count(std::string(kRouted)), 0u);
     EXPECT_EQ(discovery.services(kResponders).size(), 7u);
     discovery.stop();
+}
+
+// A device whose address record changes: the browse result follows it, so the browser can move
+// the device's services.
+TEST(BonjourLab, BrowseResultsFollowAChangedAddressRecord) {
+    QUARRY_REQUIRE_LAB();
+    std::mutex mutex;
+    std::vector<ResolvedEndpoint> endpoints;
+    MdnsQuerier querier;
+    BonjourBackend::Callbacks callbacks;
+    callbacks.results = [&](const std::string&, std::vector<BrowseResult> results) {
+        for (const auto& r : results) {
+            if (r.instance == "Mover") {
+                std::lock_guard lock(mutex);
+                endpoints = r.endpoints;
+            }
+        }
+    };
+    querier.start({"_http._tcp"}, callbacks);
+    const auto pointsAt = [&](const std::string& ip) {
+        return waitFor([&] {
+            std::lock_guard lock(mutex);
+            return endpoints == std::vector<ResolvedEndpoint>{{ip, 445}};
+        });
+    };
+    const std::string inject = std::string("python3 ") + QUARRYMAP_LAB_DIR +
+                               "/tools/mdns_inject.py " + std::string(kScanner) + " moved ";
+    ASSERT_TRUE(waitFor([&] { return querier.listening(); }, 5000));
+    ASSERT_EQ(runInPeer("vendor", inject + "10.77.1.71"), 0);
+    EXPECT_TRUE(pointsAt("10.77.1.71"));
+    // Records heard within the last second survive a cache flush: a device moves later than that.
+    QTest::qWait(1500);
+    ASSERT_EQ(runInPeer("vendor", inject + "10.77.1.72"), 0);
+    EXPECT_TRUE(pointsAt("10.77.1.72")) << "the old address goes a second after the new one";
+    querier.stop();
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 """Sends multicast DNS responses straight to one address (unicast, from port 5353), as a hostile
 or misplaced host would: "announce" claims an _http._tcp service on the sender's own address and
 port 445; "garbage" sends random datagrams and mangled copies of such an announcement under
-another name.
+another name; "moved" announces once an _http._tcp service "Mover" whose host record holds the
+address given as COUNT, as a device does when its address changes.
 
 usage: mdns_inject.py TARGET MODE COUNT
 """
@@ -38,12 +39,16 @@ def announcement(own_address, label):
 
 
 def main():
-    target, mode, count = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    target, mode = sys.argv[1], sys.argv[2]
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     sock.bind(("0.0.0.0", 5353))
     sock.connect((target, 5353))
     own = sock.getsockname()[0]
+    if mode == "moved":
+        sock.send(announcement(sys.argv[3], "Mover"))
+        return
+    count = int(sys.argv[3])
     valid = announcement(own, "Injected" if mode == "announce" else "Noise")
     rng = random.Random(5353)
     for i in range(count):
