@@ -128,23 +128,26 @@ JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file)
     auto contents = readFile();
     m_values = std::move(contents.values);
     // Told when a handler is set, or with the next change's notices.
-    switch (contents.state) {
+    if (const auto failure = readFailure(contents.state)) {
+        raise(*failure, contents.error);
+    }
+}
+
+std::optional<PreferencesNotice::Kind> JsonPreferencesStore::readFailure(FileState state) {
+    switch (state) {
     case FileState::notAnObject:
-        raise(PreferencesNotice::Kind::notAnObject);
-        break;
+        return PreferencesNotice::Kind::notAnObject;
     case FileState::tooLarge:
-        raise(PreferencesNotice::Kind::tooLarge);
-        break;
+        return PreferencesNotice::Kind::tooLarge;
     case FileState::notAFile:
-        raise(PreferencesNotice::Kind::notAFile);
-        break;
+        return PreferencesNotice::Kind::notAFile;
     case FileState::unreadable:
-        raise(PreferencesNotice::Kind::unreadable, contents.error);
-        break;
+        return PreferencesNotice::Kind::unreadable;
     case FileState::missing:
     case FileState::read:
         break;
     }
+    return std::nullopt;
 }
 
 std::filesystem::path JsonPreferencesStore::defaultPath() {
@@ -226,10 +229,7 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
             // Never replace what could not be read: this process goes on with its own copy.
             apply(m_values, key, std::move(value));
             m_lastWriteSucceeded = false;
-            raise(current.state == FileState::tooLarge   ? Kind::tooLarge
-                  : current.state == FileState::notAFile ? Kind::notAFile
-                                                         : Kind::unreadable,
-                  current.error);
+            raise(*readFailure(current.state), current.error);
             break;
         case FileState::missing:
         case FileState::read:

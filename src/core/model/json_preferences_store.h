@@ -64,6 +64,9 @@ private:
         int error = 0;
     };
 
+    // The notice for a file that could not be read as preferences; nothing for one that could
+    // (or is missing).
+    static std::optional<PreferencesNotice::Kind> readFailure(FileState state);
     FileContents readFile() const;
     std::optional<std::filesystem::path> keepAside(int& error) const;
     void update(std::string_view key, std::optional<nlohmann::json> value);
