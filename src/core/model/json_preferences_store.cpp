@@ -259,6 +259,11 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
                 m_lastWriteSucceeded = error == 0;
                 if (!m_lastWriteSucceeded) {
                     raise(Kind::notSaved, error);
+                    if (copy) {
+                        // The damaged file is still in place: the next write copies it again.
+                        std::error_code ignored;
+                        std::filesystem::remove(*copy, ignored);
+                    }
                 } else if (copy) {
                     raise(Kind::setAside, 0, std::move(*copy));
                 }

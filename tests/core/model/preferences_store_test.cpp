@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <functional>
 #include <grp.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -338,6 +340,37 @@ TEST_F(JsonPreferences, AReadOnlyFolderIsToldOnce) {
     ::chmod(m_file.parent_path().c_str(), 0755);
     EXPECT_EQ(code, 0) << "1: change lost in memory, 2: not told exactly once";
     EXPECT_EQ(readAll(m_file), R"({"quarrymap.sidebar": true})");
+}
+
+// A damaged file is copied aside only for a write that then replaces it: while writes fail, the
+// changes do not pile up copies of the same file.
+TEST_F(JsonPreferences, ADamagedFileIsNotCopiedForAWriteThatFails) {
+    std::filesystem::create_directories(m_file.parent_path());
+    std::ofstream(m_file) << "{ not json";
+    const std::string copy = m_file.string() + ".unreadable";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Room for the copy, not for the new file.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        JsonPreferencesStore store(m_file);
+        store.setString("a", std::string(8000, 'a'));
+        store.setString("b", std::string(8000, 'b'));
+        ::_exit(store.lastWriteSucceeded() ? 1 : 0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writes did not fail";
+    EXPECT_EQ(readAll(m_file), "{ not json");
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_FALSE(std::filesystem::exists(copy + "-2"));
+
+    // The first write that succeeds keeps the one copy.
+    JsonPreferencesStore store(m_file);
+    store.setString("a", "x");
+    EXPECT_EQ(readAll(copy), "{ not json");
+    EXPECT_FALSE(std::filesystem::exists(copy + "-2"));
 }
 
 TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {
