@@ -64,22 +64,41 @@ bool isAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Unicode lower case; composed, so that canonically equivalent texts match the same keywords.
+// The start of an outside text that clues read, never ending inside a character.
+std::string_view excerpt(std::string_view text) {
+    return text.size() <= kReadBytes ? text : text::withoutCutCharacter(text.substr(0, kReadBytes));
+}
+
+// The excerpt as a reason quotes it.
+std::string quoted(std::string_view text) {
+    const std::string_view start = excerpt(text);
+    return start.size() == text.size() ? std::string(text) : std::string(start) + "…";
+}
+
+// Unicode lower case of the excerpt; composed, so that canonically equivalent texts match the
+// same keywords.
 std::string lowered(const std::optional<std::string>& text) {
     if (!text)
         return {};
-    if (isAscii(*text)) {
-        std::string out = *text;
+    const std::string_view start = excerpt(*text);
+    if (isAscii(start)) {
+        std::string out(start);
         for (char& c : out)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
         return out;
     }
-    return text::nfc(text::toLower(*text));
+    return text::nfc(text::toLower(start));
 }
 
+struct NameLabel {
+    std::string text;
+    // The label runs to where the name was cut.
+    bool cut = false;
+};
+
 // The first label of the first present name field (an empty name stops the search).
-std::string nameLabel(const Host& h) {
+NameLabel nameLabel(const Host& h) {
     const std::optional<std::string>* source = h.hostname      ? &h.hostname
                                                : h.netbiosName ? &h.netbiosName
                                                                : &h.bonjourName;
@@ -88,11 +107,13 @@ std::string nameLabel(const Host& h) {
     if (start == std::string::npos)
         return {};
     std::size_t end = lower.find('.', start);
-    return lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const bool sourceCut = *source && excerpt(**source).size() < (*source)->size();
+    return {lower.substr(start, end == std::string::npos ? std::string::npos : end - start),
+            sourceCut && end == std::string::npos};
 }
 
 struct Inputs {
-    std::string name;
+    NameLabel name;
     std::string model;
     std::string vendor;
     std::string title;
@@ -140,7 +161,8 @@ void Clues::model() {
     const std::string& m = in.model;
     if (m.empty())
         return;
-    std::string reason = L("Modèle " + *h.model, "Model " + *h.model);
+    const std::string shown = quoted(*h.model);
+    std::string reason = L("Modèle " + shown, "Model " + shown);
     auto fire = [&](DeviceType type, int weight) { t.hint(type, weight, reason); };
 
     if (startsWithAny(m, {"iphone", "ipod", "ipad"}))
@@ -172,12 +194,13 @@ void Clues::model() {
 }
 
 void Clues::name() {
-    const std::string& n = in.name;
+    const std::string& n = in.name.text;
     if (n.empty())
         return;
     const std::string& title = in.title;
-    std::string frenchBase = "Le nom « " + n + " »";
-    std::string englishBase = "Name \u201C" + n + "\u201D";
+    const std::string shown = n + (in.name.cut ? "…" : "");
+    std::string frenchBase = "Le nom « " + shown + " »";
+    std::string englishBase = "Name \u201C" + shown + "\u201D";
     auto fire = [&](DeviceType type, std::string_view french, std::string_view english) {
         t.hint(type, 2, L(frenchBase + std::string(french), englishBase + std::string(english)));
     };
@@ -247,8 +270,9 @@ void Clues::vendor() {
     const std::string& v = in.vendor;
     if (v.empty())
         return;
-    std::string frenchBase = "Fabricant " + *h.vendor;
-    std::string englishBase = "Vendor " + *h.vendor;
+    const std::string shown = quoted(*h.vendor);
+    std::string frenchBase = "Fabricant " + shown;
+    std::string englishBase = "Vendor " + shown;
     auto fire = [&](DeviceType type, int weight, std::string_view french,
                     std::string_view english) {
         t.hint(type, weight,
@@ -355,7 +379,7 @@ void Clues::ports() {
         t.hint(DeviceType::printer, 3, L("Port d'impression ouvert", "Open printing port"));
     if (hasPort(631) &&
         (containsAny(in.vendor, {"brother", "canon", "epson", "hewlett", "hp inc"}) ||
-         containsAny(in.name, {"print"})))
+         containsAny(in.name.text, {"print"})))
         t.hint(DeviceType::printer, 2,
                L("IPP avec une identité d'imprimante", "IPP with a printer identity"));
     if (hasPort(548))
@@ -442,7 +466,9 @@ DeviceClassification assessment(const Host& host) {
     in.title = lowered(host.serviceTitle);
     in.services.reserve(host.services.size());
     for (const std::string& s : host.services)
-        in.services.push_back(isAscii(s) ? s : text::nfc(s));
+        // A longer name matches no service a clue looks for.
+        if (s.size() <= kReadBytes)
+            in.services.push_back(isAscii(s) ? s : text::nfc(s));
 
     Tally tally;
     Clues clues(host, in, tally);
@@ -454,7 +480,7 @@ DeviceClassification assessment(const Host& host) {
     clues.ports();
     clues.netbios();
     clues.ttl();
-    return decide(tally, in.model, in.name);
+    return decide(tally, in.model, in.name.text);
 }
 
 DeviceType classify(const Host& host) {

@@ -19,6 +19,12 @@ struct Host;
 // language: cheap enough to run for every row drawn, never cached.
 namespace DeviceClassifier {
 
+// Clues read only this many first bytes of a name, model, vendor or title, and a reason quotes
+// no more of it (with "…" where cut). Every text a scan gathers is shorter (a DNS name is at
+// most 253 bytes, a TXT value 255); a saved scan may hold megabytes, which would otherwise be
+// searched for each keyword, and copied into reasons, every time its row is drawn.
+inline constexpr std::size_t kReadBytes = 1024;
+
 DeviceClassification assessment(const Host& host);
 DeviceType classify(const Host& host);
 

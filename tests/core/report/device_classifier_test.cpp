@@ -443,6 +443,74 @@ TEST_F(DeviceClassifierTest, CluesFireAsTheirRulesSay) {
     }
 }
 
+// --- Outside text of any length -------------------------------------------------------------
+
+TEST_F(DeviceClassifierTest, CluesReadAndQuoteOnlyTheStartOfLongTexts) {
+    constexpr std::size_t cap = DeviceClassifier::kReadBytes;
+    const std::string tail(4 * cap, 'x');
+    const auto name = [](const std::string& text) { return "Name \u201C" + text + "\u201D"; };
+    std::vector<ClueCase> cases;
+    Host h;
+
+    h = makeHost("10.0.0.1");
+    h.hostname = std::string(cap - 3, 'x') + "-pc";
+    cases.push_back(
+        {"a name as long as the cap is read whole",
+         h,
+         DeviceType::windows,
+         {name(std::string(cap - 3, 'x') + "-pc") + " follows the Windows naming convention"}});
+
+    h = makeHost("10.0.0.2");
+    h.hostname = std::string(cap, 'x') + "-printer";
+    cases.push_back({"a keyword past the cap is not seen",
+                     h,
+                     DeviceType::unknown,
+                     {"Not enough clues to estimate the device type."}});
+
+    h = makeHost("10.0.0.3");
+    h.hostname = "nas-" + std::string(cap - 5, 'x') + "\u00E9" + tail;
+    cases.push_back({"a cut name is quoted up to the character the cap splits",
+                     h,
+                     DeviceType::nas,
+                     {name("nas-" + std::string(cap - 5, 'x') + "\u2026") + " indicates a NAS"}});
+
+    h = makeHost("10.0.0.4");
+    h.hostname = "srv." + tail;
+    cases.push_back({"a short label of a long name is whole",
+                     h,
+                     DeviceType::server,
+                     {name("srv") + " indicates a server"}});
+
+    h = makeHost("10.0.0.5");
+    h.model = "iPhone" + tail;
+    cases.push_back({"a long model",
+                     h,
+                     DeviceType::phone,
+                     {"Model iPhone" + std::string(cap - 6, 'x') + "\u2026"}});
+
+    h = makeHost("10.0.0.6");
+    h.vendor = "Sonos " + tail;
+    cases.push_back({"a long vendor",
+                     h,
+                     DeviceType::speaker,
+                     {"Vendor Sonos " + std::string(cap - 6, 'x') + "\u2026, speaker vendor"}});
+
+    h = makeHost("10.0.0.7");
+    h.serviceTitle = tail + "LaserJet";
+    h.hostname = "office";
+    cases.push_back({"a keyword past the cap of a title is not seen",
+                     h,
+                     DeviceType::unknown,
+                     {"Not enough clues to estimate the device type."}});
+
+    for (const ClueCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = DeviceClassifier::assessment(c.host);
+        EXPECT_EQ(result.type, c.type);
+        EXPECT_EQ(result.reasons, c.reasons);
+    }
+}
+
 TEST_F(DeviceClassifierTest, ReasonsFollowTheCurrentLanguage) {
     Host h = makeHost("10.0.0.1");
     h.hostname = "salon-tv";
