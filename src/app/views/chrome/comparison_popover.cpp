@@ -7,8 +7,8 @@
 #include "app/model/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/chrome/missing_hosts.h"
-#include "app/views/chrome/plain_text_button.h"
 #include "app/views/controls/outside_text.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
@@ -88,8 +88,8 @@ void ComparisonPopover::rebuild() {
     if (!diff) {
         return;
     }
-    m_clear =
-        new PlainTextButton(localized("Effacer", "Clear"), uiFont(10.5), toQColor(Theme::accent));
+    m_clear = new PlainButton(PlainButton::Style::plain, localized("Effacer", "Clear"),
+                              uiFont(10.5), toQColor(Theme::accent));
     connect(m_clear, &QAbstractButton::clicked, this, &ComparisonPopover::clearComparison);
     column->addWidget(new SectionHeader(localized("Comparaison", "Comparison"), m_clear));
 

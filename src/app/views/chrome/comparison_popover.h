@@ -4,7 +4,7 @@
 
 namespace quarry {
 
-class PlainTextButton;
+class PlainButton;
 
 // Above the status bar's comparison chip: the baseline's date, the new, modified and missing
 // counts, and the first twelve missing devices by address, with a button that ends the
@@ -14,7 +14,7 @@ class ComparisonPopover : public ChromePopover {
 public:
     ComparisonPopover(AppModel& model, QWidget* anchor);
 
-    PlainTextButton* clearButton() const { return m_clear; }
+    PlainButton* clearButton() const { return m_clear; }
     // The listed missing devices as address and descriptor, in order.
     std::vector<std::pair<QString, QString>> missingRows() const { return m_missingRows; }
     // The three figures' values, in order.
@@ -28,7 +28,7 @@ private:
     void clearComparison();
 
     QWidget* m_content = nullptr;
-    PlainTextButton* m_clear = nullptr;
+    PlainButton* m_clear = nullptr;
     std::vector<std::pair<QString, QString>> m_missingRows;
     std::vector<int> m_figures;
 };

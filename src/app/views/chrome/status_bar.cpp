@@ -14,10 +14,10 @@
 #include "app/views/chrome/comparison_popover.h"
 #include "app/views/chrome/diff_chip.h"
 #include "app/views/chrome/mini_spinner.h"
-#include "app/views/chrome/plain_text_button.h"
 #include "app/views/chrome/status_summary.h"
 #include "app/views/chrome/warnings_popover.h"
 #include "app/views/controls/outside_text.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/fonts.h"
 #include "app/views/key_text.h"
@@ -63,19 +63,20 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
       m_status(new PlainLabel(QString(), uiFont(11), toQColor(Theme::textDim))),
       m_countdown(new PlainLabel(QString(), groupFont(), toQColor(Theme::textFaint))),
       m_diffChip(new DiffChip), m_diffDivider(divider()),
-      m_warningsChip(
-          new PlainTextButton(QString(), uiFont(10.5, QFont::Medium), toQColor(Theme::accent))),
+      m_warningsChip(new PlainButton(PlainButton::Style::plain, QString(),
+                                     uiFont(10.5, QFont::Medium), toQColor(Theme::accent))),
       m_warningsDivider(divider()),
       m_summary(new PlainLabel(QString(), groupFont(), toQColor(Theme::textFaint))),
-      m_update(new PlainTextButton(QString(), uiFont(10, QFont::DemiBold, FontDesign::monospaced),
-                                   toQColor(Theme::background))),
-      m_help(new PlainTextButton(localized("? aide", "? help"), groupFont(),
-                                 toQColor(Theme::textFaint))),
-      m_shortcuts(
-          new PlainTextButton(keyTextFromGlyphs(u"⌘/") + localized(" raccourcis", " shortcuts"),
-                              groupFont(), toQColor(Theme::textFaint))),
-      m_version(new PlainTextButton(QStringLiteral("v") + versionText(), groupFont(),
-                                    toQColor(Theme::textDim))),
+      m_update(new PlainButton(PlainButton::Style::plain, QString(),
+                               uiFont(10, QFont::DemiBold, FontDesign::monospaced),
+                               toQColor(Theme::background))),
+      m_help(new PlainButton(PlainButton::Style::plain, localized("? aide", "? help"), groupFont(),
+                             toQColor(Theme::textFaint))),
+      m_shortcuts(new PlainButton(PlainButton::Style::plain,
+                                  keyTextFromGlyphs(u"⌘/") + localized(" raccourcis", " shortcuts"),
+                                  groupFont(), toQColor(Theme::textFaint))),
+      m_version(new PlainButton(PlainButton::Style::plain, QStringLiteral("v") + versionText(),
+                                groupFont(), toQColor(Theme::textDim))),
       m_comparison(new ComparisonPopover(model, m_diffChip)),
       m_warningsPopover(new WarningsPopover(model, m_warningsChip)) {
     setFixedHeight(kHeight);

@@ -13,7 +13,7 @@ class ComparisonPopover;
 class DiffChip;
 class MiniSpinner;
 class PlainLabel;
-class PlainTextButton;
+class PlainButton;
 class WarningsPopover;
 
 // The 24 px strip along the bottom of the window: a spinner and the status line, the countdown
@@ -33,12 +33,12 @@ public:
     PlainLabel* statusLabel() const { return m_status; }
     PlainLabel* countdownLabel() const { return m_countdown; }
     DiffChip* diffChip() const { return m_diffChip; }
-    PlainTextButton* warningsChip() const { return m_warningsChip; }
+    PlainButton* warningsChip() const { return m_warningsChip; }
     PlainLabel* summaryLabel() const { return m_summary; }
-    PlainTextButton* updateButton() const { return m_update; }
-    PlainTextButton* helpButton() const { return m_help; }
-    PlainTextButton* shortcutsButton() const { return m_shortcuts; }
-    PlainTextButton* versionButton() const { return m_version; }
+    PlainButton* updateButton() const { return m_update; }
+    PlainButton* helpButton() const { return m_help; }
+    PlainButton* shortcutsButton() const { return m_shortcuts; }
+    PlainButton* versionButton() const { return m_version; }
     ComparisonPopover* comparisonPopover() const { return m_comparison; }
     WarningsPopover* warningsPopover() const { return m_warningsPopover; }
 
@@ -63,13 +63,13 @@ private:
     PlainLabel* m_countdown;
     DiffChip* m_diffChip;
     QWidget* m_diffDivider;
-    PlainTextButton* m_warningsChip;
+    PlainButton* m_warningsChip;
     QWidget* m_warningsDivider;
     PlainLabel* m_summary;
-    PlainTextButton* m_update;
-    PlainTextButton* m_help;
-    PlainTextButton* m_shortcuts;
-    PlainTextButton* m_version;
+    PlainButton* m_update;
+    PlainButton* m_help;
+    PlainButton* m_shortcuts;
+    PlainButton* m_version;
     ComparisonPopover* m_comparison;
     WarningsPopover* m_warningsPopover;
     QTimer m_countdownTick;

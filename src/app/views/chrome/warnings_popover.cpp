@@ -5,7 +5,7 @@
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/chrome/chrome_text.h"
-#include "app/views/chrome/plain_text_button.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
@@ -23,7 +23,8 @@ QWidget* entry(const QString& label, const QString& detail) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(3);
     // The label is not a button; a disabled plain button draws a symbol and a text alike.
-    auto* title = new PlainTextButton(label, uiFont(11.5, QFont::Medium), toQColor(Theme::text));
+    auto* title = new PlainButton(PlainButton::Style::plain, label, uiFont(11.5, QFont::Medium),
+                                  toQColor(Theme::text));
     title->setSymbol("exclamationmark.triangle", 11.5);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* text = new PlainLabel(detail, uiFont(10.5), toQColor(Theme::textDim));

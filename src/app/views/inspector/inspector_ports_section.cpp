@@ -8,12 +8,12 @@
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/controls/action_chip.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/flow_layout.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/inspector/line_limited_label.h"
-#include "app/views/inspector/plain_symbol_button.h"
 #include "app/views/key_text.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
@@ -24,9 +24,10 @@ namespace {
 
 using InspectorWidgets::qs;
 
-PlainSymbolButton* makeScanButton(const Host& host, AppModel& model) {
-    auto* button =
-        new PlainSymbolButton(qs(L("Analyser…", "Scan…")), "scope", toQColor(Theme::accent));
+PlainButton* makeScanButton(const Host& host, AppModel& model) {
+    auto* button = new PlainButton(PlainButton::Style::headerLink, qs(L("Analyser…", "Scan…")),
+                                   uiFont(10.5, QFont::Medium), toQColor(Theme::accent));
+    button->setSymbol("scope", 10.5);
     button->setObjectName(QStringLiteral("portScanButton"));
     button->setEnabled(!model.scan().state().isScanning());
     button->setToolTip(

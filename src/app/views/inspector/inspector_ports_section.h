@@ -5,7 +5,7 @@
 namespace quarry {
 
 class AppModel;
-class PlainSymbolButton;
+class PlainButton;
 struct Host;
 
 // The open TCP ports of a host as chips with their service names, each opening the matching
@@ -16,10 +16,10 @@ class InspectorPortsSection : public QWidget {
 public:
     InspectorPortsSection(const Host& host, AppModel& model, QWidget* parent = nullptr);
 
-    PlainSymbolButton* scanButton() const { return m_scanButton; }
+    PlainButton* scanButton() const { return m_scanButton; }
 
 private:
-    PlainSymbolButton* m_scanButton;
+    PlainButton* m_scanButton;
 };
 
 } // namespace quarry

@@ -18,13 +18,13 @@
 #include "app/model/app_model.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rounded_box.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/app_emblem.h"
-#include "app/views/sheets/link_button.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
 #include "app/views/theme_color.h"
@@ -258,13 +258,15 @@ QWidget* AboutSheet::makeButtons() {
     auto* row = new QHBoxLayout(buttons);
     tightLayout(row, 12);
     row->addStretch(1);
-    m_updateButton = new LinkButton({}, {}, uiFont(11.5), toQColor(Theme::textDim));
-    connect(m_updateButton, &LinkButton::clicked, this, &AboutSheet::openUpdater);
+    m_updateButton =
+        new PlainButton(PlainButton::Style::link, {}, uiFont(11.5), toQColor(Theme::textDim));
+    connect(m_updateButton, &PlainButton::clicked, this, &AboutSheet::openUpdater);
     refreshUpdateButton();
     row->addWidget(m_updateButton);
-    m_guideButton = new LinkButton("book.closed", QStringLiteral("Guide (Ctrl+?)"), uiFont(11.5),
-                                   toQColor(Theme::textDim));
-    connect(m_guideButton, &LinkButton::clicked, this, [this] {
+    m_guideButton = new PlainButton(PlainButton::Style::link, QStringLiteral("Guide (Ctrl+?)"),
+                                    uiFont(11.5), toQColor(Theme::textDim));
+    m_guideButton->setSymbol("book.closed");
+    connect(m_guideButton, &PlainButton::clicked, this, [this] {
         auto openHelp = m_openHelp;
         closeSheet();
         if (openHelp) {
@@ -291,16 +293,14 @@ void AboutSheet::refreshBonjourPill() {
 
 void AboutSheet::refreshUpdateButton() {
     const UpdaterState& state = m_model.updater().state();
-    if (state.kind() == UpdaterState::Kind::updateAvailable && state.release()) {
-        m_updateButton->setLook("arrow.down.circle.fill",
-                                localized("↑ Mise à jour v", "↑ Update v") +
-                                    QString::fromStdString(state.release()->version),
-                                uiFont(11.5, QFont::DemiBold), toQColor(Theme::accent));
-    } else {
-        m_updateButton->setLook("arrow.triangle.2.circlepath",
-                                localized("Mises à jour…", "Check for Updates…"), uiFont(11.5),
-                                toQColor(Theme::textDim));
-    }
+    const bool available =
+        state.kind() == UpdaterState::Kind::updateAvailable && state.release().has_value();
+    m_updateButton->setText(available ? localized("↑ Mise à jour v", "↑ Update v") +
+                                            QString::fromStdString(state.release()->version)
+                                      : localized("Mises à jour…", "Check for Updates…"));
+    m_updateButton->setFont(available ? uiFont(11.5, QFont::DemiBold) : uiFont(11.5));
+    m_updateButton->setColour(toQColor(available ? Theme::accent : Theme::textDim));
+    m_updateButton->setSymbol(available ? "arrow.down.circle.fill" : "arrow.triangle.2.circlepath");
 }
 
 void AboutSheet::refreshBadge() {

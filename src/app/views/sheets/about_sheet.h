@@ -14,7 +14,7 @@ class QLabel;
 namespace quarry {
 
 class AppModel;
-class LinkButton;
+class PlainButton;
 class RoundedBox;
 
 // The about box: the emblem, the name and a version badge that copies the version, three
@@ -39,8 +39,8 @@ public:
 
     // For tests.
     QAbstractButton* versionBadge() const;
-    LinkButton* updateButton() const { return m_updateButton; }
-    LinkButton* guideButton() const { return m_guideButton; }
+    PlainButton* updateButton() const { return m_updateButton; }
+    PlainButton* guideButton() const { return m_guideButton; }
     QWidget* bonjourPill() const { return m_bonjourPill; }
 
 private:
@@ -63,8 +63,8 @@ private:
     QLabel* m_badgeText = nullptr;
     QWidget* m_bonjourPill = nullptr;
     QHBoxLayout* m_pillRow = nullptr;
-    LinkButton* m_updateButton = nullptr;
-    LinkButton* m_guideButton = nullptr;
+    PlainButton* m_updateButton = nullptr;
+    PlainButton* m_guideButton = nullptr;
 };
 
 } // namespace quarry

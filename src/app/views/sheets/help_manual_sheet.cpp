@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "app/updater/app_version.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rounded_box.h"
 #include "app/views/controls/rule.h"
@@ -16,7 +17,6 @@
 #include "app/views/sheets/block_column.h"
 #include "app/views/sheets/help_manual_text.h"
 #include "app/views/sheets/help_section_row.h"
-#include "app/views/sheets/link_button.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
 #include "app/views/theme_color.h"
@@ -187,10 +187,12 @@ QWidget* HelpManualSheet::makeFooter() {
     fillBackground(footer, Theme::header);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 12, 20, 12);
-    auto* shortcuts = new LinkButton(
-        "keyboard", localized("Raccourcis clavier (Ctrl+/)", "Keyboard Shortcuts (Ctrl+/)"),
-        uiFont(11.5), toQColor(Theme::textDim));
-    connect(shortcuts, &LinkButton::clicked, this, [this] {
+    auto* shortcuts =
+        new PlainButton(PlainButton::Style::link,
+                        localized("Raccourcis clavier (Ctrl+/)", "Keyboard Shortcuts (Ctrl+/)"),
+                        uiFont(11.5), toQColor(Theme::textDim));
+    shortcuts->setSymbol("keyboard");
+    connect(shortcuts, &PlainButton::clicked, this, [this] {
         // The hop runs after this sheet is gone, so copy it first.
         auto openShortcuts = m_openShortcuts;
         closeSheet();

@@ -5,6 +5,7 @@
 #include "app/ping_monitor.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/inspector/inspector_action_button.h"
 #include "app/views/inspector/inspector_actions_section.h"
@@ -16,7 +17,6 @@
 #include "app/views/inspector/inspector_services_section.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/line_limited_label.h"
-#include "app/views/inspector/plain_symbol_button.h"
 #include "app/views/theme_color.h"
 
 #include <QLabel>

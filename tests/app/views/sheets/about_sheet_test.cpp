@@ -9,8 +9,8 @@
 
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/sheets/about_sheet.h"
-#include "app/views/sheets/link_button.h"
 #include "app/views/theme_color.h"
 #include "sheet_fixture.h"
 #include "support/view_snapshot.h"
@@ -123,7 +123,7 @@ TEST_F(AboutSheetTest, UpdateButtonOpensTheUpdaterWithACheck) {
     AboutSheet sheet(
         model(), {}, [this] { calls.push_back("close"); }, status(true, 1000));
     EXPECT_EQ(sheet.updateButton()->text(), "Check for Updates…");
-    EXPECT_EQ(sheet.updateButton()->color(), toQColor(Theme::textDim));
+    EXPECT_EQ(sheet.updateButton()->colour(), toQColor(Theme::textDim));
     sheet.updateButton()->click();
     EXPECT_EQ(calls, std::vector<std::string>{"close"});
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::updater)) << "on the next turn";

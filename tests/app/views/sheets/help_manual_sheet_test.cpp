@@ -14,10 +14,10 @@
 #include "../../cli/language_guard.h"
 #include "app/cli/headless_scan_options.h"
 #include "app/model/theme.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/sheets/help_manual_sheet.h"
 #include "app/views/sheets/help_manual_text.h"
 #include "app/views/sheets/help_section_row.h"
-#include "app/views/sheets/link_button.h"
 #include "app/views/theme_color.h"
 #include "support/view_snapshot.h"
 
@@ -201,7 +201,7 @@ TEST_F(HelpManualSheetTest, ReturnAndOkClose_ShortcutsButtonClosesFirst) {
     sheet.findChild<QPushButton*>()->click();
     EXPECT_EQ(calls, std::vector<std::string>{"close"});
     calls.clear();
-    auto* shortcuts = sheet.findChild<LinkButton*>();
+    auto* shortcuts = sheet.findChild<PlainButton*>();
     EXPECT_EQ(shortcuts->symbol(), "keyboard") << "a key of this keyboard, not the ⌘ key";
     shortcuts->click();
     EXPECT_EQ(calls, (std::vector<std::string>{"close", "shortcuts"}));

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "../window/window_fixture.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/sheets/about_sheet.h"
 #include "app/views/sheets/export_sheet.h"
 #include "app/views/sheets/help_manual_sheet.h"
-#include "app/views/sheets/link_button.h"
 #include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/sheets/update_sheet.h"
 #include "app/views/window/sheet_presenter.h"
@@ -65,7 +65,7 @@ TEST_F(SheetsInWindowTest, GuideLeadsToTheShortcutsAfterClosing) {
     processEvents();
     auto* guide = qobject_cast<HelpManualSheet*>(sheets().currentContent());
     ASSERT_TRUE(guide);
-    guide->findChild<LinkButton*>()->click();
+    guide->findChild<PlainButton*>()->click();
     EXPECT_FALSE(model().isPresented(P::help));
     processEvents();
     EXPECT_TRUE(model().isPresented(P::shortcuts));
