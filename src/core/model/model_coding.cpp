@@ -12,8 +12,8 @@ std::string_view article(std::string_view noun) {
                : "a ";
 }
 
-std::string_view jsonKind(const nlohmann::json& value) {
-    switch (value.type()) {
+std::string_view jsonKind(nlohmann::json::value_t type) {
+    switch (type) {
     case nlohmann::json::value_t::null:
         return "null";
     case nlohmann::json::value_t::object:
@@ -43,14 +43,17 @@ Result<T, DecodingError> decodeRawString(const nlohmann::json& json, std::string
     if (const auto value = fromRawValue<T>(text)) {
         return *value;
     }
-    return unexpected(DecodingError{DecodingError::Kind::dataCorrupted, std::string(codingPath),
-                                    "Cannot initialize " + std::string(typeName) +
-                                        " from invalid String value " + text});
+    return unexpected(unknownRawValue(typeName, text, codingPath));
 }
 
 } // namespace
 
 DecodingError typeMismatch(std::string_view expected, const nlohmann::json& found,
+                           std::string_view codingPath) {
+    return typeMismatch(expected, found.type(), codingPath);
+}
+
+DecodingError typeMismatch(std::string_view expected, nlohmann::json::value_t found,
                            std::string_view codingPath) {
     std::string description = "Expected to decode ";
     description += article(expected);
@@ -60,6 +63,13 @@ DecodingError typeMismatch(std::string_view expected, const nlohmann::json& foun
     description += jsonKind(found);
     description += " instead.";
     return {DecodingError::Kind::typeMismatch, std::string(codingPath), std::move(description)};
+}
+
+DecodingError unknownRawValue(std::string_view typeName, std::string_view text,
+                              std::string_view codingPath) {
+    return {DecodingError::Kind::dataCorrupted, std::string(codingPath),
+            "Cannot initialize " + std::string(typeName) + " from invalid String value " +
+                std::string(text)};
 }
 
 nlohmann::json encode(Host::Status status) {

@@ -61,5 +61,11 @@ Result<AppLanguage, DecodingError> decode<AppLanguage>(const nlohmann::json& jso
 // "Expected to decode an object but found a string instead." for a value of the wrong shape.
 DecodingError typeMismatch(std::string_view expected, const nlohmann::json& found,
                            std::string_view codingPath);
+DecodingError typeMismatch(std::string_view expected, nlohmann::json::value_t found,
+                           std::string_view codingPath);
+
+// "Cannot initialize Role from invalid String value router" for a raw value no case has.
+DecodingError unknownRawValue(std::string_view typeName, std::string_view text,
+                              std::string_view codingPath);
 
 } // namespace quarry

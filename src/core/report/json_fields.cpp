@@ -4,8 +4,6 @@
 #include <limits>
 #include <vector>
 
-#include "core/text/bounded_json.h"
-
 namespace quarry::JsonFields {
 namespace {
 
@@ -15,7 +13,8 @@ DecodingError corrupted(std::string path, std::string description) {
     return {DecodingError::Kind::dataCorrupted, std::move(path), std::move(description)};
 }
 
-// An integer, or a float with no fraction (as 64.0), within [low, high].
+} // namespace
+
 std::optional<long long> integerIn(const json& value, long long low, long long high) {
     if (value.is_number_integer() && !value.is_number_unsigned()) {
         auto v = value.get<long long>();
@@ -42,26 +41,27 @@ DecodingError notAnInteger(const json& value, const std::string& path) {
     return corrupted(path, "Parsed JSON number <" + value.dump() + "> does not fit in Int.");
 }
 
-} // namespace
-
-Result<json, DecodingError> parse(std::string_view bytes) {
-    auto parsed = bounded_json::parse(bytes, kMaxBytes);
-    if (parsed)
-        return std::move(*parsed);
-    switch (parsed.error().kind) {
+DecodingError refusal(const bounded_json::ParseError& error, std::size_t byteCount) {
+    switch (error.kind) {
     case bounded_json::ParseFailure::tooLarge:
-        if (bytes.size() > kMaxBytes)
-            return unexpected(corrupted({}, "The document is larger than " +
-                                                std::to_string(kMaxBytes >> 20) + " MiB."));
-        return unexpected(
-            corrupted({}, "The document holds too many values or needs too much memory."));
+        if (byteCount > kMaxBytes)
+            return corrupted({}, "The document is larger than " + std::to_string(kMaxBytes >> 20) +
+                                     " MiB.");
+        return corrupted({}, "The document holds too many values or needs too much memory.");
     case bounded_json::ParseFailure::tooDeep:
-        return unexpected(corrupted({}, "The document is nested too deeply."));
+        return corrupted({}, "The document is nested too deeply.");
     case bounded_json::ParseFailure::unreadable:
     case bounded_json::ParseFailure::syntaxError:
         break;
     }
-    return unexpected(corrupted({}, "The given data was not valid JSON. " + parsed.error().detail));
+    return corrupted({}, "The given data was not valid JSON. " + error.detail);
+}
+
+Result<json, DecodingError> parse(std::string_view bytes) {
+    auto parsed = bounded_json::parse(bytes, kMaxBytes);
+    if (!parsed)
+        return unexpected(refusal(parsed.error(), bytes.size()));
+    return std::move(*parsed);
 }
 
 std::string describe(const DecodingError& error) {
@@ -120,17 +120,6 @@ void Reader::requiredString(std::string_view key, std::string& out) {
     if (!value->is_string())
         return fail(typeMismatch("string", *value, keyPath(m_path, key)));
     out = value->get<std::string>();
-}
-
-void Reader::requiredInt(std::string_view key, long long& out) {
-    const json* value = requiredValue(key);
-    if (!value)
-        return;
-    auto v = integerIn(*value, std::numeric_limits<long long>::min(),
-                       std::numeric_limits<long long>::max());
-    if (!v)
-        return fail(notAnInteger(*value, keyPath(m_path, key)));
-    out = *v;
 }
 
 void Reader::requiredIntList(std::string_view key, std::vector<int>& out) {
@@ -204,34 +193,8 @@ void Reader::optionalInt(std::string_view key, std::optional<int>& out) {
     optionalInteger(key, out);
 }
 
-void Reader::optionalInt(std::string_view key, std::optional<std::int64_t>& out) {
-    optionalInteger(key, out);
-}
-
 void Reader::optionalIntList(std::string_view key, std::vector<int>& out) {
     optionalIntegerList(key, out);
-}
-
-void Reader::optionalIntList(std::string_view key, std::vector<std::int64_t>& out) {
-    optionalIntegerList(key, out);
-}
-
-void Reader::optionalStringList(std::string_view key, std::vector<std::string>& out) {
-    const json* value = present(key);
-    if (!value)
-        return;
-    std::string path = keyPath(m_path, key);
-    if (!value->is_array())
-        return fail(typeMismatch("array", *value, path));
-    std::vector<std::string> list;
-    list.reserve(value->size());
-    for (std::size_t i = 0; i < value->size(); ++i) {
-        const json& element = (*value)[i];
-        if (!element.is_string())
-            return fail(typeMismatch("string", element, indexPath(path, i)));
-        list.push_back(element.get<std::string>());
-    }
-    out = std::move(list);
 }
 
 // A coded value (vendor status, role, status) under an optional key, decoded with its own coding.

@@ -4,6 +4,7 @@
 #include "core/model/model_coding.h"
 #include "core/model/vendor_status.h"
 #include "core/result.h"
+#include "core/text/bounded_json.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
-// Reading the JSON of saved scans and exports: bounded parsing and a reader of typed fields
-// that stops at the first failure.
+// Reading the JSON of saved scans and exports: bounded parsing, the integers and errors both
+// share, and a reader of typed fields in a parsed tree that stops at the first failure (saved
+// scans are read without a tree, by SnapshotDecoder, to the same rules).
 namespace quarry::JsonFields {
 
 // The longest document read; a saved scan of 65,536 hosts stays far below it.
@@ -24,6 +26,14 @@ inline constexpr std::size_t kMaxBytes = 256u << 20;
 // past its limits or kMaxBytes, and (as an error, never an exception) a tree that does not fit
 // in memory.
 Result<nlohmann::json, DecodingError> parse(std::string_view bytes);
+
+// The error for a document of `byteCount` bytes that bounded_json refused.
+DecodingError refusal(const bounded_json::ParseError& error, std::size_t byteCount);
+
+// An integer, or a float with no fraction (as 64.0), within [low, high].
+std::optional<long long> integerIn(const nlohmann::json& value, long long low, long long high);
+// Why `value` is not such an integer: not a number at all, or one that does not fit.
+DecodingError notAnInteger(const nlohmann::json& value, const std::string& path);
 
 // "hosts[3].ip: <description>", or the description alone at the top of the document.
 std::string describe(const DecodingError& error);
@@ -40,7 +50,6 @@ public:
     Reader(const nlohmann::json& object, std::string path);
 
     void requiredString(std::string_view key, std::string& out);
-    void requiredInt(std::string_view key, long long& out);
     void requiredIntList(std::string_view key, std::vector<int>& out);
     void requiredStatus(std::string_view key, Host::Status& out);
     // The raw JSON under a required key (of any type), or null after a failure.
@@ -49,11 +58,8 @@ public:
     void optionalString(std::string_view key, std::optional<std::string>& out);
     void optionalNumber(std::string_view key, std::optional<double>& out);
     void optionalInt(std::string_view key, std::optional<int>& out);
-    void optionalInt(std::string_view key, std::optional<std::int64_t>& out);
     // Absent keeps `out` as it is (callers start from an empty list).
     void optionalIntList(std::string_view key, std::vector<int>& out);
-    void optionalIntList(std::string_view key, std::vector<std::int64_t>& out);
-    void optionalStringList(std::string_view key, std::vector<std::string>& out);
     void optionalVendorStatus(std::string_view key, std::optional<VendorStatus>& out);
     void optionalRole(std::string_view key, std::optional<Host::Role>& out);
     // Absent keeps `out` as it is.

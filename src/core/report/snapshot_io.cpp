@@ -1,17 +1,15 @@
 #include "core/report/snapshot_io.h"
 
-#include "core/model/ipv4.h"
-#include "core/model/localization.h"
 #include "core/report/date_text.h"
 #include "core/report/json_fields.h"
 #include "core/report/json_writer.h"
+#include "core/report/snapshot_decoder.h"
 
 #include <cmath>
 
 namespace quarry::SnapshotIO {
 namespace {
 
-using nlohmann::json;
 using Record = ScanSnapshot::HostRecord;
 
 // Members in sorted key order; absent optionals are left out, never written as null.
@@ -68,35 +66,6 @@ void writeRecord(JsonWriter& w, const Record& r) {
     w.endObject();
 }
 
-// Older documents lack most keys: only "ip" is required.
-Result<Record, DecodingError> recordFromJson(const json& value, const std::string& path) {
-    JsonFields::Reader reader(value, path);
-    Record r;
-    reader.requiredString("ip", r.ip);
-    if (!reader.failed() && !IPv4::uint32(r.ip))
-        reader.fail({DecodingError::Kind::dataCorrupted, JsonFields::keyPath(path, "ip"),
-                     L("\"" + r.ip + "\" n'est pas une adresse IPv4 valide",
-                       "\"" + r.ip + "\" is not a valid IPv4 address")});
-    reader.optionalString("hostname", r.hostname);
-    reader.optionalString("mac", r.mac);
-    reader.optionalString("vendor", r.vendor);
-    reader.optionalVendorStatus("vendorStatus", r.vendorStatus);
-    reader.optionalNumber("rttMs", r.rttMs);
-    reader.optionalInt("ttl", r.ttl);
-    reader.optionalString("netbiosName", r.netbiosName);
-    reader.optionalString("workgroup", r.workgroup);
-    reader.optionalIntList("openPorts", r.openPorts);
-    reader.optionalString("serviceTitle", r.serviceTitle);
-    reader.optionalString("model", r.model);
-    reader.optionalString("bonjourName", r.bonjourName);
-    reader.optionalStringList("services", r.services);
-    reader.optionalRole("role", r.role);
-    reader.optionalStatus("status", r.status);
-    if (reader.failed())
-        return unexpected(reader.error());
-    return r;
-}
-
 } // namespace
 
 Result<std::string, EncodingError> encode(const ScanSnapshot& snapshot) {
@@ -135,61 +104,10 @@ Result<std::string, EncodingError> encode(const ScanSnapshot& snapshot) {
 }
 
 Result<ScanSnapshot, DecodingError> decode(std::string_view bytes) {
-    auto parsed = JsonFields::parse(bytes);
-    if (!parsed)
-        return unexpected(parsed.error());
-
-    ScanSnapshot snapshot;
-    JsonFields::Reader reader(*parsed, "");
-    long long version = 0;
-    reader.requiredInt("version", version);
-    snapshot.version = version;
-
-    if (const json* createdAt = reader.requiredValue("createdAt")) {
-        if (!createdAt->is_string())
-            reader.fail(typeMismatch("string", *createdAt, "createdAt"));
-        else if (auto date = DateText::parseIso8601(createdAt->get_ref<const std::string&>()))
-            snapshot.createdAt = *date;
-        else
-            reader.fail({DecodingError::Kind::dataCorrupted, "createdAt",
-                         "Expected date string to be ISO8601-formatted."});
-    }
-
-    reader.requiredString("rangeInput", snapshot.rangeInput);
-
-    if (const json* hosts = reader.requiredValue("hosts")) {
-        if (!hosts->is_array()) {
-            reader.fail(typeMismatch("array", *hosts, "hosts"));
-        } else {
-            // No room is reserved for entries not yet checked: "[1,1,1,...]" would ask for
-            // a record's size per byte of text before the first entry fails.
-            for (std::size_t i = 0; i < hosts->size() && !reader.failed(); ++i) {
-                auto record = recordFromJson((*hosts)[i], JsonFields::indexPath("hosts", i));
-                if (!record)
-                    reader.fail(record.error());
-                else
-                    snapshot.hosts.push_back(std::move(*record));
-            }
-        }
-    }
-
-    if (const json* labels = reader.requiredValue("labels")) {
-        if (!labels->is_object()) {
-            reader.fail(typeMismatch("object", *labels, "labels"));
-        } else {
-            for (const auto& [key, label] : labels->items()) {
-                if (!label.is_string()) {
-                    reader.fail(typeMismatch("string", label, JsonFields::keyPath("labels", key)));
-                    break;
-                }
-                snapshot.labels.emplace(key, label.get<std::string>());
-            }
-        }
-    }
-
-    if (reader.failed())
-        return unexpected(reader.error());
-    return snapshot;
+    SnapshotDecoder decoder;
+    if (auto refused = bounded_json::parse(bytes, JsonFields::kMaxBytes, decoder))
+        return unexpected(JsonFields::refusal(*refused, bytes.size()));
+    return std::move(decoder).result();
 }
 
 std::string defaultFileName(std::chrono::system_clock::time_point now) {

@@ -17,22 +17,37 @@ using nlohmann::json;
 // an estimate of what nlohmann::json allocates for each value on x86-64 (a 16-byte slot, a map
 // node per object member, a heap block per container and per long string), so that a document
 // of tiny values ("{},{},...", about 80 bytes of tree for 3 bytes of text) is held to the same
-// budget as one of ordinary records.
+// budget as one of ordinary records. A reader that builds no tree is held to it too, so that
+// both accept the same documents. Events within the limits go on to `events`, when given.
 class LimitCheck final : public json::json_sax_t {
 public:
-    explicit LimitCheck(std::size_t memoryBudget) : m_budget(memoryBudget) {}
+    LimitCheck(std::size_t memoryBudget, Events* events)
+        : m_budget(memoryBudget), m_events(events) {}
 
-    bool null() override { return scalar(); }
-    bool boolean(bool) override { return scalar(); }
-    bool number_integer(number_integer_t) override { return scalar(); }
-    bool number_unsigned(number_unsigned_t) override { return scalar(); }
-    bool number_float(number_float_t, const string_t&) override { return scalar(); }
-    bool string(string_t& text) override { return value(kStringCost + heapCost(text.size())); }
-    bool binary(binary_t&) override { return scalar(); }
-    bool start_object(std::size_t) override { return open(true); }
-    bool key(string_t& name) override { return charge(kMemberCost + heapCost(name.size())); }
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool v) override { return scalar(v); }
+    bool number_integer(number_integer_t v) override { return scalar(v); }
+    bool number_unsigned(number_unsigned_t v) override { return scalar(v); }
+    bool number_float(number_float_t v, const string_t&) override { return scalar(v); }
+    bool string(string_t& text) override {
+        if (!value(kStringCost + heapCost(text.size())))
+            return false;
+        if (m_events)
+            m_events->string(text);
+        return true;
+    }
+    // JSON text holds no binary values.
+    bool binary(binary_t&) override { return value(0); }
+    bool start_object(std::size_t) override { return open(json::value_t::object); }
+    bool key(string_t& name) override {
+        if (!charge(kMemberCost + heapCost(name.size())))
+            return false;
+        if (m_events)
+            m_events->key(name);
+        return true;
+    }
     bool end_object() override { return close(); }
-    bool start_array(std::size_t) override { return open(false); }
+    bool start_array(std::size_t) override { return open(json::value_t::array); }
     bool end_array() override { return close(); }
     bool parse_error(std::size_t, const std::string&,
                      const nlohmann::detail::exception& e) override {
@@ -68,41 +83,68 @@ private:
         const bool inObject = !m_containers.empty() && m_containers.back();
         return charge(ownCost + (inObject ? 0 : kElementCost));
     }
-    bool scalar() { return value(0); }
-    bool open(bool isObject) {
+    template <typename T> bool scalar(T v) {
+        if (!value(0))
+            return false;
+        if (m_events)
+            m_events->scalar(json(v));
+        return true;
+    }
+    bool open(json::value_t kind) {
         if (m_containers.size() >= static_cast<std::size_t>(kMaxDepth)) {
             tooDeep = true;
             return false;
         }
         if (!value(kContainerCost))
             return false;
-        m_containers.push_back(isObject);
+        m_containers.push_back(kind == json::value_t::object);
+        if (m_events)
+            m_events->open(kind);
         return true;
     }
     bool close() {
         m_containers.pop_back();
+        if (m_events)
+            m_events->close();
         return true;
     }
 
     std::size_t m_budget;
+    Events* m_events;
     std::size_t m_cost = 0;
     std::size_t m_values = 0;
     std::vector<bool> m_containers; // the open containers, innermost last; true for an object
 };
 
+// One pass over the text under the limits, handing the events on to `events` when given.
+std::optional<ParseError> check(std::string_view text, std::size_t maxBytes, Events* events) {
+    if (text.size() > maxBytes)
+        return ParseError{ParseFailure::tooLarge, {}};
+    LimitCheck limits(kMemoryFloor + kMemoryPerByte * text.size(), events);
+    bool wellFormed = false;
+    try {
+        wellFormed = json::sax_parse(text.begin(), text.end(), &limits);
+    } catch (const std::bad_alloc&) {
+        return ParseError{ParseFailure::tooLarge, {}};
+    }
+    if (limits.tooDeep)
+        return ParseError{ParseFailure::tooDeep, {}};
+    if (limits.tooLarge)
+        return ParseError{ParseFailure::tooLarge, {}};
+    if (!wellFormed)
+        return ParseError{ParseFailure::syntaxError, limits.syntaxError};
+    return std::nullopt;
+}
+
 } // namespace
 
+std::optional<ParseError> parse(std::string_view text, std::size_t maxBytes, Events& events) {
+    return check(text, maxBytes, &events);
+}
+
 Result<json, ParseError> parse(std::string_view text, std::size_t maxBytes) {
-    if (text.size() > maxBytes)
-        return unexpected(ParseError{ParseFailure::tooLarge, {}});
-    LimitCheck check(kMemoryFloor + kMemoryPerByte * text.size());
-    const bool wellFormed = json::sax_parse(text.begin(), text.end(), &check);
-    if (check.tooDeep)
-        return unexpected(ParseError{ParseFailure::tooDeep, {}});
-    if (check.tooLarge)
-        return unexpected(ParseError{ParseFailure::tooLarge, {}});
-    if (!wellFormed)
-        return unexpected(ParseError{ParseFailure::syntaxError, check.syntaxError});
+    if (auto refused = check(text, maxBytes, nullptr))
+        return unexpected(std::move(*refused));
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,9 +41,29 @@ struct ParseError {
     std::string detail;
 };
 
+// What a reader that builds no tree is handed, in the order of the text. Containers open and
+// close around their contents; a key comes before its member's value. Handlers may move from the
+// texts they are given.
+class Events {
+public:
+    virtual ~Events() = default;
+    // null, a boolean or a number
+    virtual void scalar(const nlohmann::json& value) = 0;
+    virtual void string(std::string& text) = 0;
+    virtual void key(std::string& name) = 0;
+    // object or array
+    virtual void open(nlohmann::json::value_t kind) = 0;
+    virtual void close() = 0;
+};
+
 // Parses the text, refusing it (as a value, never an exception) when it is longer than
 // `maxBytes`, nests deeper than kMaxDepth, would cost too much memory, or is not JSON.
 Result<nlohmann::json, ParseError> parse(std::string_view text, std::size_t maxBytes);
+
+// Reads the text as parse() does, under the same limits, but hands each value to `events` as it
+// is read and builds no tree. On a refusal `events` has seen only part of the document; an
+// allocation that fails in a handler is refused as too large.
+std::optional<ParseError> parse(std::string_view text, std::size_t maxBytes, Events& events);
 
 // The same over a file's contents; a file over `maxBytes` is refused before it is read.
 Result<nlohmann::json, ParseError> parseFile(const std::filesystem::path& file,
