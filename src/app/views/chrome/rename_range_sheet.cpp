@@ -8,6 +8,7 @@
 
 #include "app/model/theme.h"
 #include "app/views/chrome/chrome_text.h"
+#include "app/views/controls/field_palette.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
@@ -28,13 +29,7 @@ public:
         setFont(uiFont(12.5));
         // QLineEdit keeps 2 px left and right and 1 px above and below its text itself.
         setTextMargins(8 - 2, 6 - 1, 8 - 2, 6 - 1);
-        QPalette colours = palette();
-        colours.setColor(QPalette::Base, Qt::transparent);
-        colours.setColor(QPalette::Text, toQColor(Theme::text));
-        colours.setColor(QPalette::PlaceholderText, toQColor(Theme::textFaint));
-        colours.setColor(QPalette::Highlight, toQColor(Theme::accent, 0.35));
-        colours.setColor(QPalette::HighlightedText, toQColor(Theme::text));
-        setPalette(colours);
+        setFieldPalette(*this);
     }
 
 protected:

@@ -9,6 +9,7 @@
 
 #include "app/model/theme.h"
 #include "app/views/chrome/symbol_button.h"
+#include "app/views/controls/field_palette.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -36,13 +37,7 @@ SearchField::SearchField(QWidget* parent)
     m_edit->setFrame(false);
     m_edit->setFont(uiFont(11.5));
     m_edit->setTextMargins(0, 0, 0, 0);
-    QPalette colours = m_edit->palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, toQColor(Theme::text));
-    colours.setColor(QPalette::PlaceholderText, toQColor(Theme::textFaint));
-    colours.setColor(QPalette::Highlight, toQColor(Theme::accent, 0.35));
-    colours.setColor(QPalette::HighlightedText, toQColor(Theme::text));
-    m_edit->setPalette(colours);
+    setFieldPalette(*m_edit);
     m_edit->installEventFilter(this);
     row->addWidget(m_edit, 1);
     row->addWidget(m_clear);

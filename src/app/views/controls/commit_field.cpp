@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "app/model/theme.h"
+#include "app/views/controls/field_palette.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 
@@ -35,13 +36,7 @@ CommitField::CommitField(const QString& value, const QString& placeholder, bool 
     setAttribute(Qt::WA_MacShowFocusRect, false);
 
     // The field draws its own rounded background; the style must not paint one.
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, toQColor(Theme::text));
-    colours.setColor(QPalette::PlaceholderText, toQColor(Theme::textFaint));
-    colours.setColor(QPalette::Highlight, toQColor(Theme::accent, 0.35));
-    colours.setColor(QPalette::HighlightedText, toQColor(Theme::text));
-    setPalette(colours);
+    setFieldPalette(*this);
 
     m_focusAnimation.setDuration(150);
     m_focusAnimation.setEasingCurve(QEasingCurve::OutCubic);
