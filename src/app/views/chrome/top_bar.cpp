@@ -303,6 +303,9 @@ void TopBar::followStar() {
 void TopBar::followRunState() {
     const bool scanning = isScanning();
     m_networkButton->setEnabled(!scanning);
+    if (scanning && m_rangeField->hasFocus()) {
+        emit rangeFocusReleased();
+    }
     m_rangeField->setEnabled(!scanning);
     m_importedChip->clearButton()->setEnabled(!scanning);
     m_profilePicker->setEnabled(!scanning);

@@ -47,6 +47,11 @@ public:
     QMenu* networkMenu();
     QMenu* toolsMenu();
 
+signals:
+    // A scan disabled the range field while it held the keyboard focus: the keys belong where
+    // its results arrive, not in the next field along.
+    void rangeFocusReleased();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -64,6 +64,20 @@ bool DeviceList::showsEmptyView() const {
 void DeviceList::updateStack() {
     m_stack->setCurrentWidget(m_rows->rowCount() == 0 ? static_cast<QWidget*>(m_empty) : m_list);
     m_header->update();
+    passFocusToRows();
+}
+
+// The list as a whole may be given the keys before it has rows: it holds them until the rows
+// show, and the rows take them then.
+void DeviceList::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    passFocusToRows();
+}
+
+void DeviceList::passFocusToRows() {
+    if (hasFocus() && !showsEmptyView()) {
+        m_list->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // A scroll bar beside the rows narrows them; the header's columns follow the rows.

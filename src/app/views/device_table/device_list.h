@@ -42,10 +42,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     void chooseColumns();
     void updateStack();
+    void passFocusToRows();
     int rowsWidth() const;
 
     AppModel& m_model;

@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
+#include "app/views/chrome/top_bar.h"
 #include "app/views/controls/scan_progress_bar.h"
 #include "app/views/theme_color.h"
 #include "app/views/window/list_area.h"
@@ -24,7 +25,8 @@ ContentView::ContentView(AppModel& model, MenuCommands& commands, QWidget* paren
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    column->addWidget(makeTopBar(model, commands));
+    QWidget* topBar = makeTopBar(model, commands);
+    column->addWidget(topBar);
 
     m_progress = new ScanProgressBar;
     auto* progressBackground = new QWidget;
@@ -50,6 +52,10 @@ ContentView::ContentView(AppModel& model, MenuCommands& commands, QWidget* paren
     column->addLayout(row, 1);
 
     column->addWidget(makeStatusBar(model, commands));
+
+    if (auto* bar = qobject_cast<TopBar*>(topBar)) {
+        connect(bar, &TopBar::rangeFocusReleased, m_listArea, &ListArea::focusDeviceList);
+    }
 
     // Return names the selected device while the focus is in the list.
     m_listArea->addAction(&commands.action(MenuCommands::Command::nameDevice));

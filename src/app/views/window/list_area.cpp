@@ -75,12 +75,21 @@ bool ListArea::isDropTargeted() const {
     return !m_highlight->isHidden();
 }
 
+void ListArea::focusDeviceList() {
+    // A hidden widget cannot take the focus: while the welcome view shows, the area holds it
+    // and hands it on when the list appears.
+    (showsWelcome() ? static_cast<QWidget*>(this) : m_deviceList)->setFocus(Qt::OtherFocusReason);
+}
+
 bool ListArea::showsWelcome() const {
     return m_stack->currentWidget() == m_welcome;
 }
 
 void ListArea::showMatchingView() {
     m_stack->setCurrentWidget(m_model.scan().showsDiscoveryEmptyState() ? m_welcome : m_deviceList);
+    if (hasFocus() && !showsWelcome()) {
+        m_deviceList->setFocus(Qt::OtherFocusReason);
+    }
     m_highlight->raise();
 }
 

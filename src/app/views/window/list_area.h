@@ -29,6 +29,8 @@ public:
     bool showsWelcome() const;
     WelcomeView& welcome() const { return *m_welcome; }
     QWidget& deviceList() const { return *m_deviceList; }
+    // Gives the keys to the device list, even while the welcome view still stands in for it.
+    void focusDeviceList();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -409,6 +409,41 @@ TEST_F(MenuCommandsTest, CommandsReadingTheRangeTakeWhatWasTyped) {
     }
 }
 
+// A scan started from the range field disables it: the keys go to the list, where the arrows
+// walk the results, and not to the search field next along.
+TEST_F(MenuCommandsTest, AScanStartedFromTheRangeFieldGivesTheKeysToTheList) {
+    const std::vector<std::pair<const char*, QKeyCombination>> starts = {
+        {"Return", QKeyCombination(Qt::Key_Return)},
+        {"Ctrl+R", QKeyCombination(Qt::ControlModifier, Qt::Key_R)},
+    };
+    for (const auto& [name, key] : starts) {
+        SCOPED_TRACE(name);
+        WindowScene t;
+        t.window().show();
+        t.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
+        CommitField* field = t.window().findChild<TopBar*>()->rangeField();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("10.0.0.1-10.0.0.3"));
+        QTest::keyClick(field, key.key(), key.keyboardModifiers());
+        processEvents();
+        ASSERT_EQ(t.scan.calls().size(), 1u);
+        EXPECT_FALSE(field->isEnabled());
+
+        t.feed({HostEvent{t.aliveHost("10.0.0.1")}, HostEvent{t.aliveHost("10.0.0.2")}});
+        t.endRun();
+        processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(t.listArea().deviceList().isAncestorOf(focused))
+            << focused->metaObject()->className();
+        QTest::keyClick(focused, Qt::Key_Down);
+        ASSERT_EQ(t.controller().selection().size(), 1u);
+        EXPECT_EQ(t.controller().hosts().front().ip, "10.0.0.1");
+        EXPECT_TRUE(t.controller().selection().contains(t.controller().hosts().front().id));
+    }
+}
+
 TEST_F(MenuCommandsTest, ReturnNamesTheDeviceOnlyFromTheList) {
     window().show();
     window().activateWindow();
@@ -416,6 +451,9 @@ TEST_F(MenuCommandsTest, ReturnNamesTheDeviceOnlyFromTheList) {
     controller().setSelection({threeHosts()[0]});
     model().setShowInspector(false);
 
+    if (QWidget* focused = QApplication::focusWidget()) {
+        focused->clearFocus();
+    }
     QTest::keyClick(&window(), Qt::Key_Return);
     EXPECT_EQ(model().labelFocusRequest(), 0);
 
