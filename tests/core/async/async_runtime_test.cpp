@@ -84,10 +84,16 @@ TEST(RunBlocking, NeverRunsMoreCallsAtOnceThanThePoolHasThreads) {
     BlockingPool pool("test.pool", 2);
     std::atomic<int> inFlight{0};
     std::atomic<int> peak{0};
+    // Each call lingers until a second one runs beside it (or a while has passed), so that a
+    // loaded machine cannot hide the pool's parallelism behind its scheduling.
     auto call = [&] {
         const int now = ++inFlight;
         int seen = peak.load();
         while (seen < now && !peak.compare_exchange_weak(seen, now)) {
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + 200ms;
+        while (inFlight.load() < 2 && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(1ms);
         }
         std::this_thread::sleep_for(2ms);
         --inFlight;
