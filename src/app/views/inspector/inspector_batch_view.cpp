@@ -14,7 +14,6 @@
 #include "app/views/controls/symbol_view.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
-#include "app/views/inspector/inspector_drawings.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/inspector/line_limited_label.h"

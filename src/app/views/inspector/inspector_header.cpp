@@ -10,9 +10,10 @@
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/fonts.h"
-#include "app/views/inspector/inspector_drawings.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/inspector/line_limited_label.h"
+#include "app/views/inspector/status_dot.h"
+#include "app/views/inspector/type_tile.h"
 #include "app/views/theme_color.h"
 #include "core/model/host.h"
 

@@ -13,7 +13,7 @@
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
-#include "app/views/inspector/inspector_drawings.h"
+#include "app/views/inspector/fading_badge.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/inspector/line_limited_label.h"

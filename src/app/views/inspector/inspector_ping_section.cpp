@@ -12,7 +12,6 @@
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/sparkline.h"
 #include "app/views/fonts.h"
-#include "app/views/inspector/inspector_drawings.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/theme_color.h"

@@ -7,7 +7,6 @@
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"
-#include "app/views/inspector/inspector_drawings.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"

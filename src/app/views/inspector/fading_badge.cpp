@@ -1,4 +1,4 @@
-#include "app/views/inspector/inspector_drawings.h"
+#include "app/views/inspector/fading_badge.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -6,60 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/model/theme.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
-#include "app/views/theme_color.h"
-
-namespace quarry {
-
-namespace {
-constexpr qreal kTileRadius = 10;
-constexpr qreal kTileSymbolSize = 22;
-constexpr int kDotSide = 6;
-} // namespace
-
-TypeTile::TypeTile(QWidget* parent) : QWidget(parent) {
-    setFixedSize(kSide, kSide);
-}
-
-void TypeTile::setSymbol(std::string symbol, bool faded) {
-    if (symbol == m_symbol && faded == m_faded) {
-        return;
-    }
-    m_symbol = std::move(symbol);
-    m_faded = faded;
-    update();
-}
-
-void TypeTile::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(toQColor(Theme::accent, 0.14));
-    painter.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
-    drawSymbol(painter, QRectF(rect()), m_symbol, kTileSymbolSize,
-               toQColor(Theme::accent, m_faded ? 0.75 : 1.0));
-}
-
-StatusDot::StatusDot(QWidget* parent) : QWidget(parent) {
-    setFixedSize(kDotSide, kDotSide);
-}
-
-void StatusDot::setColour(const QColor& colour) {
-    m_colour = colour;
-    update();
-}
-
-void StatusDot::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(m_colour);
-    painter.drawEllipse(QRectF(rect()));
-}
-
-} // namespace quarry
 
 namespace quarry {
 
