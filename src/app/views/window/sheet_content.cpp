@@ -1,11 +1,11 @@
 #include "app/views/window/sheet_content.h"
 
 #include "app/model/scan_controller.h"
-#include "app/views/chrome/rename_range_sheet.h"
 #include "app/views/sheets/about_sheet.h"
 #include "app/views/sheets/export_sheet.h"
 #include "app/views/sheets/help_manual_sheet.h"
 #include "app/views/sheets/port_scan_sheet.h"
+#include "app/views/sheets/rename_range_sheet.h"
 #include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/sheets/update_sheet.h"
 

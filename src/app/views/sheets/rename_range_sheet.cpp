@@ -1,4 +1,4 @@
-#include "app/views/chrome/rename_range_sheet.h"
+#include "app/views/sheets/rename_range_sheet.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 
 #include "app/model/theme.h"
-#include "app/views/chrome/chrome_text.h"
 #include "app/views/controls/field_palette.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/fonts.h"
+#include "app/views/text.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {

@@ -1,6 +1,6 @@
-#include "app/views/chrome/rename_range_sheet.h"
+#include "app/views/sheets/rename_range_sheet.h"
 
-#include "chrome_fixture.h"
+#include "sheet_fixture.h"
 
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
@@ -16,9 +16,9 @@
 namespace quarry {
 namespace {
 
-using testing::ChromeTest;
+using testing::SheetTest;
 
-class RenameRangeSheetTest : public ChromeTest {
+class RenameRangeSheetTest : public SheetTest {
 protected:
     // The sheet for the one favourite 10.0.0.0/24 with `name`, in a dialog as the window
     // presents it: closing the dialog clears the model's item, saving renames the favourite.
@@ -93,7 +93,7 @@ TEST_F(RenameRangeSheetTest, SavingHandsOverTheTextAndClosing) {
         EXPECT_FALSE(model().renamingRange());
         EXPECT_EQ(storedName(), c.after);
         controller().removeSavedRange("10.0.0.0/24");
-        settleWidgets();
+        settle();
     }
 }
 
