@@ -3,6 +3,7 @@
 
 #include "../cli/language_guard.h"
 #include "core/report/device_type.h"
+#include "host_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,7 @@ namespace quarry {
 namespace {
 
 using Connection = HostActions::Connection;
-
-Host hostAt(const std::string& ip) {
-    Host host;
-    host.ip = ip;
-    host.status = Host::Status::alive;
-    return host;
-}
+using test::hostAt;
 
 TEST(HostPresenter, NameIsTheLabelElseTheDisplayNameAndTitleFallsBackToTheAddress) {
     Host host = hostAt("10.0.0.9");

@@ -2,6 +2,7 @@
 #include "app/views/inspector/inspector_text.h"
 
 #include "../../cli/language_guard.h"
+#include "../../model/host_fixtures.h"
 #include "app/model/format.h"
 #include "core/model/vendor_status.h"
 
@@ -13,12 +14,7 @@ namespace quarry {
 namespace {
 
 using Connection = HostActions::Connection;
-
-Host hostAt(const std::string& ip) {
-    Host host;
-    host.ip = ip;
-    return host;
-}
+using test::hostAt;
 
 TEST(InspectorText, HighlightsByWellKnownPortFirstThenByExactBonjourName) {
     struct Case {
