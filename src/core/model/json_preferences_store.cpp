@@ -227,6 +227,7 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
         case FileState::notAFile:
         case FileState::unreadable:
             // Never replace what could not be read: this process goes on with its own copy.
+            m_unsaved[std::string(key)] = value;
             apply(m_values, key, std::move(value));
             m_lastWriteSucceeded = false;
             raise(*readFailure(current.state), current.error);
@@ -236,7 +237,8 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
         case FileState::notAnObject:
             if (!changes(current.values, key, value)) {
                 m_lastWriteSucceeded = true;
-                m_values = std::move(current.values);
+                m_unsaved.erase(std::string(key));
+                m_values = withUnsaved(std::move(current.values));
                 break;
             }
             // Written, the file is what this process reads from now on; not written, the
@@ -269,15 +271,25 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
                 }
             }
             if (m_lastWriteSucceeded) {
-                m_values = std::move(changed);
+                m_unsaved.erase(std::string(key));
+                m_values = withUnsaved(std::move(changed));
             } else {
-                apply(m_values, key, std::move(value));
+                m_unsaved[std::string(key)] = std::move(value);
+                m_values = withUnsaved(std::move(current.values));
             }
             break;
         }
     }
     // Outside the lock: the message's language may be read from this very store.
     deliverNotices();
+}
+
+// Called with m_mutex held.
+nlohmann::json JsonPreferencesStore::withUnsaved(nlohmann::json values) const {
+    for (const auto& [key, value] : m_unsaved) {
+        apply(values, key, value);
+    }
+    return values;
 }
 
 // Called with m_mutex held.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -22,8 +23,8 @@ namespace quarry {
 // "<name>.unreadable-2", ...), before the first write replaces it. A file that exists but
 // cannot be read at all (permissions, too large, a folder in its place), or whose copy cannot
 // be made, is never replaced; nor is a file written that would be too large to be read back.
-// The store then keeps its changes in memory only. Each such failure reaches the notice
-// handler once.
+// The store then keeps its changes in memory only, over whatever later reads of the file say,
+// until a change of the same key is written. Each such failure reaches the notice handler once.
 class JsonPreferencesStore final : public PreferencesStore {
 public:
     // A preferences file far larger than any real one is not read into memory, and never
@@ -70,12 +71,16 @@ private:
     FileContents readFile() const;
     std::optional<std::filesystem::path> keepAside(int& error) const;
     void update(std::string_view key, std::optional<nlohmann::json> value);
+    // `values` with the changes this store could not write laid over them.
+    nlohmann::json withUnsaved(nlohmann::json values) const;
     void raise(PreferencesNotice::Kind kind, int error = 0, std::filesystem::path copy = {});
     void deliverNotices();
 
     std::filesystem::path m_path;
     mutable std::mutex m_mutex;
     nlohmann::json m_values;
+    // Changes the file does not hold (nothing: a removal), laid over every later read of it.
+    std::map<std::string, std::optional<nlohmann::json>, std::less<>> m_unsaved;
     bool m_lastWriteSucceeded = true;
     std::set<PreferencesNotice::Kind> m_raised;
     std::vector<PreferencesNotice> m_pending;

@@ -373,6 +373,40 @@ TEST_F(JsonPreferences, ADamagedFileIsNotCopiedForAWriteThatFails) {
     EXPECT_FALSE(std::filesystem::exists(copy + "-2"));
 }
 
+// A change that could not be written lasts until the process ends, as its notice says: a later
+// change that is written does not make it read back as the file has it.
+TEST_F(JsonPreferences, AChangeNotWrittenOutlivesALaterWrite) {
+    std::filesystem::create_directories(m_file.parent_path());
+    std::ofstream(m_file) << R"({"kept": "old"})";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Room for small files only.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        JsonPreferencesStore store(m_file);
+        const std::string large(8000, 'a');
+        store.setString("kept", large);
+        if (store.lastWriteSucceeded()) {
+            ::_exit(1);
+        }
+        store.setString("small", "b");
+        if (!store.lastWriteSucceeded()) {
+            ::_exit(2);
+        }
+        ::_exit(store.string("kept") == large && store.string("small") == "b" ? 0 : 3);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: the large write did not fail, 2: the small one did, 3: the change was lost";
+    // The file has what could be written, and only that.
+    JsonPreferencesStore reread(m_file);
+    EXPECT_EQ(reread.string("kept"), "old");
+    EXPECT_EQ(reread.string("small"), "b");
+}
+
 TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {
     constexpr int kChanges = 40;
     std::vector<pid_t> children;
