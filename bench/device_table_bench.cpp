@@ -11,7 +11,7 @@
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_list_view.h"
 #include "app/views/device_table/device_table_model.h"
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "support/bench_bonjour.h"

@@ -24,7 +24,7 @@
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_table_model.h"
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/window/content_view.h"
 #include "app/views/window/list_area.h"
 #include "app/views/window/main_window.h"

@@ -6,12 +6,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/cli/headless_scan.h"
-#include "app/cli/standard_descriptors.h"
+#include "app/headless/headless_scan.h"
 #include "app/launch/launch_dispatch.h"
+#include "app/launch/standard_descriptors.h"
 #include "app/updater/app_version.h"
 #include "app/updater/relaunch_helper.h"
-#include "app/views/headless/headless_modes.h"
+#include "app/views/offscreen/headless_modes.h"
 #include "app/views/window/window_application.h"
 #include "core/io/text_sink.h"
 #include "core/model/localization.h"

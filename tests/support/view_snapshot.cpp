@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
 
 namespace quarry {
 

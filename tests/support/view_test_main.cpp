@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/views/appearance.h"
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
 #include "core/model/memory_preferences_store.h"
 
 int main(int argc, char** argv) {

@@ -2,9 +2,9 @@
 
 #include "app/model/export_format.h"
 #include "app/model/host_actions.h"
+#include "app/model/ping_monitor.h"
 #include "app/model/saved_scan_reader.h"
 #include "app/model/sort_choice.h"
-#include "app/ping_monitor.h"
 #include "app/platform/clock.h"
 #include "app/platform/desktop_services.h"
 #include "app/platform/timer_factory.h"

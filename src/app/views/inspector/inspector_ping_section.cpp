@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "app/model/format.h"
+#include "app/model/ping_monitor.h"
 #include "app/model/theme.h"
-#include "app/ping_monitor.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rounded_box.h"
 #include "app/views/controls/section_header.h"

@@ -5,7 +5,7 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/views/appearance.h"
-#include "app/views/platform/desktop_platform.h"
+#include "app/views/desktop/desktop_platform.h"
 #include "app/views/window/main_window.h"
 #include "app/views/window/qt_translations.h"
 #include "app/views/window/shortcut_translator.h"

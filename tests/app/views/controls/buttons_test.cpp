@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/model/theme.h"
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {

@@ -6,7 +6,7 @@
 
 #include "app/model/theme.h"
 #include "app/views/fonts.h"
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
 

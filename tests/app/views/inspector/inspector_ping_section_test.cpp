@@ -2,8 +2,8 @@
 #include "app/views/inspector/inspector_ping_section.h"
 
 #include "../../cli/language_guard.h"
+#include "app/model/ping_monitor.h"
 #include "app/model/theme.h"
-#include "app/ping_monitor.h"
 #include "app/views/controls/sparkline.h"
 #include "app/views/theme_color.h"
 

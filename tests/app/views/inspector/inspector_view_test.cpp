@@ -2,7 +2,7 @@
 // life, the name editor, and its buttons reaching the model.
 #include "inspector_fixture.h"
 
-#include "app/ping_monitor.h"
+#include "app/model/ping_monitor.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/plain_button.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../../cli/language_guard.h"
-#include "app/cli/headless_scan_options.h"
+#include "app/headless/headless_scan_options.h"
 #include "app/model/theme.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/sheets/help_manual_sheet.h"

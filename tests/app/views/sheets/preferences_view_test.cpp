@@ -12,7 +12,7 @@
 
 #include "app/updater/kettle_updater.h"
 #include "app/views/controls/text_button.h"
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/sheets/preferences_view.h"
 #include "app/views/theme_color.h"
 #include "core/model/json_preferences_store.h"

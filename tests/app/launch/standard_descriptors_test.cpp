@@ -1,4 +1,4 @@
-#include "app/cli/standard_descriptors.h"
+#include "app/launch/standard_descriptors.h"
 
 #include <gtest/gtest.h>
 

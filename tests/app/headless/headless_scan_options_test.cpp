@@ -1,9 +1,9 @@
-#include "app/cli/headless_scan_options.h"
+#include "app/headless/headless_scan_options.h"
 
 #include <gtest/gtest.h>
 
+#include "../cli/language_guard.h"
 #include "core/model/localization.h"
-#include "language_guard.h"
 
 namespace quarry {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/cli/headless_scan.h"
+#include "app/headless/headless_scan.h"
 
 #include "core/async/stop_bridge.h"
 #include "core/discovery/network_scanner.h"

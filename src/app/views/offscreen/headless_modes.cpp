@@ -1,4 +1,4 @@
-#include "app/views/headless/headless_modes.h"
+#include "app/views/offscreen/headless_modes.h"
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/headless/self_test.h"
@@ -6,8 +6,8 @@
 #include "app/model/scan_controller.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/appearance.h"
-#include "app/views/headless/offscreen_snapshot.h"
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_snapshot.h"
 #include "core/io/text_sink.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"

@@ -1,6 +1,6 @@
 // The desktop's answer to "can anything open this URL?" on machines with and without
 // xdg-utils, through scripts standing in for the tools on PATH.
-#include "app/views/platform/desktop_platform.h"
+#include "app/views/desktop/desktop_platform.h"
 
 #include <QFile>
 #include <QTemporaryDir>

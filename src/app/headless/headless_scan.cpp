@@ -1,11 +1,11 @@
-#include "app/cli/headless_scan.h"
+#include "app/headless/headless_scan.h"
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <map>
 
-#include "app/cli/headless_scan_options.h"
+#include "app/headless/headless_scan_options.h"
 #include "core/io/output_file.h"
 #include "core/model/host.h"
 #include "core/model/ipv4.h"

@@ -1,4 +1,4 @@
-#include "app/views/platform/desktop_platform.h"
+#include "app/views/desktop/desktop_platform.h"
 
 #include "app/platform/terminal_command.h"
 

@@ -1,4 +1,4 @@
-#include "app/cli/headless_scan_options.h"
+#include "app/headless/headless_scan_options.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "app/cli/headless_scan.h"
+#include "app/headless/headless_scan.h"
 
 #include <filesystem>
 #include <fstream>
@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "app/cli/headless_scan_options.h"
+#include "../cli/language_guard.h"
+#include "app/headless/headless_scan_options.h"
 #include "core/model/ipv4.h"
-#include "language_guard.h"
 #include "string_sink.h"
 
 namespace quarry {

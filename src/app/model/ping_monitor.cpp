@@ -1,4 +1,4 @@
-#include "app/ping_monitor.h"
+#include "app/model/ping_monitor.h"
 
 #include "core/model/ipv4.h"
 #include "core/probes/icmp_pinger.h"

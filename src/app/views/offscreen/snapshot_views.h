@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/views/headless/offscreen_snapshot.h"
+#include "app/views/offscreen/offscreen_snapshot.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/views/offscreen_rendering.h"
+#include "app/views/offscreen/offscreen_rendering.h"
 
 #include <QDir>
 #include <QFileInfo>

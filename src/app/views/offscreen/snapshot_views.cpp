@@ -1,4 +1,4 @@
-#include "app/views/headless/snapshot_views.h"
+#include "app/views/offscreen/snapshot_views.h"
 
 #include "app/views/sheets/about_sheet.h"
 #include "app/views/sheets/help_manual_sheet.h"

@@ -1,11 +1,11 @@
-#include "app/views/headless/offscreen_snapshot.h"
+#include "app/views/offscreen/offscreen_snapshot.h"
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/headless/synthetic_scan.h"
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
-#include "app/views/headless/snapshot_views.h"
+#include "app/views/offscreen/snapshot_views.h"
 #include "app/views/theme_color.h"
 #include "core/io/output_file.h"
 #include "core/io/text_sink.h"
