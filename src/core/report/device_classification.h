@@ -25,6 +25,8 @@ struct DeviceClassification {
 
     // One line for a tooltip or a status line, in the current language.
     std::string evidence() const;
+
+    friend bool operator==(const DeviceClassification&, const DeviceClassification&) = default;
 };
 
 } // namespace quarry

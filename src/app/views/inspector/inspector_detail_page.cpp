@@ -7,9 +7,11 @@
 #include <algorithm>
 
 #include "app/bonjour/mdns_discovery.h"
+#include "app/bonjour/service_record.h"
 #include "app/model/app_model.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_header.h"
 #include "app/views/inspector/inspector_identity_section.h"
@@ -18,8 +20,23 @@
 #include "app/views/inspector/inspector_ports_section.h"
 #include "app/views/inspector/inspector_services_section.h"
 #include "app/views/inspector/inspector_widgets.h"
+#include "core/model/localization.h"
+#include "core/report/device_classification.h"
+#include "core/report/device_classifier.h"
 
 namespace quarry {
+
+// Kept out of the header, which moc reads: moc predefines `linux`, a case of DeviceType.
+struct InspectorDetailPage::Inputs {
+    Host host; // cut
+    std::string title;
+    DeviceClassification estimate;
+    bool scanning = false;
+    bool portScanInProgress = false;
+    std::vector<ServiceRecord> records;
+    AppLanguage language = AppLanguage::system;
+    bool operator==(const Inputs&) const = default;
+};
 
 namespace {
 
@@ -43,6 +60,40 @@ void empty(QVBoxLayout* slot) {
         }
         delete item;
     }
+}
+
+std::optional<std::string> cut(const std::optional<std::string>& text) {
+    // A text of this many bytes has no more characters than are shown.
+    if (!text || text->size() <= static_cast<std::size_t>(kShownCharacters)) {
+        return text;
+    }
+    return shownText(*text).toStdString();
+}
+
+// The host as the page shows it: its names, model, vendor and title cut as shownText cuts them,
+// so that the page copies, compares and lays out no more than it shows. The address, the MAC
+// and the service entries stay whole: the label and the actions use them.
+Host shownHost(const Host& host) {
+    Host shown;
+    shown.id = host.id;
+    shown.ip = host.ip;
+    shown.hostname = cut(host.hostname);
+    shown.mac = host.mac;
+    shown.vendorStatus = host.vendorStatus;
+    shown.vendor = cut(host.vendor);
+    shown.rttMs = host.rttMs;
+    shown.ttl = host.ttl;
+    shown.netbiosName = cut(host.netbiosName);
+    shown.workgroup = cut(host.workgroup);
+    shown.openPorts = host.openPorts;
+    shown.serviceTitle = cut(host.serviceTitle);
+    shown.model = cut(host.model);
+    shown.bonjourName = cut(host.bonjourName);
+    shown.services = host.services;
+    shown.discoveredBy = host.discoveredBy;
+    shown.role = host.role;
+    shown.status = host.status;
+    return shown;
 }
 
 } // namespace
@@ -77,6 +128,8 @@ InspectorDetailPage::InspectorDetailPage(AppModel& model, std::shared_ptr<TimerF
     setWidget(content);
 }
 
+InspectorDetailPage::~InspectorDetailPage() = default;
+
 bool InspectorDetailPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == verticalScrollBar() &&
         (event->type() == QEvent::Show || event->type() == QEvent::Hide)) {
@@ -95,20 +148,21 @@ void InspectorDetailPage::fitInsetsToScrollBar() {
 }
 
 InspectorDetailPage::Inputs InspectorDetailPage::inputsFor(const Host& host) const {
-    return {host,
-            HostPresenter::title(host, m_model.scan().labels()),
-            m_model.scan().state().isScanning(),
-            m_model.scan().portScanInProgress(),
-            m_model.mdns().services(host.ip),
+    Host shown = shownHost(host);
+    std::string title = HostPresenter::title(shown, m_model.scan().labels());
+    return {std::move(shown), std::move(title),
+            // From the whole host, as the table's row estimates it.
+            DeviceClassifier::assessment(host), m_model.scan().state().isScanning(),
+            m_model.scan().portScanInProgress(), m_model.mdns().services(host.ip),
             Localization::current()};
 }
 
 void InspectorDetailPage::showHost(const Host& host) {
     const bool another = !m_host || m_host->id != host.id;
-    m_host = host;
-    m_labelEditor->setHost(host);
     Inputs inputs = inputsFor(host);
-    if (!another && m_built == inputs) {
+    m_host = inputs.host;
+    m_labelEditor->setHost(inputs.host);
+    if (!another && m_built && *m_built == inputs) {
         return;
     }
     build(inputs);
@@ -120,14 +174,15 @@ void InspectorDetailPage::showHost(const Host& host) {
 void InspectorDetailPage::rebuild() {
     m_labelEditor->retranslate();
     m_ping->retranslate();
-    if (m_host) {
-        build(inputsFor(*m_host));
+    // The estimate is read again from the whole host, in the new language.
+    if (const Host* host = m_host ? m_model.scan().findHost(m_host->id) : nullptr) {
+        build(inputsFor(*host));
     }
 }
 
 void InspectorDetailPage::build(const Inputs& inputs) {
     const Host& host = inputs.host;
-    const auto estimate = HostPresenter::estimate(host);
+    const HostPresenter::Estimate estimate(inputs.estimate);
 
     empty(m_headerSlot);
     m_header = new InspectorHeader(host, estimate, m_model.scan().labels());
@@ -151,7 +206,7 @@ void InspectorDetailPage::build(const Inputs& inputs) {
     m_actions = new InspectorActionsSection(host, m_model);
     m_actionsSlot->addWidget(m_actions);
 
-    m_built = inputs;
+    m_built = std::make_unique<Inputs>(inputs);
 }
 
 } // namespace quarry

@@ -2,13 +2,10 @@
 
 #include <QScrollArea>
 
-#include "app/bonjour/service_record.h"
 #include "core/model/host.h"
-#include "core/model/localization.h"
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QVBoxLayout;
 
@@ -34,11 +31,13 @@ class InspectorDetailPage : public QScrollArea {
 public:
     InspectorDetailPage(AppModel& model, std::shared_ptr<TimerFactory> timers,
                         QWidget* parent = nullptr);
+    ~InspectorDetailPage() override;
 
     // Shows `host`: another device starts at the top of the page; the same one is updated.
     void showHost(const Host& host);
     // Builds the sections again even if nothing they read has changed (a new language).
     void rebuild();
+    // The host shown, its outside texts cut to what the page shows.
     const std::optional<Host>& host() const { return m_host; }
 
     InspectorLabelEditor* labelEditor() const { return m_labelEditor; }
@@ -55,15 +54,7 @@ protected:
 
 private:
     // Everything the rebuilt sections read.
-    struct Inputs {
-        Host host;
-        std::string title;
-        bool scanning = false;
-        bool portScanInProgress = false;
-        std::vector<ServiceRecord> records;
-        AppLanguage language = AppLanguage::system;
-        bool operator==(const Inputs&) const = default;
-    };
+    struct Inputs;
     Inputs inputsFor(const Host& host) const;
     void build(const Inputs& inputs);
     void fitInsetsToScrollBar();
@@ -81,7 +72,7 @@ private:
     InspectorPortsSection* m_ports = nullptr;
     InspectorActionsSection* m_actions = nullptr;
     std::optional<Host> m_host;
-    std::optional<Inputs> m_built;
+    std::unique_ptr<Inputs> m_built;
 };
 
 } // namespace quarry

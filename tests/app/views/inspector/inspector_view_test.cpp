@@ -2,9 +2,11 @@
 // life, the name editor, and its buttons reaching the model.
 #include "inspector_fixture.h"
 
+#include "app/model/host_presenter.h"
 #include "app/model/ping_monitor.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/inspector/fading_badge.h"
@@ -408,6 +410,43 @@ TEST_F(InspectorPane, OutsideTextIsShownAsWritten) {
     const auto services = chips(page().servicesSection(), "serviceChip");
     ASSERT_EQ(services.size(), 1u);
     EXPECT_EQ(services[0]->toolTip(), Qt::convertFromPlainText("<b>Files</b>"));
+}
+
+TEST_F(InspectorPane, KeepsAndLaysOutOnlyWhatItShowsOfLongTexts) {
+    Host normal = richHost(kA);
+    normal.role = Host::Role::gateway;
+    Host longer = richHost(kB);
+    // A keyword past what is shown that the estimate still reads.
+    longer.hostname = std::string(kShownCharacters + 100, 'h') + "-printer";
+    const std::string huge(100 * kShownCharacters, 'x');
+    longer.vendor = longer.model = longer.serviceTitle = longer.bonjourName = huge;
+    addHosts({normal, longer});
+
+    selectOne(kA);
+    ASSERT_TRUE(page().host());
+    EXPECT_EQ(*page().host(), listed(kA));
+
+    selectOne(kB);
+    ASSERT_TRUE(page().host());
+    const Host& shown = *page().host();
+    EXPECT_EQ(shown.hostname, shownText(*longer.hostname).toStdString());
+    for (const auto& text : {shown.vendor, shown.model, shown.serviceTitle, shown.bonjourName}) {
+        EXPECT_EQ(text, shownText(huge).toStdString());
+    }
+    EXPECT_EQ(shown.mac, longer.mac);
+    EXPECT_EQ(shown.services, longer.services);
+    for (const auto* value : page().findChildren<LineLimitedLabel*>("infoValue")) {
+        EXPECT_LE(value->fullText().size(), 2 * kShownCharacters + 5) << value->fullText().size();
+    }
+    QStringList reasons;
+    for (const auto* row : page().findChildren<QWidget*>("reasonRow")) {
+        reasons << row->findChild<LineLimitedLabel*>()->fullText();
+    }
+    QStringList estimated;
+    for (const auto& reason : HostPresenter::estimate(listed(kB)).shownReasons()) {
+        estimated << shownText(reason);
+    }
+    EXPECT_EQ(reasons, estimated);
 }
 
 TEST_F(InspectorPane, TheBatchViewFollowsDevicesThatChangeDuringAScan) {
