@@ -38,6 +38,10 @@ QString shownText(const QString& text) {
     return text.left(end) + kEllipsis;
 }
 
+std::string shownUtf8(std::string_view text) {
+    return shownText(text).toStdString();
+}
+
 QString plainToolTip(const QString& text) {
     const QString shown = shownText(text);
     return Qt::mightBeRichText(shown) ? Qt::convertFromPlainText(shown, Qt::WhiteSpaceNormal)

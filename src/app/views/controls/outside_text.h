@@ -19,6 +19,8 @@ inline constexpr qsizetype kShownCharacters = 500;
 // cut. Only the part shown is converted.
 QString shownText(std::string_view text);
 QString shownText(const QString& text);
+// The same, as UTF-8 for a text that is composed before it is shown.
+std::string shownUtf8(std::string_view text);
 
 // A tooltip, cut as shownText: Qt renders a tooltip that looks like markup ("<b>x</b>", "<img
 // src=…>") as rich text; such a text is escaped, its line breaks kept.

@@ -4,6 +4,7 @@
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
 #include "app/views/chrome/top_bar.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/scan_progress_bar.h"
 #include "app/views/theme_color.h"
 #include "app/views/window/list_area.h"
@@ -80,10 +81,11 @@ std::string ContentView::subtitle(const ScanController& scan) {
                Format::count(static_cast<long long>(imported->targets.size()),
                              L("cible", "target"));
     }
+    const auto range = shownUtf8(scan.rangeInput());
     if (scan.state().isScanning()) {
-        return "● " + scan.rangeInput();
+        return "● " + range;
     }
-    return scan.rangeInput();
+    return range;
 }
 
 void ContentView::setSmallestSize(QSize size) {

@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/radar_view.h"
 #include "app/views/controls/text_button.h"
@@ -220,7 +221,7 @@ QWidget* WelcomeView::shortcutHint(const QString& keys, const QString& caption) 
 
 std::string WelcomeView::subtitle(const ScanController& scan) {
     const auto& state = scan.state();
-    const auto& range = scan.rangeInput();
+    const auto range = shownUtf8(scan.rangeInput());
     if (state.isScanning()) {
         if (scan.phase() == ScanPhase::discovery) {
             const auto scanned = std::to_string(state.scanned);
@@ -255,7 +256,7 @@ std::string WelcomeView::subtitle(const ScanController& scan) {
 
 std::string WelcomeView::scanButtonTitle(const ScanController& scan) {
     return L("Scanner ", "Scan ") +
-           (scan.importedTargets() ? L("la liste", "list") : scan.rangeInput());
+           (scan.importedTargets() ? L("la liste", "list") : shownUtf8(scan.rangeInput()));
 }
 
 QString WelcomeView::titleText() const {

@@ -1,6 +1,8 @@
 #include "app/views/window/welcome_view.h"
 
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/window/main_window.h"
 #include "support/layout_check.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
@@ -54,6 +56,17 @@ TEST_F(WelcomeViewTest, SubtitleExplainsTheSituation) {
 
     LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(subtitle(), "3 cibles depuis targets.txt");
+}
+
+TEST_F(WelcomeViewTest, ALongRangeIsCutWhereverItIsShown) {
+    window();
+    const std::string range(1 << 20, '1');
+    controller().setRangeInput(range);
+    const std::string shown = shownUtf8(range);
+    ASSERT_LT(shown.size(), 1000u);
+    EXPECT_EQ(subtitle(), "Devices on " + shown + " will appear here as they are discovered.");
+    EXPECT_EQ(WelcomeView::scanButtonTitle(controller()), "Scan " + shown);
+    EXPECT_EQ(MainWindow::titleFor(controller()), QString::fromStdString("Quarrymap — " + shown));
 }
 
 TEST_F(WelcomeViewTest, FollowsTheRunFromStartToAnEmptyEnd) {
