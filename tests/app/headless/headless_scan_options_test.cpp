@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "../cli/language_guard.h"
 #include "core/model/localization.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {

@@ -7,10 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
-#include "../cli/language_guard.h"
 #include "app/headless/headless_scan_options.h"
 #include "core/model/ipv4.h"
 #include "string_sink.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {

@@ -1,10 +1,10 @@
 #include "app/headless/self_test.h"
 
-#include "../cli/language_guard.h"
 #include "app/model/app_model.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"
 #include "core/probes/oui_lookup.h"
+#include "support/language_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "app/headless/synthetic_scan.h"
 
-#include "../cli/language_guard.h"
 #include "../model/app_model_fixture.h"
 #include "core/model/persisted_store.h"
 #include "core/report/device_classifier.h"
 #include "core/report/snapshot_diff.h"
 #include "core/report/snapshot_io.h"
+#include "support/language_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "app/model/app_model.h"
 
-#include "../../core/report/locale_fixture.h"
 #include "app/model/saved_scan.h"
 #include "app_model_fixture.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/date_text.h"
 #include "core/report/snapshot_io.h"
+#include "support/locale_fixture.h"
 
 #include <QTemporaryDir>
 

@@ -6,11 +6,11 @@
 #include "app/updater/kettle_updater.h"
 #include "core/model/memory_preferences_store.h"
 
-#include "../cli/language_guard.h"
 #include "fake_bonjour_network.h"
 #include "fake_desktop.h"
 #include "fake_timers.h"
 #include "scripted_scan.h"
+#include "support/language_guard.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../cli/language_guard.h"
+#include "support/language_guard.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "app/model/format.h"
 
-#include "../../core/report/locale_fixture.h"
-#include "../cli/language_guard.h"
+#include "support/language_guard.h"
+#include "support/locale_fixture.h"
 
 #include <gtest/gtest.h>
 

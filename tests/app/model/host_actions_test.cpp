@@ -1,7 +1,7 @@
 #include "app/model/host_actions.h"
 
-#include "../cli/language_guard.h"
 #include "fake_desktop.h"
+#include "support/language_guard.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../cli/language_guard.h"
 #include "app/model/label_index.h"
 #include "host_fixtures.h"
+#include "support/language_guard.h"
 
 namespace {
 

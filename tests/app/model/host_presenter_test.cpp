@@ -1,9 +1,9 @@
 // How a host is shown in the table and the inspector, checked without a display.
 #include "app/model/host_presenter.h"
 
-#include "../cli/language_guard.h"
 #include "core/report/device_type.h"
 #include "host_fixtures.h"
+#include "support/language_guard.h"
 
 #include <gtest/gtest.h>
 

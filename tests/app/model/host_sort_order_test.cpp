@@ -5,9 +5,9 @@
 #include <numeric>
 #include <optional>
 
-#include "../cli/language_guard.h"
 #include "app/model/sort_choice.h"
 #include "host_fixtures.h"
+#include "support/language_guard.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "app/model/imported_targets.h"
 
-#include "../cli/language_guard.h"
+#include "support/language_guard.h"
 
 #include <QTemporaryDir>
 

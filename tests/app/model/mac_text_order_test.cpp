@@ -7,8 +7,8 @@
 
 #include <random>
 
-#include "../cli/language_guard.h"
 #include "app/model/text_collation.h"
+#include "support/language_guard.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "../cli/language_guard.h"
 #include "core/report/snapshot_io.h"
 #include "host_fixtures.h"
+#include "support/language_guard.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "app/model/scan_controller.h"
 
-#include "../cli/language_guard.h"
 #include "app/model/host_filter.h"
 #include "app/model/saved_scan.h"
 #include "app/model/sort_choice.h"
@@ -10,6 +9,7 @@
 #include "fake_timers.h"
 #include "host_fixtures.h"
 #include "scripted_scan.h"
+#include "support/language_guard.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

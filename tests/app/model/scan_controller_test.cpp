@@ -1,8 +1,8 @@
 #include "app/model/scan_controller.h"
 
-#include "../cli/language_guard.h"
 #include "fake_timers.h"
 #include "scripted_scan.h"
+#include "support/language_guard.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <future>
 
-#include "../cli/language_guard.h"
 #include "app/updater/bundle_signature.h"
 #include "app/updater/kettle_updater.h"
 #include "core/model/memory_preferences_store.h"
 #include "fake_platform.h"
 #include "fake_release.h"
+#include "support/language_guard.h"
 
 // The real libcurl fetcher and the updater on top of it, against an HTTPS server on 127.0.0.1
 // that the suite starts with a certificate it makes.

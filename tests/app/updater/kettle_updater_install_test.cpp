@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../cli/language_guard.h"
 #include "app/updater/bundle_signature.h"
 #include "app/updater/bundle_swap.h"
 #include "core/model/memory_preferences_store.h"
@@ -14,6 +13,7 @@
 #include "fake_platform.h"
 #include "fake_release.h"
 #include "fake_unprivileged_user.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {

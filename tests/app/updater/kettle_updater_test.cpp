@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "../cli/language_guard.h"
 #include "core/model/memory_preferences_store.h"
 #include "fake_data_fetcher.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../cli/language_guard.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "core/model/host.h"
 #include "core/model/localization.h"
-#include "core/model/memory_preferences_store.h"
+#include "support/language_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,9 @@ namespace {
 using Confidence = DeviceClassification::Confidence;
 using Reasons = std::vector<std::string>;
 
-void useLanguage(AppLanguage language) {
-    static MemoryPreferencesStore store;
-    Localization::set(language, store, false);
-}
-
 class DeviceClassifierTest : public ::testing::Test {
 protected:
-    void SetUp() override { useLanguage(AppLanguage::en); }
-    void TearDown() override { useLanguage(AppLanguage::en); }
+    LanguageGuard english{AppLanguage::en};
 };
 
 // --- The decision, on chosen scores ---------------------------------------------------------
@@ -106,7 +100,7 @@ TEST_F(DeviceClassifierTest, EvidenceEndsByConfidenceInEachLanguage) {
     EXPECT_EQ(strong.evidence(), "a ; b.");
     EXPECT_EQ(probable.evidence(), "a. Probable estimate.");
     EXPECT_EQ(unknown.evidence(), "Not enough clues to estimate the device type.");
-    useLanguage(AppLanguage::fr);
+    LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(strong.evidence(), "a ; b.");
     EXPECT_EQ(probable.evidence(), "a. Estimation à confirmer.");
     EXPECT_EQ(unknown.evidence(), "Pas assez d'indices pour estimer le type d'appareil.");
@@ -515,7 +509,7 @@ TEST_F(DeviceClassifierTest, ReasonsFollowTheCurrentLanguage) {
     Host h = makeHost("10.0.0.1");
     h.hostname = "salon-tv";
     h.vendor = "NETGEAR";
-    useLanguage(AppLanguage::fr);
+    LanguageGuard french(AppLanguage::fr);
     auto result = DeviceClassifier::assessment(h);
     EXPECT_EQ(result.type, DeviceType::unknown);
     EXPECT_EQ(result.reasons,

@@ -1,8 +1,8 @@
 #include "core/report/export_service.h"
 
 #include "core/model/localization.h"
-#include "core/model/memory_preferences_store.h"
-#include "locale_fixture.h"
+#include "support/language_guard.h"
+#include "support/locale_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,15 +17,9 @@ namespace {
 using ExportService::Row;
 using namespace std::chrono;
 
-void useLanguage(AppLanguage language) {
-    static MemoryPreferencesStore store;
-    Localization::set(language, store, false);
-}
-
 class ExportServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { useLanguage(AppLanguage::en); }
-    void TearDown() override { useLanguage(AppLanguage::en); }
+    LanguageGuard english{AppLanguage::en};
 };
 
 Row row(std::string ip) {
@@ -287,22 +281,25 @@ TEST_F(ExportInUtc, TextReportLaysOutPaddedColumns) {
 }
 
 TEST_F(ExportInUtc, TextReportSpeaksFrenchButKeepsStatusWords) {
-    useLanguage(AppLanguage::fr);
-    std::string report = ExportService::textReport(workedExample(), "", 254, 2, kMorning);
-    EXPECT_NE(report.find("Rapport Quarrymap\nGénéré le : 2025-01-31 09:05\n"
-                          "Adresses sondées : 254\nAppareils trouvés : 2\n"),
-              std::string::npos);
-    EXPECT_NE(
-        report.find("\nIP               Nom                   Fabricant             État      "
-                    "Ports\n"),
-        std::string::npos);
-    EXPECT_NE(report.find("box.lan (passerelle)  Acme                  alive"), std::string::npos);
-
     Row self = row("192.168.1.10");
     self.role = Host::Role::thisMac;
-    EXPECT_NE(ExportService::textReport({self}, "", 1, 1, kMorning).find("\u2014 (cet ordinateur)"),
-              std::string::npos);
-    useLanguage(AppLanguage::en);
+    {
+        LanguageGuard french(AppLanguage::fr);
+        std::string report = ExportService::textReport(workedExample(), "", 254, 2, kMorning);
+        EXPECT_NE(report.find("Rapport Quarrymap\nGénéré le : 2025-01-31 09:05\n"
+                              "Adresses sondées : 254\nAppareils trouvés : 2\n"),
+                  std::string::npos);
+        EXPECT_NE(
+            report.find("\nIP               Nom                   Fabricant             État      "
+                        "Ports\n"),
+            std::string::npos);
+        EXPECT_NE(report.find("box.lan (passerelle)  Acme                  alive"),
+                  std::string::npos);
+
+        EXPECT_NE(
+            ExportService::textReport({self}, "", 1, 1, kMorning).find("\u2014 (cet ordinateur)"),
+            std::string::npos);
+    }
     EXPECT_NE(ExportService::textReport({self}, "", 1, 1, kMorning).find("\u2014 (this computer)"),
               std::string::npos);
 }

@@ -1,7 +1,7 @@
 #include "core/report/snapshot_diff.h"
 
 #include "core/model/localization.h"
-#include "core/model/memory_preferences_store.h"
+#include "support/language_guard.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,9 @@ using namespace std::chrono;
 using Field = HostChange::ChangedField;
 using Record = ScanSnapshot::HostRecord;
 
-void useLanguage(AppLanguage language) {
-    static MemoryPreferencesStore store;
-    Localization::set(language, store, false);
-}
-
 class SnapshotDiffTest : public ::testing::Test {
 protected:
-    void SetUp() override { useLanguage(AppLanguage::en); }
-    void TearDown() override { useLanguage(AppLanguage::en); }
+    LanguageGuard english{AppLanguage::en};
 };
 
 Host device(std::string ip, std::optional<std::string> mac = std::nullopt) {
@@ -178,7 +172,7 @@ TEST_F(SnapshotDiffTest, ChangesSpeakBothLanguages) {
     EXPECT_EQ(withMac.label(), "Modified: name, MAC, vendor");
     EXPECT_EQ(HostChange::missing(Record()).label(), "Missing");
     EXPECT_EQ(HostChange::newHost().label(), "New");
-    useLanguage(AppLanguage::fr);
+    LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(some.label(), "Modifié : nom, ports, service");
     EXPECT_EQ(withMac.label(), "Modifié : nom, MAC, fabricant");
     EXPECT_EQ(HostChange::missing(Record()).label(), "Disparu");

@@ -2,10 +2,10 @@
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
-#include "core/model/memory_preferences_store.h"
 #include "core/report/date_text.h"
 #include "core/report/json_fields.h"
-#include "locale_fixture.h"
+#include "support/language_guard.h"
+#include "support/locale_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,15 +29,9 @@ using namespace std::chrono;
 using Record = ScanSnapshot::HostRecord;
 using Kind = DecodingError::Kind;
 
-void useLanguage(AppLanguage language) {
-    static MemoryPreferencesStore store;
-    Localization::set(language, store, false);
-}
-
 class SnapshotIOTest : public ::testing::Test {
 protected:
-    void SetUp() override { useLanguage(AppLanguage::en); }
-    void TearDown() override { useLanguage(AppLanguage::en); }
+    LanguageGuard english{AppLanguage::en};
 };
 
 const sys_seconds kSaved = sys_days{2026y / 10 / 14} + 17h + 46min + 40s;
@@ -293,7 +287,7 @@ TEST_F(SnapshotIOTest, AnInvalidAddressIsDescribedInTheCurrentLanguage) {
     EXPECT_EQ(english.error().kind, Kind::dataCorrupted);
     EXPECT_EQ(english.error().codingPath, "hosts[0].ip");
     EXPECT_EQ(english.error().description, "\"10.0.0.999\" is not a valid IPv4 address");
-    useLanguage(AppLanguage::fr);
+    LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(SnapshotIO::decode(bytes).error().description,
               "\"10.0.0.999\" n'est pas une adresse IPv4 valide");
 }

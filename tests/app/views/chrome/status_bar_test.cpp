@@ -2,7 +2,6 @@
 
 #include "chrome_fixture.h"
 
-#include "../../../core/report/locale_fixture.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/chrome/comparison_popover.h"
@@ -13,6 +12,7 @@
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/theme_color.h"
+#include "support/locale_fixture.h"
 #include "support/shown_text.h"
 #include "support/view_snapshot.h"
 

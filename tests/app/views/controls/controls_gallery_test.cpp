@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "../../cli/language_guard.h"
 #include "app/model/format.h"
 #include "app/model/theme.h"
 #include "app/views/controls/action_chip.h"
@@ -22,6 +21,7 @@
 #include "app/views/flow_layout.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
+#include "support/language_guard.h"
 #include "support/view_snapshot.h"
 
 namespace quarry {

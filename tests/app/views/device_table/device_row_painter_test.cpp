@@ -4,9 +4,9 @@
 
 #include <QPainter>
 
-#include "../../cli/language_guard.h"
 #include "app/views/device_table/device_row_painter.h"
 #include "support/drawn_text.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {

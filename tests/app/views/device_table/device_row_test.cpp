@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "../../cli/language_guard.h"
 #include "app/views/device_table/device_row.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {

@@ -6,11 +6,11 @@
 #include "app/views/inspector/inspector_view.h"
 #include "core/model/memory_preferences_store.h"
 
-#include "../../cli/language_guard.h"
 #include "fake_desktop.h"
 #include "fake_timers.h"
 #include "scripted_host_operations.h"
 #include "scripted_scan.h"
+#include "support/language_guard.h"
 
 #include <QLineEdit>
 #include <QWidget>

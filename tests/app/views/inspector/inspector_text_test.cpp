@@ -1,10 +1,10 @@
 // The inspector's texts and rules that depend only on a host, a classification or samples.
 #include "app/views/inspector/inspector_text.h"
 
-#include "../../cli/language_guard.h"
 #include "../../model/host_fixtures.h"
 #include "app/model/format.h"
 #include "core/model/vendor_status.h"
+#include "support/language_guard.h"
 
 #include <gtest/gtest.h>
 

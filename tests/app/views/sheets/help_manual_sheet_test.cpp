@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "../../cli/language_guard.h"
 #include "app/headless/headless_scan_options.h"
 #include "app/model/theme.h"
 #include "app/views/controls/plain_button.h"
@@ -19,6 +18,7 @@
 #include "app/views/sheets/help_manual_text.h"
 #include "app/views/sheets/help_section_row.h"
 #include "app/views/theme_color.h"
+#include "support/language_guard.h"
 #include "support/view_snapshot.h"
 
 namespace quarry {

@@ -8,10 +8,10 @@
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"
 
-#include "../../cli/language_guard.h"
 #include "fake_desktop.h"
 #include "fake_timers.h"
 #include "scripted_scan.h"
+#include "support/language_guard.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -7,11 +7,11 @@
 
 #include <set>
 
-#include "../../cli/language_guard.h"
 #include "app/model/theme.h"
 #include "app/views/sheets/shortcut_groups.h"
 #include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/theme_color.h"
+#include "support/language_guard.h"
 #include "support/view_snapshot.h"
 
 namespace quarry {
