@@ -1,10 +1,10 @@
 #include "app/headless/synthetic_scan.h"
 
-#include "../model/app_model_fixture.h"
 #include "core/model/persisted_store.h"
 #include "core/report/device_classifier.h"
 #include "core/report/snapshot_diff.h"
 #include "core/report/snapshot_io.h"
+#include "support/app_model_fixture.h"
 #include "support/language_guard.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app_model_fixture.h"
+#include "support/app_model_fixture.h"
 
 #include "app/model/saved_scan.h"
 #include "core/report/snapshot_io.h"

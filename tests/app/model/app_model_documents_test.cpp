@@ -1,10 +1,10 @@
 #include "app/model/app_model.h"
 
 #include "app/model/saved_scan.h"
-#include "app_model_fixture.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/date_text.h"
 #include "core/report/snapshot_io.h"
+#include "support/app_model_fixture.h"
 #include "support/locale_fixture.h"
 
 #include <QTemporaryDir>

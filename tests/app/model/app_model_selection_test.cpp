@@ -1,7 +1,7 @@
 #include "app/model/app_model.h"
 
-#include "app_model_fixture.h"
 #include "core/probes/network_interface.h"
+#include "support/app_model_fixture.h"
 
 namespace quarry {
 namespace {

@@ -1,6 +1,6 @@
 #include "app/model/app_model.h"
 
-#include "app_model_fixture.h"
+#include "support/app_model_fixture.h"
 
 namespace quarry {
 namespace {

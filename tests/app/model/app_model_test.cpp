@@ -1,7 +1,7 @@
 #include "app/model/app_model.h"
 
 #include "app/updater/kettle_updater.h"
-#include "app_model_fixture.h"
+#include "support/app_model_fixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../model/app_model_fixture.h"
+#include "support/app_model_fixture.h"
 
 #include "app/views/chrome/network_choices.h"
 #include "core/model/persisted_store.h"
@@ -20,7 +20,10 @@ namespace quarry::testing {
 class ChromeTest : public AppModelTest {
 protected:
     ChromeTest() { PersistedStore::setDefaults(store); }
-    ~ChromeTest() override { PersistedStore::setDefaults(nullptr); }
+    ~ChromeTest() override {
+        resetModel();
+        PersistedStore::setDefaults(nullptr);
+    }
 
     InterfaceSource interfaceSource() {
         return [this] { return interfaces; };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "../../model/app_model_fixture.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_list_view.h"
 #include "app/views/device_table/device_table_model.h"
+#include "support/app_model_fixture.h"
 
 #include <QApplication>
 

@@ -59,7 +59,7 @@ InspectorTest::InspectorTest() {
 InspectorTest::~InspectorTest() {
     // The pane goes before the model it reads.
     m_window.reset();
-    m_model.reset();
+    resetModel();
     PersistedStore::setDefaults(nullptr);
 }
 
@@ -71,37 +71,29 @@ void InspectorTest::settle() {
     }
 }
 
-AppModel& InspectorTest::model() {
-    if (!m_model) {
-        ScanController::Operations operations;
-        operations.scan = scan.operation();
-        // Port scans start and never end: nothing leaves the process.
-        operations.probe = [](std::string, ScanOperations::Ports, std::stop_token,
-                              ScanOperations::ProbeDone) {};
-        operations.banner = [](std::string, std::vector<int>, std::stop_token,
-                               ScanOperations::BannerDone) {};
-        AppModel::Parts parts;
-        parts.scan = std::make_unique<ScanController>(operations, hostOperations.operations(),
-                                                      clock, timers);
-        parts.mdns = std::make_unique<MDNSDiscovery>(bonjour.factory(), [] {
-            return std::vector<MDNSDiscovery::InterfaceAddress>{{"eth0", "10.0.0.200", 24}};
-        });
-        parts.ping = [this](const std::string& ip,
-                            std::function<void(std::optional<double>)> done) {
-            pinged.push_back(ip);
-            if (!pingAnswers.empty()) {
-                const auto answer = pingAnswers.front();
-                pingAnswers.pop_front();
-                done(answer);
-            }
-        };
-        parts.pingPause = std::chrono::milliseconds(0);
-        parts.desktop = desktop.services();
-        parts.clock = clock;
-        parts.timers = timers;
-        m_model = std::make_unique<AppModel>(store, false, std::move(parts));
-    }
-    return *m_model;
+ScanController::Operations InspectorTest::makeScanOperations() {
+    auto operations = AppModelTest::makeScanOperations();
+    // Port scans start and never end: nothing leaves the process.
+    operations.probe = [](std::string, ScanOperations::Ports, std::stop_token,
+                          ScanOperations::ProbeDone) {};
+    operations.banner = [](std::string, std::vector<int>, std::stop_token,
+                           ScanOperations::BannerDone) {};
+    return operations;
+}
+
+void InspectorTest::adjustParts(AppModel::Parts& parts) {
+    parts.mdns = std::make_unique<MDNSDiscovery>(instantBonjour.factory(), [] {
+        return std::vector<MDNSDiscovery::InterfaceAddress>{{"eth0", "10.0.0.200", 24}};
+    });
+    parts.ping = [this](const std::string& ip, std::function<void(std::optional<double>)> done) {
+        pinged.push_back(ip);
+        if (!pingAnswers.empty()) {
+            const auto answer = pingAnswers.front();
+            pingAnswers.pop_front();
+            done(answer);
+        }
+    };
+    parts.pingPause = std::chrono::milliseconds(0);
 }
 
 InspectorView& InspectorTest::view() {

@@ -1,16 +1,10 @@
 #pragma once
 
 #include "app/bonjour/mdns_discovery.h"
-#include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
 #include "app/views/inspector/inspector_view.h"
-#include "core/model/memory_preferences_store.h"
+#include "support/app_model_fixture.h"
 
-#include "fake_desktop.h"
-#include "fake_timers.h"
 #include "scripted_host_operations.h"
-#include "scripted_scan.h"
-#include "support/language_guard.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -47,20 +41,22 @@ private:
     std::vector<Service> m_services;
 };
 
-// The inspector pane on the real widgets, over an application model with services off, an
-// in-memory store, scripted engine work (nothing leaves the process), a fake desktop, a ping that
-// only records what it was asked and timers that move only when told. The pane is shown, 300 px
-// wide, in an active window.
-class InspectorTest : public ::testing::Test {
+// The inspector pane on the real widgets, over the application model of AppModelTest with
+// scripted engine work (nothing leaves the process), Bonjour answered at once, a ping that only
+// records what it was asked and labels in the test's store. The pane is shown, 300 px wide, in
+// an active window.
+class InspectorTest : public AppModelTest {
 protected:
     InspectorTest();
     ~InspectorTest() override;
 
-    // Runs what the controller and the monitor have posted to themselves.
+    // Runs what the controller, the monitor and the widgets have posted to themselves.
     static void settle();
 
-    AppModel& model();
-    ScanController& controller() { return model().scan(); }
+    ScanController::Operations makeScanOperations() override;
+    HostOperations makeHostOperations() override { return hostOperations.operations(); }
+    void adjustParts(AppModel::Parts& parts) override;
+
     InspectorView& view();
     QWidget& window();
     // Moves the keyboard focus to another field of the window.
@@ -76,17 +72,12 @@ protected:
     void selectOne(const std::string& ip) { select({listed(ip).id}); }
     std::optional<std::string> labelOf(const std::string& ip);
 
+    // Found by ICMP.
     static Host aliveHost(const std::string& ip);
     // A printer with a MAC, names, ports and services.
     static Host richHost(const std::string& ip);
 
-    LanguageGuard language{AppLanguage::en};
-    std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>(clock);
-    ScriptedScan scan;
-    FakeDesktop desktop;
-    InstantBonjour bonjour;
+    InstantBonjour instantBonjour;
     // The addresses the monitor was asked to ping, in order. Pings take their answers from
     // pingAnswers, without pauses between them; once it is empty, a ping waits for ever.
     std::vector<std::string> pinged;
@@ -95,7 +86,6 @@ protected:
     ScriptedHostOperations hostOperations;
 
 private:
-    std::unique_ptr<AppModel> m_model;
     std::unique_ptr<QWidget> m_window;
     InspectorView* m_view = nullptr;
     QLineEdit* m_elsewhere = nullptr;

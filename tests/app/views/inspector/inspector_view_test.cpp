@@ -369,7 +369,7 @@ TEST_F(InspectorPane, BonjourChipsComeFromResolvedServicesElseFromTheNames) {
 
     model().mdns().start();
     settle();
-    bonjour.announce(
+    instantBonjour.announce(
         {{"_http._tcp", "Office printer", kA, 8080}, {"_nfs._tcp", "Office printer", kA, 2049}});
     settle();
     const auto resolved = chips(page().servicesSection(), "serviceChip");

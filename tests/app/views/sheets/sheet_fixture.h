@@ -2,21 +2,13 @@
 
 #include "app/bonjour/bonjour_backend.h"
 #include "app/bonjour/mdns_discovery.h"
-#include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
 #include "app/updater/data_fetcher.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"
+#include "support/app_model_fixture.h"
 
-#include "fake_desktop.h"
-#include "fake_timers.h"
-#include "scripted_scan.h"
-#include "support/language_guard.h"
-
-#include <QApplication>
+#include <QCoreApplication>
 #include <QWidget>
-
-#include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
@@ -45,18 +37,18 @@ public:
     std::vector<FetchRequest> requests;
 };
 
-// An application model with services off, on an in-memory store, with a fake desktop, timers
-// that move only when told, a scripted scan, inert Bonjour and an updater whose fetches never
-// answer.
-class SheetTest : public ::testing::Test {
+// The application model of AppModelTest, with inert Bonjour, no default subnet and an updater
+// whose fetches never answer; labels and favourites in a store of the test's own.
+class SheetTest : public AppModelTest {
 protected:
     // Labels and favourites go to a store of the test's own, never the user's file.
     SheetTest() { PersistedStore::setDefaults(std::make_shared<MemoryPreferencesStore>()); }
     ~SheetTest() override {
-        m_model.reset();
+        resetModel();
         PersistedStore::setDefaults(nullptr);
     }
 
+    // Widgets' posted events and zero-length timers too.
     static void settle() {
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::sendPostedEvents();
@@ -64,28 +56,13 @@ protected:
         }
     }
 
-    AppModel& model() {
-        if (!m_model) {
-            ScanController::Operations operations;
-            operations.scan = scan.operation();
-            AppModel::Parts parts;
-            parts.scan =
-                std::make_unique<ScanController>(operations, HostOperations{}, clock, timers);
-            parts.mdns = std::make_unique<MDNSDiscovery>(
-                [] { return std::make_unique<InertBonjourBackend>(); },
-                [] { return std::vector<MDNSDiscovery::InterfaceAddress>{}; });
-            parts.ping = [](const std::string&, std::function<void(std::optional<double>)>) {};
-            parts.desktop = desktop.services();
-            parts.clock = clock;
-            parts.timers = timers;
-            parts.updateFetcher = fetcher;
-            m_model = std::make_unique<AppModel>(store, false, std::move(parts));
-        }
-        return *m_model;
+    HostOperations makeHostOperations() override { return {}; }
+    void adjustParts(AppModel::Parts& parts) override {
+        parts.mdns = std::make_unique<MDNSDiscovery>(
+            [] { return std::make_unique<InertBonjourBackend>(); },
+            [] { return std::vector<MDNSDiscovery::InterfaceAddress>{}; });
+        parts.updateFetcher = fetcher;
     }
-    ScanController& controller() { return model().scan(); }
-    // The next model() is a new one, read from `store` (as at the next launch).
-    void resetModel() { m_model.reset(); }
 
     // Two alive hosts (one a NAS with two open ports) and a silent one.
     void twoHostsAndOneSilent() {
@@ -104,29 +81,13 @@ protected:
         settle();
     }
 
-    static Host aliveHost(const std::string& ip) {
-        Host host;
-        host.ip = ip;
-        host.status = Host::Status::alive;
-        return host;
-    }
-
     // Shows a sheet's content as the window would, and lays it out.
     static void show(QWidget& widget) {
         widget.show();
         settle();
     }
 
-    LanguageGuard english{AppLanguage::en};
-    std::shared_ptr<PreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
-    std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
-    std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>(clock);
     std::shared_ptr<HeldFetcher> fetcher = std::make_shared<HeldFetcher>();
-    ScriptedScan scan;
-    FakeDesktop desktop;
-
-private:
-    std::unique_ptr<AppModel> m_model;
 };
 
 } // namespace quarry::testing

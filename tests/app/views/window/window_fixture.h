@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/model/app_model_fixture.h"
 #include "app/views/window/content_view.h"
 #include "app/views/window/list_area.h"
 #include "app/views/window/main_window.h"
 #include "app/views/window/menu_commands.h"
+#include "support/app_model_fixture.h"
 
 #include <QAction>
 #include <QApplication>

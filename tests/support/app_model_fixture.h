@@ -24,7 +24,9 @@
 namespace quarry::testing {
 
 // An application model with services off, on an in-memory store, over a controller whose
-// runs the test scripts, with a fake desktop and timers that move only when told.
+// runs the test scripts, with a fake desktop and timers that move only when told. A fixture built
+// on this one scripts other seams through the make…/adjustParts hooks, read when the model is
+// first asked for.
 class AppModelTest : public ::testing::Test {
 protected:
     // Runs what the controller has posted to itself.
@@ -36,11 +38,9 @@ protected:
 
     AppModel& model() {
         if (!m_model) {
-            ScanController::Operations operations;
-            operations.scan = scan.operation();
             AppModel::Parts parts;
-            parts.scan =
-                std::make_unique<ScanController>(operations, hostOperations(), clock, timers);
+            parts.scan = std::make_unique<ScanController>(makeScanOperations(),
+                                                          makeHostOperations(), clock, timers);
             if (servicesOn) {
                 parts.mdns =
                     std::make_unique<MDNSDiscovery>(bonjour.factory(), bonjour.interfaceList());
@@ -57,11 +57,36 @@ protected:
             parts.desktop = desktop.services();
             parts.clock = clock;
             parts.timers = timers;
+            adjustParts(parts);
             m_model = std::make_unique<AppModel>(store, servicesOn, std::move(parts));
         }
         return *m_model;
     }
     ScanController& controller() { return model().scan(); }
+    // The next model() is a new one, read from `store` (as at the next launch).
+    void resetModel() { m_model.reset(); }
+
+    // The engine's scans, as the test scripts them.
+    virtual ScanController::Operations makeScanOperations() {
+        ScanController::Operations operations;
+        operations.scan = scan.operation();
+        return operations;
+    }
+    // A default subnet and Wake-on-LAN sends that are counted and succeed.
+    virtual HostOperations makeHostOperations() {
+        HostOperations operations;
+        operations.defaultSubnet = [this]() -> std::optional<std::string> {
+            ++defaultSubnetReads;
+            return "192.168.50.0/24";
+        };
+        operations.wakeAll = [this](std::vector<std::string> macs, HostOperations::WakeDone done) {
+            wakeCalls.push_back(macs);
+            done({static_cast<int>(macs.size()), 0});
+        };
+        return operations;
+    }
+    // Replaces what the fixture scripts otherwise (Bonjour, ping, update fetcher...).
+    virtual void adjustParts(AppModel::Parts&) {}
 
     // Lets a saved scan being read arrive: shown, or refused with an alert.
     void waitForOpen() {
@@ -74,19 +99,6 @@ protected:
     void openAndWait(const std::filesystem::path& file) {
         model().open(file);
         waitForOpen();
-    }
-
-    HostOperations hostOperations() {
-        HostOperations operations;
-        operations.defaultSubnet = [this]() -> std::optional<std::string> {
-            ++defaultSubnetReads;
-            return "192.168.50.0/24";
-        };
-        operations.wakeAll = [this](std::vector<std::string> macs, HostOperations::WakeDone done) {
-            wakeCalls.push_back(macs);
-            done({static_cast<int>(macs.size()), 0});
-        };
-        return operations;
     }
 
     void startRun(const std::string& range = "10.0.0.1-10.0.0.20") {
@@ -111,7 +123,7 @@ protected:
     }
 
     LanguageGuard english{AppLanguage::en};
-    std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<PreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
     std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
     std::shared_ptr<FakeTimers> timers = std::make_shared<FakeTimers>(clock);
     ScriptedScan scan;
