@@ -1,19 +1,12 @@
 #include "app/bonjour/dns_message.h"
 
+#include "core/text/ascii_case.h"
+
 #include <algorithm>
 
 namespace quarry::mdns {
 
 namespace {
-
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-
-bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return asciiLower(x) == asciiLower(y); });
-}
 
 class Reader {
 public:
@@ -233,7 +226,7 @@ std::string DnsName::dotted() const {
 
 bool DnsName::sameAs(const DnsName& other) const {
     return std::equal(labels.begin(), labels.end(), other.labels.begin(), other.labels.end(),
-                      equalsIgnoringAsciiCase);
+                      text::equalsIgnoringAsciiCase);
 }
 
 std::string DnsName::key() const {
@@ -243,7 +236,7 @@ std::string DnsName::key() const {
         out += std::to_string(label.size());
         out += ':';
         for (char c : label) {
-            out += asciiLower(c);
+            out += text::asciiLower(c);
         }
     }
     return out;

@@ -3,20 +3,9 @@
 #include "app/model/scan_controller.h"
 #include "core/probes/network_interface.h"
 #include "core/probes/port_scanner.h"
+#include "core/text/unicode_text.h"
 
 namespace quarry {
-
-namespace {
-
-std::string_view trimmedSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-} // namespace
 
 void AppModel::startScan() {
     m_scan->setProfile(m_defaultProfile);
@@ -44,7 +33,7 @@ void AppModel::setRange(std::string_view range) {
         return;
     }
     m_scan->setImportedTargets(std::nullopt);
-    m_scan->setRangeInput(std::string(trimmedSpacesAndTabs(range)));
+    m_scan->setRangeInput(std::string(text::trimSpacesAndTabs(range)));
     m_scan->setLastError(std::nullopt);
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/model/label_index.h"
 #include "core/model/host.h"
+#include "core/text/ascii_case.h"
 #include "core/text/unicode_text.h"
 
 namespace quarry {
@@ -14,17 +15,6 @@ bool isAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// `needle` is already lower-case.
-bool asciiContainsIgnoringCase(std::string_view haystack, std::string_view needle) {
-    const auto found = std::search(haystack.begin(), haystack.end(), needle.begin(), needle.end(),
-                                   [](char h, char n) { return asciiLower(h) == n; });
-    return found != haystack.end() || needle.empty();
-}
-
 } // namespace
 
 HostSearch::HostSearch(std::string_view query)
@@ -33,7 +23,8 @@ HostSearch::HostSearch(std::string_view query)
 bool HostSearch::contains(std::string_view field) const {
     if (isAscii(field)) {
         // Lower-casing ASCII gives ASCII, which cannot hold a query that is not ASCII.
-        return m_queryIsAscii && asciiContainsIgnoringCase(field, m_query);
+        return m_queryIsAscii &&
+               text::findIgnoringAsciiCase(field, m_query) != std::string_view::npos;
     }
     return text::toLower(field).find(m_query) != std::string::npos;
 }

@@ -6,6 +6,7 @@
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
 #include "core/probes/port_scanner.h"
+#include "core/text/unicode_text.h"
 
 #include <QMetaObject>
 
@@ -25,13 +26,6 @@ constexpr auto kElapsedTick = std::chrono::milliseconds(100);
 double secondsBetween(std::chrono::steady_clock::time_point from,
                       std::chrono::steady_clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
-}
-
-std::string trimmedOfWhiteSpace(const std::string& text) {
-    const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-    auto first = std::find_if_not(text.begin(), text.end(), isSpace);
-    auto last = std::find_if_not(text.rbegin(), std::make_reverse_iterator(first), isSpace).base();
-    return std::string(first, last);
 }
 
 } // namespace
@@ -68,7 +62,7 @@ bool ScanController::canStart() const {
     if (m_importedTargets) {
         return true;
     }
-    return !trimmedOfWhiteSpace(m_rangeInput).empty();
+    return !text::trimWhitespace(m_rangeInput).empty();
 }
 
 ScanController::Targets ScanController::resolveTargets() const {

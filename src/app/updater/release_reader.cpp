@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/text/ascii_case.h"
 #include "core/text/bounded_json.h"
 #include "core/text/unicode_text.h"
 
@@ -38,15 +39,6 @@ const std::string* stringMember(const json& object, const char* key) {
 
 std::string trimmed(std::string_view text) {
     return std::string(text::trimWhitespace(text));
-}
-
-std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return text;
 }
 
 bool endsWith(std::string_view text, std::string_view suffix) {
@@ -123,7 +115,7 @@ std::optional<QUrl> htmlURLMember(const json& object) {
 
 std::optional<std::string> assetDigest(const json& asset) {
     const auto* digest = stringMember(asset, "digest");
-    if (digest == nullptr || lowerAscii(digest->substr(0, 7)) != "sha256:") {
+    if (digest == nullptr || text::asciiLowered(digest->substr(0, 7)) != "sha256:") {
         return std::nullopt;
     }
     std::string value = trimmed(std::string_view(*digest).substr(7));
@@ -141,7 +133,7 @@ std::optional<std::string> bodyDigest(const std::string& body) {
     if (!match.hasMatch()) {
         return std::nullopt;
     }
-    return lowerAscii(match.captured(1).toStdString());
+    return text::asciiLowered(match.captured(1).toStdString());
 }
 
 // The first asset whose name or link ends in ".zip" and whose link parses.
@@ -151,7 +143,8 @@ const json* chosenAsset(const json& assets, QUrl& link) {
         const auto* linkText = stringMember(asset, "browser_download_url");
         const std::string name = nameText ? *nameText : std::string();
         const std::string address = linkText ? *linkText : std::string();
-        if (!endsWith(lowerAscii(name), ".zip") && !endsWith(lowerAscii(address), ".zip")) {
+        if (!endsWith(text::asciiLowered(name), ".zip") &&
+            !endsWith(text::asciiLowered(address), ".zip")) {
             continue;
         }
         if (const auto url = parseURL(address)) {

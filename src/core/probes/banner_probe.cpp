@@ -3,6 +3,7 @@
 #include "core/async/blocking_pool.h"
 #include "core/async/timeout.h"
 #include "core/model/ipv4.h"
+#include "core/text/ascii_case.h"
 #include "core/text/unicode_text.h"
 
 #include <curl/curl.h>
@@ -39,28 +40,6 @@ void initialiseTransfers() {
         return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     }();
     (void)initialised;
-}
-
-char asciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Position of `lowerNeedle` in `text` from `from` on, ignoring ASCII case.
-std::size_t findIgnoringCase(std::string_view text, std::string_view lowerNeedle,
-                             std::size_t from) {
-    if (lowerNeedle.size() > text.size()) {
-        return std::string_view::npos;
-    }
-    for (std::size_t i = from; i + lowerNeedle.size() <= text.size(); ++i) {
-        std::size_t k = 0;
-        while (k < lowerNeedle.size() && asciiLower(text[i + k]) == lowerNeedle[k]) {
-            ++k;
-        }
-        if (k == lowerNeedle.size()) {
-            return i;
-        }
-    }
-    return std::string_view::npos;
 }
 
 void replaceAll(std::string& text, std::string_view from, std::string_view to) {
@@ -272,7 +251,7 @@ bool TrustAllDelegate::acceptsAnyCertificate(std::string_view host) {
 }
 
 std::optional<std::string> BannerProbe::extractTitle(std::string_view page) {
-    const auto open = findIgnoringCase(page, "<title", 0);
+    const auto open = text::findIgnoringAsciiCase(page, "<title");
     if (open == std::string_view::npos) {
         return std::nullopt;
     }
@@ -280,7 +259,7 @@ std::optional<std::string> BannerProbe::extractTitle(std::string_view page) {
     if (openEnd == std::string_view::npos) {
         return std::nullopt;
     }
-    const auto close = findIgnoringCase(page, "</title>", openEnd + 1);
+    const auto close = text::findIgnoringAsciiCase(page, "</title>", openEnd + 1);
     if (close == std::string_view::npos) {
         return std::nullopt;
     }

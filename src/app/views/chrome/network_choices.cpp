@@ -4,21 +4,9 @@
 #include "app/model/scan_controller.h"
 #include "core/model/localization.h"
 #include "core/model/persisted_store.h"
+#include "core/text/unicode_text.h"
 
 namespace quarry {
-
-namespace {
-
-std::string_view trimSpacesAndTabs(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(" \t");
-    return text.substr(first, last - first + 1);
-}
-
-} // namespace
 
 InterfaceSource systemInterfaces() {
     return [] { return NetworkInterface::scannableInterfaces(); };
@@ -30,7 +18,7 @@ std::string_view interfaceSymbol(const NetworkInterfaceInfo& interface) {
 
 NetworkMenuLabel networkMenuLabel(std::string_view rangeInput,
                                   const std::vector<NetworkInterfaceInfo>& interfaces) {
-    const std::string_view range = trimSpacesAndTabs(rangeInput);
+    const std::string_view range = text::trimSpacesAndTabs(rangeInput);
     for (const auto& interface : interfaces) {
         if (interface.cidr() == range) {
             return {interface.isVPN() ? "lock.shield" : "network", interface.name};

@@ -8,9 +8,7 @@ class AppModel;
 class MenuCommands;
 
 // The regions of the main window around the list area, each made for one build of the window's
-// content (a change of language makes them again). A region's own widget plugs in here; until
-// it exists the region shows a placeholder. Buttons that share a menu command trigger that
-// command's action from `commands`, so each shortcut stays bound once.
+// content (a change of language makes them again).
 QWidget* makeTopBar(AppModel& model, MenuCommands& commands);
 QWidget* makeSidebar(AppModel& model, MenuCommands& commands);    // 222 wide
 QWidget* makeDeviceList(AppModel& model, MenuCommands& commands); // fills the list area
