@@ -155,6 +155,33 @@ void sortKeyChangePositions(benchmark::State& state, SortKey key) {
     }
 }
 
+// "Remove from List" on one host: the list is replaced by the others and their keys made
+// again, by the list's own sorter (which has collated every text before) or by a new one.
+void removeOneHost(benchmark::State& state, bool keepSorter) {
+    const HostFilter filter;
+    const SortOrder order = SortChoice{SortKey::name, true}.order();
+    const auto& hosts = fullList();
+    const std::vector<Host> kept(hosts.begin() + 1, hosts.end());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sorter = std::make_unique<HostSorter>();
+        sorter->assignAll(hosts);
+        auto positions = filter.select(hosts, labels());
+        sorter->sort(hosts, positions, order);
+        state.ResumeTiming();
+        if (keepSorter) {
+            sorter->assignAll(kept);
+        } else {
+            HostSorter fresh;
+            fresh.assignAll(kept);
+            benchmark::DoNotOptimize(&fresh);
+        }
+        state.PauseTiming();
+        sorter.reset();
+        state.ResumeTiming();
+    }
+}
+
 void configure(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }
@@ -175,6 +202,9 @@ BENCHMARK_CAPTURE(sortKeyChangeKeysKept, name, SortKey::name)->Apply(configure);
 BENCHMARK_CAPTURE(sortKeyChangeKeysKept, mac, SortKey::mac)->Apply(configure);
 BENCHMARK_CAPTURE(sortKeyChangePositions, name, SortKey::name)->Apply(configure);
 BENCHMARK_CAPTURE(sortKeyChangePositions, mac, SortKey::mac)->Apply(configure);
+
+BENCHMARK_CAPTURE(removeOneHost, sorter_kept, true)->Apply(configure);
+BENCHMARK_CAPTURE(removeOneHost, new_sorter, false)->Apply(configure);
 
 } // namespace
 

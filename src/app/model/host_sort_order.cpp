@@ -354,7 +354,8 @@ void HostSorter::assign(std::size_t position, const Host& host) {
 
 void HostSorter::assignAll(const std::vector<Host>& hosts) {
     m_keys->assignAll(hosts);
-    // A list replaced as a whole is a document opened: its first sort then only reads ranks.
+    // Every rank now, so that a list replaced as a whole (a document read on a worker) is
+    // first sorted by reading ranks.
     m_keys->rankAll();
 }
 

@@ -393,9 +393,9 @@ void ScanController::replaceHosts(std::vector<Host> hosts) {
     if (hosts.empty() && m_hosts.empty()) {
         return;
     }
-    HostSorter keys;
-    keys.assignAll(hosts);
-    replaceHosts(SavedScan::RestoredHosts{std::move(hosts), std::move(keys)});
+    m_hosts = std::move(hosts);
+    m_shown.hostsReplaced(m_hosts);
+    afterHostsReplaced();
 }
 
 void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
@@ -403,13 +403,17 @@ void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
         return;
     }
     m_hosts = std::move(restored.hosts);
+    m_shown.hostsReplaced(std::move(restored.keys));
+    afterHostsReplaced();
+}
+
+void ScanController::afterHostsReplaced() {
     m_aliveCount = 0;
     m_deadCount = 0;
     for (const Host& host : m_hosts) {
         countStatus(host, +1);
     }
     rebuildIndex();
-    m_shown.hostsReplaced(std::move(restored.keys));
     emit hostsReset();
     hostsTouched();
 }

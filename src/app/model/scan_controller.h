@@ -343,9 +343,13 @@ private:
     // shown list and the signals in step.
     void appendHost(Host host);
     void updateHost(int index, Host host);
+    // The shown list's own sorter makes the keys: texts it collated before are not collated
+    // again.
     void replaceHosts(std::vector<Host> hosts);
     // With the hosts' sort keys made beforehand.
     void replaceHosts(SavedScan::RestoredHosts restored);
+    // Counts, index and signals of a host list replaced as a whole.
+    void afterHostsReplaced();
     void rebuildIndex();
     void countStatus(const Host& host, int sign);
     // hostsChanged() now, or at the end of the running batch.

@@ -16,8 +16,17 @@ void ShownHostList::hostUpdated(std::size_t position, const Host& host) {
     markPending(position);
 }
 
+void ShownHostList::hostsReplaced(const std::vector<Host>& hosts) {
+    m_sorter.assignAll(hosts);
+    startAfresh();
+}
+
 void ShownHostList::hostsReplaced(HostSorter sorter) {
     m_sorter = std::move(sorter);
+    startAfresh();
+}
+
+void ShownHostList::startAfresh() {
     m_shown.clear();
     m_pending.clear();
     m_isPending.clear();

@@ -25,7 +25,11 @@ class ShownHostList {
 public:
     void hostAppended(std::size_t position, const Host& host);
     void hostUpdated(std::size_t position, const Host& host);
-    // A new host list, whose keys are assigned to `sorter` (HostSorter::assignAll).
+    // A new host list, its keys made by this list's sorter, which keeps the texts it has
+    // collated before.
+    void hostsReplaced(const std::vector<Host>& hosts);
+    // A new host list, whose keys are assigned to `sorter` (HostSorter::assignAll), e.g. off
+    // the main thread.
     void hostsReplaced(HostSorter sorter);
     void filterChanged();
     void orderChanged();
@@ -41,6 +45,7 @@ private:
         refilter, // everything again
     };
 
+    void startAfresh();
     void markPending(std::size_t position);
     void refilter(const std::vector<Host>& hosts, const HostFilter& filter,
                   const LabelTable& labels, const SortOrder& order);
