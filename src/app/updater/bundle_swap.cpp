@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-Result<Lock, int> lockFolderOf(const fs::path& bundle, int operation, Lock (*make)(int)) {
+Result<Lock, int> lockFolderOf(const fs::path& bundle, int operation) {
     const fs::path folder = bundle.parent_path().empty() ? fs::path(".") : bundle.parent_path();
     const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (opened < 0) {
@@ -39,7 +39,7 @@ Result<Lock, int> lockFolderOf(const fs::path& bundle, int operation, Lock (*mak
         ::close(descriptor);
         return unexpected(error);
     }
-    return make(descriptor);
+    return Lock::adopt(descriptor);
 }
 
 Result<fs::path, int> makeFolderBeside(const fs::path& bundle, const std::string& kind) {
@@ -58,11 +58,11 @@ std::string errorText(int error) {
 } // namespace
 
 Result<Lock, int> Lock::tryAcquire(const fs::path& bundle) {
-    return lockFolderOf(bundle, LOCK_EX | LOCK_NB, &Lock::adopt);
+    return lockFolderOf(bundle, LOCK_EX | LOCK_NB);
 }
 
 Result<Lock, int> Lock::acquire(const fs::path& bundle) {
-    return lockFolderOf(bundle, LOCK_EX, &Lock::adopt);
+    return lockFolderOf(bundle, LOCK_EX);
 }
 
 Lock Lock::adopt(int descriptor) {

@@ -194,6 +194,14 @@ struct Paths {
     fs::path tempDir;
 };
 
+// What a failed installation leaves to start.
+enum class Afterwards {
+    // The application may still run, or its path is not a bundle: nothing is started.
+    nothingToStart,
+    // The application has quit: the copy at the install path is started again.
+    startInstalled,
+};
+
 class Installation {
 public:
     Installation(Paths paths, Log log) : m_paths(std::move(paths)), m_log(std::move(log)) {}
@@ -202,34 +210,35 @@ public:
         const fs::path& dest = m_paths.dest;
         if (dest.extension() != ".app") {
             return failed("refusing to replace " + dest.string() + ": not an application bundle",
-                          false);
+                          Afterwards::nothingToStart);
         }
         if (!waitForExit(parentPid, kQuitWait)) {
             return failed("the application did not quit within 60 s; " + dest.string() +
                               " is unchanged",
-                          false);
+                          Afterwards::nothingToStart);
         }
         auto lock = installLock(dest, lockInherited);
         if (!lock) {
             return failed("cannot lock the folder of " + dest.string() + ": " +
                               std::strerror(lock.error()),
-                          true);
+                          Afterwards::startInstalled);
         }
         bundle_swap::removeLeftovers(dest);
         if (const auto reason = app_bundle::unusableReason(m_paths.newApp)) {
             return failed("the new copy cannot be installed: " + *reason + "; " + dest.string() +
                               " is unchanged",
-                          true);
+                          Afterwards::startInstalled);
         }
         const auto stage = stageCopy(m_paths.newApp, dest);
         if (!stage) {
-            return failed(stage.error() + "; " + dest.string() + " is unchanged", true);
+            return failed(stage.error() + "; " + dest.string() + " is unchanged",
+                          Afterwards::startInstalled);
         }
         if (const int error = bundle_swap::exchange(*stage, dest); error != 0) {
             tree_removal::removeTree(*stage);
             return failed("cannot exchange " + stage->string() + " and " + dest.string() + ": " +
                               std::strerror(error) + "; " + dest.string() + " is unchanged",
-                          true);
+                          Afterwards::startInstalled);
         }
         // From here the old copy is at the staging path.
         if (const auto reason = app_bundle::unusableReason(dest)) {
@@ -255,20 +264,21 @@ private:
             return failed("the new copy could not start (" + reason + ") and " +
                               m_paths.dest.string() + " could not be restored (" +
                               std::strerror(error) + "); the previous copy is at " + stage.string(),
-                          true);
+                          Afterwards::startInstalled);
         }
         removeOrLog(stage);
         return failed("the new copy could not start (" + reason + "); " + m_paths.dest.string() +
                           " was restored",
-                      true);
+                      Afterwards::startInstalled);
     }
 
-    // Logs, removes the temporary folder and, once the application has quit, starts the copy at
-    // the install path again so that a failed update never leaves the user without it.
-    int failed(const std::string& message, bool startAgain) {
+    // Logs, removes the temporary folder and, when asked, starts the copy at the install path
+    // again so that a failed update never leaves the user without it.
+    int failed(const std::string& message, Afterwards afterwards) {
         m_log(message);
         removeTemporaryFolder();
-        if (startAgain && app_bundle::unusableReason(m_paths.dest) == std::nullopt) {
+        if (afterwards == Afterwards::startInstalled &&
+            app_bundle::unusableReason(m_paths.dest) == std::nullopt) {
             if (const auto started = start(m_paths.dest); !started) {
                 m_log("cannot start " + m_paths.dest.string() + ": " +
                       std::strerror(started.error()));
