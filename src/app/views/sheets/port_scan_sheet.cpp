@@ -24,8 +24,6 @@
 
 namespace quarry {
 
-namespace {} // namespace
-
 std::vector<PortScanSheet::Preset> PortScanSheet::presets() {
     return {
         {localized("Courants", "Common"), qtext(PortScanner::defaultPortsInput)},
