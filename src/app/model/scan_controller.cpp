@@ -1,5 +1,4 @@
 #include "app/model/scan_controller.h"
-#include "app/model/scan_controller_port_pass.h"
 #include "app/model/scan_controller_refresh.h"
 #include "app/platform/freed_memory.h"
 
@@ -139,9 +138,13 @@ void ScanController::start() {
 
     // The profile is read once: changing it during the run changes only the next one.
     const ScanProfile profile = m_profile;
-    m_scanStream = std::make_unique<ScanStream>(m_operations.scan(std::move(addresses), profile));
-    m_pendingEvents.clear();
     m_runProfile = profile;
+    startStream(m_operations.scan(std::move(addresses), profile), token);
+}
+
+void ScanController::startStream(ScanStream stream, Generation token) {
+    m_scanStream = std::make_unique<ScanStream>(std::move(stream));
+    m_pendingEvents.clear();
     m_scanStream->setWakeUp([this, token] { postConsume(token); });
 }
 
@@ -207,6 +210,10 @@ void ScanController::handle(const ScanEvent& event) {
                 handleHost(e.host);
             } else if constexpr (std::is_same_v<E, WarningEvent>) {
                 mergeWarning(e.warning);
+            } else if constexpr (std::is_same_v<E, OpenPortsEvent>) {
+                portsFound(e);
+            } else if constexpr (std::is_same_v<E, BannerEvent>) {
+                bannerRead(e);
             }
             // The sweep summary changes nothing, and the run ends with its stream, not at done.
         },
@@ -244,14 +251,18 @@ void ScanController::mergeWarning(const ScanWarning& warning) {
 
 void ScanController::streamEnded(Generation token) {
     retireStream();
+    if (m_portPass) {
+        portStageEnded();
+        return;
+    }
     if (!autoPortScan(m_runProfile)) {
         finishRun();
         return;
     }
-    std::vector<Host> alive;
+    std::vector<PortPass::Target> alive;
     for (const auto& host : m_hosts) {
         if (host.status == Host::Status::alive) {
-            alive.push_back(host);
+            alive.push_back({host.id, host.ip});
         }
     }
     setPortScanInProgress(true);

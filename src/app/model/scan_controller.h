@@ -318,6 +318,7 @@ private:
     using Generation = std::uint64_t;
 
     // --- Run -------------------------------------------------------------------------------
+    void startStream(ScanStream stream, Generation token);
     void postConsume(Generation token);
     void consume(Generation token);
     void drain(Generation token);
@@ -392,21 +393,28 @@ private:
     void rescanFired(Generation token);
 
     // --- Port scan -------------------------------------------------------------------------
-    struct PortPass;
-    void executePortScan(std::vector<Host> targets, Operations::Ports ports, bool fetchBanners,
-                         Generation token);
+    // What the controller keeps of the running port pass.
+    struct RunningPass {
+        Generation token = 0;
+        std::unordered_set<Uuid> targetIds;
+        bool fetchBanners = false;
+        bool bannerStage = false;
+        int completed = 0;
+        int total = 0;
+        int failures = 0;
+    };
+    void executePortScan(std::vector<PortPass::Target> targets, Operations::Ports ports,
+                         bool fetchBanners, Generation token);
     // Whether the pass of `token` is still the one that runs: a slot connected to a signal the
     // pass emits may have stopped or replaced it.
     bool isRunningPass(Generation token) const;
-    void launchProbes();
-    void probeDone(Generation token, const Uuid& id, const std::string& ip,
-                   std::vector<int> openPorts);
+    void portsFound(const OpenPortsEvent& found);
+    void bannerRead(const BannerEvent& read);
+    // The stream of the running pass's stage has ended.
+    void portStageEnded();
     void startBannerPass();
-    void launchBannerReads();
-    void bannerDone(Generation token, const Uuid& id, const std::string& ip,
-                    std::optional<std::string> text);
+    void finishBannerPass();
     void endPortPassAndFinish(Generation token);
-    // Stops the running pass's operations and forgets it.
     void endPortPass();
     // --- Host operations -------------------------------------------------------------------
     struct Refresh;
@@ -458,14 +466,16 @@ private:
     PortScanProgress m_portScanProgress;
     std::vector<ScanWarning> m_warnings;
 
-    // The running discovery run: its stream, and events taken from it but not yet handled.
+    // The running stream (a discovery run or a stage of a port pass), and events taken from it
+    // but not yet handled.
     std::unique_ptr<ScanStream> m_scanStream;
     std::deque<ScanEvent> m_pendingEvents;
     ScanProfile m_runProfile = ScanProfile::standard;
     // Streams of stopped runs, kept until their thread has ended so that stop() never waits.
     std::vector<std::unique_ptr<ScanStream>> m_retiredStreams;
-    // The running port pass (of a manual port scan or a deep run).
-    std::unique_ptr<PortPass> m_portPass;
+    // The running port pass (of a manual port scan or a deep run); the stream of its stage is
+    // m_scanStream.
+    std::optional<RunningPass> m_portPass;
     // Refreshes in flight, by serial, and the stop source of their engine work.
     std::unordered_map<std::uint64_t, std::unique_ptr<Refresh>> m_refreshes;
     std::uint64_t m_nextRefresh = 0;

@@ -1,30 +1,20 @@
 #include "app/model/scan_controller.h"
-#include "app/model/scan_controller_port_pass.h"
-#include "app/platform/main_thread.h"
 
 #include <algorithm>
-#include <array>
 
 namespace quarry {
 
-namespace {
-
-// The ports a banner read can use, in the order a host's candidates keep them.
-constexpr std::array<int, 5> kBannerPorts{80, 443, 22, 8080, 8443};
-
-bool isBannerPort(int port) {
-    return std::find(kBannerPorts.begin(), kBannerPorts.end(), port) != kBannerPorts.end();
-}
-
-} // namespace
+// A port pass runs as two of the engine's streams, drained like a discovery run: the probe
+// stage over the targets, then, when asked, the banner stage over those of them that the list
+// shows with a web or SSH port open once the probes have ended.
 
 void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
                                  std::optional<std::set<Uuid>> targetIds) {
     const std::set<Uuid>& ids = targetIds ? *targetIds : m_selection;
-    std::vector<Host> targets;
+    std::vector<PortPass::Target> targets;
     for (const auto& host : m_hosts) {
         if (ids.contains(host.id)) {
-            targets.push_back(host);
+            targets.push_back({host.id, host.ip});
         }
     }
     if (targets.empty() || m_state.isScanning()) {
@@ -43,7 +33,7 @@ void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
                     fetchBanners, token);
 }
 
-void ScanController::executePortScan(std::vector<Host> targets, Operations::Ports ports,
+void ScanController::executePortScan(std::vector<PortPass::Target> targets, Operations::Ports ports,
                                      bool fetchBanners, Generation token) {
     if (token != m_generation) {
         return;
@@ -53,61 +43,50 @@ void ScanController::executePortScan(std::vector<Host> targets, Operations::Port
         return;
     }
     endPortPass();
-    m_portPass = std::make_unique<PortPass>();
-    m_portPass->token = token;
-    m_portPass->fetchBanners = fetchBanners;
-    m_portPass->jobs.reserve(targets.size());
-    for (auto& target : targets) {
-        m_portPass->targetIds.insert(target.id);
-        m_portPass->jobs.push_back({target.id, std::move(target.ip), ports});
+    RunningPass pass;
+    pass.token = token;
+    pass.fetchBanners = fetchBanners;
+    pass.total = static_cast<int>(targets.size());
+    pass.targetIds.reserve(targets.size());
+    for (const auto& target : targets) {
+        pass.targetIds.insert(target.id);
     }
-    m_portPass->window = async::SlidingWindow(m_portPass->jobs.size(), PortPass::width);
-    launchProbes();
+    m_portPass = std::move(pass);
+    if (targets.empty()) {
+        startBannerPass();
+        return;
+    }
+    startStream(m_operations.probePorts(std::move(targets), std::move(ports)), token);
 }
 
 bool ScanController::isRunningPass(Generation token) const {
     return token == m_generation && m_portPass && m_portPass->token == token;
 }
 
-void ScanController::launchProbes() {
-    auto& pass = *m_portPass;
-    if (pass.window.finished()) {
+void ScanController::portStageEnded() {
+    if (m_portPass->bannerStage) {
+        finishBannerPass();
+    } else {
         startBannerPass();
-        return;
-    }
-    while (const auto index = pass.window.takeNext()) {
-        const auto& job = pass.jobs[*index];
-        m_operations.probe(job.ip, job.ports, pass.stop.get_token(),
-                           [self = QPointer<ScanController>(this), token = pass.token, id = job.id,
-                            ip = job.ip](std::vector<int> open) mutable {
-                               onMainThread(self, [token, id, ip, open = std::move(open)](
-                                                      ScanController& c) mutable {
-                                   c.probeDone(token, id, ip, std::move(open));
-                               });
-                           });
     }
 }
 
 // Each result is applied, then its progress published; after every signal the pass may be gone.
-void ScanController::probeDone(Generation token, const Uuid& id, const std::string& ip,
-                               std::vector<int> openPorts) {
-    if (!isRunningPass(token) || m_portPass->bannerStage) {
+void ScanController::portsFound(const OpenPortsEvent& found) {
+    if (!m_portPass || m_portPass->bannerStage) {
         return;
     }
-    m_portPass->window.ended();
-    ++m_portPass->completed;
-    if (const auto index = indexOf(id, ip)) {
+    const Generation token = m_portPass->token;
+    const int completed = ++m_portPass->completed;
+    if (const auto index = indexOf(found.id, found.ip)) {
         Host host = m_hosts[static_cast<std::size_t>(*index)];
-        host.openPorts = std::move(openPorts); // an empty result too: nothing is open
+        host.openPorts = found.openPorts; // an empty result too: nothing is open
         updateHost(*index, std::move(host));
         if (!isRunningPass(token)) {
             return;
         }
     }
-    setPortScanProgress({m_portPass->completed, static_cast<int>(m_portPass->jobs.size())});
-    if (isRunningPass(token)) {
-        launchProbes();
-    }
+    setPortScanProgress({completed, m_portPass->total});
 }
 
 void ScanController::startBannerPass() {
@@ -121,76 +100,58 @@ void ScanController::startBannerPass() {
         return;
     }
     auto& pass = *m_portPass;
-    pass.bannerStage = true;
-    pass.jobs.clear();
+    std::vector<PortPass::BannerTarget> candidates;
     for (const auto& host : m_hosts) {
         if (!pass.targetIds.contains(host.id)) {
             continue;
         }
-        std::vector<int> kept;
-        std::copy_if(host.openPorts.begin(), host.openPorts.end(), std::back_inserter(kept),
-                     isBannerPort);
-        if (!kept.empty()) {
-            pass.jobs.push_back(
-                {host.id, host.ip, std::make_shared<const std::vector<int>>(std::move(kept))});
+        if (auto kept = PortPass::bannerPortsOf(host.openPorts); !kept.empty()) {
+            candidates.push_back({host.id, host.ip, std::move(kept)});
         }
     }
-    pass.window = async::SlidingWindow(pass.jobs.size(), PortPass::width);
+    pass.bannerStage = true;
     pass.completed = 0;
     pass.failures = 0;
-    setPortScanProgress({0, static_cast<int>(pass.jobs.size())});
-    if (isRunningPass(token)) {
-        launchBannerReads();
-    }
-}
-
-void ScanController::launchBannerReads() {
-    auto& pass = *m_portPass;
-    if (pass.window.finished()) {
-        const Generation token = pass.token;
-        if (pass.failures > 0) {
-            mergeWarning(ScanWarning::bannerFetchFailures(pass.failures));
-            if (!isRunningPass(token)) {
-                return;
-            }
-        }
-        endPortPassAndFinish(token);
+    pass.total = static_cast<int>(candidates.size());
+    setPortScanProgress({0, pass.total});
+    if (!isRunningPass(token)) {
         return;
     }
-    while (const auto index = pass.window.takeNext()) {
-        const auto& job = pass.jobs[*index];
-        m_operations.banner(job.ip, *job.ports, pass.stop.get_token(),
-                            [self = QPointer<ScanController>(this), token = pass.token, id = job.id,
-                             ip = job.ip](std::optional<std::string> text) mutable {
-                                onMainThread(self, [token, id, ip, text = std::move(text)](
-                                                       ScanController& c) mutable {
-                                    c.bannerDone(token, id, ip, std::move(text));
-                                });
-                            });
-    }
-}
-
-void ScanController::bannerDone(Generation token, const Uuid& id, const std::string& ip,
-                                std::optional<std::string> text) {
-    if (!isRunningPass(token) || !m_portPass->bannerStage) {
+    if (candidates.empty()) {
+        finishBannerPass();
         return;
     }
-    m_portPass->window.ended();
-    ++m_portPass->completed;
-    if (!text) {
+    startStream(m_operations.readBanners(std::move(candidates)), token);
+}
+
+void ScanController::bannerRead(const BannerEvent& read) {
+    if (!m_portPass || !m_portPass->bannerStage) {
+        return;
+    }
+    const Generation token = m_portPass->token;
+    const int completed = ++m_portPass->completed;
+    if (!read.text) {
         ++m_portPass->failures; // an earlier title stays
-    } else if (const auto index = indexOf(id, ip)) {
+    } else if (const auto index = indexOf(read.id, read.ip)) {
         Host host = m_hosts[static_cast<std::size_t>(*index)];
-        host.serviceTitle = std::move(text);
+        host.serviceTitle = read.text;
         updateHost(*index, std::move(host));
         if (!isRunningPass(token)) {
             return;
         }
     }
-    setPortScanProgress({m_portPass->completed, static_cast<int>(m_portPass->jobs.size())});
-    if (isRunningPass(token)) {
-        launchBannerReads();
+    setPortScanProgress({completed, m_portPass->total});
+}
+
+void ScanController::finishBannerPass() {
+    const Generation token = m_portPass->token;
+    if (m_portPass->failures > 0) {
+        mergeWarning(ScanWarning::bannerFetchFailures(m_portPass->failures));
+        if (!isRunningPass(token)) {
+            return;
+        }
     }
+    endPortPassAndFinish(token);
 }
 
 void ScanController::endPortPassAndFinish(Generation token) {
@@ -201,10 +162,7 @@ void ScanController::endPortPassAndFinish(Generation token) {
 }
 
 void ScanController::endPortPass() {
-    if (m_portPass) {
-        m_portPass->stop.request_stop();
-        m_portPass.reset();
-    }
+    m_portPass.reset();
 }
 
 std::optional<int> ScanController::indexOf(const Uuid& id, const std::string& ip) const {

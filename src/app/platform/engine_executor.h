@@ -8,7 +8,7 @@
 namespace quarry {
 
 // One thread ("quarrymap.probe") on which the application runs the engine's coroutines that it
-// awaits outside a scan run: port probes, banner reads, single-host discovery. Created on first
+// awaits outside a scan run: the operations on single hosts. Created on first
 // use and never destroyed, like the engine's other process-wide services; each task is stopped
 // by its own stop token, so nothing of a stopped task stays on the thread.
 class EngineExecutor {

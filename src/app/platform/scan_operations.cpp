@@ -1,30 +1,10 @@
 #include "app/platform/scan_operations.h"
 
-#include "app/platform/engine_executor.h"
 #include "core/discovery/network_scanner.h"
-#include "core/probes/banner_probe.h"
-#include "core/probes/port_scanner.h"
 
 #include <utility>
 
 namespace quarry {
-
-namespace {
-
-asio::awaitable<void> probeAndReport(std::string ip, ScanOperations::Ports ports,
-                                     ScanOperations::ProbeDone done) {
-    auto open = co_await PortScanner::probeShared(std::move(ip), std::move(ports),
-                                                  ScanOperations::probeTimeoutMs);
-    done(std::move(open));
-}
-
-asio::awaitable<void> fetchAndReport(std::string ip, std::vector<int> ports,
-                                     ScanOperations::BannerDone done) {
-    auto text = co_await BannerProbe::fetch(std::move(ip), std::move(ports));
-    done(std::move(text));
-}
-
-} // namespace
 
 ScanOperations::Scan ScanOperations::engineScan() {
     return [](std::vector<std::string> addresses, ScanProfile profile) {
@@ -32,23 +12,15 @@ ScanOperations::Scan ScanOperations::engineScan() {
     };
 }
 
-ScanOperations::Probe ScanOperations::engineProbe() {
-    return [](std::string ip, Ports ports, std::stop_token stop, ProbeDone done) {
-        EngineExecutor::Task task = [ip = std::move(ip), ports = std::move(ports),
-                                     done = std::move(done)]() mutable {
-            return probeAndReport(std::move(ip), std::move(ports), std::move(done));
-        };
-        EngineExecutor::shared().spawn(std::move(task), std::move(stop));
+ScanOperations::ProbePorts ScanOperations::engineProbePorts() {
+    return [pass = PortPass()](std::vector<PortPass::Target> targets, Ports ports) {
+        return pass.probe(std::move(targets), std::move(ports));
     };
 }
 
-ScanOperations::Banner ScanOperations::engineBanner() {
-    return [](std::string ip, std::vector<int> ports, std::stop_token stop, BannerDone done) {
-        EngineExecutor::Task task = [ip = std::move(ip), ports = std::move(ports),
-                                     done = std::move(done)]() mutable {
-            return fetchAndReport(std::move(ip), std::move(ports), std::move(done));
-        };
-        EngineExecutor::shared().spawn(std::move(task), std::move(stop));
+ScanOperations::ReadBanners ScanOperations::engineReadBanners() {
+    return [pass = PortPass()](std::vector<PortPass::BannerTarget> targets) {
+        return pass.readBanners(std::move(targets));
     };
 }
 

@@ -4,9 +4,11 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "core/model/host.h"
 #include "core/model/raw_value.h"
+#include "core/model/uuid.h"
 
 namespace quarry {
 
@@ -85,10 +87,23 @@ struct SweepEvent {
     int rejected = 0;
     int arpNeighbours = 0;
 };
+// What a port pass found on one of its hosts, which it names by id and address. An empty list
+// too: nothing is open.
+struct OpenPortsEvent {
+    Uuid id;
+    std::string ip;
+    std::vector<int> openPorts;
+};
+// What a banner pass read from one of its hosts; nothing when no text could be read.
+struct BannerEvent {
+    Uuid id;
+    std::string ip;
+    std::optional<std::string> text;
+};
 struct DoneEvent {};
 
-using ScanEvent =
-    std::variant<PhaseEvent, ProgressEvent, HostEvent, WarningEvent, SweepEvent, DoneEvent>;
+using ScanEvent = std::variant<PhaseEvent, ProgressEvent, HostEvent, WarningEvent, SweepEvent,
+                               OpenPortsEvent, BannerEvent, DoneEvent>;
 
 } // namespace quarry
 

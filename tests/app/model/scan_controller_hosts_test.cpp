@@ -3,7 +3,7 @@
 #include "app/bonjour/service_record.h"
 #include "fake_timers.h"
 #include "scripted_host_operations.h"
-#include "scripted_probes.h"
+#include "scripted_port_pass.h"
 #include "scripted_scan.h"
 
 #include <QCoreApplication>
@@ -48,8 +48,8 @@ protected:
     HostOperationsTest() {
         ScanController::Operations operations;
         operations.scan = scan.operation();
-        operations.probe = probes.probe();
-        operations.banner = probes.banner();
+        operations.probePorts = pass.probePorts();
+        operations.readBanners = pass.readBanners();
         controller = std::make_unique<ScanController>(operations, host.operations(), clock, timers);
     }
 
@@ -68,7 +68,7 @@ protected:
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
     testing::ScriptedScan scan;
-    testing::ScriptedProbes probes;
+    testing::ScriptedPortPass pass;
     testing::ScriptedHostOperations host;
     std::unique_ptr<ScanController> controller;
 };
@@ -134,7 +134,7 @@ TEST_F(HostOperationsTest, ARefreshWritesWhatTheProbesFound) {
     for (const auto& c : cases) {
         host = {};
         controller = std::make_unique<ScanController>(
-            ScanController::Operations{scan.operation(), probes.probe(), probes.banner()},
+            ScanController::Operations{scan.operation(), pass.probePorts(), pass.readBanners()},
             host.operations(), clock, timers);
         listHosts({knownHost("10.0.0.1")});
         controller->setProfile(c.profile);
@@ -185,7 +185,7 @@ TEST_F(HostOperationsTest, APortScanDropsARefreshInFlightAndTheHostStaysScanning
     controller->runPortScan({22}, false, std::set<Uuid>{id});
     timers->advance(1s);
     EXPECT_TRUE(host.neighbourReads.empty());
-    probes.answerProbe("10.0.0.1", {22});
+    pass.answerProbe("10.0.0.1", {22});
     settle();
     EXPECT_EQ(at(0).status, Host::Status::scanning);
     EXPECT_EQ(at(0).openPorts, std::vector<int>{22});

@@ -1,12 +1,13 @@
 #include "app/model/scan_controller.h"
 
 #include "fake_timers.h"
-#include "scripted_probes.h"
+#include "scripted_port_pass.h"
 #include "scripted_scan.h"
 
 #include "core/probes/port_scanner.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ protected:
     PortScanTest() {
         ScanController::Operations operations;
         operations.scan = scan.operation();
-        operations.probe = probes.probe();
-        operations.banner = probes.banner();
+        operations.probePorts = pass.probePorts();
+        operations.readBanners = pass.readBanners();
         controller = std::make_unique<ScanController>(operations, clock, timers);
     }
 
@@ -62,65 +63,72 @@ protected:
         return ids;
     }
 
-    std::vector<std::string> pendingProbeIPs() const {
-        std::vector<std::string> ips;
-        for (const auto& call : probes.pendingProbes()) {
-            ips.push_back(call.ip);
-        }
-        return ips;
-    }
-
     void answerProbe(int i, std::vector<int> open) {
-        probes.answerProbe(address(i), std::move(open));
+        pass.answerProbe(address(i), std::move(open));
         settle();
     }
     void answerBanner(int i, std::optional<std::string> text) {
-        probes.answerBanner(address(i), std::move(text));
+        pass.answerBanner(address(i), std::move(text));
+        settle();
+    }
+    void endProbes() {
+        pass.endProbes();
+        settle();
+    }
+    void endBanners() {
+        pass.endBanners();
         settle();
     }
 
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
     testing::ScriptedScan scan;
-    testing::ScriptedProbes probes;
+    testing::ScriptedPortPass pass;
     std::unique_ptr<ScanController> controller;
 };
 
 TEST_F(PortScanTest, NothingHappensWithoutATargetOrDuringARun) {
     listHosts(3);
     controller->runPortScan({22}, false);
-    EXPECT_TRUE(probes.pendingProbes().empty()) << "no selection, no ids";
+    EXPECT_TRUE(pass.probeCalls().empty()) << "no selection, no ids";
     controller->setRangeInput("10.0.0.1");
     controller->start();
     controller->runPortScan({22}, false, allIds());
-    EXPECT_TRUE(probes.pendingProbes().empty());
+    EXPECT_TRUE(pass.probeCalls().empty());
 }
 
-TEST_F(PortScanTest, ProbesSixHostsAtATimeAndASlowOneHoldsNobodyBack) {
+TEST_F(PortScanTest, EachProbeResultIsWrittenAsItComesAndTheEndOfTheProbesEndsThePass) {
     listHosts(20);
     controller->setSelection(allIds());
     controller->runPortScan({22, 80}, false);
     EXPECT_EQ(controller->state(), State::scanning(20, 20));
     EXPECT_EQ(controller->phase(), ScanPhase::ports);
-    EXPECT_EQ(pendingProbeIPs(), (std::vector<std::string>{address(0), address(1), address(2),
-                                                           address(3), address(4), address(5)}));
-    EXPECT_EQ(probes.pendingProbes()[0].ports, (std::vector<int>{22, 80}));
-
-    // The first host never answers; the others go through the window behind it.
-    for (int i = 1; i < 20; ++i) {
-        answerProbe(i, {22});
-        EXPECT_LE(probes.pendingProbes().size(), 6u);
-        EXPECT_EQ(controller->portScanProgress().scanned, i);
+    ASSERT_EQ(pass.probeCalls().size(), 1u);
+    EXPECT_EQ(pass.probeCalls()[0].ports, (std::vector<int>{22, 80}));
+    std::vector<std::string> listOrder;
+    for (int i = 0; i < 20; ++i) {
+        listOrder.push_back(address(i));
     }
-    EXPECT_EQ(controller->hosts()[19].openPorts, (std::vector<int>{22}));
+    EXPECT_EQ(pass.probedAddresses(), listOrder);
+
+    // Host 5 goes while it is probed: its result is dropped, yet counted.
+    controller->deleteHosts({controller->hosts()[5].id});
+    for (int i = 19; i >= 1; --i) {
+        answerProbe(i, {22});
+        EXPECT_EQ(controller->portScanProgress().scanned, 20 - i);
+    }
+    EXPECT_EQ(controller->hosts()[18].openPorts, (std::vector<int>{22})) << address(19);
     EXPECT_DOUBLE_EQ(controller->progressFraction(), 19.0 / 20.0);
     EXPECT_EQ(controller->state(), State::scanning(20, 20));
     clock->advance(3s);
     answerProbe(0, {});
+    EXPECT_TRUE(controller->portScanInProgress()) << "the pass ends with its stream";
+    endProbes();
     EXPECT_EQ(controller->state(), State::done(20, 20));
     EXPECT_EQ(controller->lastDuration(), 3.0);
     EXPECT_TRUE(controller->hosts()[0].openPorts.empty());
     EXPECT_FALSE(controller->portScanInProgress());
+    EXPECT_TRUE(pass.bannerCalls().empty());
 }
 
 TEST_F(PortScanTest, TheBannerPassReadsOnlyHostsWithAWebOrSSHPort) {
@@ -141,9 +149,12 @@ TEST_F(PortScanTest, TheBannerPassReadsOnlyHostsWithAWebOrSSHPort) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         answerProbe(static_cast<int>(i), cases[i].open);
     }
+    EXPECT_EQ(controller->phase(), ScanPhase::ports);
+    endProbes();
     EXPECT_EQ(controller->phase(), ScanPhase::banners);
     EXPECT_EQ(controller->portScanProgress(), (ScanController::PortScanProgress{0, 2}));
-    const auto pending = probes.pendingBanners();
+    ASSERT_EQ(pass.bannerCalls().size(), 1u);
+    const auto pending = pass.bannerCalls()[0].targets;
     ASSERT_EQ(pending.size(), 2u);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         if (!cases[i].bannerPorts) {
@@ -160,6 +171,8 @@ TEST_F(PortScanTest, TheBannerPassReadsOnlyHostsWithAWebOrSSHPort) {
             answerBanner(static_cast<int>(i), cases[i].text);
         }
     }
+    EXPECT_TRUE(controller->warnings().empty()) << "the failures are told once, at the end";
+    endBanners();
     for (std::size_t i = 0; i < cases.size(); ++i) {
         EXPECT_EQ(controller->hosts()[i].serviceTitle, cases[i].titleAfter) << i;
         EXPECT_EQ(controller->hosts()[i].openPorts, cases[i].open) << i;
@@ -176,9 +189,11 @@ TEST_F(PortScanTest, FailuresOfTwoPassesAddUpInOneWarning) {
         for (int i = 0; i < 5; ++i) {
             answerProbe(i, {80});
         }
+        endProbes();
         for (int i = 0; i < 5; ++i) {
             answerBanner(i, i < failures ? std::nullopt : std::optional<std::string>("t"));
         }
+        endBanners();
         EXPECT_EQ(controller->state().kind, State::Kind::done);
     }
     EXPECT_EQ(controller->warnings(),
@@ -189,18 +204,15 @@ TEST_F(PortScanTest, AStopKeepsWhatWasWrittenAndDropsTheRest) {
     listHosts(8);
     controller->runPortScan({80}, true, allIds());
     answerProbe(2, {80});
-    const auto inFlight = probes.pendingProbes();
     controller->stop();
     EXPECT_EQ(controller->state(), State::stopped(8, 8));
-    for (const auto& call : inFlight) {
-        if (call.ip != address(2)) {
-            EXPECT_TRUE(call.stop.stop_requested()) << call.ip;
-        }
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pass.allStagesEnded(); }, 5000))
+        << "the probe stage is told to stop";
     answerProbe(3, {80});
+    endProbes();
     EXPECT_EQ(controller->hosts()[2].openPorts, (std::vector<int>{80}));
     EXPECT_TRUE(controller->hosts()[3].openPorts.empty()) << "a late result is dropped";
-    EXPECT_TRUE(probes.pendingBanners().empty());
+    EXPECT_TRUE(pass.bannerCalls().empty());
     EXPECT_TRUE(controller->warnings().empty());
     EXPECT_EQ(controller->state(), State::stopped(8, 8));
 }
@@ -219,12 +231,14 @@ TEST_F(PortScanTest, ADeepRunProbesTheAliveHostsAfterDiscovery) {
     settle();
     EXPECT_EQ(controller->state(), State::scanning(3, 4)) << "the counts of the last progress";
     EXPECT_TRUE(controller->portScanInProgress());
-    ASSERT_EQ(pendingProbeIPs(), std::vector<std::string>{address(0)});
-    EXPECT_EQ(probes.pendingProbes()[0].ports, PortScanner::commonPorts());
+    ASSERT_EQ(pass.probedAddresses(), std::vector<std::string>{address(0)});
+    EXPECT_EQ(pass.probeCalls()[0].ports, PortScanner::commonPorts());
     EXPECT_DOUBLE_EQ(controller->progressFraction(), 0.0) << "follows the pass, not the run";
     answerProbe(0, {443});
-    ASSERT_EQ(probes.pendingBanners().size(), 1u);
+    endProbes();
+    ASSERT_EQ(pass.bannerAddresses(), std::vector<std::string>{address(0)});
     answerBanner(0, "router");
+    endBanners();
     EXPECT_EQ(controller->state(), State::done(3, 4));
     EXPECT_EQ(controller->hosts()[0].serviceTitle, "router");
 }
@@ -244,7 +258,7 @@ TEST_F(PortScanTest, ADeepRunWithNoAliveHostStillPassesThroughItsPhases) {
 
 // A view's slot may stop the run from any signal the pass emits, as the drain of scan events
 // allows. Whatever the signal, the pass ends there: nothing is written, counted or started after
-// the stop, and its operations are told to stop.
+// the stop, and its stage's stream is told to stop.
 struct StopFromSignal {
     const char* name;
     void (ScanController::*signal)();
@@ -259,26 +273,25 @@ void PrintTo(const StopFromSignal& stop, std::ostream* out) {
 class PortPassStopTest : public PortScanTest, public ::testing::WithParamInterface<StopFromSignal> {
 protected:
     // Host 0 has nothing open; host 2's banner cannot be read; every other host has a title.
+    // Results keep coming after a stop; a stage is ended only while the pass runs.
     void answerEverything() {
-        for (;;) {
-            if (const auto pending = probes.pendingProbes(); !pending.empty()) {
-                ++answered;
-                const bool closed = pending.front().ip == address(0);
-                probes.answerProbe(pending.front().ip,
-                                   closed ? std::vector<int>{} : std::vector<int>{80});
-            } else if (const auto banners = probes.pendingBanners(); !banners.empty()) {
-                ++answered;
-                const auto& ip = banners.front().ip;
-                probes.answerBanner(ip, ip == address(2) ? std::nullopt
-                                                         : std::optional<std::string>("t " + ip));
-            } else {
-                return;
-            }
+        const auto running = [this] { return controller->portScanInProgress(); };
+        for (const auto& ip : pass.probedAddresses()) {
+            pass.answerProbe(ip, ip == address(0) ? std::vector<int>{} : std::vector<int>{80});
             settle();
         }
+        if (running()) {
+            endProbes();
+        }
+        for (const auto& ip : pass.bannerAddresses()) {
+            pass.answerBanner(ip, ip == address(2) ? std::nullopt
+                                                   : std::optional<std::string>("t " + ip));
+            settle();
+        }
+        if (running() && !pass.bannerCalls().empty()) {
+            endBanners();
+        }
     }
-
-    int answered = 0;
 };
 
 TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
@@ -286,8 +299,7 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
     listHosts(8, {}, "old title");
     std::optional<std::vector<Host>> hostsAtStop;
     std::vector<ScanWarning> warningsAtStop;
-    int answeredAtStop = 0;
-    std::vector<testing::ScriptedProbes::Call> stopped;
+    std::size_t stagesAtStop = 0;
     QObject::connect(controller.get(), tc.signal, controller.get(), [&] {
         auto& c = *controller;
         if (hostsAtStop || !c.portScanInProgress() || c.phase() != tc.phase ||
@@ -297,10 +309,7 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
         hostsAtStop = c.hosts();
         warningsAtStop = c.warnings();
         c.stop();
-        stopped = probes.pendingProbes();
-        const auto banners = probes.pendingBanners();
-        stopped.insert(stopped.end(), banners.begin(), banners.end());
-        answeredAtStop = answered;
+        stagesAtStop = pass.probeCalls().size() + pass.bannerCalls().size();
     });
     controller->runPortScan({80}, true, allIds());
     answerEverything();
@@ -310,11 +319,10 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
     EXPECT_FALSE(controller->portScanInProgress());
     EXPECT_EQ(controller->hosts(), *hostsAtStop) << "nothing is written after the stop";
     EXPECT_EQ(controller->warnings(), warningsAtStop);
-    for (const auto& call : stopped) {
-        EXPECT_TRUE(call.stop.stop_requested()) << call.ip;
-    }
-    EXPECT_EQ(answered - answeredAtStop, static_cast<int>(stopped.size()))
-        << "no operation starts after the stop";
+    EXPECT_EQ(pass.probeCalls().size() + pass.bannerCalls().size(), stagesAtStop)
+        << "no stage starts after the stop";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pass.allStagesEnded(); }, 5000))
+        << "the running stage is told to stop";
 }
 
 INSTANTIATE_TEST_SUITE_P(

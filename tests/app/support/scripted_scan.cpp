@@ -24,33 +24,45 @@ ScriptedScan::ScriptedScan(bool honourStop) : m_shared(std::make_shared<Shared>(
 
 ScanOperations::Scan ScriptedScan::operation() {
     return [shared = m_shared](std::vector<std::string> addresses, ScanProfile profile) {
-        auto run = std::make_shared<Run>();
         {
             std::lock_guard lock(shared->mutex);
-            shared->calls.push_back({addresses, profile});
-            shared->runs.push_back(run);
+            shared->calls.push_back({std::move(addresses), profile});
         }
-        ScanStream stream([shared, run](std::stop_token stop, ScanEventQueue& queue) {
-            std::unique_lock lock(shared->mutex);
-            run->queue = &queue;
-            run->threadId = ::gettid();
-            shared->changed.notify_all();
-            // The stop-aware wait wakes on a stop request without a callback of ours: a callback
-            // that took this mutex deadlocked whenever its thread held the mutex already, or when
-            // it was unregistered under the mutex while a stop request was running it.
-            const auto ended = [&] { return run->ended; };
-            if (shared->honourStop) {
-                shared->changed.wait(lock, stop, ended);
-            } else {
-                shared->changed.wait(lock, ended);
-            }
-            run->queue = nullptr;
-        });
-        // Wait until the body holds the queue, so that the test's first push finds it.
-        std::unique_lock lock(shared->mutex);
-        shared->changed.wait(lock, [&] { return run->queue != nullptr || run->ended; });
-        return stream;
+        return open(shared);
     };
+}
+
+ScanStream ScriptedScan::stream() {
+    return open(m_shared);
+}
+
+ScanStream ScriptedScan::open(const std::shared_ptr<Shared>& shared) {
+    auto run = std::make_shared<Run>();
+    {
+        std::lock_guard lock(shared->mutex);
+        shared->runs.push_back(run);
+    }
+    ScanStream stream([shared, run](std::stop_token stop, ScanEventQueue& queue) {
+        std::unique_lock lock(shared->mutex);
+        run->queue = &queue;
+        run->threadId = ::gettid();
+        shared->changed.notify_all();
+        // The stop-aware wait wakes on a stop request without a callback of ours: a callback
+        // that took this mutex deadlocked whenever its thread held the mutex already, or when
+        // it was unregistered under the mutex while a stop request was running it.
+        const auto ended = [&] { return run->ended; };
+        if (shared->honourStop) {
+            shared->changed.wait(lock, stop, ended);
+        } else {
+            shared->changed.wait(lock, ended);
+        }
+        run->queue = nullptr;
+        run->ended = true;
+    });
+    // Wait until the body holds the queue, so that the test's first push finds it.
+    std::unique_lock lock(shared->mutex);
+    shared->changed.wait(lock, [&] { return run->queue != nullptr || run->ended; });
+    return stream;
 }
 
 void ScriptedScan::push(ScanEvent event) {
@@ -111,6 +123,11 @@ pid_t ScriptedScan::threadOf(std::size_t run) const {
     return run < m_shared->runs.size() ? m_shared->runs[run]->threadId : 0;
 }
 
+bool ScriptedScan::runEnded(std::size_t run) const {
+    std::lock_guard lock(m_shared->mutex);
+    return run < m_shared->runs.size() && m_shared->runs[run]->ended;
+}
+
 int ScriptedScan::liveRuns() const {
     std::lock_guard lock(m_shared->mutex);
     int live = 0;
@@ -118,6 +135,15 @@ int ScriptedScan::liveRuns() const {
         live += run->queue != nullptr;
     }
     return live;
+}
+
+ScanStream silentStream() {
+    return ScanStream([](std::stop_token stop, ScanEventQueue&) {
+        std::mutex mutex;
+        std::condition_variable_any never;
+        std::unique_lock lock(mutex);
+        never.wait(lock, stop, [] { return false; });
+    });
 }
 
 } // namespace quarry::testing

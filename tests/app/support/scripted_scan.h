@@ -26,6 +26,8 @@ public:
     explicit ScriptedScan(bool honourStop = true);
 
     ScanOperations::Scan operation();
+    // A run that records no call: the stream of another operation (a stage of a port pass).
+    ScanStream stream();
 
     // Into the latest run; dropped when that run's body has ended.
     void push(ScanEvent event);
@@ -42,10 +44,18 @@ public:
     // The kernel's id of the thread of the given run (0 for the first).
     pid_t threadOf(std::size_t run) const;
 
+    // Whether the given run's body has ended: finished by the test or, when it honours stops,
+    // stopped by its consumer.
+    bool runEnded(std::size_t run) const;
+
 private:
     struct Run;
     struct Shared;
+    static ScanStream open(const std::shared_ptr<Shared>& shared);
     std::shared_ptr<Shared> m_shared;
 };
+
+// A stream that sends nothing and ends only when its consumer cancels it.
+ScanStream silentStream();
 
 } // namespace quarry::testing

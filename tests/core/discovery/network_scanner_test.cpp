@@ -198,6 +198,8 @@ std::string describe(const ScanEvent& event) {
             return "sweep " + std::to_string(e.sent) + "/" + std::to_string(e.replies) + "/" +
                    std::to_string(e.rejected) + "/" + std::to_string(e.arpNeighbours);
         }
+        std::string operator()(const OpenPortsEvent& e) const { return "ports " + e.ip; }
+        std::string operator()(const BannerEvent& e) const { return "banner " + e.ip; }
         std::string operator()(const DoneEvent&) const { return "done"; }
     };
     return std::visit(Describer{}, event);

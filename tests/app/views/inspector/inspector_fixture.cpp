@@ -74,10 +74,8 @@ void InspectorTest::settle() {
 ScanController::Operations InspectorTest::makeScanOperations() {
     auto operations = AppModelTest::makeScanOperations();
     // Port scans start and never end: nothing leaves the process.
-    operations.probe = [](std::string, ScanOperations::Ports, std::stop_token,
-                          ScanOperations::ProbeDone) {};
-    operations.banner = [](std::string, std::vector<int>, std::stop_token,
-                           ScanOperations::BannerDone) {};
+    operations.probePorts = [](auto, auto) { return silentStream(); };
+    operations.readBanners = [](auto) { return silentStream(); };
     return operations;
 }
 
