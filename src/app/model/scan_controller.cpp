@@ -1,5 +1,4 @@
 #include "app/model/scan_controller.h"
-#include "app/model/scan_controller_refresh.h"
 #include "app/platform/freed_memory.h"
 
 #include "core/model/ipv4.h"

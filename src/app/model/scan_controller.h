@@ -417,13 +417,8 @@ private:
     void endPortPassAndFinish(Generation token);
     void endPortPass();
     // --- Host operations -------------------------------------------------------------------
-    struct Refresh;
-    Refresh* findRefresh(std::uint64_t serial);
-    void refreshDiscovered(std::uint64_t serial, std::optional<DiscoverResult> found);
-    void refreshPaused(std::uint64_t serial);
-    void refreshNeighboursRead(std::uint64_t serial, ARPLookup::Result neighbours);
-    void refreshChildDone(std::uint64_t serial);
-    void refreshComplete(std::uint64_t serial);
+    void refreshDone(Generation token, const std::string& ip, const Host& record);
+    // Stops the engine work of every refresh in flight.
     void dropRefreshes();
     // One alive host's Bonjour fields (applyBonjour).
     void applyDeviceInfo(std::size_t index, const DeviceInfo& info);
@@ -476,9 +471,7 @@ private:
     // The running port pass (of a manual port scan or a deep run); the stream of its stage is
     // m_scanStream.
     std::optional<RunningPass> m_portPass;
-    // Refreshes in flight, by serial, and the stop source of their engine work.
-    std::unordered_map<std::uint64_t, std::unique_ptr<Refresh>> m_refreshes;
-    std::uint64_t m_nextRefresh = 0;
+    // The stop source of the engine work of the refreshes in flight.
     std::stop_source m_refreshStop;
     std::optional<std::chrono::steady_clock::time_point> m_startDate;
     std::unique_ptr<TimerHandle> m_elapsedTimer;

@@ -1,6 +1,5 @@
 #include "app/bonjour/service_record.h"
 #include "app/model/scan_controller.h"
-#include "app/model/scan_controller_refresh.h"
 #include "app/platform/main_thread.h"
 
 #include <algorithm>
@@ -8,9 +7,47 @@
 namespace quarry {
 
 // --- Refresh -------------------------------------------------------------------------------
-// Every stage after the first works by address, and writes only while the refresh's token is
-// still the controller's; a stop (and so every new run or port scan) drops the refreshes in
-// flight, which leaves their hosts `scanning` until something writes them again.
+// The engine probes the address again and says what it found; the answer is written by address,
+// and only while the refresh's token is still the controller's: a stop (and so every new run or
+// port scan) drops the refreshes in flight, which leaves their hosts `scanning` until something
+// writes them again.
+
+namespace {
+
+// The listed host as a refresh leaves it, from the engine's record of its address.
+Host refreshed(Host host, const Host& record) {
+    if (record.status != Host::Status::alive) {
+        host.status = Host::Status::dead;
+        host.rttMs.reset();
+        host.ttl.reset();
+        host.vendorStatus = VendorStatus::historical;
+        return host;
+    }
+    host.status = Host::Status::alive;
+    host.discoveredBy = record.discoveredBy;
+    host.rttMs = record.rttMs;
+    host.ttl = record.ttl;
+    host.hostname = record.hostname; // no name now clears an earlier one
+    if (record.mac) {
+        host.mac = record.mac;
+        host.vendor = record.vendor;
+        host.vendorStatus = record.vendorStatus;
+    } else if (record.vendorStatus == VendorStatus::queryFailed) {
+        host.vendorStatus = VendorStatus::queryFailed;
+    }
+    if (record.netbiosName) {
+        host.netbiosName = record.netbiosName;
+    }
+    if (record.workgroup) {
+        host.workgroup = record.workgroup;
+    }
+    // A later port scan fills them again.
+    host.openPorts.clear();
+    host.serviceTitle.reset();
+    return host;
+}
+
+} // namespace
 
 void ScanController::refreshHost(const Uuid& id) {
     const auto listed = std::find_if(m_hosts.begin(), m_hosts.end(),
@@ -18,172 +55,41 @@ void ScanController::refreshHost(const Uuid& id) {
     if (listed == m_hosts.end()) {
         return;
     }
-    const std::uint64_t serial = ++m_nextRefresh;
-    auto refresh = std::make_unique<Refresh>();
-    refresh->token = m_generation;
-    refresh->ip = listed->ip;
-    const std::string ip = refresh->ip;
-    m_refreshes[serial] = std::move(refresh);
-
+    const Generation token = m_generation;
+    const std::string ip = listed->ip;
     if (const auto index = m_indexByIP.find(ip); index != m_indexByIP.end()) {
         Host host = m_hosts[static_cast<std::size_t>(index->second)];
         host.status = Host::Status::scanning;
         updateHost(index->second, std::move(host));
     }
-    if (!findRefresh(serial)) {
+    if (token != m_generation) {
         return;
     }
-    const bool useTCPFallback = m_profile != ScanProfile::quick;
-    m_hostOperations.discover(
-        ip, useTCPFallback, m_refreshStop.get_token(),
-        [self = QPointer<ScanController>(this), serial](std::optional<DiscoverResult> found) {
-            onMainThread(
-                self, [serial, found](ScanController& c) { c.refreshDiscovered(serial, found); });
-        });
-}
-
-ScanController::Refresh* ScanController::findRefresh(std::uint64_t serial) {
-    const auto found = m_refreshes.find(serial);
-    if (found == m_refreshes.end()) {
-        return nullptr;
-    }
-    if (found->second->token != m_generation) {
-        m_refreshes.erase(found);
-        return nullptr;
-    }
-    return found->second.get();
-}
-
-void ScanController::refreshDiscovered(std::uint64_t serial, std::optional<DiscoverResult> found) {
-    Refresh* refresh = findRefresh(serial);
-    if (!refresh) {
-        return;
-    }
-    const auto index = m_indexByIP.find(refresh->ip);
-    if (index == m_indexByIP.end()) {
-        m_refreshes.erase(serial); // removed, or the list was replaced
-        return;
-    }
-    if (!found) {
-        m_refreshes.erase(serial);
-        Host host = m_hosts[static_cast<std::size_t>(index->second)];
-        host.status = Host::Status::dead;
-        host.rttMs.reset();
-        host.ttl.reset();
-        host.vendorStatus = VendorStatus::historical;
-        updateHost(index->second, std::move(host));
-        recomputeDiff();
-        return;
-    }
-    refresh->found = *found;
-    // The neighbour table lists the address a moment after it answered.
-    refresh->pause = m_timers->singleShot(std::chrono::milliseconds(150),
-                                          [this, serial] { refreshPaused(serial); });
-}
-
-void ScanController::refreshPaused(std::uint64_t serial) {
-    Refresh* refresh = findRefresh(serial);
-    if (!refresh) {
-        return;
-    }
-    m_hostOperations.readNeighbours(
-        m_refreshStop.get_token(),
-        [self = QPointer<ScanController>(this), serial](ARPLookup::Result neighbours) {
-            onMainThread(self,
-                         [serial, neighbours = std::move(neighbours)](ScanController& c) mutable {
-                             c.refreshNeighboursRead(serial, std::move(neighbours));
-                         });
-        });
-}
-
-void ScanController::refreshNeighboursRead(std::uint64_t serial, ARPLookup::Result neighbours) {
-    Refresh* refresh = findRefresh(serial);
-    if (!refresh) {
-        return;
-    }
-    refresh->neighbours = std::move(neighbours);
-    refresh->pendingChildren = 2;
-    const std::string ip = refresh->ip;
-    const QPointer<ScanController> self(this);
-    m_hostOperations.reverseLookup(ip, m_refreshStop.get_token(),
-                                   [self, serial](std::optional<std::string> name) {
-                                       onMainThread(self, [serial, name](ScanController& c) {
-                                           if (Refresh* r = c.findRefresh(serial)) {
-                                               r->hostname = name;
-                                               c.refreshChildDone(serial);
-                                           }
-                                       });
-                                   });
-    // The profile as it is now: the quick one asks no NetBIOS name.
-    if (m_profile == ScanProfile::quick) {
-        refreshChildDone(serial);
-        return;
-    }
-    m_hostOperations.resolveNetBIOS(
-        ip, m_refreshStop.get_token(),
-        [self, serial](std::optional<HostOperations::NetBIOSIdentity> netbios) {
-            onMainThread(self, [serial, netbios](ScanController& c) {
-                if (Refresh* r = c.findRefresh(serial)) {
-                    r->netbios = netbios;
-                    c.refreshChildDone(serial);
-                }
+    m_hostOperations.refresh(
+        ip, m_profile, m_refreshStop.get_token(),
+        [self = QPointer<ScanController>(this), token, ip](Host record) {
+            onMainThread(self, [token, ip, record = std::move(record)](ScanController& c) {
+                c.refreshDone(token, ip, record);
             });
         });
 }
 
-void ScanController::refreshChildDone(std::uint64_t serial) {
-    Refresh* refresh = findRefresh(serial);
-    if (refresh && --refresh->pendingChildren == 0) {
-        refreshComplete(serial);
-    }
-}
-
-void ScanController::refreshComplete(std::uint64_t serial) {
-    Refresh* refresh = findRefresh(serial);
-    if (!refresh) {
+void ScanController::refreshDone(Generation token, const std::string& ip, const Host& record) {
+    if (token != m_generation) {
         return;
     }
-    const Refresh done = std::move(*refresh);
-    m_refreshes.erase(serial);
-
-    std::optional<std::string> mac;
-    if (const auto entry = done.neighbours.entries.find(done.ip);
-        entry != done.neighbours.entries.end()) {
-        mac = entry->second;
+    const auto index = m_indexByIP.find(ip);
+    if (index == m_indexByIP.end()) {
+        return; // removed, or the list was replaced
     }
-    const auto index = m_indexByIP.find(done.ip);
-    if (index != m_indexByIP.end()) {
-        Host host = m_hosts[static_cast<std::size_t>(index->second)];
-        host.status = Host::Status::alive;
-        host.discoveredBy = done.found.via;
-        host.rttMs = done.found.rttMs;
-        host.ttl = done.found.ttl;
-        host.hostname = done.hostname; // no name now clears an earlier one
-        if (mac) {
-            const VendorResolution resolution = m_hostOperations.resolveVendor(mac);
-            host.mac = mac;
-            host.vendor = resolution.vendor;
-            host.vendorStatus = resolution.status;
-        } else if (done.neighbours.error) {
-            host.vendorStatus = VendorStatus::queryFailed;
-        }
-        if (done.netbios && done.netbios->computerName) {
-            host.netbiosName = done.netbios->computerName;
-        }
-        if (done.netbios && done.netbios->workgroup) {
-            host.workgroup = done.netbios->workgroup;
-        }
-        host.openPorts.clear();
-        host.serviceTitle.reset();
-        updateHost(index->second, std::move(host));
-    }
+    const int position = index->second;
+    updateHost(position, refreshed(m_hosts[static_cast<std::size_t>(position)], record));
     recomputeDiff();
 }
 
 void ScanController::dropRefreshes() {
     m_refreshStop.request_stop();
     m_refreshStop = std::stop_source();
-    m_refreshes.clear();
 }
 
 // --- Removal -------------------------------------------------------------------------------

@@ -226,46 +226,13 @@ asio::awaitable<void> DiscoveryRun::enrichmentStage(const DiscoveryProbes::Neigh
 
 asio::awaitable<void> DiscoveryRun::enrichOne(const FoundSet::Entry& entry,
                                               const DiscoveryProbes::Neighbours& arp) {
-    // The MAC and the vendor are settled on the run's thread before the look-ups start.
     const auto& [address, discovered] = entry;
-    Host host = partialHost(address, Host::Status::alive);
-    if (auto listed = arp.macByAddress.find(host.ip); listed != arp.macByAddress.end()) {
-        host.mac = listed->second;
-    }
-    const VendorResolution vendor = m_probes.resolveVendor(host.mac);
-    host.vendor = vendor.vendor;
-    host.vendorStatus = (arp.error && !host.mac) ? VendorStatus::queryFailed : vendor.status;
-    host.rttMs = discovered.rttMs;
-    host.ttl = discovered.ttl;
-    host.discoveredBy = discovered.via;
-
-    Names names = co_await lookUpNames(host.ip);
+    Host host = co_await NetworkScanner::enrich(m_probes, m_profile, IPv4::string(address),
+                                                discovered, arp);
     if (stopped()) {
         co_return; // the records of a cancelled stage are dropped
     }
-    host.hostname = std::move(names.hostname);
-    if (names.netbios) {
-        host.netbiosName = std::move(names.netbios->computerName);
-        host.workgroup = std::move(names.netbios->workgroup);
-    }
     emit(HostEvent{std::move(host)});
-}
-
-asio::awaitable<DiscoveryRun::Names> DiscoveryRun::lookUpNames(std::string ip) {
-    using namespace asio::experimental::awaitable_operators;
-    Names names;
-    try {
-        if (includeNetBIOS(m_profile)) {
-            std::tie(names.hostname, names.netbios) =
-                co_await (m_probes.reverseName(ip, NetworkScanner::reverseLookupTimeout) &&
-                          m_probes.netbiosNames(ip));
-        } else {
-            names.hostname =
-                co_await m_probes.reverseName(ip, NetworkScanner::reverseLookupTimeout);
-        }
-    } catch (...) {
-    }
-    co_return names;
 }
 
 bool DiscoveryRun::inLocalRange(std::uint32_t address) const {

@@ -44,13 +44,6 @@ private:
     asio::awaitable<void> enrichOne(const FoundSet::Entry& entry,
                                     const DiscoveryProbes::Neighbours& arp);
 
-    struct Names {
-        std::optional<std::string> hostname;
-        std::optional<DiscoveryProbes::NetBIOSNames> netbios;
-    };
-    // The reverse name and (unless the profile skips it) the NetBIOS names, looked up at once.
-    asio::awaitable<Names> lookUpNames(std::string ip);
-
     bool inLocalRange(std::uint32_t address) const;
     bool stopped() const { return m_stop.stop_requested(); }
     void emit(ScanEvent event);

@@ -5,6 +5,7 @@
 #include "core/discovery/discovery_run.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace quarry {
@@ -103,6 +104,69 @@ NetworkScanner::ping(const DiscoveryProbes& probes, std::string ip,
         co_return std::nullopt;
     }
     co_return DiscoverResult{reply->rttMs, reply->ttl, Host::Discovery::icmp};
+}
+
+asio::awaitable<Host> NetworkScanner::enrich(const DiscoveryProbes& probes, ScanProfile profile,
+                                             std::string ip, DiscoverResult discovered,
+                                             const DiscoveryProbes::Neighbours& neighbours) {
+    Host host;
+    host.ip = std::move(ip);
+    host.status = Host::Status::alive;
+    if (auto listed = neighbours.macByAddress.find(host.ip);
+        listed != neighbours.macByAddress.end()) {
+        host.mac = listed->second;
+    }
+    const VendorResolution vendor = probes.resolveVendor(host.mac);
+    host.vendor = vendor.vendor;
+    host.vendorStatus = (neighbours.error && !host.mac) ? VendorStatus::queryFailed : vendor.status;
+    host.rttMs = discovered.rttMs;
+    host.ttl = discovered.ttl;
+    host.discoveredBy = discovered.via;
+
+    // The reverse name and the NetBIOS names are looked up at once.
+    using namespace asio::experimental::awaitable_operators;
+    std::optional<std::string> hostname;
+    std::optional<DiscoveryProbes::NetBIOSNames> netbios;
+    try {
+        if (includeNetBIOS(profile)) {
+            std::tie(hostname, netbios) = co_await (
+                probes.reverseName(host.ip, reverseLookupTimeout) && probes.netbiosNames(host.ip));
+        } else {
+            hostname = co_await probes.reverseName(host.ip, reverseLookupTimeout);
+        }
+    } catch (...) {
+    }
+    host.hostname = std::move(hostname);
+    if (netbios) {
+        host.netbiosName = std::move(netbios->computerName);
+        host.workgroup = std::move(netbios->workgroup);
+    }
+    co_return host;
+}
+
+asio::awaitable<Host> NetworkScanner::refresh(std::string ip, ScanProfile profile) {
+    static const DiscoveryProbes probes = systemProbes();
+    co_return co_await refresh(probes, std::move(ip), profile);
+}
+
+asio::awaitable<Host> NetworkScanner::refresh(const DiscoveryProbes& probes, std::string ip,
+                                              ScanProfile profile) {
+    const std::optional<DiscoverResult> found =
+        co_await discover(probes, ip, useTCPFallback(profile));
+    if (!found) {
+        Host silent;
+        silent.ip = std::move(ip);
+        silent.status = Host::Status::dead;
+        co_return silent;
+    }
+    // The neighbour table lists the address a moment after it answered.
+    co_await async::sleepFor(neighbourSettleDelay);
+    auto readTable = [read = probes.readNeighbours](std::stop_token stop) {
+        return read(std::move(stop));
+    };
+    const auto table = co_await async::runBlocking(neighbourPool(), std::move(readTable));
+    const DiscoveryProbes::Neighbours neighbours = table ? *table : DiscoveryProbes::Neighbours{};
+    co_return co_await enrich(probes, profile, std::move(ip), *found, neighbours);
 }
 
 asio::awaitable<std::optional<DiscoverResult>>

@@ -65,6 +65,21 @@ public:
     static asio::awaitable<std::optional<DiscoverResult>> tcpFallback(const DiscoveryProbes& probes,
                                                                       std::string ip);
 
+    // What the enrichment learns of an address that answered: its MAC in `neighbours` and the
+    // vendor of that MAC (`queryFailed` when the table could not be read and does not list it),
+    // its timing, its reverse name and, unless the profile skips them, its NetBIOS names. A
+    // record with a fresh identity.
+    static asio::awaitable<Host> enrich(const DiscoveryProbes& probes, ScanProfile profile,
+                                        std::string ip, DiscoverResult discovered,
+                                        const DiscoveryProbes::Neighbours& neighbours);
+
+    // One address probed again, as a record of it: `dead` when discover (with the TCP fallback
+    // the profile allows) finds nothing; otherwise, once the neighbour table has had a moment to
+    // list it, its enrichment. Probes no port and reads no banner.
+    static asio::awaitable<Host> refresh(std::string ip, ScanProfile profile);
+    static asio::awaitable<Host> refresh(const DiscoveryProbes& probes, std::string ip,
+                                         ScanProfile profile);
+
 private:
     ScanProfile m_profile;
     DiscoveryProbes m_probes;

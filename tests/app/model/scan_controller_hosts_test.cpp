@@ -75,36 +75,41 @@ protected:
 
 // --- Refresh -----------------------------------------------------------------------------
 
+// The engine's record of a refreshed address that answered, before the case changes it.
+Host answered() {
+    Host record;
+    record.ip = "10.0.0.1";
+    record.status = Host::Status::alive;
+    record.rttMs = 2.5;
+    record.ttl = 64;
+    record.discoveredBy = Host::Discovery::icmp;
+    record.vendorStatus = VendorStatus::macUnavailable;
+    return record;
+}
+
 struct RefreshCase {
     const char* name;
     ScanProfile profile;
-    std::optional<DiscoverResult> found;
-    ARPLookup::Result neighbours;
-    std::optional<std::string> dnsName;
-    std::optional<HostOperations::NetBIOSIdentity> netbios;
+    std::function<void(Host&)> record; // what the engine found
     std::function<void(Host&)> expect; // the changes to knownHost
 };
 
-TEST_F(HostOperationsTest, ARefreshWritesWhatTheProbesFound) {
+TEST_F(HostOperationsTest, ARefreshWritesWhatTheEngineFound) {
     const std::vector<RefreshCase> cases = {
-        {"silent",
-         ScanProfile::standard,
-         std::nullopt,
-         {},
-         {},
-         {},
+        {"silent", ScanProfile::standard, [](Host& r) { r.status = Host::Status::dead; },
          [](Host& h) {
              h.status = Host::Status::dead;
              h.rttMs.reset();
              h.ttl.reset();
              h.vendorStatus = VendorStatus::historical;
          }},
-        {"answers without a name",
-         ScanProfile::standard,
-         DiscoverResult{2.5, 64, Host::Discovery::icmp},
-         {{{"10.0.0.1", "aa:bb:cc:00:00:02"}}, std::nullopt},
-         std::nullopt,
-         HostOperations::NetBIOSIdentity{"NEWNAME", std::nullopt},
+        {"answers without a name, with a new MAC and a computer name only", ScanProfile::standard,
+         [](Host& r) {
+             r.mac = "aa:bb:cc:00:00:02";
+             r.vendor = "Acme";
+             r.vendorStatus = VendorStatus::matched;
+             r.netbiosName = "NEWNAME";
+         },
          [](Host& h) {
              h.rttMs = 2.5;
              h.ttl = 64;
@@ -115,18 +120,30 @@ TEST_F(HostOperationsTest, ARefreshWritesWhatTheProbesFound) {
              h.openPorts.clear();
              h.serviceTitle.reset();
          }},
-        {"quick, found through the neighbour table, tool failed",
-         ScanProfile::quick,
-         DiscoverResult{std::nullopt, std::nullopt, Host::Discovery::arp},
-         {{}, "the tool failed"},
-         "nas.lan",
-         std::nullopt,
+        {"quick, found through the neighbour table, tool failed", ScanProfile::quick,
+         [](Host& r) {
+             r.rttMs.reset();
+             r.ttl.reset();
+             r.discoveredBy = Host::Discovery::arp;
+             r.hostname = "nas.lan";
+             r.vendorStatus = VendorStatus::queryFailed;
+         },
          [](Host& h) {
              h.rttMs.reset();
              h.ttl.reset();
              h.discoveredBy = Host::Discovery::arp;
              h.hostname = "nas.lan";
              h.vendorStatus = VendorStatus::queryFailed;
+             h.openPorts.clear();
+             h.serviceTitle.reset();
+         }},
+        {"no MAC in a table read without fault: MAC and vendor stay", ScanProfile::deep,
+         [](Host& r) { r.workgroup = "NEWGROUP"; },
+         [](Host& h) {
+             h.rttMs = 2.5;
+             h.ttl = 64;
+             h.hostname.reset();
+             h.workgroup = "NEWGROUP";
              h.openPorts.clear();
              h.serviceTitle.reset();
          }},
@@ -141,23 +158,12 @@ TEST_F(HostOperationsTest, ARefreshWritesWhatTheProbesFound) {
         const Uuid id = at(0).id;
         controller->refreshHost(id);
         EXPECT_EQ(at(0).status, Host::Status::scanning) << c.name;
-        ASSERT_TRUE(host.discovers.contains("10.0.0.1")) << c.name;
-        EXPECT_EQ(host.discovers["10.0.0.1"].useTCPFallback, c.profile != ScanProfile::quick);
-        host.discovers["10.0.0.1"].done(c.found);
+        ASSERT_TRUE(host.refreshes.contains("10.0.0.1")) << c.name;
+        EXPECT_EQ(host.refreshes["10.0.0.1"].profile, c.profile) << c.name;
+        Host record = answered();
+        c.record(record);
+        host.refreshes["10.0.0.1"].done(record);
         settle();
-        if (c.found) {
-            EXPECT_TRUE(host.neighbourReads.empty()) << "the table is read after a pause";
-            timers->advance(150ms);
-            ASSERT_EQ(host.neighbourReads.size(), 1u) << c.name;
-            host.neighbourReads[0](c.neighbours);
-            settle();
-            EXPECT_EQ(host.netbiosQueries.contains("10.0.0.1"), c.profile != ScanProfile::quick);
-            if (c.profile != ScanProfile::quick) {
-                host.netbiosQueries["10.0.0.1"](c.netbios);
-            }
-            host.reverseLookups.at("10.0.0.1")(c.dnsName);
-            settle();
-        }
         Host expected = knownHost("10.0.0.1");
         expected.id = id;
         expected.status = Host::Status::alive;
@@ -170,7 +176,10 @@ TEST_F(HostOperationsTest, ARefreshOfARemovedHostWritesNothing) {
     listHosts({knownHost("10.0.0.1"), knownHost("10.0.0.2")});
     controller->refreshHost(at(0).id);
     controller->deleteHosts({at(0).id});
-    host.discovers["10.0.0.1"].done(std::nullopt);
+    Host silent;
+    silent.ip = "10.0.0.1";
+    silent.status = Host::Status::dead;
+    host.refreshes["10.0.0.1"].done(silent);
     settle();
     ASSERT_EQ(controller->hosts().size(), 1u);
     EXPECT_EQ(at(0).status, Host::Status::alive);
@@ -180,11 +189,9 @@ TEST_F(HostOperationsTest, APortScanDropsARefreshInFlightAndTheHostStaysScanning
     listHosts({knownHost("10.0.0.1")});
     const Uuid id = at(0).id;
     controller->refreshHost(id);
-    host.discovers["10.0.0.1"].done(DiscoverResult{1.0, 64, Host::Discovery::icmp});
-    settle();
     controller->runPortScan({22}, false, std::set<Uuid>{id});
-    timers->advance(1s);
-    EXPECT_TRUE(host.neighbourReads.empty());
+    EXPECT_TRUE(host.refreshes["10.0.0.1"].stop.stop_requested());
+    host.refreshes["10.0.0.1"].done(answered());
     pass.answerProbe("10.0.0.1", {22});
     settle();
     EXPECT_EQ(at(0).status, Host::Status::scanning);
@@ -195,11 +202,18 @@ TEST_F(HostOperationsTest, RefreshesOfTwoHostsDoNotMix) {
     listHosts({knownHost("10.0.0.1"), knownHost("10.0.0.2")});
     controller->refreshHost(at(0).id);
     controller->refreshHost(at(1).id);
-    host.discovers["10.0.0.2"].done(std::nullopt);
-    host.discovers["10.0.0.1"].done(DiscoverResult{1.0, 64, Host::Discovery::icmp});
+    Host silent;
+    silent.ip = "10.0.0.2";
+    silent.status = Host::Status::dead;
+    host.refreshes["10.0.0.2"].done(silent);
     settle();
     EXPECT_EQ(at(1).status, Host::Status::dead);
     EXPECT_EQ(at(0).status, Host::Status::scanning);
+    host.refreshes["10.0.0.1"].done(answered());
+    settle();
+    EXPECT_EQ(at(0).status, Host::Status::alive);
+    EXPECT_EQ(at(0).rttMs, 2.5);
+    EXPECT_EQ(at(1).status, Host::Status::dead);
 }
 
 // --- Removal -----------------------------------------------------------------------------

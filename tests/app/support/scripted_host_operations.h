@@ -3,7 +3,6 @@
 #include "app/platform/host_operations.h"
 
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,19 +14,15 @@ class ScriptedHostOperations {
 public:
     HostOperations operations();
 
-    struct DiscoverCall {
-        bool useTCPFallback = false;
-        HostOperations::DiscoverDone done;
+    struct RefreshCall {
+        ScanProfile profile = ScanProfile::standard;
+        std::stop_token stop;
+        HostOperations::RefreshDone done;
     };
 
-    std::map<std::string, DiscoverCall> discovers;
-    std::vector<HostOperations::NeighboursDone> neighbourReads;
-    std::map<std::string, HostOperations::NameDone> reverseLookups;
-    std::map<std::string, HostOperations::NetBIOSDone> netbiosQueries;
+    std::map<std::string, RefreshCall> refreshes;
     std::vector<std::vector<std::string>> wakeCalls;
     std::vector<HostOperations::WakeDone> wakeDones;
-    // The vendor registry's answer for any MAC.
-    VendorResolution vendor{"Acme", VendorStatus::matched};
 };
 
 } // namespace quarry::testing

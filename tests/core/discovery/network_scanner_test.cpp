@@ -590,5 +590,70 @@ TEST(NetworkScannerDiscover, AsksOnlyWhatTheAddressNeeds) {
     }
 }
 
+struct RefreshCase {
+    const char* name;
+    std::string ip;
+    ScanProfile profile;
+    bool tableFails;
+    Host::Status status;
+    std::optional<Host::Discovery> via;
+    std::optional<std::string> mac;
+    VendorStatus vendorStatus; // of an alive record
+    std::optional<std::string> hostname;
+    std::optional<std::string> netbiosName;
+    int netbiosQueries;
+    int portProbes;
+};
+
+TEST(NetworkScannerRefresh, ProbesTheAddressAgainThenLearnsWhatARunWould) {
+    const std::vector<RefreshCase> cases{
+        {"answers ping", "10.0.0.1", ScanProfile::standard, false, Host::Status::alive,
+         Host::Discovery::icmp, "a0:b1:c2:d3:e4:f5", VendorStatus::matched, "nas.lan", "NAS", 1, 0},
+        {"quick asks no NetBIOS name", "10.0.0.1", ScanProfile::quick, false, Host::Status::alive,
+         Host::Discovery::icmp, "a0:b1:c2:d3:e4:f5", VendorStatus::matched, "nas.lan", std::nullopt,
+         0, 0},
+        {"the table could not be read", "10.0.0.1", ScanProfile::standard, true,
+         Host::Status::alive, Host::Discovery::icmp, std::nullopt, VendorStatus::queryFailed,
+         "nas.lan", "NAS", 1, 0},
+        {"silent: nothing more is asked", "10.0.0.9", ScanProfile::standard, false,
+         Host::Status::dead, std::nullopt, std::nullopt, VendorStatus::macUnavailable, std::nullopt,
+         std::nullopt, 0, 0},
+        {"remote, through the fallback", "10.0.9.7", ScanProfile::standard, false,
+         Host::Status::alive, Host::Discovery::tcp, std::nullopt, VendorStatus::macUnavailable,
+         std::nullopt, std::nullopt, 1, 1},
+        {"remote, quick: no fallback", "10.0.9.7", ScanProfile::quick, false, Host::Status::dead,
+         std::nullopt, std::nullopt, VendorStatus::macUnavailable, std::nullopt, std::nullopt, 0,
+         0},
+    };
+    for (const auto& c : cases) {
+        FakeNetwork net;
+        net.answersPing = {"10.0.0.1"};
+        if (c.tableFails) {
+            net.neighbours.error = "the tool failed";
+        } else {
+            net.neighbours.macByAddress = {{"10.0.0.1", "a0:b1:c2:d3:e4:f5"}};
+        }
+        net.openTcp = {"10.0.9.7"};
+        net.names = {{"10.0.0.1", "nas.lan"}};
+        net.netbios = {{"10.0.0.1", {"NAS", "WORKGROUP"}}};
+        const DiscoveryProbes probes = net.probes();
+        const Host record = async::runSync(NetworkScanner::refresh(probes, c.ip, c.profile));
+        EXPECT_EQ(record.ip, c.ip) << c.name;
+        EXPECT_EQ(record.status, c.status) << c.name;
+        EXPECT_EQ(record.discoveredBy, c.via) << c.name;
+        EXPECT_EQ(record.mac, c.mac) << c.name;
+        if (c.status == Host::Status::alive) {
+            EXPECT_EQ(record.vendorStatus, c.vendorStatus) << c.name;
+            EXPECT_GE(net.neighbourReads, 1) << c.name;
+        } else {
+            EXPECT_EQ(net.lookups, 0) << c.name;
+        }
+        EXPECT_EQ(record.hostname, c.hostname) << c.name;
+        EXPECT_EQ(record.netbiosName, c.netbiosName) << c.name;
+        EXPECT_EQ(net.netbiosQueries, c.netbiosQueries) << c.name;
+        EXPECT_EQ(net.portProbes, c.portProbes) << c.name;
+    }
+}
+
 } // namespace
 } // namespace quarry::test

@@ -251,7 +251,7 @@ TEST_F(InspectorPane, ActionButtonsReachTheModel) {
     QTest::mouseClick(&refreshButton(), Qt::LeftButton);
     settle();
     EXPECT_EQ(controller().selection(), std::set<Uuid>{listed(kA).id});
-    EXPECT_TRUE(hostOperations.discovers.contains(kA));
+    EXPECT_TRUE(hostOperations.refreshes.contains(kA));
 }
 
 TEST_F(InspectorPane, RemoveDropsTheDeviceQuietly) {
