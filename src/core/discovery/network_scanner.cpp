@@ -19,6 +19,17 @@ async::BlockingPool& neighbourPool() {
     return *pool;
 }
 
+// The neighbour table a moment after an address answered (the kernel lists it once resolved),
+// read off the caller's executor; nothing when the read was stopped. The worker owns a copy of
+// the reader: a cancelled caller returns before it ends.
+asio::awaitable<std::optional<DiscoveryProbes::Neighbours>>
+settledNeighbours(const DiscoveryProbes& probes) {
+    co_await async::sleepFor(NetworkScanner::neighbourSettleDelay);
+    co_return co_await async::runBlocking(
+        neighbourPool(),
+        [read = probes.readNeighbours](std::stop_token stop) { return read(std::move(stop)); });
+}
+
 } // namespace
 
 NetworkScanner::NetworkScanner(ScanProfile profile) : NetworkScanner(profile, systemProbes()) {}
@@ -77,12 +88,7 @@ NetworkScanner::discover(const DiscoveryProbes& probes, std::string ip, bool use
     if (std::find(own.begin(), own.end(), ip) != own.end()) {
         co_return neighbour;
     }
-    // The kernel resolves the neighbour while the ping waits; give it a moment to settle.
-    co_await async::sleepFor(neighbourSettleDelay);
-    // The worker owns a copy of the reader: a cancelled caller returns before it ends.
-    const auto arp = co_await async::runBlocking(
-        neighbourPool(),
-        [read = probes.readNeighbours](std::stop_token stop) { return read(std::move(stop)); });
+    const auto arp = co_await settledNeighbours(probes);
     if (arp && arp->macByAddress.contains(ip)) {
         co_return neighbour;
     }
@@ -159,12 +165,7 @@ asio::awaitable<Host> NetworkScanner::refresh(const DiscoveryProbes& probes, std
         silent.status = Host::Status::dead;
         co_return silent;
     }
-    // The neighbour table lists the address a moment after it answered.
-    co_await async::sleepFor(neighbourSettleDelay);
-    auto readTable = [read = probes.readNeighbours](std::stop_token stop) {
-        return read(std::move(stop));
-    };
-    const auto table = co_await async::runBlocking(neighbourPool(), std::move(readTable));
+    const auto table = co_await settledNeighbours(probes);
     const DiscoveryProbes::Neighbours neighbours = table ? *table : DiscoveryProbes::Neighbours{};
     co_return co_await enrich(probes, profile, std::move(ip), *found, neighbours);
 }
