@@ -237,21 +237,42 @@ TEST_F(JsonPreferences, DeepNestingUnderAnUnusedKeyIsSetAsideNotWritten) {
     }
 }
 
-// Runs `body` in a child process that cannot read root's or its own mode-0 files (as root,
-// it becomes nobody); returns the child's exit code.
-template <typename Body> int inChildWithoutReadAccess(Body body) {
+// Runs `body` in a child process after `setUp`; returns the child's exit code.
+template <typename SetUp, typename Body> int inChild(SetUp setUp, Body body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::geteuid() == 0 &&
-            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
-             ::setresuid(65534, 65534, 65534) != 0)) {
-            ::_exit(90);
-        }
+        setUp();
         ::_exit(body());
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Runs `body` in a child process that cannot read root's or its own mode-0 files (as root,
+// it becomes nobody); returns the child's exit code.
+template <typename Body> int inChildWithoutReadAccess(Body body) {
+    return inChild(
+        [] {
+            if (::geteuid() == 0 &&
+                (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                 ::setresuid(65534, 65534, 65534) != 0)) {
+                ::_exit(90);
+            }
+        },
+        body);
+}
+
+// Runs `body` in a child process that may write files of 4 KiB at most; returns the child's
+// exit code.
+template <typename Body> int inChildWithSmallFiles(Body body) {
+    return inChild(
+        [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        },
+        body);
 }
 
 TEST_F(JsonPreferences, AFileThatCannotBeReadIsNeverReplaced) {
@@ -348,20 +369,14 @@ TEST_F(JsonPreferences, ADamagedFileIsNotCopiedForAWriteThatFails) {
     std::filesystem::create_directories(m_file.parent_path());
     std::ofstream(m_file) << "{ not json";
     const std::string copy = m_file.string() + ".unreadable";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Room for the copy, not for the new file.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    // Room for the copy, not for the new file.
+    const int code = inChildWithSmallFiles([&] {
         JsonPreferencesStore store(m_file);
         store.setString("a", std::string(8000, 'a'));
         store.setString("b", std::string(8000, 'b'));
-        ::_exit(store.lastWriteSucceeded() ? 1 : 0);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the writes did not fail";
+        return store.lastWriteSucceeded() ? 1 : 0;
+    });
+    ASSERT_EQ(code, 0) << "the writes did not fail";
     EXPECT_EQ(readAll(m_file), "{ not json");
     EXPECT_FALSE(std::filesystem::exists(copy));
     EXPECT_FALSE(std::filesystem::exists(copy + "-2"));
@@ -378,28 +393,20 @@ TEST_F(JsonPreferences, ADamagedFileIsNotCopiedForAWriteThatFails) {
 TEST_F(JsonPreferences, AChangeNotWrittenOutlivesALaterWrite) {
     std::filesystem::create_directories(m_file.parent_path());
     std::ofstream(m_file) << R"({"kept": "old"})";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Room for small files only.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const int code = inChildWithSmallFiles([&] {
         JsonPreferencesStore store(m_file);
         const std::string large(8000, 'a');
         store.setString("kept", large);
         if (store.lastWriteSucceeded()) {
-            ::_exit(1);
+            return 1;
         }
         store.setString("small", "b");
         if (!store.lastWriteSucceeded()) {
-            ::_exit(2);
+            return 2;
         }
-        ::_exit(store.string("kept") == large && store.string("small") == "b" ? 0 : 3);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
+        return store.string("kept") == large && store.string("small") == "b" ? 0 : 3;
+    });
+    EXPECT_EQ(code, 0)
         << "1: the large write did not fail, 2: the small one did, 3: the change was lost";
     // The file has what could be written, and only that.
     JsonPreferencesStore reread(m_file);

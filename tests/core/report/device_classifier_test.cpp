@@ -291,6 +291,15 @@ struct ClueCase {
     Reasons reasons;
 };
 
+void expectAssessments(const std::vector<ClueCase>& cases) {
+    for (const ClueCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto result = DeviceClassifier::assessment(c.host);
+        EXPECT_EQ(result.type, c.type);
+        EXPECT_EQ(result.reasons, c.reasons);
+    }
+}
+
 TEST_F(DeviceClassifierTest, CluesFireAsTheirRulesSay) {
     std::vector<ClueCase> cases;
     Host h;
@@ -429,12 +438,7 @@ TEST_F(DeviceClassifierTest, CluesFireAsTheirRulesSay) {
                      DeviceType::unknown,
                      {"Not enough clues to estimate the device type."}});
 
-    for (const ClueCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto result = DeviceClassifier::assessment(c.host);
-        EXPECT_EQ(result.type, c.type);
-        EXPECT_EQ(result.reasons, c.reasons);
-    }
+    expectAssessments(cases);
 }
 
 // --- Outside text of any length -------------------------------------------------------------
@@ -497,12 +501,7 @@ TEST_F(DeviceClassifierTest, CluesReadAndQuoteOnlyTheStartOfLongTexts) {
                      DeviceType::unknown,
                      {"Not enough clues to estimate the device type."}});
 
-    for (const ClueCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        auto result = DeviceClassifier::assessment(c.host);
-        EXPECT_EQ(result.type, c.type);
-        EXPECT_EQ(result.reasons, c.reasons);
-    }
+    expectAssessments(cases);
 }
 
 TEST_F(DeviceClassifierTest, ReasonsFollowTheCurrentLanguage) {
