@@ -4,6 +4,9 @@
 #include <charconv>
 #include <chrono>
 #include <map>
+#include <memory>
+#include <optional>
+#include <variant>
 
 #include "app/headless/headless_scan_options.h"
 #include "core/io/output_file.h"
@@ -13,13 +16,12 @@
 #include "core/model/target_file_parser.h"
 #include "core/probes/port_scanner.h"
 #include "core/report/export_service.h"
+#include "core/text/ascii_case.h"
 #include "core/text/system_error_text.h"
 
 namespace quarry {
 
 namespace {
-
-constexpr int kPortTimeoutMs = 800;
 
 enum ExitCode : int {
     kSuccess = 0,
@@ -33,14 +35,13 @@ std::string decimal(int64_t value) {
     return std::string(buffer, end);
 }
 
-// Profile labels are ASCII ("Fast", "Approfondi").
-std::string lowerAscii(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
+// Drains `stream` to its end, handing each event of type `Result` to `apply`.
+template <typename Result, typename Apply> void drain(ScanStream stream, Apply apply) {
+    while (std::optional<ScanEvent> event = stream.next()) {
+        if (const auto* result = std::get_if<Result>(&*event)) {
+            apply(*result);
         }
     }
-    return text;
 }
 
 std::string oneDecimal(double value) {
@@ -75,6 +76,12 @@ private:
     int readTargets();
     void consume(const ScanEvent& event);
     void scanPorts();
+    void probePorts(std::vector<int> ports);
+    void readBanners();
+    Host* hostAt(const std::string& ip) {
+        auto held = m_hosts.find(ip);
+        return held == m_hosts.end() ? nullptr : &held->second;
+    }
     int render(std::string& text) const;
     int deliver(const std::string& text);
 
@@ -105,7 +112,8 @@ int HeadlessScanRun::run(std::span<const std::string> arguments) {
     }
 
     auto start = std::chrono::steady_clock::now();
-    std::string profileWord = lowerAscii(label(m_options.profile));
+    // Profile labels are ASCII ("Fast", "Approfondi").
+    std::string profileWord = text::asciiLowered(label(m_options.profile));
     progress(L("Quarrymap : " + decimal(static_cast<int64_t>(m_addresses.size())) +
                    " adresse(s), profil " + profileWord,
                "Quarrymap: " + decimal(static_cast<int64_t>(m_addresses.size())) +
@@ -255,15 +263,47 @@ void HeadlessScanRun::scanPorts() {
                    decimal(static_cast<int64_t>(m_hosts.size())) + " appareil(s)",
                "· Scanning " + decimal(static_cast<int64_t>(ports->size())) + " port(s) on " +
                    decimal(static_cast<int64_t>(m_hosts.size())) + " device(s)"));
-    for (auto& [ip, host] : m_hosts) {
-        // Assigned, not merged: a host whose ports all closed ends with none.
-        host.openPorts = m_services.probePorts(ip, *ports, kPortTimeoutMs);
-        if (banners && !host.openPorts.empty()) {
-            if (auto banner = m_services.fetchBanner(ip, host.openPorts)) {
-                host.serviceTitle = std::move(banner);
+    probePorts(std::move(*ports));
+    if (banners) {
+        readBanners();
+    }
+}
+
+void HeadlessScanRun::probePorts(std::vector<int> ports) {
+    std::vector<PortPass::Target> targets;
+    targets.reserve(m_hosts.size());
+    for (const auto& [ip, host] : m_hosts) {
+        targets.push_back({host.id, ip});
+    }
+    drain<OpenPortsEvent>(
+        m_services.portPass.probe(std::move(targets),
+                                  std::make_shared<const std::vector<int>>(std::move(ports))),
+        [this](const OpenPortsEvent& found) {
+            // Assigned, not merged: a host whose ports all closed ends with none.
+            if (Host* host = hostAt(found.ip)) {
+                host->openPorts = found.openPorts;
             }
+        });
+}
+
+// Only the web and SSH ports give a text, so a host with none of them open is not read.
+void HeadlessScanRun::readBanners() {
+    std::vector<PortPass::BannerTarget> candidates;
+    for (const auto& [ip, host] : m_hosts) {
+        if (auto kept = PortPass::bannerPortsOf(host.openPorts); !kept.empty()) {
+            candidates.push_back({host.id, ip, std::move(kept)});
         }
     }
+    if (candidates.empty()) {
+        return;
+    }
+    drain<BannerEvent>(m_services.portPass.readBanners(std::move(candidates)),
+                       [this](const BannerEvent& read) {
+                           Host* host = hostAt(read.ip);
+                           if (host && read.text) {
+                               host->serviceTitle = read.text;
+                           }
+                       });
 }
 
 int HeadlessScanRun::deliver(const std::string& text) {

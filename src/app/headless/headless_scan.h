@@ -1,11 +1,11 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "core/discovery/port_pass.h"
 #include "core/io/text_sink.h"
 #include "core/model/scan_event.h"
 #include "core/model/scan_profile.h"
@@ -13,7 +13,7 @@
 namespace quarry {
 
 // The engine operations the headless scan uses, so tests can run the command on scripted
-// events. `engine()` gives the real pipeline, port scanner and banner probe.
+// events and probes. `engine()` gives the real pipeline and the port pass on the real probes.
 struct HeadlessScanServices {
     using EventHandler = std::function<void(const ScanEvent&)>;
 
@@ -21,14 +21,9 @@ struct HeadlessScanServices {
     std::function<void(const std::vector<std::string>& addresses, ScanProfile profile,
                        const EventHandler& onEvent)>
         scan;
-    // The open ports among `ports`, ascending.
-    std::function<std::vector<int>(const std::string& ip, const std::vector<int>& ports,
-                                   int timeoutMs)>
-        probePorts;
-    // A web title or SSH banner, or nothing.
-    std::function<std::optional<std::string>(const std::string& ip,
-                                             const std::vector<int>& openPorts)>
-        fetchBanner;
+    // The ports and banners of the found hosts, a window of hosts at a time; on the system's
+    // probes unless a test scripts them.
+    PortPass portPass;
 
     static HeadlessScanServices engine();
 };

@@ -1,5 +1,7 @@
 #include "app/headless/headless_scan.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@
 #include <unistd.h>
 
 #include "app/headless/headless_scan_options.h"
+#include "core/async/timeout.h"
+#include "core/discovery/port_pass_probes.h"
 #include "core/model/ipv4.h"
 #include "string_sink.h"
 #include "support/language_guard.h"
@@ -26,16 +30,26 @@ Host aliveHost(std::string ip) {
     return host;
 }
 
-// Scripted engine: the events to emit, and a record of what the command asked for.
+// Scripted engine: the events to emit, the hosts' ports and banners behind the real port pass,
+// and a record of what the command asked for. The probes run on the pass's thread, one at a
+// time; the record is read once the command has returned.
 struct FakeEngine {
     std::vector<ScanEvent> events;
     std::map<std::string, std::vector<int>> openPorts;
     std::map<std::string, std::string> banners;
+    // Each probe and banner read waits this long before it answers.
+    std::chrono::milliseconds answerAfter{0};
 
     std::vector<std::string> scannedAddresses;
     std::optional<ScanProfile> scannedProfile;
     std::vector<std::pair<std::string, std::vector<int>>> portProbes;
-    std::vector<std::string> bannerReads;
+    std::vector<std::pair<std::string, std::vector<int>>> bannerReads;
+    struct Window {
+        int inFlight = 0;
+        int widest = 0;
+    };
+    Window probing;
+    Window reading;
 
     HeadlessScanServices services() {
         HeadlessScanServices s;
@@ -47,22 +61,34 @@ struct FakeEngine {
                 onEvent(event);
             }
         };
-        s.probePorts = [this](const std::string& ip, const std::vector<int>& ports, int timeoutMs) {
+        PortPassProbes probes;
+        probes.probePorts = [this](std::string ip, std::shared_ptr<const std::vector<int>> ports,
+                                   int timeoutMs) -> asio::awaitable<std::vector<int>> {
             EXPECT_EQ(timeoutMs, 800);
-            portProbes.emplace_back(ip, ports);
+            portProbes.emplace_back(ip, *ports);
+            co_await answer(probing);
             auto open = openPorts.find(ip);
-            return open == openPorts.end() ? std::vector<int>{} : open->second;
+            co_return open == openPorts.end() ? std::vector<int>{} : open->second;
         };
-        s.fetchBanner = [this](const std::string& ip,
-                               const std::vector<int>&) -> std::optional<std::string> {
-            bannerReads.push_back(ip);
+        probes.readBanner =
+            [this](std::string ip,
+                   std::vector<int> ports) -> asio::awaitable<std::optional<std::string>> {
+            bannerReads.emplace_back(ip, ports);
+            co_await answer(reading);
             auto banner = banners.find(ip);
-            if (banner == banners.end()) {
-                return std::nullopt;
-            }
-            return banner->second;
+            co_return banner == banners.end() ? std::nullopt
+                                              : std::optional<std::string>(banner->second);
         };
+        s.portPass = PortPass(std::move(probes));
         return s;
+    }
+
+    asio::awaitable<void> answer(Window& window) {
+        window.widest = std::max(window.widest, ++window.inFlight);
+        if (answerAfter.count() > 0) {
+            co_await async::sleepFor(answerAfter);
+        }
+        --window.inFlight;
     }
 };
 
@@ -322,18 +348,62 @@ TEST(HeadlessScan, PortScanAndBannersFollowTheProfileAndTheOptions) {
             EXPECT_EQ(json[0]["openPorts"], nlohmann::json({80})) << c.name;
             continue;
         }
-        // One host after the other, in text order of their addresses.
+        // Started in text order of their addresses.
         ASSERT_EQ(engine.portProbes.size(), 2u) << c.name;
         EXPECT_EQ(engine.portProbes[0].first, "10.0.0.10") << c.name;
         EXPECT_EQ(engine.portProbes[1].first, "10.0.0.2") << c.name;
         EXPECT_EQ(engine.portProbes[0].second, *c.probed) << c.name;
         EXPECT_EQ(json[0]["openPorts"], nlohmann::json::array()) << c.name;
         EXPECT_EQ(json[1]["openPorts"], nlohmann::json({22, 80})) << c.name;
-        // Banners only for hosts with an open port.
-        EXPECT_EQ(engine.bannerReads, c.bannersRead ? Args{"10.0.0.10"} : Args{}) << c.name;
+        // Banners only for hosts with a web or SSH port open, from those ports.
+        using Reads = decltype(engine.bannerReads);
+        const Reads reads = c.bannersRead ? Reads{{"10.0.0.10", {22, 80}}} : Reads{};
+        EXPECT_EQ(engine.bannerReads, reads) << c.name;
         EXPECT_EQ(json[1].contains("serviceTitle") && !json[1]["serviceTitle"].is_null(),
                   c.bannersRead)
             << c.name;
+    }
+}
+
+// The pass of the window: six hosts at a time, and a banner read only where a web or SSH port
+// is open, from those ports alone.
+TEST(HeadlessScan, ProbesSixHostsAtOnceAndReadsBannersFromTheWebAndSSHPorts) {
+    LanguageGuard english(AppLanguage::en);
+    FakeEngine engine;
+    engine.answerAfter = std::chrono::milliseconds(5);
+    const std::vector<std::vector<int>> portsByKind = {{22, 3389}, {3389}, {8080}, {}};
+    const std::vector<std::vector<int>> readByKind = {{22}, {}, {8080}, {}};
+    for (int i = 1; i <= 20; ++i) {
+        const std::string ip = "10.0.0." + std::to_string(i);
+        engine.events.push_back(HostEvent{aliveHost(ip)});
+        engine.openPorts[ip] = portsByKind[static_cast<std::size_t>(i % 4)];
+        engine.banners[ip] = "title of " + ip; // whatever is read gives a text
+    }
+    engine.events.push_back(DoneEvent{});
+
+    Outcome outcome = run({"10.0.0.0/27", "--profile", "deep", "--quiet"}, engine);
+    ASSERT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_EQ(engine.portProbes.size(), 20u);
+    EXPECT_EQ(engine.probing.widest, static_cast<int>(PortPass::width));
+    EXPECT_EQ(engine.reading.widest, static_cast<int>(PortPass::width));
+
+    std::map<std::string, std::vector<int>> reads(engine.bannerReads.begin(),
+                                                  engine.bannerReads.end());
+    EXPECT_EQ(reads.size(), engine.bannerReads.size()) << "one read per host";
+    const auto json = nlohmann::json::parse(outcome.out);
+    ASSERT_EQ(json.size(), 20u);
+    for (const auto& row : json) {
+        const std::string ip = row.at("ip");
+        const auto kind = static_cast<std::size_t>(std::stoi(ip.substr(ip.rfind('.') + 1)) % 4);
+        EXPECT_EQ(row.at("openPorts"), nlohmann::json(portsByKind[kind])) << ip;
+        const bool read = !readByKind[kind].empty();
+        EXPECT_EQ(reads.contains(ip), read) << ip;
+        if (read) {
+            EXPECT_EQ(reads[ip], readByKind[kind]) << ip;
+            EXPECT_EQ(row.value("serviceTitle", nlohmann::json()), "title of " + ip) << ip;
+        } else {
+            EXPECT_TRUE(row.value("serviceTitle", nlohmann::json()).is_null()) << ip;
+        }
     }
 }
 
