@@ -15,7 +15,18 @@ namespace quarry {
 // afresh for every paint; the delegate draws it and hit-tests its chips. What a host shows
 // anywhere comes from HostPresenter; the helpers below are the rules of the table's own cells.
 struct DeviceRow {
+    // Cut to what a cell shows (shownHost): a row is built for every paint, and a saved scan's
+    // names may be megabytes long.
     Host host;
+    // The type estimate, read from the whole host as the inspector reads it.
+    struct Type {
+        std::string symbol;
+        std::string help;
+        bool known = false;
+        // A probable estimate of a known type: its symbol is drawn faded.
+        bool faded = false;
+    };
+    Type type;
     // The user's label, else the display name; none when neither exists.
     std::optional<std::string> title;
     bool hasLabel = false;

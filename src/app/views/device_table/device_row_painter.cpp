@@ -218,17 +218,17 @@ private:
     }
 
     void typeSymbol(const QRectF& slot) {
-        const auto estimate = HostPresenter::estimate(m_row.host);
+        const DeviceRow::Type& type = m_row.type;
         const QSizeF box = symbolBox(kTypeSymbolSize);
         const QRectF frame(slot.center().x() - box.width() / 2,
                            slot.center().y() - box.height() / 2, box.width(), box.height());
-        m_spots.push_back({Hotspot::Kind::typeSymbol, frame, estimate.help()});
+        m_spots.push_back({Hotspot::Kind::typeSymbol, frame, type.help});
         if (!m_painter) {
             return;
         }
-        const qreal opacity = estimate.isFaded() ? kProbableOpacity : 1.0;
-        drawSymbol(*m_painter, frame, estimate.symbol(), kTypeSymbolSize,
-                   toQColor(estimate.isKnown() ? Theme::textDim : Theme::textFaint, opacity));
+        const qreal opacity = type.faded ? kProbableOpacity : 1.0;
+        drawSymbol(*m_painter, frame, type.symbol, kTypeSymbolSize,
+                   toQColor(type.known ? Theme::textDim : Theme::textFaint, opacity));
     }
 
     // --- Name --------------------------------------------------------------------------------

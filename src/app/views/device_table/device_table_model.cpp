@@ -9,6 +9,7 @@
 #include "app/model/format.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/shown_host.h"
 #include "app/views/text.h"
 #include "core/model/localization.h"
 
@@ -97,14 +98,17 @@ const Host& DeviceTableModel::host(int row) const {
 }
 
 DeviceRow DeviceTableModel::deviceRow(int row) const {
+    const Host& whole = host(row);
     DeviceRow shown;
-    shown.host = host(row);
+    shown.host = shownHost(whole);
+    const auto estimate = HostPresenter::estimate(whole);
+    shown.type = {estimate.symbol(), estimate.help(), estimate.isKnown(), estimate.isFaded()};
     auto name = HostPresenter::name(shown.host, m_scan.labels());
     shown.title = std::move(name.text);
     shown.hasLabel = name.isLabel;
-    shown.change = m_scan.change(shown.host);
+    shown.change = m_scan.change(whole);
     shown.query = m_scan.searchQuery();
-    shown.selected = m_scan.selection().contains(shown.host.id);
+    shown.selected = m_scan.selection().contains(whole.id);
     shown.alternate = row % 2 == 1;
     return shown;
 }

@@ -11,7 +11,7 @@
 #include "app/model/app_model.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
-#include "app/views/controls/outside_text.h"
+#include "app/views/controls/shown_host.h"
 #include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_header.h"
 #include "app/views/inspector/inspector_identity_section.h"
@@ -60,40 +60,6 @@ void empty(QVBoxLayout* slot) {
         }
         delete item;
     }
-}
-
-std::optional<std::string> cut(const std::optional<std::string>& text) {
-    // A text of this many bytes has no more characters than are shown.
-    if (!text || text->size() <= static_cast<std::size_t>(kShownCharacters)) {
-        return text;
-    }
-    return shownText(*text).toStdString();
-}
-
-// The host as the page shows it: its names, model, vendor and title cut as shownText cuts them,
-// so that the page copies, compares and lays out no more than it shows. The address, the MAC
-// and the service entries stay whole: the label and the actions use them.
-Host shownHost(const Host& host) {
-    Host shown;
-    shown.id = host.id;
-    shown.ip = host.ip;
-    shown.hostname = cut(host.hostname);
-    shown.mac = host.mac;
-    shown.vendorStatus = host.vendorStatus;
-    shown.vendor = cut(host.vendor);
-    shown.rttMs = host.rttMs;
-    shown.ttl = host.ttl;
-    shown.netbiosName = cut(host.netbiosName);
-    shown.workgroup = cut(host.workgroup);
-    shown.openPorts = host.openPorts;
-    shown.serviceTitle = cut(host.serviceTitle);
-    shown.model = cut(host.model);
-    shown.bonjourName = cut(host.bonjourName);
-    shown.services = host.services;
-    shown.discoveredBy = host.discoveredBy;
-    shown.role = host.role;
-    shown.status = host.status;
-    return shown;
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <random>
 
+#include "app/model/host_presenter.h"
+#include "app/views/controls/outside_text.h"
 #include "device_table_fixture.h"
 
 namespace quarry::testing {
@@ -165,6 +167,35 @@ TEST_F(DeviceTableModelTest, ColumnsGiveTheShownTextsAndTitlesInTheLanguage) {
     LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Adresse IP"));
     EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("3,0 ms"));
+}
+
+TEST_F(DeviceTableModelTest, ARowHoldsLongTextsCutAndTheTypeOfTheWholeHost) {
+    Host longer = hostAt(1);
+    // A keyword past what is shown that the estimate still reads.
+    longer.hostname = std::string(kShownCharacters + 100, 'h') + "-printer";
+    const std::string huge(100 * kShownCharacters, 'x');
+    longer.vendor = longer.model = longer.serviceTitle = huge;
+    scanHosts({hostAt(0), longer});
+    ASSERT_EQ(shownIPs(), (std::vector<std::string>{"10.0.0.1", "10.0.0.2"}));
+
+    EXPECT_EQ(rows().deviceRow(0).host, rows().host(0));
+
+    const Host& whole = rows().host(1);
+    const DeviceRow row = rows().deviceRow(1);
+    EXPECT_EQ(row.host.hostname, shownUtf8(*longer.hostname));
+    for (const auto& text : {row.host.vendor, row.host.model, row.host.serviceTitle}) {
+        EXPECT_EQ(text, shownUtf8(huge));
+    }
+    EXPECT_EQ(row.host.ip, whole.ip);
+    EXPECT_EQ(row.host.mac, whole.mac);
+    EXPECT_EQ(row.title, shownUtf8(*longer.hostname));
+
+    const auto estimate = HostPresenter::estimate(whole);
+    ASSERT_TRUE(estimate.isKnown());
+    EXPECT_EQ(row.type.symbol, estimate.symbol());
+    EXPECT_EQ(row.type.help, estimate.help());
+    EXPECT_TRUE(row.type.known);
+    EXPECT_EQ(row.type.faded, estimate.isFaded());
 }
 
 } // namespace
