@@ -294,13 +294,9 @@ void AppModel::setLanguage(AppLanguage language) {
     }
 }
 
-std::optional<Host> AppModel::inspectedHost() const {
+const Host* AppModel::inspectedHost() const {
     const auto& selection = m_scan->selection();
-    if (selection.size() != 1) {
-        return std::nullopt;
-    }
-    const Host* host = m_scan->findHost(*selection.begin());
-    return host ? std::optional<Host>(*host) : std::nullopt;
+    return selection.size() == 1 ? m_scan->findHost(*selection.begin()) : nullptr;
 }
 
 } // namespace quarry

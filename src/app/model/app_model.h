@@ -193,9 +193,10 @@ public:
     // Changes the language of the whole process and stores it.
     void setLanguage(AppLanguage language);
 
-    // The host of the one selected identifier, hidden by a filter or not; nothing unless
-    // exactly one identifier is selected and a host has it.
-    std::optional<Host> inspectedHost() const;
+    // The host of the one selected identifier, hidden by a filter or not; null unless exactly
+    // one identifier is selected and a host has it. It points into the host list: read it
+    // before the next change of the list.
+    const Host* inspectedHost() const;
 
     // --- Status line -----------------------------------------------------------------------
     // The transient message when one is shown, else the target error, else what the run is

@@ -246,6 +246,9 @@ TEST_F(AppModelTest, InspectedHostIsTheOneSelectedHostWhileItExists) {
     controller().setSelection({b});
     ASSERT_TRUE(model().inspectedHost());
     EXPECT_EQ(model().inspectedHost()->ip, "10.0.0.2");
+    // The host in the list itself, not a copy: a saved scan's host may hold megabytes of text.
+    const auto inspected = model().inspectedHost();
+    EXPECT_EQ(&*inspected, controller().findHost(b));
     controller().setSelection({Uuid::random()});
     EXPECT_FALSE(model().inspectedHost());
 }

@@ -111,7 +111,7 @@ void InspectorLabelEditor::syncLabel() {
     if (m_field->hasFocus()) {
         return;
     }
-    const auto inspected = m_model.inspectedHost();
+    const Host* inspected = m_model.inspectedHost();
     const QString label = inspected ? QString::fromStdString(HostPresenter::storedLabel(
                                           *inspected, m_model.scan().labels()))
                                     : QString();
@@ -166,7 +166,7 @@ void InspectorLabelEditor::endEditing() {
     }
     commitLabel(*editing);
     // The device inspected now may not be the one the edit was for: show its own name.
-    const auto inspected = m_model.inspectedHost();
+    const Host* inspected = m_model.inspectedHost();
     if (!inspected || inspected->id != editing->id) {
         QMetaObject::invokeMethod(this, &InspectorLabelEditor::syncLabel, Qt::QueuedConnection);
     }

@@ -86,8 +86,12 @@ void InspectorView::scheduleRefresh() {
 
 void InspectorView::refresh() {
     m_refreshPending = false;
-    const auto inspected = m_model.inspectedHost();
-    if (inspected) {
+    std::optional<Uuid> id;
+    std::optional<std::string> mac;
+    if (const Host* inspected = m_model.inspectedHost()) {
+        // Read before the page is built: the host lives in the list.
+        id = inspected->id;
+        mac = inspected->mac;
         m_details->showHost(*inspected);
         m_stack->setCurrentWidget(m_details);
     } else if (m_model.scan().selection().size() >= 2) {
@@ -95,13 +99,6 @@ void InspectorView::refresh() {
         m_stack->setCurrentWidget(m_batch);
     } else {
         m_stack->setCurrentWidget(m_placeholder);
-    }
-
-    std::optional<Uuid> id;
-    std::optional<std::string> mac;
-    if (inspected) {
-        id = inspected->id;
-        mac = inspected->mac;
     }
     const bool anotherHost = id != m_inspectedId;
     const bool anotherMac = !anotherHost && mac != m_inspectedMac;

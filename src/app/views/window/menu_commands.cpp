@@ -155,7 +155,7 @@ void MenuCommands::makeActions(QWidget* window) {
         m_connectActions[connection] = action;
         connect(action, &QAction::triggered, this, [&model, connection] {
             // Read again: the inspected host may have changed since the menu was built.
-            if (const auto host = model.inspectedHost()) {
+            if (const Host* host = model.inspectedHost()) {
                 model.hostActions().open(connection, host->ip);
             }
         });
@@ -359,7 +359,7 @@ void MenuCommands::refresh() {
     const bool scanning = isScanning();
     const bool hasHosts = !scan.hosts().empty();
     const bool hasSelection = !scan.selection().empty();
-    const bool inspecting = m_model.inspectedHost().has_value();
+    const bool inspecting = m_model.inspectedHost() != nullptr;
     const auto enable = [this](Command command, bool enabled) {
         m_actions.at(command)->setEnabled(enabled);
     };
