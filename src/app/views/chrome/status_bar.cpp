@@ -81,6 +81,8 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
       m_warningsPopover(new WarningsPopover(model, m_warningsChip)) {
     setFixedHeight(kHeight);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A message may be longer than the room the counts and buttons leave it.
+    m_status->setElides(true);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);

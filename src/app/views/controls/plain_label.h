@@ -15,6 +15,19 @@ public:
                QWidget* parent = nullptr);
     void setColour(const QColor& colour);
     QColor colour() const;
+    // Where the label is narrower than its text, the text ends in "…" at its edge instead of
+    // being cut; the label then gives way down to the ellipsis alone. text() stays whole.
+    void setElides(bool elides);
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect textRoom() const;
+
+    bool m_elides = false;
 };
 
 } // namespace quarry

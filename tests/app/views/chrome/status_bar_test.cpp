@@ -11,7 +11,9 @@
 #include "app/views/chrome/warnings_popover.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
+#include "app/views/text.h"
 #include "app/views/theme_color.h"
+#include "support/drawn_text.h"
 #include "support/locale_fixture.h"
 #include "support/shown_text.h"
 #include "support/view_snapshot.h"
@@ -190,6 +192,34 @@ TEST_F(StatusBarTest, StatusTextIsRedOnlyWhileATargetErrorStands) {
     EXPECT_EQ(bar().statusLabel()->colour(), toQColor(Theme::textDim));
     startRun();
     EXPECT_TRUE(bar().spinner()->isVisibleTo(&bar()));
+}
+
+TEST_F(StatusBarTest, AStatusLongerThanItsRoomEndsInAnEllipsis) {
+    for (const AppLanguage language : {AppLanguage::fr, AppLanguage::en}) {
+        LanguageGuard guard(language);
+        SCOPED_TRACE(rawValue(language));
+        controller().setRangeInput("10.0.0.0/24, lab");
+        model().startScan();
+        ASSERT_TRUE(controller().lastError());
+        bar().resize(560, 24);
+        bar().show();
+        QApplication::processEvents();
+
+        const PlainLabel& status = *bar().statusLabel();
+        EXPECT_EQ(status.text(), qtext(*controller().lastError()));
+        const auto drawn = drawnTexts(*bar().statusLabel());
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_TRUE(drawn[0].text.endsWith(QChar(0x2026))) << drawn[0].text.toStdString();
+        EXPECT_TRUE(status.text().startsWith(drawn[0].text.chopped(1)));
+        EXPECT_LE(drawn[0].box.right(), status.width() + 0.5);
+        // The buttons keep their room.
+        for (const PlainButton* button : {bar().helpButton(), bar().versionButton()}) {
+            EXPECT_EQ(button->width(), button->sizeHint().width());
+        }
+        saveViewSnapshot(bar(), QString::fromStdString("statusbar-long-status-" +
+                                                       std::string(rawValue(language))));
+        bar().hide();
+    }
 }
 
 TEST_F(StatusBarTest, ChipsComeAndGoWithTheirData) {
