@@ -54,13 +54,14 @@ void CommitField::setValue(const QString& value) {
         return;
     }
     m_value = value;
-    if (!hasFocus()) {
+    if (!hasFocus() || !edited()) {
         showValue();
     }
 }
 
 void CommitField::showValue() {
     setText(m_value);
+    m_shown = text();
     setCursorPosition(0);
 }
 
@@ -97,21 +98,21 @@ void CommitField::focusOutEvent(QFocusEvent* event) {
     }
     animateFocus(false);
     setCursorPosition(0);
-    if (text() != m_value) {
+    if (edited() && text() != m_value) {
         emit committed(text());
     }
 }
 
 void CommitField::commit() {
     // Only a text the user changed: a field that merely holds the focus shows no edit.
-    if (isModified() && text() != m_value) {
+    if (isModified() && edited() && text() != m_value) {
         setModified(false);
         emit committed(text());
     }
 }
 
 void CommitField::submit() {
-    const QString typed = text();
+    const QString typed = edited() ? text() : m_value;
     setCursorPosition(0);
     emit committed(typed);
     emit submitted(typed);

@@ -6,10 +6,12 @@
 namespace quarry {
 
 // A one-line text field that hands its text to its owner only at two moments: Return
-// (committed, then submitted, with the same text), and the loss of focus with a text that
-// differs from value(). The owner decides what a commit means; the field never changes value()
-// itself. A new value() replaces the text only while the field is not being edited. Out of an
-// edit (shown, a new value, a commit) a text longer than the field shows its start.
+// (committed, then submitted, with the same text), and the loss of focus with a text the user
+// changed that differs from value(). The owner decides what a commit means; the field never
+// changes value() itself. A new value() replaces the text unless the user has changed it since
+// the value was last shown. Out of an edit (shown, a new value, a commit) a text longer than the
+// field shows its start. A value longer than a line edit holds (maxLength) shows its start too;
+// until the user changes it, the field stands for the whole value and hands that over.
 class CommitField : public QLineEdit {
     Q_OBJECT
 
@@ -40,11 +42,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The user changed the text since the value was last shown.
+    bool edited() const { return text() != m_shown; }
     void submit();
     void showValue();
     void animateFocus(bool focused);
 
     QString m_value;
+    // What showValue() left in the field: the value, or its start where it is too long.
+    QString m_shown;
     int m_preferredWidth = 0;
     QVariantAnimation m_focusAnimation;
 };

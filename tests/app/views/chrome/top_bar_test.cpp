@@ -15,10 +15,12 @@
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/icon_button.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/text.h"
 #include "app/views/theme_color.h"
 #include "support/layout_check.h"
 #include "support/view_snapshot.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -181,6 +183,25 @@ TEST_F(TopBarTest, ImportedListReplacesTheFieldUntilCleared) {
     EXPECT_TRUE(bar().rangeField()->isVisibleTo(&bar()));
     EXPECT_EQ(bar().rangeField()->text(), "192.168.1.0/24");
     EXPECT_TRUE(bar().starButton()->isEnabled());
+}
+
+// A saved scan's range of megabytes, opened while the field holds the focus.
+TEST_F(TopBarTest, AMegabyteRangeShowsItsStartAndStaysWhole) {
+    bar().show();
+    QApplication::setActiveWindow(&bar());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar()));
+    CommitField* field = bar().rangeField();
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    std::string range;
+    while (range.size() < (1u << 20)) {
+        range += "10.0.0.1, ";
+    }
+    controller().setRangeInput(range);
+    // Compared whole, reported by size: a megabyte does not belong in a failure message.
+    EXPECT_TRUE(field->text() == qtext(range).left(field->maxLength())) << field->text().size();
+    field->clearFocus();
+    EXPECT_TRUE(controller().rangeInput() == range) << controller().rangeInput().size();
 }
 
 TEST_F(TopBarTest, StarFollowsWhetherTheRangeIsAFavourite) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace quarry {
@@ -110,11 +111,45 @@ TEST_F(CommitFieldTest, TypingTheNewValueCommitsNothingOnLeave) {
     EXPECT_EQ(commits->count(), 0);
 }
 
-TEST_F(CommitFieldTest, ANewValueShowsAtOnceWhenUnfocused) {
+// A document opened while the field holds the focus shows its value there, and leaving the field
+// keeps that value.
+TEST_F(CommitFieldTest, ANewValueShowsAtOnceUnlessTheUserTyped) {
+    const std::vector<std::pair<const char*, std::function<void()>>> places{
+        {"unfocused", [this] { focusElsewhere(); }},
+        {"focused, nothing typed", [this] { focusField(); }},
+    };
+    for (const auto& [name, place] : places) {
+        SCOPED_TRACE(name);
+        place();
+        field->setValue(QString::fromUtf8(name));
+        EXPECT_EQ(field->text(), QString::fromUtf8(name));
+        focusElsewhere();
+        EXPECT_EQ(commits->count(), 0);
+    }
+}
+
+// A value longer than a line edit holds shows its start; until the user changes it, the field
+// stands for the whole value.
+TEST_F(CommitFieldTest, AValueLongerThanTheFieldHoldsIsHandedOverWhole) {
+    QString huge;
+    while (huge.size() <= field->maxLength()) {
+        huge += QStringLiteral("10.0.0.1, ");
+    }
+    focusField();
+    field->setValue(huge);
+    // Compared whole, reported by size.
+    EXPECT_TRUE(field->text() == huge.left(field->maxLength())) << field->text().size();
     focusElsewhere();
-    field->setValue(QStringLiteral("fresh"));
-    EXPECT_EQ(field->text(), QStringLiteral("fresh"));
+    focusField();
     EXPECT_EQ(commits->count(), 0);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(texts(*commits) == QStringList{huge});
+    EXPECT_TRUE(texts(*submits) == QStringList{huge});
+
+    // What the user types replaces it.
+    type(QStringLiteral("10.9.0.0/24"));
+    focusElsewhere();
+    EXPECT_TRUE(texts(*commits) == (QStringList{huge, QStringLiteral("10.9.0.0/24")}));
 }
 
 TEST_F(CommitFieldTest, ReturnOnAnEmptyFieldCommitsTheEmptyText) {
