@@ -5,6 +5,7 @@
 
 #include "app/model/theme.h"
 #include "app/views/controls/field_palette.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 
@@ -60,7 +61,10 @@ void CommitField::setValue(const QString& value) {
 }
 
 void CommitField::showValue() {
-    setText(m_value);
+    // A value the field cannot hold whole shows only its start, cut as views cut outside text:
+    // it cannot be edited whole anyway, and a line of the 32,767 characters the field could
+    // hold slows every paint.
+    setText(m_value.size() > maxLength() ? shownText(m_value) : m_value);
     m_shown = text();
     setCursorPosition(0);
 }

@@ -10,8 +10,9 @@ namespace quarry {
 // changed that differs from value(). The owner decides what a commit means; the field never
 // changes value() itself. A new value() replaces the text unless the user has changed it since
 // the value was last shown. Out of an edit (shown, a new value, a commit) a text longer than the
-// field shows its start. A value longer than a line edit holds (maxLength) shows its start too;
-// until the user changes it, the field stands for the whole value and hands that over.
+// field shows its start. A value longer than a line edit holds (maxLength) shows its start cut
+// as shownText cuts it; until the user changes it, the field stands for the whole value and
+// hands that over.
 class CommitField : public QLineEdit {
     Q_OBJECT
 
@@ -49,7 +50,7 @@ private:
     void animateFocus(bool focused);
 
     QString m_value;
-    // What showValue() left in the field: the value, or its start where it is too long.
+    // What showValue() left in the field: the value, or its cut start where it is too long.
     QString m_shown;
     int m_preferredWidth = 0;
     QVariantAnimation m_focusAnimation;

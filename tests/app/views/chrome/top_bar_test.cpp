@@ -14,8 +14,8 @@
 #include "app/views/chrome/symbol_button.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/icon_button.h"
+#include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
-#include "app/views/text.h"
 #include "app/views/theme_color.h"
 #include "support/layout_check.h"
 #include "support/view_snapshot.h"
@@ -198,9 +198,9 @@ TEST_F(TopBarTest, AMegabyteRangeShowsItsStartAndStaysWhole) {
         range += "10.0.0.1, ";
     }
     controller().setRangeInput(range);
-    // Compared whole, reported by size: a megabyte does not belong in a failure message.
-    EXPECT_TRUE(field->text() == qtext(range).left(field->maxLength())) << field->text().size();
+    EXPECT_EQ(field->text(), shownText(range));
     field->clearFocus();
+    // Compared whole, reported by size: a megabyte does not belong in a failure message.
     EXPECT_TRUE(controller().rangeInput() == range) << controller().rangeInput().size();
 }
 

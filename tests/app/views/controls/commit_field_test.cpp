@@ -1,4 +1,5 @@
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/outside_text.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -137,12 +138,12 @@ TEST_F(CommitFieldTest, AValueLongerThanTheFieldHoldsIsHandedOverWhole) {
     }
     focusField();
     field->setValue(huge);
-    // Compared whole, reported by size.
-    EXPECT_TRUE(field->text() == huge.left(field->maxLength())) << field->text().size();
+    EXPECT_EQ(field->text(), shownText(huge));
     focusElsewhere();
     focusField();
     EXPECT_EQ(commits->count(), 0);
     QTest::keyClick(field, Qt::Key_Return);
+    // Compared whole, without printing the whole value on failure.
     EXPECT_TRUE(texts(*commits) == QStringList{huge});
     EXPECT_TRUE(texts(*submits) == QStringList{huge});
 
