@@ -28,7 +28,10 @@ struct FileBytes {
 
 FileBytes readAll(const std::filesystem::path& path) {
     FileBytes result;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device in the file's place is seen by fstat below
+    // rather than waited on (opening a FIFO for reading waits for a writer). Reads of a
+    // regular file ignore the flag.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         result.error = errno;
         result.outcome = errno == ENOENT ? FileBytes::Outcome::missing : FileBytes::Outcome::failed;

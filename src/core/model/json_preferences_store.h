@@ -21,8 +21,9 @@ namespace quarry {
 // A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty and
 // is copied beside itself, under a name no earlier copy holds ("<name>.unreadable", then
 // "<name>.unreadable-2", ...), before the first write replaces it. A file that exists but
-// cannot be read at all (permissions, too large, a folder in its place), or whose copy cannot
-// be made, is never replaced; nor is a file written that would be too large to be read back.
+// cannot be read at all (permissions, too large, a folder or a FIFO in its place), or whose
+// copy cannot be made, is never replaced; nor is a file written that would be too large to be
+// read back.
 // The store then keeps its changes in memory only, over whatever later reads of the file say,
 // until a change of the same key is written. Each such failure reaches the notice handler once.
 class JsonPreferencesStore final : public PreferencesStore {

@@ -314,7 +314,11 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
          Kind::tooLarge},
         {"a folder in its place", [this] { std::filesystem::create_directory(m_file); },
          Kind::notAFile},
+        {"a FIFO in its place", [this] { ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0); },
+         Kind::notAFile},
     };
+    // A store that waits for a FIFO's writer would hang: the alarm ends the test instead.
+    ::alarm(20);
     for (const auto& [name, make, kind] : cases) {
         std::filesystem::remove_all(m_file.parent_path());
         std::filesystem::create_directories(m_file.parent_path());
@@ -335,9 +339,10 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
         if (size != 0) {
             EXPECT_EQ(std::filesystem::file_size(m_file), size) << name;
         } else {
-            EXPECT_TRUE(std::filesystem::is_directory(m_file)) << name;
+            EXPECT_FALSE(std::filesystem::is_regular_file(m_file)) << name;
         }
     }
+    ::alarm(0);
 }
 
 TEST_F(JsonPreferences, AReadOnlyFolderIsToldOnce) {
