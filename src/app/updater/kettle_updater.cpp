@@ -485,7 +485,8 @@ std::optional<UpdaterError> identityError(const std::filesystem::path& bundle,
     const AppVersion own = AppVersion::fromInfo(&*info);
     const std::string version = release_reader::normalizeVersionString(own.shortVersion);
     const auto build = wholeNumber(own.build);
-    if (version != expected.version || (expected.build && build != expected.build)) {
+    if (release_reader::compareVersions(version, expected.version) != 0 ||
+        (expected.build && build != expected.build)) {
         return UpdaterError::versionMismatch(versionText(expected.version, expected.build),
                                              own.build ? version + " (" + *own.build + ")"
                                                        : version);

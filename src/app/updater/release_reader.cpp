@@ -291,16 +291,24 @@ std::vector<std::int64_t> parseVersionComponents(std::string_view version) {
     return components;
 }
 
+std::strong_ordering compareVersions(std::string_view a, std::string_view b) {
+    const auto left = parseVersionComponents(a);
+    const auto right = parseVersionComponents(b);
+    for (std::size_t i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const std::int64_t x = i < left.size() ? left[i] : 0;
+        const std::int64_t y = i < right.size() ? right[i] : 0;
+        if (x != y) {
+            return x <=> y;
+        }
+    }
+    return std::strong_ordering::equal;
+}
+
 bool isNewerVersion(std::string_view candidate, std::optional<std::int64_t> candidateBuild,
                     std::string_view base, std::optional<std::int64_t> baseBuild) {
-    const auto a = parseVersionComponents(candidate);
-    const auto b = parseVersionComponents(base);
-    for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const std::int64_t x = i < a.size() ? a[i] : 0;
-        const std::int64_t y = i < b.size() ? b[i] : 0;
-        if (x != y) {
-            return x > y;
-        }
+    const auto order = compareVersions(candidate, base);
+    if (order != 0) {
+        return order > 0;
     }
     return candidateBuild && baseBuild && *candidateBuild > *baseBuild;
 }

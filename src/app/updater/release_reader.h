@@ -1,5 +1,6 @@
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,8 +29,11 @@ std::string normalizeVersionString(std::string_view version);
 // "v1.2-beta" -> {1, 2}: the numeric runs of the dot-separated parts before the first "-".
 std::vector<std::int64_t> parseVersionComponents(std::string_view version);
 
-// Component by component (missing ones count as 0); on a tie, the build decides only when both
-// builds are known.
+// Component by component, a missing one counting as 0: "1.2.0" and "v1.2" are equal. Every
+// comparison of two version texts goes through here.
+std::strong_ordering compareVersions(std::string_view a, std::string_view b);
+
+// By compareVersions; on a tie, the build decides only when both builds are known.
 bool isNewerVersion(std::string_view candidate, std::optional<std::int64_t> candidateBuild,
                     std::string_view base, std::optional<std::int64_t> baseBuild);
 

@@ -145,6 +145,23 @@ TEST_F(KettleUpdaterInstallTest, BundleOneLevelDownIsFound) {
     EXPECT_EQ(spawned.size(), 1u) << updater->state().text();
 }
 
+// The bundle's version is compared with the offer as versions are, not as texts.
+TEST_F(KettleUpdaterInstallTest, ABundleOfAnEqualVersionIsTheOfferedOne) {
+    const std::pair<const char*, const char*> offeredAndHeld[] = {
+        {"2.0.0", "2.0"}, {"2", "v2.0"}, {"2.0", "2.0.0-rc"}};
+    for (const auto& [offered, held] : offeredAndHeld) {
+        SCOPED_TRACE(std::string(offered) + " offered, " + held + " held");
+        spawned.clear();
+        terminations = 0;
+        SetUp();
+        fetcher->answerHttp(
+            200, signedArchive("Quarrymap.app/",
+                               filesSaying(info("net.tallowfen.quarrymap", held, "42"))));
+        install(release(std::nullopt, offered, 42));
+        EXPECT_EQ(spawned.size(), 1u) << updater->state().text();
+    }
+}
+
 TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryFolder) {
     const LanguageGuard english(AppLanguage::en);
     const std::string otherKey = test::generateKeyPem();
