@@ -118,6 +118,7 @@ void AppModel::startServices(const std::vector<std::string>& arguments,
     m_mdns->start();
     observeBonjour();
     m_updater->checkOnLaunchIfNeeded(m_clock->wallNow(), environment, arguments);
+    m_updater->removeInstallLeftoversOnLaunch(environment, arguments);
     // The first scan would otherwise wait for the registry to load.
     m_vendorPreload = std::jthread([] { (void)OUILookup::shared().isAvailable(); });
 }

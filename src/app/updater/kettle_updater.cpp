@@ -19,6 +19,7 @@
 #include "app/updater/app_version.h"
 #include "app/updater/bundle_signature.h"
 #include "app/updater/curl_data_fetcher.h"
+#include "app/updater/install_folder.h"
 #include "app/updater/release_reader.h"
 #include "app/updater/tree_removal.h"
 #include "core/io/atomic_file.h"
@@ -177,6 +178,15 @@ void KettleUpdater::checkOnLaunchIfNeeded(std::chrono::system_clock::time_point 
     if (nowValue - last >= checkInterval) {
         checkForUpdates(true);
     }
+}
+
+void KettleUpdater::removeInstallLeftoversOnLaunch(const Environment& environment,
+                                                   const std::vector<std::string>& arguments) {
+    if (isRunningHeadlessOrTests(environment, arguments)) {
+        return;
+    }
+    m_leftoverRemoval =
+        std::jthread([root = m_platform.temporaryRoot] { install_folder::removeLeftovers(root); });
 }
 
 std::optional<QUrl> KettleUpdater::customUpdateURL(const Environment& environment,
@@ -346,13 +356,16 @@ void KettleUpdater::performDownloadAndInstall(const ReleaseInfo& release) {
         }
         m_installLock = std::move(*lock);
     }
+    install_folder::removeLeftovers(m_platform.temporaryRoot);
     std::error_code error;
     std::filesystem::create_directories(m_platform.temporaryRoot, error);
-    if (::mkdir(folder.c_str(), 0700) != 0) {
-        failInstall(folder, UpdaterError::system(systemErrorText(errno)));
+    auto folderLock = install_folder::make(folder);
+    if (!folderLock) {
+        failInstall(folder, UpdaterError::system(systemErrorText(folderLock.error())));
         return;
     }
     m_installFolder = folder;
+    m_installFolderLock = std::move(*folderLock);
 
     FetchRequest request;
     request.url = release.downloadURL;
@@ -442,12 +455,14 @@ void KettleUpdater::finishInstall(const std::filesystem::path& folder,
     request.parentPid = static_cast<long>(::getpid());
     request.program = m_platform.helperProgram;
     request.lockHandle = m_installLock ? m_installLock->descriptor() : -1;
+    request.folderLock = m_installFolderLock->descriptor();
     if (auto failure = m_platform.spawnRelaunch(request)) {
         failInstall(folder, UpdaterError::system(std::move(*failure)));
         return;
     }
-    // The helper holds its own copy of the lock and removes the temporary folder.
+    // The helper holds its own copies of the locks and removes the temporary folder.
     m_installLock.reset();
+    m_installFolderLock.reset();
     m_installFolder.reset();
     m_platform.terminate();
 }
@@ -455,6 +470,7 @@ void KettleUpdater::finishInstall(const std::filesystem::path& folder,
 void KettleUpdater::failInstall(const std::filesystem::path& folder, const UpdaterError& error) {
     tree_removal::removeTree(folder);
     m_installFolder.reset();
+    m_installFolderLock.reset();
     m_installLock.reset();
     m_installing = false;
     setState(UpdaterState::failed(error.description()));

@@ -112,6 +112,11 @@ public:
     void performCheck(bool silent, const Environment& environment,
                       const std::optional<nlohmann::json>& infoDictionary);
 
+    // Outside tests and headless runs: removes, off the main thread, what installations
+    // stopped by force left in the temporary folder (install_folder::removeLeftovers).
+    void removeInstallLeftoversOnLaunch(const Environment& environment,
+                                        const std::vector<std::string>& arguments);
+
     static bool isRunningHeadlessOrTests(const Environment& environment,
                                          const std::vector<std::string>& arguments);
     // The configured manifest address: the environment, then the preference, then the
@@ -189,9 +194,11 @@ private:
     // The running installation's temporary folder until the helper takes it over, and the lock
     // that keeps other copies from installing over the same bundle meanwhile.
     std::optional<std::filesystem::path> m_installFolder;
+    std::optional<bundle_swap::Lock> m_installFolderLock; // see install_folder
     std::optional<bundle_swap::Lock> m_installLock;
     std::shared_ptr<std::atomic<bool>> m_downloadCancelled;
     std::thread m_validation; // the blocking archive checks of the running installation
+    std::jthread m_leftoverRemoval;
 };
 
 } // namespace quarry

@@ -34,8 +34,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kVariables[] = {"NEW_APP",    "DEST",       "TEMP_DIR",
-                                      "UPDATE_LOG", "PARENT_PID", "UPDATE_LOCK_FD"};
+constexpr const char* kVariables[] = {"NEW_APP",
+                                      "DEST",
+                                      "TEMP_DIR",
+                                      "UPDATE_LOG",
+                                      "PARENT_PID",
+                                      "UPDATE_LOCK_FD",
+                                      "UPDATE_FOLDER_LOCK_FD"};
 constexpr std::chrono::seconds kQuitWait{60};
 
 bool isHelperVariable(std::string_view entry) {
@@ -68,10 +73,17 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
     return pointers;
 }
 
+// A descriptor of this process given to the started one at a fixed number.
+struct HandOver {
+    int descriptor;
+    int number;
+};
+
 // Starts `program` with `arguments` in a new session, standard streams on the null device and
-// `handOver` (when not -1) at the fixed lock descriptor. Its process id, or the errno.
+// the descriptors handed over at their numbers. Its process id, or the errno.
 Result<pid_t, int> startDetached(const std::string& program, std::vector<std::string> arguments,
-                                 std::vector<std::string> environment, int handOver) {
+                                 std::vector<std::string> environment,
+                                 const std::vector<HandOver>& handOvers) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
     posix_spawn_file_actions_init(&actions);
@@ -79,9 +91,9 @@ Result<pid_t, int> startDetached(const std::string& program, std::vector<std::st
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (handOver >= 0) {
+    for (const auto& handOver : handOvers) {
         // The copy at the fixed number is not closed on exec, unlike the original.
-        posix_spawn_file_actions_adddup2(&actions, handOver, lockDescriptor);
+        posix_spawn_file_actions_adddup2(&actions, handOver.descriptor, handOver.number);
     }
     sigset_t none;
     sigset_t defaults;
@@ -255,7 +267,7 @@ public:
 private:
     Result<pid_t, int> start(const fs::path& bundle) const {
         const std::string program = (bundle / app_bundle::executablePath).string();
-        return startDetached(program, {program}, environmentWith({}), -1);
+        return startDetached(program, {program}, environmentWith({}), {});
     }
 
     // The new copy could not start: the old one trades places back and starts again.
@@ -320,12 +332,18 @@ Result<long, std::string> spawn(const Request& request) {
     std::vector<std::string> extra{"NEW_APP=" + request.newApp, "DEST=" + request.dest,
                                    "TEMP_DIR=" + request.tempDir, "UPDATE_LOG=" + request.logFile,
                                    "PARENT_PID=" + std::to_string(request.parentPid)};
+    std::vector<HandOver> handOvers;
     if (request.lockHandle >= 0) {
         extra.push_back("UPDATE_LOCK_FD=" + std::to_string(lockDescriptor));
+        handOvers.push_back({request.lockHandle, lockDescriptor});
+    }
+    if (request.folderLock >= 0) {
+        extra.push_back("UPDATE_FOLDER_LOCK_FD=" + std::to_string(folderLockDescriptor));
+        handOvers.push_back({request.folderLock, folderLockDescriptor});
     }
     const auto started =
         startDetached(request.program, {request.program, std::string(modeArgument)},
-                      environmentWith(extra), request.lockHandle);
+                      environmentWith(extra), handOvers);
     if (!started) {
         return unexpected(request.program + ": " + std::strerror(started.error()));
     }
@@ -336,6 +354,12 @@ int runFromEnvironment() {
     long parentPid = 0;
     const std::string pidText = variable("PARENT_PID");
     std::from_chars(pidText.data(), pidText.data() + pidText.size(), parentPid);
+    // Kept until the folder is removed, so that no start takes it for a leftover meanwhile;
+    // closed on exec, so that the started copy does not keep it.
+    std::optional<bundle_swap::Lock> folderLock;
+    if (!variable("UPDATE_FOLDER_LOCK_FD").empty()) {
+        folderLock = bundle_swap::Lock::adopt(folderLockDescriptor);
+    }
     Installation installation({variable("NEW_APP"), variable("DEST"), variable("TEMP_DIR")},
                               Log(variable("UPDATE_LOG")));
     return installation.run(parentPid, !variable("UPDATE_LOCK_FD").empty());

@@ -18,8 +18,10 @@ namespace quarry::relaunch_helper {
 inline constexpr std::string_view modeArgument = "--install-update";
 // The name of every update's temporary folder begins so; the helper removes no other.
 inline constexpr std::string_view temporaryFolderPrefix = "QuarrymapUpdate-";
-// The descriptor at which the helper finds the install lock it inherits.
+// The descriptors at which the helper finds the install lock and the lock on the temporary
+// folder it inherits.
 inline constexpr int lockDescriptor = 3;
+inline constexpr int folderLockDescriptor = 4;
 
 struct Request {
     std::string program; // the executable to run in helper mode: the running program
@@ -29,6 +31,7 @@ struct Request {
     std::string logFile; // UPDATE_LOG: where failures are written
     long parentPid = 0;  // PARENT_PID: the process to wait for
     int lockHandle = -1; // the install lock held by the caller, handed over; none when -1
+    int folderLock = -1; // the temporary folder's lock (install_folder), likewise
 };
 
 // The default log: $XDG_CACHE_HOME/Quarrymap/update.log, else ~/.cache/Quarrymap/update.log.

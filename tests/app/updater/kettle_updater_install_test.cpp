@@ -8,6 +8,7 @@
 
 #include "app/updater/bundle_signature.h"
 #include "app/updater/bundle_swap.h"
+#include "app/updater/install_folder.h"
 #include "core/model/memory_preferences_store.h"
 #include "fake_data_fetcher.h"
 #include "fake_platform.h"
@@ -271,6 +272,32 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
         EXPECT_FALSE(temporaryFolderLeft());
         EXPECT_EQ(test::treeDigest(root / "opt"), before);
     }
+}
+
+// Folders left by installations that were killed go at the next installation or start; the
+// folder of a running installation stays, whoever looks.
+TEST_F(KettleUpdaterInstallTest, LeftoversOfKilledInstallationsAreRemoved) {
+    const fs::path leftover = root / "tmp" / "QuarrymapUpdate-LEFT";
+    test::writeFiles(leftover, {{"update.zip", "PK"}});
+    fetcher->hold();
+    updater->downloadAndInstall(release());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return fetcher->calls.size() == 1; }, 5000));
+    EXPECT_FALSE(fs::exists(leftover));
+    ASSERT_TRUE(temporaryFolderLeft());
+
+    // Another copy starting meanwhile.
+    install_folder::removeLeftovers(root / "tmp");
+    EXPECT_TRUE(temporaryFolderLeft());
+    fetcher->release(0, FetchResponse{signedArchive("Quarrymap.app/"), 200});
+    ASSERT_TRUE(QTest::qWaitFor([this] { return terminations > 0; }, 10000))
+        << updater->state().text();
+    ASSERT_EQ(spawned.size(), 1u);
+    EXPECT_GE(spawned[0].folderLock, 0);
+
+    // The helper never ran here: the folder it was handed is a leftover at the next start.
+    SetUp();
+    updater->removeInstallLeftoversOnLaunch({}, {"quarrymap"});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !temporaryFolderLeft(); }, 5000));
 }
 
 TEST_F(KettleUpdaterInstallTest, OneInstallationAtATimePerBundle) {

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/updater/bundle_swap.h"
+#include "app/updater/install_folder.h"
 #include "fake_release.h"
 
 namespace quarry {
@@ -246,6 +247,29 @@ TEST_F(RelaunchHelperTest, HoldsTheHandedLockUntilTheNewCopyRuns) {
     ASSERT_TRUE(waitForHelper(*pid));
     EXPECT_EQ(startedCopy(), "new\n");
     EXPECT_TRUE(bundle_swap::Lock::tryAcquire(dest).hasValue());
+}
+
+// Between the application's end and the folder's removal, a copy started meanwhile must not
+// take the helper's temporary folder for a leftover.
+TEST_F(RelaunchHelperTest, HoldsTheTemporaryFolderLockedUntilItIsRemoved) {
+    auto folderLock = install_folder::make(temp);
+    ASSERT_TRUE(folderLock) << folderLock.error();
+    test::writeFiles(newApp, {{"bin/quarrymap", program("new")}});
+    QProcess quitting;
+    quitting.start("/bin/sleep", {"0.5"});
+    ASSERT_TRUE(quitting.waitForStarted());
+    auto handed = request(quitting.processId());
+    handed.folderLock = folderLock->descriptor();
+    const auto pid = relaunch_helper::spawn(handed);
+    ASSERT_TRUE(pid) << pid.error();
+    folderLock = unexpected(0); // the application quits: only the helper's copy is left
+
+    install_folder::removeLeftovers(root);
+    EXPECT_TRUE(fs::exists(newApp / "bin/quarrymap"));
+    quitting.waitForFinished();
+    ASSERT_TRUE(waitForHelper(*pid));
+    EXPECT_EQ(startedCopy(), "new\n");
+    EXPECT_FALSE(fs::exists(temp));
 }
 
 } // namespace
