@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <memory>
@@ -46,6 +47,25 @@ public:
     int count = 0;
 };
 
+// An open is read on a worker thread and shown from the event loop: run it until it lands.
+void openAndWait(AppModel& model, const std::filesystem::path& file) {
+    model.open(file);
+    while (model.openingFile()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    QCoreApplication::sendPostedEvents();
+}
+
+// How many inputs reached the host list, said at exit: a harness whose documents never do
+// exercises nothing past the decoder.
+std::size_t inputsRun = 0;
+std::size_t inputsListed = 0;
+
+void sayWhatReachedTheList() {
+    std::fprintf(stderr, "saved_scan_model: %zu of %zu inputs reached the host list\n",
+                 inputsListed, inputsRun);
+}
+
 void exportEverything(const AppModel& model) {
     for (const ExportFormat format : CaseList<ExportFormat>::values) {
         (void)model.exportText(format, true);
@@ -59,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication application(*argc, *argv);
     // Labels that documents bring go to this store, never to the user's file.
     PersistedStore::setDefaults(std::make_shared<MemoryPreferencesStore>());
+    std::atexit(sayWhatReachedTheList);
     return 0;
 }
 
@@ -78,11 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parts.desktop.cacheDir = fuzz::scratchFolder() / "cache";
     AppModel model(std::make_shared<MemoryPreferencesStore>(), false, std::move(parts));
 
-    model.open(document);
+    ++inputsRun;
+    openAndWait(model, document);
     if (alerts->count != 0) {
         return 0; // refused, with its message
     }
     ScanController& scan = model.scan();
+    inputsListed += scan.hosts().empty() ? 0 : 1;
     for (const SortKey key : CaseList<SortKey>::values) {
         model.toggleSort(key);
         (void)scan.filteredHosts();
@@ -117,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto hostsBefore = scan.hosts().size();
     dialogs->answers.push_back(saved);
     model.saveSnapshotPanel();
-    model.open(saved);
+    openAndWait(model, saved);
     if (alerts->count != 0 || scan.hosts().size() != hostsBefore) {
         std::abort(); // what the model saved does not reopen as it was
     }
