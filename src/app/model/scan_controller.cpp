@@ -19,6 +19,9 @@ namespace {
 // 16 ms; the rest is left for painting).
 constexpr auto kDrainBudget = std::chrono::milliseconds(2);
 constexpr std::size_t kDrainBatch = 256;
+// A screen's frame: the changes of hosts of a backlog drained over several turns are announced
+// at most once per frame, the last turn's always.
+constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kElapsedTick = std::chrono::milliseconds(100);
 
 double secondsBetween(std::chrono::steady_clock::time_point from,
@@ -39,7 +42,6 @@ ScanController::ScanController(Operations operations, HostOperations hostOperati
     : QObject(parent), m_operations(std::move(operations)),
       m_hostOperations(std::move(hostOperations)), m_clock(std::move(clock)),
       m_timers(std::move(timers)) {
-    connect(this, &ScanController::hostsChanged, this, &ScanController::filteredHostsChanged);
     loadLabelsAndRanges();
 }
 
@@ -154,26 +156,41 @@ void ScanController::postConsume(Generation token) {
 }
 
 void ScanController::consume(Generation token) {
-    drain(token);
+    {
+        HostBatch batch(*this);
+        const bool backlog = drain(token);
+        if (backlog && std::chrono::steady_clock::now() - m_hostsAnnouncedAt < kFrame) {
+            batch.carryOver(); // nothing would be drawn of them before the next turn's
+        }
+    }
     if (token == m_generation && m_scanStream && m_pendingEvents.empty() && m_scanStream->atEnd()) {
         streamEnded(token);
     }
 }
 
-void ScanController::drain(Generation token) {
+bool ScanController::drain(Generation token) {
     if (token != m_generation || !m_scanStream) {
-        return;
+        return false;
     }
     // Events are taken in small batches and handled one at a time until the frame's budget is
     // spent; whatever is left waits for the next turn of the event loop, so that a flood of
     // events never holds the window.
     const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
     bool queueEmptied = false;
-    const HostBatch batch(*this);
+    // Only the last progress count of a turn is shown; it goes before any other event, in order.
+    std::optional<ProgressEvent> progress;
+    const auto showProgress = [&] {
+        if (progress && token == m_generation) {
+            setState(State::scanning(progress->scanned, progress->total));
+        }
+        progress.reset();
+        return token == m_generation;
+    };
     for (;;) {
         if (m_pendingEvents.empty()) {
             if (queueEmptied) {
-                return; // the next event to arrive wakes us again
+                showProgress();
+                return false; // the next event to arrive wakes us again
             }
             auto batch = m_scanStream->takeAvailable(kDrainBatch);
             queueEmptied = batch.size() < kDrainBatch;
@@ -184,15 +201,22 @@ void ScanController::drain(Generation token) {
         }
         const ScanEvent event = std::move(m_pendingEvents.front());
         m_pendingEvents.pop_front();
-        handle(event);
+        if (const auto* count = std::get_if<ProgressEvent>(&event)) {
+            progress = *count;
+        } else if (showProgress()) {
+            handle(event);
+        }
         // A slot connected to a change signal may have stopped or replaced the run.
         if (token != m_generation) {
-            return;
+            return false;
         }
         if (std::chrono::steady_clock::now() >= deadline &&
             (!m_pendingEvents.empty() || !queueEmptied)) {
+            if (!showProgress()) {
+                return false;
+            }
             postConsume(token);
-            return;
+            return true;
         }
     }
 }
@@ -382,7 +406,7 @@ void ScanController::appendHost(Host host) {
     m_hosts.push_back(std::move(host));
     m_shown.hostAppended(m_hosts.size() - 1, m_hosts.back());
     emit hostAppended(index);
-    hostsTouched();
+    hostsTouched(ShownListChange::hostsEdited);
 }
 
 void ScanController::updateHost(int index, Host host) {
@@ -396,7 +420,7 @@ void ScanController::updateHost(int index, Host host) {
     slot = std::move(host);
     m_shown.hostUpdated(static_cast<std::size_t>(index), slot);
     emit hostUpdated(index);
-    hostsTouched();
+    hostsTouched(ShownListChange::hostsEdited);
 }
 
 void ScanController::replaceHosts(std::vector<Host> hosts) {
@@ -425,7 +449,7 @@ void ScanController::afterHostsReplaced() {
     }
     rebuildIndex();
     emit hostsReset();
-    hostsTouched();
+    hostsTouched(ShownListChange::hostsReplaced);
 }
 
 void ScanController::countStatus(const Host& host, int sign) {
@@ -433,11 +457,20 @@ void ScanController::countStatus(const Host& host, int sign) {
     m_deadCount += sign * (host.status == Host::Status::dead);
 }
 
-void ScanController::hostsTouched() {
-    if (m_hostBatchDepth > 0) {
-        m_hostsTouchedInBatch = true;
+void ScanController::hostsTouched(ShownListChange change) {
+    m_unannouncedHostChange = std::max(m_unannouncedHostChange.value_or(change), change);
+    if (m_hostBatchDepth == 0) {
+        announceHostChanges();
+    }
+}
+
+void ScanController::announceHostChanges() {
+    if (!m_unannouncedHostChange) {
         return;
     }
+    const ShownListChange change = *std::exchange(m_unannouncedHostChange, std::nullopt);
+    m_hostsAnnouncedAt = std::chrono::steady_clock::now();
+    emit filteredHostsChanged(change);
     emit hostsChanged();
 }
 

@@ -86,6 +86,15 @@ public:
         friend bool operator==(const State&, const State&) = default;
     };
 
+    // How the shown list (filteredPositions) may have moved, from the cheapest to follow to the
+    // dearest.
+    enum class ShownListChange {
+        hostsEdited,   // hosts appended or changed in place
+        hostsReplaced, // the host list replaced or cut: positions mean nothing any more
+        rule,          // a filter, the search, the order or the labels
+    };
+    Q_ENUM(ShownListChange)
+
     struct PortScanProgress {
         int scanned = 0;
         int total = 0;
@@ -220,7 +229,8 @@ public:
     bool hasActiveScopeFilters() const { return m_filter.hasActiveScopeFilters(); }
     // One name per active scope filter, in the current language.
     std::vector<std::string> activeFilterNames() const { return m_filter.activeFilterNames(); }
-    // Nothing shown, no scope filter, no search text and nothing alive: the welcome view.
+    // The list shows nothing, and not because a scope filter or the search hides what there is:
+    // the welcome view stands in for it.
     bool showsDiscoveryEmptyState() const;
     // Turns the five scope filters off; showDeadHosts, the search and the order stay.
     void clearScopeFilters();
@@ -298,7 +308,8 @@ signals:
     void hostUpdated(int index);
     void hostsReset();
     // `hosts` changed: once after each of the signals above, or once for a whole batch of them
-    // (the events of one drain of a run, one Bonjour synchronisation), after its last one.
+    // (one Bonjour synchronisation; a run's events drained in one turn, or in several turns of
+    // one frame), after its last one.
     void hostsChanged();
     void wakeOnLANFinished(int sent, int failed);
     void showDeadHostsChanged();
@@ -310,9 +321,10 @@ signals:
     void snapshotURLChanged();
     void diffBaselineChanged();
     void diffChanged();
-    // Anything filteredHosts() reads has changed: hosts, a filter, the search, the order or
-    // the labels.
-    void filteredHostsChanged();
+    // What the list shows may have changed: anything filteredHosts() reads (hosts, a filter, the
+    // search, the order, the labels) has. The one signal a view of the list follows; sent just
+    // before hostsChanged for hosts.
+    void filteredHostsChanged(ScanController::ShownListChange change);
 
 private:
     using Generation = std::uint64_t;
@@ -321,7 +333,8 @@ private:
     void startStream(ScanStream stream, Generation token);
     void postConsume(Generation token);
     void consume(Generation token);
-    void drain(Generation token);
+    // True when it stopped at its time budget with events left, and posted the next turn.
+    bool drain(Generation token);
     void handle(const ScanEvent& event);
     void handleHost(const Host& host);
     void mergeWarning(const ScanWarning& warning);
@@ -353,26 +366,31 @@ private:
     void afterHostsReplaced();
     void rebuildIndex();
     void countStatus(const Host& host, int sign);
-    // hostsChanged() now, or at the end of the running batch.
-    void hostsTouched();
-    // Holds hostsChanged() back until the outermost batch ends, then sends it once if anything
-    // changed: listeners that look at the whole list run once per batch, not once per host.
+    // The change signals of hosts now, or at the end of the running batch.
+    void hostsTouched(ShownListChange change);
+    // Sends the change signals of the hosts changed since they were last sent, if any.
+    void announceHostChanges();
+    // Holds the change signals of hosts back until the outermost batch ends, then sends them
+    // once if anything changed: listeners that look at the whole list run once per batch, not
+    // once per host.
     class HostBatch {
     public:
         explicit HostBatch(ScanController& controller) : m_controller(controller) {
             ++m_controller.m_hostBatchDepth;
         }
         ~HostBatch() {
-            if (--m_controller.m_hostBatchDepth == 0 && m_controller.m_hostsTouchedInBatch) {
-                m_controller.m_hostsTouchedInBatch = false;
-                emit m_controller.hostsChanged();
+            if (--m_controller.m_hostBatchDepth == 0 && !m_carriedOver) {
+                m_controller.announceHostChanges();
             }
         }
         HostBatch(const HostBatch&) = delete;
         HostBatch& operator=(const HostBatch&) = delete;
+        // Its changes are sent with those of the next batch instead.
+        void carryOver() { m_carriedOver = true; }
 
     private:
         ScanController& m_controller;
+        bool m_carriedOver = false;
     };
 
     // --- Hooks of the saved-scan comparison (scan_controller_comparison.cpp) ----------------
@@ -452,7 +470,9 @@ private:
     int m_aliveCount = 0;
     int m_deadCount = 0;
     int m_hostBatchDepth = 0;
-    bool m_hostsTouchedInBatch = false;
+    // The strongest change of hosts not yet announced, and when hosts were last announced.
+    std::optional<ShownListChange> m_unannouncedHostChange;
+    std::chrono::steady_clock::time_point m_hostsAnnouncedAt;
     State m_state;
     double m_elapsed = 0;
     std::optional<double> m_lastDuration;

@@ -12,7 +12,7 @@ void ScanController::setShowDeadHosts(bool show) {
     m_filter.showDeadHosts = show;
     m_shown.filterChanged();
     emit showDeadHostsChanged();
-    emit filteredHostsChanged();
+    emit filteredHostsChanged(ShownListChange::rule);
 }
 
 void ScanController::setFilterFlag(bool HostFilter::*flag, bool on) {
@@ -22,7 +22,7 @@ void ScanController::setFilterFlag(bool HostFilter::*flag, bool on) {
     m_filter.*flag = on;
     m_shown.filterChanged();
     emit scopeFiltersChanged();
-    emit filteredHostsChanged();
+    emit filteredHostsChanged(ShownListChange::rule);
 }
 
 void ScanController::setFilterHasOpenPorts(bool on) {
@@ -48,7 +48,7 @@ void ScanController::setFilterService(std::optional<std::string> service) {
     m_filter.service = std::move(service);
     m_shown.filterChanged();
     emit scopeFiltersChanged();
-    emit filteredHostsChanged();
+    emit filteredHostsChanged(ShownListChange::rule);
 }
 
 void ScanController::setSearchQuery(std::string query) {
@@ -58,7 +58,7 @@ void ScanController::setSearchQuery(std::string query) {
     m_filter.searchQuery = std::move(query);
     m_shown.filterChanged();
     emit searchQueryChanged();
-    emit filteredHostsChanged();
+    emit filteredHostsChanged(ShownListChange::rule);
 }
 
 void ScanController::setSortOrder(SortOrder order) {
@@ -68,7 +68,7 @@ void ScanController::setSortOrder(SortOrder order) {
     m_sortOrder = std::move(order);
     m_shown.orderChanged();
     emit sortOrderChanged();
-    emit filteredHostsChanged();
+    emit filteredHostsChanged(ShownListChange::rule);
 }
 
 std::vector<std::size_t> ScanController::filteredPositions() const {
@@ -90,13 +90,13 @@ std::vector<Host> ScanController::filteredHosts() const {
 }
 
 bool ScanController::showsDiscoveryEmptyState() const {
-    if (hasActiveScopeFilters() || !m_filter.searchQuery.empty() || m_aliveCount > 0) {
+    // A list that a scope filter or the search empties says so itself, with a way back; one
+    // that shows nothing otherwise (nothing found yet, or only unanswered addresses hidden) is
+    // the welcome view's.
+    if (hasActiveScopeFilters() || !m_filter.searchQuery.empty()) {
         return false;
     }
-    // With neither scope filter nor search, the list shows every host but the dead ones, or
-    // every host with showDeadHosts: the counts say whether it is empty.
-    const auto shown = m_hosts.size() - (m_filter.showDeadHosts ? 0 : std::size_t(m_deadCount));
-    return shown == 0;
+    return filteredCount() == 0;
 }
 
 void ScanController::clearScopeFilters() {

@@ -18,7 +18,7 @@ void ScanController::saveLabels() {
     PersistedStore::saveLabels(m_labels);
     m_shown.filterChanged();
     emit labelsChanged();
-    emit filteredHostsChanged();
+    emit filteredHostsChanged(ShownListChange::rule);
 }
 
 void ScanController::saveRanges() {

@@ -3,6 +3,7 @@
 #include "core/async/stop_bridge.h"
 #include "core/async/windowed.h"
 #include "core/discovery/network_scanner.h"
+#include "core/discovery/progress_throttle.h"
 
 #include <algorithm>
 #include <memory>
@@ -12,6 +13,10 @@
 namespace quarry {
 
 namespace {
+
+// The sweep's counts are passed on at most this often: a window draws one per frame (16 ms), and
+// every count it is sent costs it a wake-up.
+constexpr auto kSweepProgressInterval = std::chrono::milliseconds(8);
 
 // A record of one address with a fresh identity and only what one stage learnt.
 Host partialHost(std::uint32_t address, Host::Status status) {
@@ -113,12 +118,22 @@ asio::awaitable<DiscoveryProbes::SweepCounts> DiscoveryRun::sweepStage(bool& pin
             emit(HostEvent{std::move(host)});
         }
     };
-    auto onProgress = [this](int handled) { emitProgress(static_cast<std::size_t>(handled)); };
+    ProgressThrottle throttle(kSweepProgressInterval);
+    auto onProgress = [this, &throttle](int handled) {
+        if (const auto passed = throttle.offer(handled, ProgressThrottle::Clock::now())) {
+            emitProgress(static_cast<std::size_t>(*passed));
+        }
+    };
+    DiscoveryProbes::SweepCounts counts;
     try {
-        co_return co_await m_probes.sweep(m_addresses, onReply, onProgress);
+        counts = co_await m_probes.sweep(m_addresses, onReply, onProgress);
     } catch (...) {
-        co_return DiscoveryProbes::SweepCounts{};
+        counts = {};
     }
+    if (const auto last = throttle.flush()) {
+        emitProgress(static_cast<std::size_t>(*last));
+    }
+    co_return counts;
 }
 
 void DiscoveryRun::mergeNeighbours(const DiscoveryProbes::Neighbours& arp) {

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 
 namespace quarry {
@@ -464,6 +465,53 @@ TEST_F(HostListTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
     EXPECT_EQ(c.filteredPositions(), freshList(c)) << "after a removal";
     LanguageGuard french{AppLanguage::fr};
     EXPECT_EQ(c.filteredPositions(), freshList(c)) << "in another language";
+}
+
+TEST_F(HostListTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
+    using Change = ScanController::ShownListChange;
+    struct Case {
+        const char* name;
+        std::function<void(ScanController&)> act;
+        Change change;
+    };
+    const std::vector<Case> cases{
+        {"unresponsive shown", [](auto& c) { c.setShowDeadHosts(true); }, Change::rule},
+        {"open ports", [](auto& c) { c.setFilterHasOpenPorts(true); }, Change::rule},
+        {"label", [](auto& c) { c.setFilterHasLabel(true); }, Change::rule},
+        {"vendor", [](auto& c) { c.setFilterHasVendor(true); }, Change::rule},
+        {"identified", [](auto& c) { c.setFilterIdentifiedDevice(true); }, Change::rule},
+        {"service", [](auto& c) { c.setFilterService("_ssh._tcp"); }, Change::rule},
+        {"search", [](auto& c) { c.setSearchQuery("alpha"); }, Change::rule},
+        {"order",
+         [](auto& c) {
+             c.setSortOrder(SortChoice{SortKey::name, true}.order());
+         },
+         Change::rule},
+        {"labelled", [](auto& c) { c.setLabel("Kitchen", c.hosts()[0]); }, Change::rule},
+        {"removed", [](auto& c) { c.deleteHosts({c.hosts()[0].id}); }, Change::hostsReplaced},
+        {"reopened", [](auto& c) { c.applySnapshot(documentOf(listFixture())); },
+         Change::hostsReplaced},
+    };
+    for (const auto& test : cases) {
+        const auto fresh = makeController();
+        auto& c = *fresh;
+        c.applySnapshot(documentOf(listFixture()));
+        QSignalSpy changed(&c, &ScanController::filteredHostsChanged);
+        test.act(c);
+        ASSERT_EQ(changed.count(), 1) << test.name;
+        EXPECT_EQ(changed[0][0].value<Change>(), test.change) << test.name;
+    }
+
+    // A run's hosts, appended or updated.
+    auto& c = controller();
+    c.setRangeInput("10.0.0.0/24");
+    c.start();
+    settle();
+    QSignalSpy changed(&c, &ScanController::filteredHostsChanged);
+    scan.push({HostEvent{hostAt("10.0.0.1")}, HostEvent{hostAt("10.0.0.1", Host::Status::dead)}});
+    settle();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<Change>(), Change::hostsEdited);
 }
 
 // --- Notifications and counts -----------------------------------------------------------------

@@ -347,6 +347,26 @@ TEST_F(ScanControllerTest, AHandlerThatStopsTheRunEndsTheDrainAtOnce) {
     EXPECT_EQ(c.state(), State::stopped(0, 4));
 }
 
+TEST_F(ScanControllerTest, ProgressCountsDrainedTogetherAreShownOnceInTheirPlace) {
+    auto& c = started("10.0.0.0/22");
+    settle();
+    QSignalSpy states(&c, &ScanController::stateChanged);
+    std::vector<int> countAtPhase;
+    QObject::connect(&c, &ScanController::phaseChanged, &c,
+                     [&] { countAtPhase.push_back(c.state().scanned); });
+    std::vector<ScanEvent> events;
+    for (int scanned = 1; scanned <= 500; ++scanned) {
+        events.push_back(ProgressEvent{scanned, 1024});
+    }
+    events.push_back(PhaseEvent{ScanPhase::enrichment});
+    events.push_back(ProgressEvent{1000, 1024});
+    events.push_back(ProgressEvent{1024, 1024});
+    feed(events);
+    EXPECT_EQ(countAtPhase, std::vector<int>{500}) << "counts before an event are shown before it";
+    EXPECT_EQ(c.state(), State::scanning(1024, 1024));
+    EXPECT_LE(states.count(), 3) << "once a turn of the drain, not once a count";
+}
+
 // --- Automatic rescan --------------------------------------------------------------------
 
 TEST_F(ScanControllerTest, AFinishedRunArmsTheNextOneFromItsEnd) {

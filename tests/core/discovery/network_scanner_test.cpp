@@ -423,10 +423,10 @@ TEST(NetworkScannerRun, TcpFallbackCountsProgressInStepsOfEight) {
             progress.push_back(line);
         }
     }
-    EXPECT_THAT(progress, ElementsAre("progress 0/100", "progress 16/100", "progress 32/100",
-                                      "progress 48/100", "progress 64/100", "progress 80/100",
-                                      "progress 96/100", "progress 100/100", "progress 80/100",
-                                      "progress 88/100", "progress 96/100", "progress 100/100"));
+    // The sweep's counts of one instant are thinned to its first and its last.
+    EXPECT_THAT(progress, ElementsAre("progress 0/100", "progress 16/100", "progress 100/100",
+                                      "progress 80/100", "progress 88/100", "progress 96/100",
+                                      "progress 100/100"));
     EXPECT_EQ(net.portProbes, 20);
 }
 

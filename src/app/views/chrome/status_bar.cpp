@@ -19,6 +19,7 @@
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
+#include "app/views/display_refresh.h"
 #include "app/views/fonts.h"
 #include "app/views/key_text.h"
 #include "app/views/theme_color.h"
@@ -135,34 +136,22 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
     m_countdownTick.setInterval(1000);
     connect(&m_countdownTick, &QTimer::timeout, this, &StatusBar::refreshCountdown);
 
+    m_refreshLater = new DisplayRefresh(this, [this] { refresh(); });
     ScanController& scan = m_model.scan();
     for (auto signal : {&ScanController::stateChanged, &ScanController::lastErrorChanged,
                         &ScanController::nextRescanAtChanged, &ScanController::diffChanged,
-                        &ScanController::warningsChanged, &ScanController::hostsChanged,
-                        &ScanController::filteredHostsChanged, &ScanController::scopeFiltersChanged,
-                        &ScanController::searchQueryChanged, &ScanController::selectionChanged,
+                        &ScanController::warningsChanged, &ScanController::selectionChanged,
                         &ScanController::elapsedChanged, &ScanController::lastDurationChanged}) {
-        connect(&scan, signal, this, &StatusBar::scheduleRefresh);
+        connect(&scan, signal, m_refreshLater, &DisplayRefresh::request);
     }
-    connect(&m_model, &AppModel::statusMessageChanged, this, &StatusBar::scheduleRefresh);
-    connect(&m_model.updater(), &KettleUpdater::stateChanged, this, &StatusBar::scheduleRefresh);
+    connect(&scan, &ScanController::filteredHostsChanged, m_refreshLater, &DisplayRefresh::request);
+    connect(&m_model, &AppModel::statusMessageChanged, m_refreshLater, &DisplayRefresh::request);
+    connect(&m_model.updater(), &KettleUpdater::stateChanged, m_refreshLater,
+            &DisplayRefresh::request);
     refresh();
 }
 
-void StatusBar::scheduleRefresh() {
-    if (m_refreshPending) {
-        return;
-    }
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending) {
-            refresh();
-        }
-    });
-}
-
 void StatusBar::refresh() {
-    m_refreshPending = false;
     refreshStatus();
     refreshCountdown();
     refreshChips();

@@ -11,6 +11,7 @@ namespace quarry {
 class AppModel;
 class ComparisonPopover;
 class DiffChip;
+class DisplayRefresh;
 class MiniSpinner;
 class PlainLabel;
 class PlainButton;
@@ -42,15 +43,14 @@ public:
     ComparisonPopover* comparisonPopover() const { return m_comparison; }
     WarningsPopover* warningsPopover() const { return m_warningsPopover; }
 
-    // Brings every part up to date at once (changes are otherwise gathered and shown on the
-    // next turn of the event loop).
+    // Brings every part up to date at once (changes are otherwise gathered and shown at the
+    // next frame).
     void refresh();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void scheduleRefresh();
     void refreshStatus();
     void refreshCountdown();
     void refreshChips();
@@ -73,7 +73,7 @@ private:
     ComparisonPopover* m_comparison;
     WarningsPopover* m_warningsPopover;
     QTimer m_countdownTick;
-    bool m_refreshPending = false;
+    DisplayRefresh* m_refreshLater;
 };
 
 } // namespace quarry

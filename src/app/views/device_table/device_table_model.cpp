@@ -44,34 +44,11 @@ int runCount(const std::vector<bool>& marks) {
 
 DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
     : QAbstractTableModel(parent), m_scan(scan) {
-    connect(&scan, &ScanController::hostAppended, this, [this] { scheduleSync(); });
     connect(&scan, &ScanController::hostUpdated, this,
-            [this](int position) { hostChanged(static_cast<std::size_t>(position)); });
-    connect(&scan, &ScanController::hostsReset, this, [this] {
-        // Positions mean nothing in the new list: find each row's host again by its id.
-        std::unordered_map<Uuid, std::size_t> positionOf;
-        positionOf.reserve(m_scan.hosts().size());
-        for (std::size_t i = 0; i < m_scan.hosts().size(); ++i) {
-            positionOf.emplace(m_scan.hosts()[i].id, i);
-        }
-        for (std::size_t row = 0; row < m_ids.size(); ++row) {
-            const auto found = positionOf.find(m_ids[row]);
-            m_positions[row] = found == positionOf.end() ? kGone : found->second;
-        }
-        m_updated.clear();
-        apply(m_scan.filteredPositions());
-        announceAllRows();
-    });
-    for (const auto signal :
-         {&ScanController::showDeadHostsChanged, &ScanController::scopeFiltersChanged,
-          &ScanController::searchQueryChanged, &ScanController::sortOrderChanged}) {
-        connect(&scan, signal, this, [this] { sync(); });
-    }
-    // Labels change titles as well as what the label filter lets through.
-    connect(&scan, &ScanController::labelsChanged, this, [this] {
-        sync();
-        announceAllRows();
-    });
+            [this](int position) { m_updated.push_back(static_cast<std::size_t>(position)); });
+    connect(&scan, &ScanController::filteredHostsChanged, this, &DeviceTableModel::follow);
+    // Labels change titles, whether or not the list moves.
+    connect(&scan, &ScanController::labelsChanged, this, [this] { announceAllRows(); });
     connect(&scan, &ScanController::diffChanged, this, [this] { announceAllRows(); });
     connect(&scan, &ScanController::selectionChanged, this,
             [this] { announceAllRows({SelectedRole}); });
@@ -184,9 +161,35 @@ void DeviceTableModel::retranslate() {
 
 // --- Changes of the list ------------------------------------------------------------------
 
-void DeviceTableModel::hostChanged(std::size_t position) {
-    m_updated.push_back(position);
-    scheduleSync();
+void DeviceTableModel::follow(ScanController::ShownListChange change) {
+    using Change = ScanController::ShownListChange;
+    switch (change) {
+    case Change::hostsEdited:
+        scheduleSync();
+        return;
+    case Change::hostsReplaced:
+        rowsFollowReplacedHosts();
+        return;
+    case Change::rule:
+        sync();
+        return;
+    }
+}
+
+void DeviceTableModel::rowsFollowReplacedHosts() {
+    // Positions mean nothing in the new list: find each row's host again by its id.
+    std::unordered_map<Uuid, std::size_t> positionOf;
+    positionOf.reserve(m_scan.hosts().size());
+    for (std::size_t i = 0; i < m_scan.hosts().size(); ++i) {
+        positionOf.emplace(m_scan.hosts()[i].id, i);
+    }
+    for (std::size_t row = 0; row < m_ids.size(); ++row) {
+        const auto found = positionOf.find(m_ids[row]);
+        m_positions[row] = found == positionOf.end() ? kGone : found->second;
+    }
+    m_updated.clear();
+    sync();
+    announceAllRows();
 }
 
 void DeviceTableModel::scheduleSync() {

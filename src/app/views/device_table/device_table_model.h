@@ -9,20 +9,20 @@
 #include <optional>
 #include <vector>
 
+#include "app/model/scan_controller.h"
 #include "app/views/device_table/device_column.h"
 #include "app/views/device_table/device_row.h"
 #include "core/model/uuid.h"
 
 namespace quarry {
 
-class ScanController;
-
 // The controller's shown hosts (filteredPositions) as a table, one column per DeviceColumn.
 // Changes arrive as row insertions, removals, moves and data changes, never as a reset, so the
 // views keep their scroll position and current row while a scan fills the list:
-// - hosts appended or updated by a run are gathered and applied in one pass over the list, at
-//   most once per kSyncInterval while they keep coming;
-// - a reset of the host list, a filter, the search, the order or the labels apply at once.
+// - it follows the controller's one signal of the shown list (filteredHostsChanged);
+// - hosts appended or updated are gathered and applied in one pass over the list, at most once
+//   per kSyncInterval while they keep coming;
+// - a replaced host list, a filter, the search, the order or the labels apply at once.
 // The rows hold positions into the controller's host list and the hosts' ids; data is read from
 // the controller at each call.
 class DeviceTableModel : public QAbstractTableModel {
@@ -60,7 +60,8 @@ public:
     void retranslate();
 
 private:
-    void hostChanged(std::size_t position);
+    void follow(ScanController::ShownListChange change);
+    void rowsFollowReplacedHosts();
     void scheduleSync();
     void apply(std::vector<std::size_t> positions);
     void removeMissing(const std::vector<int>& newRowOfPosition);

@@ -1,5 +1,7 @@
 #include "app/views/offscreen/offscreen_rendering.h"
 
+#include "app/views/display_refresh.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
@@ -18,6 +20,7 @@ void useOffscreenRendering() {
 }
 
 QImage renderWidget(QWidget& widget) {
+    DisplayRefresh::flushAll(); // the picture shows what the next frame would
     widget.ensurePolished();
     if (QLayout* layout = widget.layout()) {
         layout->activate();

@@ -5,6 +5,7 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/views/display_refresh.h"
 #include "app/views/offscreen/snapshot_views.h"
 #include "app/views/theme_color.h"
 #include "core/io/output_file.h"
@@ -105,6 +106,7 @@ std::optional<QByteArray> renderPNG(QWidget& widget) {
     if (widget.width() <= 1 || widget.height() <= 1) {
         return std::nullopt;
     }
+    DisplayRefresh::flushAll(); // the picture shows what the next frame would
     const QImage image = widget.grab().toImage();
     if (image.isNull()) {
         return std::nullopt;

@@ -6,6 +6,7 @@
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/scan_progress_bar.h"
+#include "app/views/display_refresh.h"
 #include "app/views/theme_color.h"
 #include "app/views/window/list_area.h"
 #include "app/views/window/menu_commands.h"
@@ -69,9 +70,11 @@ ContentView::ContentView(AppModel& model, MenuCommands& commands, QWidget* paren
             [this] { m_inspector->setShown(m_model.showInspector(), true); });
 
     auto& scan = model.scan();
-    connect(&scan, &ScanController::stateChanged, this, &ContentView::updateProgress);
-    connect(&scan, &ScanController::progressFractionChanged, this, &ContentView::updateProgress);
-    connect(&model, &AppModel::isIndeterminateChanged, this, &ContentView::updateProgress);
+    auto* progressLater = new DisplayRefresh(this, [this] { updateProgress(); });
+    connect(&scan, &ScanController::stateChanged, progressLater, &DisplayRefresh::request);
+    connect(&scan, &ScanController::progressFractionChanged, progressLater,
+            &DisplayRefresh::request);
+    connect(&model, &AppModel::isIndeterminateChanged, progressLater, &DisplayRefresh::request);
     updateProgress();
 }
 

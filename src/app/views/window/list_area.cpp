@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
+#include "app/views/display_refresh.h"
 #include "app/views/theme_color.h"
 #include "app/views/window/drop_highlight.h"
 #include "app/views/window/welcome_view.h"
@@ -61,13 +62,9 @@ ListArea::ListArea(AppModel& model, QWidget* deviceList, QWidget* parent)
     m_highlight = new DropHighlight(this);
     m_highlight->hide();
 
-    auto& scan = m_model.scan();
-    // What the welcome view depends on; labels and the order never change it.
-    for (auto signal :
-         {&ScanController::hostsChanged, &ScanController::scopeFiltersChanged,
-          &ScanController::searchQueryChanged, &ScanController::showDeadHostsChanged}) {
-        connect(&scan, signal, this, &ListArea::showMatchingView);
-    }
+    auto* showLater = new DisplayRefresh(this, [this] { showMatchingView(); });
+    connect(&m_model.scan(), &ScanController::filteredHostsChanged, showLater,
+            &DisplayRefresh::request);
     showMatchingView();
 }
 

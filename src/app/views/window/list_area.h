@@ -13,8 +13,9 @@ class DropHighlight;
 class WelcomeView;
 
 // The centre of the main window: the welcome view while there is nothing to list, else the
-// device list. Files dropped on it are opened (saved scans) or imported (target lists); while a
-// file drag hovers over it, a dashed accent frame says it would be taken.
+// device list, brought in step with the list at the next frame. Files dropped on it are opened
+// (saved scans) or imported (target lists); while a file drag hovers over it, a dashed accent frame
+// says it would be taken.
 class ListArea : public QWidget {
     Q_OBJECT
 

@@ -21,10 +21,16 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     resize(defaultSize);
 
     auto& scan = model.scan();
-    for (auto signal : {&ScanController::importedTargetsChanged, &ScanController::stateChanged,
-                        &ScanController::rangeInputChanged}) {
+    for (auto signal :
+         {&ScanController::importedTargetsChanged, &ScanController::rangeInputChanged}) {
         connect(&scan, signal, this, &MainWindow::updateTitle);
     }
+    connect(&scan, &ScanController::stateChanged, this, [this] {
+        // Progress counts change at every event of a run; only scanning or not shows here.
+        if (m_model.scan().state().isScanning() != m_titleShowsRun) {
+            updateTitle();
+        }
+    });
     connect(&model, &AppModel::languageChanged, this, &MainWindow::updateTitle);
     updateTitle();
 
@@ -57,6 +63,7 @@ void MainWindow::rebuildContent() {
 }
 
 void MainWindow::updateTitle() {
+    m_titleShowsRun = m_model.scan().state().isScanning();
     setWindowTitle(titleFor(m_model.scan()));
 }
 

@@ -47,6 +47,7 @@ private:
     MenuCommands* m_commands;
     SheetPresenter* m_sheets;
     ContentView* m_content = nullptr;
+    bool m_titleShowsRun = false;
     QPointer<PreferencesWindow> m_preferences;
 };
 

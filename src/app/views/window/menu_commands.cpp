@@ -286,12 +286,23 @@ QAction& MenuCommands::rescanAction(RescanInterval interval) const {
 void MenuCommands::connectModel() {
     auto& scan = m_model.scan();
     for (auto signal :
-         {&ScanController::stateChanged, &ScanController::canStartChanged,
-          &ScanController::hostsChanged, &ScanController::selectionChanged,
+         {&ScanController::canStartChanged, &ScanController::selectionChanged,
           &ScanController::diffBaselineChanged, &ScanController::portScanInProgressChanged,
           &ScanController::showDeadHostsChanged, &ScanController::rescanIntervalChanged}) {
         connect(&scan, signal, this, &MenuCommands::refresh);
     }
+    // A run changes its counts at every event and its hosts at every batch; the menus change
+    // only when it starts or ends, or when what they read of the hosts changes.
+    connect(&scan, &ScanController::stateChanged, this, [this] {
+        if (isScanning() != m_shown.scanning) {
+            refresh();
+        }
+    });
+    connect(&scan, &ScanController::hostsChanged, this, [this] {
+        if (hostFacts() != m_shown.hosts) {
+            refresh();
+        }
+    });
     for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged,
                         &AppModel::defaultProfileChanged}) {
         connect(&m_model, signal, this, &MenuCommands::refresh);
@@ -353,13 +364,28 @@ bool MenuCommands::isScanning() const {
     return m_model.scan().state().isScanning();
 }
 
+MenuCommands::HostFacts MenuCommands::hostFacts() const {
+    const auto& scan = m_model.scan();
+    const auto& selection = scan.selection();
+    return {
+        .listed = !scan.hosts().empty(),
+        .inspecting = m_model.inspectedHost() != nullptr,
+        .selectionHasMAC = std::any_of(selection.begin(), selection.end(),
+                                       [&scan](const Uuid& id) {
+                                           const Host* host = scan.findHost(id);
+                                           return host && host->mac.has_value();
+                                       }),
+    };
+}
+
 void MenuCommands::refresh() {
     using C = Command;
     const auto& scan = m_model.scan();
-    const bool scanning = isScanning();
-    const bool hasHosts = !scan.hosts().empty();
+    m_shown = {isScanning(), hostFacts()};
+    const bool scanning = m_shown.scanning;
+    const bool hasHosts = m_shown.hosts.listed;
     const bool hasSelection = !scan.selection().empty();
-    const bool inspecting = m_model.inspectedHost() != nullptr;
+    const bool inspecting = m_shown.hosts.inspecting;
     const auto enable = [this](Command command, bool enabled) {
         m_actions.at(command)->setEnabled(enabled);
     };
@@ -377,11 +403,7 @@ void MenuCommands::refresh() {
     enable(C::nameDevice, inspecting);
     enable(C::refresh, hasSelection && !scanning);
     enable(C::scanPorts, hasSelection && !scanning);
-    const auto& selection = scan.selection();
-    enable(C::wakeOnLAN, std::any_of(selection.begin(), selection.end(), [&scan](const Uuid& id) {
-               const Host* host = scan.findHost(id);
-               return host && host->mac.has_value();
-           }));
+    enable(C::wakeOnLAN, m_shown.hosts.selectionHasMAC);
     enable(C::removeFromList, hasSelection);
     m_connectMenu->setEnabled(inspecting);
     m_connectMenu->menuAction()->setEnabled(inspecting);

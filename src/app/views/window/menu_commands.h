@@ -99,8 +99,16 @@ private:
     void makeActions(QWidget* window);
     void connectModel();
     void retranslate();
+    // What the menus read of the host list.
+    struct HostFacts {
+        bool listed = false;
+        bool inspecting = false;
+        bool selectionHasMAC = false;
+        friend bool operator==(const HostFacts&, const HostFacts&) = default;
+    };
     void refresh();
     bool isScanning() const;
+    HostFacts hostFacts() const;
 
     AppModel& m_model;
     QWidget* m_window;
@@ -118,6 +126,11 @@ private:
     QMenu* m_connectMenu = nullptr;
     QMenu* m_profileMenu = nullptr;
     QMenu* m_rescanMenu = nullptr;
+    // As of the last refresh.
+    struct {
+        bool scanning = false;
+        HostFacts hosts;
+    } m_shown;
 };
 
 } // namespace quarry

@@ -7,6 +7,7 @@
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/radar_view.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/display_refresh.h"
 #include "app/views/flow_layout.h"
 #include "app/views/fonts.h"
 #include "app/views/key_text.h"
@@ -132,10 +133,12 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_
     column->addStretch(1);
 
     auto& scan = m_model.scan();
+    // It counts the addresses probed: at most once a frame.
+    auto* refreshLater = new DisplayRefresh(this, [this] { refresh(); });
     for (auto signal : {&ScanController::stateChanged, &ScanController::phaseChanged,
                         &ScanController::rangeInputChanged, &ScanController::importedTargetsChanged,
                         &ScanController::warningsChanged, &ScanController::canStartChanged}) {
-        connect(&scan, signal, this, &WelcomeView::refresh);
+        connect(&scan, signal, refreshLater, &DisplayRefresh::request);
     }
     refresh();
 }

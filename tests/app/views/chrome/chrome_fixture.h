@@ -3,6 +3,7 @@
 #include "support/app_model_fixture.h"
 
 #include "app/views/chrome/network_choices.h"
+#include "app/views/display_refresh.h"
 #include "core/model/persisted_store.h"
 
 #include <QAction>
@@ -29,11 +30,13 @@ protected:
         return [this] { return interfaces; };
     }
 
-    // Delivers what the widgets posted to themselves (deferred deletions, queued refreshes).
+    // Delivers what the widgets posted to themselves (deferred deletions, queued refreshes),
+    // and the refreshes waiting for the next frame.
     static void settleWidgets() {
         settle();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DisplayRefresh::flushAll();
     }
 
     // The menu's entry with that text, or nothing.

@@ -3,6 +3,7 @@
 #include "app/bonjour/bonjour_backend.h"
 #include "app/bonjour/mdns_discovery.h"
 #include "app/updater/data_fetcher.h"
+#include "app/views/display_refresh.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"
 #include "support/app_model_fixture.h"
@@ -48,12 +49,14 @@ protected:
         PersistedStore::setDefaults(nullptr);
     }
 
-    // Widgets' posted events and zero-length timers too.
+    // Widgets' posted events, zero-length timers and the refreshes waiting for the next frame
+    // too.
     static void settle() {
         for (int i = 0; i < 20; ++i) {
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
         }
+        DisplayRefresh::flushAll();
     }
 
     HostOperations makeHostOperations() override { return {}; }

@@ -122,14 +122,14 @@ TEST_F(ListAreaDropTest, TextIsRefused) {
 }
 
 TEST_F(ListAreaDropTest, TheWelcomeViewStaysOnlyWhileThereIsNothingToList) {
-    EXPECT_TRUE(listArea().showsWelcome());
+    EXPECT_TRUE(welcomeShown());
     startRun("10.0.0.1-10.0.0.3");
-    EXPECT_TRUE(listArea().showsWelcome());
+    EXPECT_TRUE(welcomeShown());
     feed({HostEvent{aliveHost("10.0.0.2")}});
-    EXPECT_FALSE(listArea().showsWelcome());
+    EXPECT_FALSE(welcomeShown());
     // A search that matches nothing keeps the (empty) list.
     controller().setSearchQuery("nothing matches this");
-    EXPECT_FALSE(listArea().showsWelcome());
+    EXPECT_FALSE(welcomeShown());
 }
 
 class ListAreaFocusTest : public WindowTest {
@@ -171,14 +171,14 @@ TEST_F(ListAreaFocusTest, TheAnchorIsDroppedWhileTheWelcomeViewStandsInForTheTab
     }
     endRun();
     model().setShowDeadHosts(true);
-    ASSERT_FALSE(listArea().showsWelcome());
+    ASSERT_FALSE(welcomeShown());
     QTest::mouseClick(rows().viewport(), Qt::LeftButton, {}, rowPoint(0));
     ASSERT_TRUE(rows().anchor());
 
     model().setShowDeadHosts(false);
-    ASSERT_TRUE(listArea().showsWelcome());
+    ASSERT_TRUE(welcomeShown());
     model().setShowDeadHosts(true);
-    ASSERT_FALSE(listArea().showsWelcome());
+    ASSERT_FALSE(welcomeShown());
     EXPECT_FALSE(rows().anchor());
     // Shift-click without an anchor acts as a plain click.
     QTest::mouseClick(rows().viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(2));
@@ -187,29 +187,29 @@ TEST_F(ListAreaFocusTest, TheAnchorIsDroppedWhileTheWelcomeViewStandsInForTheTab
 
 class ListAreaTest : public WindowTest {};
 
-// The welcome view is decided from counts the controller keeps: it must follow every change
-// that can empty or fill the list, each read at once.
+// The welcome view is decided from what the list shows: it must follow every change that can
+// empty or fill the list, by the next frame.
 TEST_F(ListAreaTest, TheWelcomeViewGivesWayWhileSomethingIsListed) {
     window();
-    EXPECT_TRUE(listArea().showsWelcome());
+    EXPECT_TRUE(welcomeShown());
     startRun("10.0.0.1-10.0.0.3");
     Host dead = aliveHost("10.0.0.1");
     dead.status = Host::Status::dead;
     feed({HostEvent{dead}});
-    EXPECT_TRUE(listArea().showsWelcome()) << "a dead host alone";
+    EXPECT_TRUE(welcomeShown()) << "a dead host alone";
     model().setShowDeadHosts(true);
-    EXPECT_FALSE(listArea().showsWelcome()) << "dead hosts listed";
+    EXPECT_FALSE(welcomeShown()) << "dead hosts listed";
     model().setShowDeadHosts(false);
-    EXPECT_TRUE(listArea().showsWelcome());
+    EXPECT_TRUE(welcomeShown());
     feed({HostEvent{aliveHost("10.0.0.2")}});
-    EXPECT_FALSE(listArea().showsWelcome()) << "one alive";
+    EXPECT_FALSE(welcomeShown()) << "one alive";
     controller().setSearchQuery("nothing matches");
-    EXPECT_FALSE(listArea().showsWelcome()) << "the table explains an empty search";
+    EXPECT_FALSE(welcomeShown()) << "the table explains an empty search";
     controller().setSearchQuery("");
     Host goneQuiet = aliveHost("10.0.0.2");
     goneQuiet.status = Host::Status::dead;
     feed({HostEvent{goneQuiet}});
-    EXPECT_TRUE(listArea().showsWelcome()) << "nothing alive any more";
+    EXPECT_TRUE(welcomeShown()) << "nothing alive any more";
 }
 
 } // namespace

@@ -150,10 +150,8 @@ TEST_P(MainWindowPictures, WhileASavedScanIsRead) {
     processEvents();
 
     model().open(file);
-    // Only the status bar's refresh runs: the document's arrival stays queued.
-    for (auto* bar : window().findChildren<StatusBar*>()) {
-        QCoreApplication::sendPostedEvents(bar);
-    }
+    // Only the chrome's next frame is drawn: the document's arrival stays queued.
+    DisplayRefresh::flushAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_TRUE(window().content().progressBar().isActive());
     EXPECT_TRUE(window().content().progressBar().isSweeping());

@@ -18,7 +18,11 @@ using testing::WindowTest;
 
 class WelcomeViewTest : public WindowTest {
 protected:
-    WelcomeView& welcome() { return listArea().welcome(); }
+    // As the next frame shows it.
+    WelcomeView& welcome() {
+        DisplayRefresh::flushAll();
+        return listArea().welcome();
+    }
     std::string subtitle() { return WelcomeView::subtitle(controller()); }
 
     void importList(const std::string& contents) {

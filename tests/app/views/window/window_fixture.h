@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/views/display_refresh.h"
 #include "app/views/window/content_view.h"
 #include "app/views/window/list_area.h"
 #include "app/views/window/main_window.h"
@@ -38,6 +39,11 @@ public:
     }
     QAction& command(Command which) { return window().commands().action(which); }
     ListArea& listArea() { return window().content().listArea(); }
+    // Whether the welcome view stands in for the list once the next frame is drawn.
+    bool welcomeShown() {
+        DisplayRefresh::flushAll();
+        return listArea().showsWelcome();
+    }
 
     // Shows the window at the smallest size it allows.
     void showAtMinimumSize() {
@@ -47,11 +53,12 @@ public:
         processEvents();
     }
 
-    // Lets queued calls and zero-length timers run.
+    // Lets queued calls, zero-length timers and the refreshes waiting for the next frame run.
     static void processEvents() {
         for (int i = 0; i < 5; ++i) {
             QApplication::processEvents();
             settle();
+            DisplayRefresh::flushAll();
         }
     }
 
@@ -69,6 +76,7 @@ public:
         feed({HostEvent{host("10.0.0.1", true)}, HostEvent{host("10.0.0.2", false)},
               HostEvent{host("10.0.0.3", true)}});
         endRun();
+        DisplayRefresh::flushAll(); // the list takes the welcome view's place at the next frame
         std::vector<Uuid> ids;
         for (const auto& h : controller().hosts()) {
             ids.push_back(h.id);
