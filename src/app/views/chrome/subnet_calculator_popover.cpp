@@ -1,12 +1,14 @@
 #include "app/views/chrome/subnet_calculator_popover.h"
 
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
@@ -75,19 +77,44 @@ SubnetCalculatorPopover::SubnetCalculatorPopover(AppModel& model, QWidget* ancho
     });
     connect(&model.scan(), &ScanController::stateChanged, this,
             &SubnetCalculatorPopover::followRunState);
+    body()->addWidget(makeActionRow());
     rebuildResult();
+}
+
+// The row lives as long as the popover, shown while the block is valid: the button keeps the
+// keyboard focus across commits.
+QWidget* SubnetCalculatorPopover::makeActionRow() {
+    m_actions = new QWidget;
+    auto* row = new QHBoxLayout(m_actions);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addStretch(1);
+    m_useAsRange = new TextButton(localized("Utiliser comme plage", "Use as Range"));
+    m_useAsRange->setSymbol("arrow.right");
+    m_useAsRange->setProminent(true);
+    m_useAsRange->setCompact(true);
+    // Tab reaches it from the field, and Space takes the block.
+    m_useAsRange->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(m_useAsRange, TextButton::cornerRadius);
+    connect(m_useAsRange, &QAbstractButton::clicked, this, [this] { useAsRange(m_cidr); });
+    row->addWidget(m_useAsRange);
+    return m_actions;
 }
 
 void SubnetCalculatorPopover::aboutToPresent() {
-    m_input->setValue(qtext(model().subnetInput()));
-    m_input->setText(m_input->value());
+    m_input->reload(qtext(model().subnetInput()));
     rebuildResult();
+    // A pop-up gets the keys only through a focus widget of its own, named before it shows.
+    m_input->setFocus(Qt::PopupFocusReason);
+}
+
+void SubnetCalculatorPopover::showEvent(QShowEvent* event) {
+    ChromePopover::showEvent(event);
+    // After the field has shown its value: typing replaces the text it shows.
+    m_input->selectAllFromStart();
 }
 
 void SubnetCalculatorPopover::followRunState() {
-    if (m_useAsRange) {
-        m_useAsRange->setEnabled(!model().scan().state().isScanning());
-    }
+    m_useAsRange->setEnabled(!model().scan().state().isScanning());
 }
 
 void SubnetCalculatorPopover::rebuildResult() {
@@ -96,7 +123,6 @@ void SubnetCalculatorPopover::rebuildResult() {
         m_result->deleteLater();
     }
     m_result = new QWidget;
-    m_useAsRange = nullptr;
     m_rows.clear();
     m_message.clear();
     auto* column = new QVBoxLayout(m_result);
@@ -113,16 +139,7 @@ void SubnetCalculatorPopover::rebuildResult() {
             table->addWidget(summaryRow(label, value));
         }
         column->addLayout(table);
-        auto* actions = new QHBoxLayout;
-        actions->addStretch(1);
-        m_useAsRange = new TextButton(localized("Utiliser comme plage", "Use as Range"));
-        m_useAsRange->setSymbol("arrow.right");
-        m_useAsRange->setProminent(true);
-        m_useAsRange->setCompact(true);
-        const std::string cidr = summary->cidr;
-        connect(m_useAsRange, &QAbstractButton::clicked, this, [this, cidr] { useAsRange(cidr); });
-        actions->addWidget(m_useAsRange);
-        column->addLayout(actions);
+        m_cidr = summary->cidr;
         followRunState();
     } else {
         const bool empty = input.empty();
@@ -137,7 +154,9 @@ void SubnetCalculatorPopover::rebuildResult() {
         text->setWordWrap(true);
         column->addWidget(text);
     }
-    body()->addWidget(m_result);
+    // Between the field and the action row.
+    body()->insertWidget(body()->indexOf(m_actions), m_result);
+    m_actions->setVisible(summary.has_value());
 }
 
 void SubnetCalculatorPopover::useAsRange(const std::string& cidr) {

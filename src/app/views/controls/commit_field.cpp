@@ -60,6 +60,16 @@ void CommitField::setValue(const QString& value) {
     }
 }
 
+void CommitField::reload(const QString& value) {
+    m_value = value;
+    showValue();
+}
+
+void CommitField::selectAllFromStart() {
+    // Selected backwards, the cursor ends at the start and the field scrolls there.
+    setSelection(int(text().size()), -int(text().size()));
+}
+
 void CommitField::showValue() {
     // A value the field cannot hold whole shows only its start, cut as views cut outside text:
     // it cannot be edited whole anyway, and a line of the 32,767 characters the field could

@@ -23,6 +23,11 @@ public:
     QString value() const { return m_value; }
     // An equal value changes nothing; a new one shows at once unless the field has focus.
     void setValue(const QString& value);
+    // Shows `value` from its start even over a text the user changed: for owners that load
+    // the field again once an edit is over.
+    void reload(const QString& value);
+    // Selects the whole text with its start in view, so that typing replaces it.
+    void selectAllFromStart();
     // Hands over a text the user has changed since it was last shown or handed over, keeping
     // the focus: what a command that reads the value must see.
     void commit();

@@ -15,7 +15,6 @@
 namespace quarry {
 
 namespace {
-constexpr qreal kRadius = 5;
 constexpr qreal kSymbolGap = 5;
 } // namespace
 
@@ -125,7 +124,7 @@ void TextButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
 
     QColor content = toQColor(Theme::text);
     if (disabled) {

@@ -19,6 +19,9 @@ class TextButton : public QAbstractButton {
     Q_OBJECT
 
 public:
+    // The corners of its rounded shape.
+    static constexpr qreal cornerRadius = 5;
+
     explicit TextButton(const QString& title = {}, QWidget* parent = nullptr);
 
     void setTitle(const QString& title);

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/model/theme.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 
@@ -20,7 +21,8 @@ constexpr qreal kRadius = 5;
 
 ChoiceChip::ChoiceChip(const QString& text, QWidget* parent) : QAbstractButton(parent) {
     setText(text);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    FocusRing::attach(this, kRadius);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

@@ -5,7 +5,8 @@
 namespace quarry {
 
 // A text chip that shows a choice: dark text on the accent when selected, dim text on a faint
-// white otherwise. The whole padded rectangle takes clicks.
+// white otherwise. The whole padded rectangle takes clicks; with the keyboard focus it is
+// ringed, and Space chooses it.
 class ChoiceChip : public QAbstractButton {
     Q_OBJECT
 

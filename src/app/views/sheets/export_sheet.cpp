@@ -3,17 +3,22 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "app/model/app_model.h"
 #include "app/model/export_format.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/choice_chip.h"
+#include "app/views/sheets/choice_group.h"
 #include "app/views/sheets/format_row.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
@@ -42,6 +47,7 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
         formats->addWidget(row);
     }
     stack->addLayout(formats);
+    new ChoiceGroup({m_rows.begin(), m_rows.end()}, ChoiceGroup::Arrows::moveAndChoose, this);
 
     stack->addWidget(new SectionHeader(localized("Contenu", "Scope")));
     auto* chips = new QHBoxLayout;
@@ -54,6 +60,7 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     chips->addWidget(m_all);
     chips->addStretch(1);
     stack->addLayout(chips);
+    new ChoiceGroup({m_visible, m_all}, ChoiceGroup::Arrows::moveAndChoose, this);
 
     auto* buttons = new QHBoxLayout;
     tightLayout(buttons, 8);
@@ -64,6 +71,9 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     buttons->addStretch(1);
     auto* copy = new TextButton(localized("Copier", "Copy"));
     copy->setSymbol("doc.on.doc");
+    // Return saves and Escape cancels; Copy has no key of its own, so Tab reaches it.
+    copy->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(copy, TextButton::cornerRadius);
     connect(copy, &TextButton::clicked, this, [this] { m_model.copyExport(); });
     buttons->addWidget(copy);
     auto* save = new TextButton(localized("Enregistrer…", "Save…"));
@@ -83,6 +93,16 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     connect(&model.scan(), &ScanController::filteredHostsChanged, this, &ExportSheet::refreshScope);
     refreshFormat();
     refreshScope();
+}
+
+void ExportSheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The keys start on the chosen format, where the arrows change it.
+    if (!event->spontaneous() && !focusWidget()) {
+        const auto cases = allCases<ExportFormat>();
+        const auto chosen = std::find(cases.begin(), cases.end(), m_model.exportFormat());
+        m_rows[std::size_t(chosen - cases.begin())]->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ExportSheet::refreshFormat() {

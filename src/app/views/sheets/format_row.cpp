@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/model/theme.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -31,7 +32,8 @@ QFont detailFont() {
 FormatRow::FormatRow(const QString& title, const QString& detail, QWidget* parent)
     : QAbstractButton(parent), m_detail(detail) {
     setText(title);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::StrongFocus);
+    FocusRing::attach(this, kRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

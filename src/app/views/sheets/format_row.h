@@ -5,7 +5,8 @@
 namespace quarry {
 
 // One choice of the export sheet's format list: a radio mark, the title and a one-line
-// description; the selected row is highlighted. The whole padded row takes clicks.
+// description; the selected row is highlighted. The whole padded row takes clicks; with the
+// keyboard focus it is ringed, and Space chooses it.
 class FormatRow : public QAbstractButton {
     Q_OBJECT
 

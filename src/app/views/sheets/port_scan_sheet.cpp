@@ -4,18 +4,21 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/choice_chip.h"
+#include "app/views/sheets/choice_group.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
 #include "app/views/theme_color.h"
@@ -58,6 +61,7 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     }
     chips->addStretch(1);
     stack->addLayout(chips);
+    new ChoiceGroup({m_chips.begin(), m_chips.end()}, ChoiceGroup::Arrows::move, this);
 
     m_field = new CommitField(QString::fromStdString(model.portsInput()),
                               QStringLiteral("22, 80, 443, 8000-8100"), true);
@@ -72,9 +76,12 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     m_banners = sheetCheckBox(
         localized("Lire les titres HTTP et bannières SSH", "Read HTTP titles and SSH banners"),
         uiFont(11.5), toQColor(Theme::text));
+    // Tab leaves the port field for the box, and the field commits as it loses the focus.
+    m_banners->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(m_banners, 4);
     connect(m_banners, &QCheckBox::toggled, this,
             [this](bool checked) { m_model.setFetchBanners(checked); });
-    stack->addWidget(m_banners);
+    stack->addWidget(m_banners, 0, Qt::AlignLeft); // as wide as it reads: the ring fits it
 
     auto* buttons = new QHBoxLayout;
     tightLayout(buttons, 8);
@@ -102,6 +109,15 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     connect(&model, &AppModel::fetchBannersChanged, this, &PortScanSheet::refresh);
     connect(&model, &AppModel::portScanTargetsChanged, this, &PortScanSheet::refresh);
     refresh();
+}
+
+void PortScanSheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The sheet opens ready for a typed list, which replaces the one shown.
+    if (!event->spontaneous() && !focusWidget()) {
+        m_field->setFocus(Qt::OtherFocusReason);
+        m_field->selectAllFromStart();
+    }
 }
 
 void PortScanSheet::start() {

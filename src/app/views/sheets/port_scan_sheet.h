@@ -18,7 +18,8 @@ class TextButton;
 // The port-scan sheet: how many devices will be probed, three port presets and a port-list
 // field with the count of ports it names, the banner choice, and Start. A list that does not
 // read is never started: Start then shows the error line and the sheet stays open. 420 points
-// wide.
+// wide. It opens with the keys in the field, its list selected; Tab commits the field and goes
+// on to the banner box, then round by the presets (the arrows walk them, Space takes one).
 class PortScanSheet : public QWidget {
     Q_OBJECT
 
@@ -43,6 +44,9 @@ public:
     QLabel* hintLine() const { return m_hint; }
     QCheckBox* bannerBox() const { return m_banners; }
     TextButton* startButton() const { return m_start; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void start();

@@ -5,10 +5,12 @@
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/theme_color.h"
 #include "support/view_snapshot.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <fstream>
@@ -106,6 +108,34 @@ TEST_F(SubnetCalculatorTest, UseAsRangeTakesTheBlockAsTypedAndCloses) {
     EXPECT_FALSE(popover().isVisible());
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
     EXPECT_TRUE(scan.calls().empty());
+}
+
+// Keys go where the focus is, as a keyboard sends them: the calculator opens with its field
+// taking them, the typed block replacing the one shown; Tab reaches the button, Space takes it.
+TEST_F(SubnetCalculatorTest, OpensWithTheKeysInItsField_TabAndSpaceUseTheBlock) {
+    model().setSubnetInput("10.0.0.0/24");
+    popover();
+    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    ASSERT_TRUE(popover().isVisible());
+    ASSERT_EQ(QApplication::focusWidget(), popover().inputField());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "192.168.7.0/28");
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    settleWidgets();
+    EXPECT_EQ(model().subnetInput(), "192.168.7.0/28");
+    ASSERT_EQ(popover().rows().size(), 6u);
+    EXPECT_EQ(popover().rows()[3].second, "14 usable");
+
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), popover().useAsRangeButton());
+    EXPECT_TRUE(FocusRing::shownFor(popover().useAsRangeButton()));
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    EXPECT_EQ(controller().rangeInput(), "192.168.7.0/28");
+    EXPECT_FALSE(popover().isVisible());
+
+    // Reopened, it takes the keys again, whatever had them when it closed.
+    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    EXPECT_EQ(QApplication::focusWidget(), popover().inputField());
+    model().setPresented(AppModel::Presentation::subnetCalculator, false);
 }
 
 TEST_F(SubnetCalculatorTest, DisabledWhileScanningAndClosedByEscape) {

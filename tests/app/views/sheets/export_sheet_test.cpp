@@ -1,5 +1,6 @@
 // The export sheet: its choices, its counts, and exports to the clipboard and to a file that
 // are exactly the model's rendering.
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -10,6 +11,7 @@
 #include <sstream>
 
 #include "app/model/export_format.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/sheets/choice_chip.h"
 #include "app/views/sheets/export_sheet.h"
@@ -130,6 +132,68 @@ TEST_F(ExportSheetTest, CancelledPanelKeepsTheSheet_EscapeCancels) {
     button(sheet, "Save…")->click();
     EXPECT_TRUE(isOpen());
     QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_FALSE(isOpen());
+}
+
+// Every choice from the keyboard, keys sent where the focus is: the sheet opens on the chosen
+// format; Tab walks the formats, the scopes and Copy; the arrows choose within a group and stop
+// at its ends; Space chooses, or copies; the focused control is ringed.
+TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
+    twoHostsAndOneSilent();
+    model().setExportFormat(ExportFormat::json);
+    open();
+    ExportSheet sheet(model());
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const auto& rows = sheet.formatRows();
+    QWidget* copy = button(sheet, "Copy");
+    struct Step {
+        Qt::Key key;
+        QWidget* focused;
+        ExportFormat format;
+        bool visibleOnly;
+    };
+    using F = ExportFormat;
+    const Step steps[] = {
+        {Qt::Key_unknown, rows[1], F::json, true}, // as it opens
+        {Qt::Key_Down, rows[2], F::ipPort, true},
+        {Qt::Key_Down, rows[3], F::text, true},
+        {Qt::Key_Down, rows[3], F::text, true}, // the last format: the focus stays
+        {Qt::Key_Up, rows[2], F::ipPort, true},
+        {Qt::Key_Backtab, rows[1], F::ipPort, true}, // Tab moves without choosing
+        {Qt::Key_Space, rows[1], F::json, true},
+        {Qt::Key_Tab, rows[2], F::json, true},
+        {Qt::Key_Tab, rows[3], F::json, true},
+        {Qt::Key_Tab, sheet.visibleChip(), F::json, true},
+        {Qt::Key_Right, sheet.allChip(), F::json, false},
+        {Qt::Key_Right, sheet.allChip(), F::json, false},
+        {Qt::Key_Left, sheet.visibleChip(), F::json, true},
+        {Qt::Key_Tab, sheet.allChip(), F::json, true},
+        {Qt::Key_Space, sheet.allChip(), F::json, false},
+        {Qt::Key_Tab, copy, F::json, false},
+        {Qt::Key_Tab, rows[0], F::json, false}, // round to the first format
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        if (step.key != Qt::Key_unknown) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), step.key); // where the focus is
+        }
+        ASSERT_EQ(QApplication::focusWidget(), step.focused);
+        EXPECT_EQ(model().exportFormat(), step.format);
+        EXPECT_EQ(model().exportVisibleOnly(), step.visibleOnly);
+        EXPECT_TRUE(FocusRing::shownFor(step.focused)) << "the focus is marked";
+        EXPECT_TRUE(isOpen());
+    }
+    for (QWidget* other : std::initializer_list<QWidget*>{rows[1], sheet.allChip(), copy}) {
+        EXPECT_FALSE(FocusRing::shownFor(other)) << "one mark, where the focus is";
+    }
+
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), copy);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    ASSERT_FALSE(desktop.clipboard->texts.empty());
+    EXPECT_EQ(desktop.clipboard->texts.back(), *model().exportText(ExportFormat::json, false));
     EXPECT_FALSE(isOpen());
 }
 

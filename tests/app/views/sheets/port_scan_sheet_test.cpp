@@ -11,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/sheets/choice_chip.h"
 #include "app/views/sheets/port_scan_sheet.h"
+#include "app/views/text.h"
 #include "app/views/theme_color.h"
 #include "core/probes/port_scanner.h"
 #include "sheet_fixture.h"
@@ -118,6 +120,40 @@ TEST_F(PortScanSheetTest, StartRunsTheCommittedListOnTheTargets) {
     EXPECT_EQ(model().portsInput(), "22");
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(controller().portScanInProgress());
+}
+
+// The sheet opens with the list selected in the field; Tab leaves the field for the banner box
+// and commits the typed list, so the hint counts it before Start; the presets come round next.
+TEST_F(PortScanSheetTest, TabCommitsTheTypedListAndMovesOn) {
+    target(2);
+    PortScanSheet sheet(model());
+    sheet.show();
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    const auto press = [](Qt::Key key) { QTest::keyClick(static_cast<QWidget*>(nullptr), key); };
+    ASSERT_EQ(QApplication::focusWidget(), sheet.portField());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), "22,22,80");
+    EXPECT_EQ(hint(sheet), "11 ports per device") << "nothing committed while typing";
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.bannerBox());
+    EXPECT_EQ(model().portsInput(), "22,22,80");
+    EXPECT_EQ(hint(sheet), "2 ports per device");
+    press(Qt::Key_Space);
+    EXPECT_FALSE(model().fetchBanners());
+
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.presetChips()[0]);
+    EXPECT_TRUE(FocusRing::shownFor(sheet.presetChips()[0]));
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.presetChips()[1]);
+    EXPECT_EQ(model().portsInput(), "22,22,80") << "the arrows only reach a preset";
+    press(Qt::Key_Space);
+    EXPECT_EQ(model().portsInput(), PortScanner::webPortsInput);
+    EXPECT_EQ(hint(sheet), "8 ports per device");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), sheet.portField());
+    EXPECT_EQ(sheet.portField()->text(), qtext(PortScanner::webPortsInput));
 }
 
 TEST_F(PortScanSheetTest, SubtitleCountsTargets_NoTargetNoStart) {

@@ -6,6 +6,7 @@
 #include "app/views/display_refresh.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"
+#include "scripted_port_pass.h"
 #include "support/app_model_fixture.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,13 @@ protected:
     }
 
     HostOperations makeHostOperations() override { return {}; }
+    // Port scans started from a sheet reach no network: their probes wait for answers.
+    ScanController::Operations makeScanOperations() override {
+        auto operations = AppModelTest::makeScanOperations();
+        operations.probePorts = portPass.probePorts();
+        operations.readBanners = portPass.readBanners();
+        return operations;
+    }
     void adjustParts(AppModel::Parts& parts) override {
         parts.mdns = std::make_unique<MDNSDiscovery>(
             [] { return std::make_unique<InertBonjourBackend>(); },
@@ -91,6 +99,7 @@ protected:
     }
 
     std::shared_ptr<HeldFetcher> fetcher = std::make_shared<HeldFetcher>();
+    ScriptedPortPass portPass;
 };
 
 } // namespace quarry::testing

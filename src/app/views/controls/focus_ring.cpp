@@ -1,0 +1,92 @@
+#include "app/views/controls/focus_ring.h"
+
+#include <QEvent>
+#include <QPainter>
+
+#include "app/model/theme.h"
+#include "app/views/theme_color.h"
+
+namespace quarry {
+
+namespace {
+constexpr qreal kStroke = 2;
+} // namespace
+
+void FocusRing::attach(QWidget* target, qreal radius) {
+    new FocusRing(target, radius);
+}
+
+const FocusRing* FocusRing::shownFor(const QWidget* target) {
+    if (!target || !target->window()) {
+        return nullptr;
+    }
+    for (const auto* ring : target->window()->findChildren<FocusRing*>()) {
+        if (ring->m_target == target && ring->isVisible()) {
+            return ring;
+        }
+    }
+    return nullptr;
+}
+
+// Made as the target's child, hidden; it moves to the target's window the first time it shows.
+FocusRing::FocusRing(QWidget* target, qreal radius)
+    : QWidget(target), m_target(target), m_radius(radius) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    target->installEventFilter(this);
+    connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+}
+
+bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_target) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ParentChange:
+        case QEvent::EnabledChange:
+            follow();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::follow() {
+    QWidget* target = m_target;
+    if (!target || !target->hasFocus() || !target->isVisible()) {
+        hide();
+        return;
+    }
+    QWidget* top = target->window();
+    if (top == target) {
+        hide();
+        return;
+    }
+    if (parentWidget() != top) {
+        setParent(top);
+    }
+    const QRect shape(target->mapTo(top, QPoint(0, 0)), target->size());
+    setGeometry(shape.adjusted(-outset, -outset, outset, outset));
+    raise();
+    show();
+    update();
+}
+
+void FocusRing::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(toQColor(Theme::accent, 0.85), kStroke));
+    painter.setBrush(Qt::NoBrush);
+    const qreal inset = kStroke / 2;
+    const qreal radius = m_radius + outset - inset;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+}
+
+} // namespace quarry

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace quarry {
+
+// The mark of the keyboard focus on a control that draws itself (a chip, a choice row, a text
+// button): an accent ring just outside the control's rounded shape, shown while it has the
+// focus. The ring is a widget of its own laid over the control's window, so the control keeps
+// its size, its place and its look, and the ring is not cut by a parent as tight as the control.
+class FocusRing : public QWidget {
+    Q_OBJECT
+
+public:
+    // Marks the focus of `target`, whose shape has corners of `radius`. The ring lives as long
+    // as the target.
+    static void attach(QWidget* target, qreal radius);
+    // The ring of `target` while it shows, else nothing.
+    static const FocusRing* shownFor(const QWidget* target);
+
+    // How far the ring reaches outside the control.
+    static constexpr int outset = 3;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    FocusRing(QWidget* target, qreal radius);
+    void follow();
+
+    QPointer<QWidget> m_target;
+    qreal m_radius;
+};
+
+} // namespace quarry
