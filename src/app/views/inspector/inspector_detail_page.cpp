@@ -137,6 +137,12 @@ void InspectorDetailPage::showHost(const Host& host) {
     }
 }
 
+void InspectorDetailPage::focusLabelField() {
+    m_labelEditor->focusField();
+    // Focus given from elsewhere (the list's Return) does not scroll the page as Tab would.
+    ensureWidgetVisible(m_labelEditor, 0, kInset);
+}
+
 void InspectorDetailPage::rebuild() {
     m_labelEditor->retranslate();
     m_ping->retranslate();

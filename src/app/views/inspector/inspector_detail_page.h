@@ -35,6 +35,8 @@ public:
 
     // Shows `host`: another device starts at the top of the page; the same one is updated.
     void showHost(const Host& host);
+    // Gives the name field the keys, scrolling the name editor into view.
+    void focusLabelField();
     // Builds the sections again even if nothing they read has changed (a new language).
     void rebuild();
     // The host shown, its outside texts cut to what the page shows.

@@ -115,8 +115,7 @@ void InspectorLabelEditor::syncLabel() {
     const QString label = inspected ? QString::fromStdString(HostPresenter::storedLabel(
                                           *inspected, m_model.scan().labels()))
                                     : QString();
-    m_field->setValue(label);
-    m_field->setText(label);
+    m_field->reload(label);
 }
 
 void InspectorLabelEditor::commitLabel(const Host& host) {

@@ -126,7 +126,7 @@ void InspectorView::hostUpdated(int index) {
 
 void InspectorView::focusLabelField() {
     if (content() == Content::details) {
-        m_details->labelEditor()->focusField();
+        m_details->focusLabelField();
     }
 }
 

@@ -22,6 +22,7 @@
 #include "app/views/theme_color.h"
 
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 
@@ -220,13 +221,36 @@ TEST_F(InspectorPane, FootnoteAndFieldFollowAMACThatArrivesDuringAScan) {
     EXPECT_EQ(field().text(), "Porch camera");
 }
 
-TEST_F(InspectorPane, ALabelFocusRequestPutsTheCursorInTheField) {
-    addHosts({aliveHost(kA)});
+// A request (the list's Return, Name Device…) reaches the field wherever the page is scrolled.
+TEST_F(InspectorPane, ALabelFocusRequestPutsTheCursorInTheFieldInView) {
+    addHosts({richHost(kA)});
     selectOne(kA);
+    window().resize(300, 320);
+    settle();
+    QScrollBar* bar = page().verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the page must be taller than the pane";
+    bar->setValue(bar->maximum());
+    settle();
     focusElsewhere();
     model().requestLabelFocus();
     settle();
     EXPECT_TRUE(field().hasFocus());
+    const QRect inViewport(field().mapTo(page().viewport(), QPoint(0, 0)), field().size());
+    EXPECT_TRUE(page().viewport()->rect().contains(inViewport))
+        << inViewport.top() << " in a viewport " << page().viewport()->height() << " high";
+}
+
+// The field shows a long name from its start, as it does when the name is first shown.
+TEST_F(InspectorPane, ALongNameShowsItsStartWhenItsDeviceIsSelectedAgain) {
+    addHosts({aliveHost(kA), aliveHost(kB)});
+    const QString name = QStringLiteral("Basement rack ") + QString(200, QLatin1Char('x'));
+    controller().setLabel(name.toStdString(), listed(kA));
+    for (const auto* ip : {kA, kB, kA}) {
+        selectOne(ip);
+        settle();
+    }
+    EXPECT_EQ(field().text(), name);
+    EXPECT_EQ(field().cursorPosition(), 0) << "the field scrolls to its cursor";
 }
 
 TEST_F(InspectorPane, ActionButtonsReachTheModel) {
