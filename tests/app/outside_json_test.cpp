@@ -127,6 +127,7 @@ TEST(OutsideJson, TheParserTellsWhyItRefused) {
         {"longer than allowed", "[1, 2]", 5, ParseFailure::tooLarge},
         {"not JSON", "{\"a\":", 1000, ParseFailure::syntaxError},
         {"empty", "", 1000, ParseFailure::syntaxError},
+        {"a number past a double", "[1e999]", 1000, ParseFailure::numberOutOfRange},
     };
     for (const auto& c : cases) {
         const auto parsed = bounded_json::parse(c.text, c.maxBytes);
@@ -137,9 +138,47 @@ TEST(OutsideJson, TheParserTellsWhyItRefused) {
             EXPECT_EQ(parsed.error().kind, *c.failure) << c.what;
         }
     }
-    const auto syntax = bounded_json::parse("{\"a\":", 1000);
-    ASSERT_FALSE(syntax);
-    EXPECT_NE(syntax.error().detail.find("parse error"), std::string::npos);
+}
+
+// A refusal says where, as an editor counts (lines from 1, columns in characters), and never
+// carries the parser's own message: each reader words it for its user.
+TEST(OutsideJson, ASyntaxErrorSaysWhereTheTextStopsBeingJson) {
+    using bounded_json::ParseFailure;
+    using bounded_json::TextPosition;
+    const struct {
+        std::string text;
+        ParseFailure failure;
+        TextPosition position;
+    } cases[] = {
+        {"{\"a\": hello}", ParseFailure::syntaxError, {1, 7}},
+        {"[1,\n 2,\n ]", ParseFailure::syntaxError, {3, 2}},
+        {"[\"é\", x]", ParseFailure::syntaxError, {1, 7}},
+        {"{\"a\":", ParseFailure::syntaxError, {1, 6}},
+        {"[1,\n  1e999]", ParseFailure::numberOutOfRange, {2, 3}},
+        {"\"tab\there\"", ParseFailure::syntaxError, {1, 5}},
+    };
+    for (const auto& c : cases) {
+        for (const bool tree : {true, false}) {
+            struct Ignore final : bounded_json::Events {
+                void scalar(const nlohmann::json&) override {}
+                void string(std::string&) override {}
+                void key(std::string&) override {}
+                void open(nlohmann::json::value_t) override {}
+                void close() override {}
+            } ignore;
+            std::optional<bounded_json::ParseError> refused;
+            if (!tree) {
+                refused = bounded_json::parse(c.text, 1000, ignore);
+            } else if (auto parsed = bounded_json::parse(c.text, 1000); !parsed) {
+                refused = parsed.error();
+            }
+            ASSERT_TRUE(refused) << c.text;
+            EXPECT_EQ(refused->kind, c.failure) << c.text;
+            EXPECT_EQ(refused->position, c.position)
+                << c.text << ": line " << refused->position.line << ", column "
+                << refused->position.column;
+        }
+    }
 }
 
 TEST(OutsideJson, ALargeSignatureListIsRefusedBeforeItIsParsed) {

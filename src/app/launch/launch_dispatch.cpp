@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <system_error>
 
 namespace quarry {
 
@@ -90,11 +89,9 @@ LaunchDispatch::documentToOpen(const Arguments& launchArguments, const std::file
     if (path.is_relative()) {
         path = workingDirectory / path;
     }
-    std::error_code error;
-    // Anything at all: a folder or an unreadable file ends in the open alert, as it should.
-    if (!std::filesystem::exists(path, error)) {
-        return std::nullopt;
-    }
+    // Whatever is there, or nothing: the open alert says why a path cannot be opened (missing,
+    // a dangling link, a loop of links, a folder), where dropping it would leave the user
+    // wondering.
     return path;
 }
 

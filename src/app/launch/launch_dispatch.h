@@ -45,8 +45,8 @@ public:
     firstPositionalArgument(const std::vector<std::string>& launchArguments);
 
     // The saved scan named on the command line: the first positional argument with a leading
-    // "~" expanded to `home` and a relative path taken from `workingDirectory`, when something
-    // exists there.
+    // "~" expanded to `home` and a relative path taken from `workingDirectory`, whether or not
+    // something exists there (opening it says what is wrong).
     static std::optional<std::filesystem::path>
     documentToOpen(const std::vector<std::string>& launchArguments,
                    const std::filesystem::path& home,

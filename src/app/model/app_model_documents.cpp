@@ -5,6 +5,7 @@
 #include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
 #include "core/io/output_file.h"
+#include "core/report/date_text.h"
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
 #include "core/text/system_error_text.h"
@@ -28,7 +29,8 @@ FileDialogs::FileType jsonType() {
 // A document's date in messages: medium date and short time in the interface's language, in
 // local time. Saved dates reach from year 0000 to 9999, beyond the clock's nanoseconds and
 // Qt's calendar (which has no year 0): the fields come from the C library's 64-bit time, only
-// the month's name from the locale.
+// the month's name from the locale. Year 0000 shown west of UTC, or dated with an offset east
+// of it, falls in the year before, which reads "-0001" as in ISO 8601.
 std::string documentDate(std::chrono::sys_seconds date) {
     const auto seconds = static_cast<std::time_t>(date.time_since_epoch().count());
     std::tm local{};
@@ -39,7 +41,7 @@ std::string documentDate(std::chrono::sys_seconds date) {
     const QLocale locale(english ? QLocale::English : QLocale::French,
                          english ? QLocale::UnitedStates : QLocale::France);
     const QString month = locale.monthName(local.tm_mon + 1, QLocale::ShortFormat);
-    const QString year = QString::number(local.tm_year + 1900LL).rightJustified(4, u'0');
+    const QString year = QString::fromStdString(DateText::yearText(local.tm_year + 1900LL));
     const QString minute = QString::number(local.tm_min).rightJustified(2, u'0');
     if (english) {
         const int hour = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
@@ -67,15 +69,16 @@ std::string fileName(const std::filesystem::path& file) {
 
 // Labels of a document beyond what HostLabels::mergeMissing takes.
 std::string refusedLabelsMessage(int count) {
-    const std::string why =
-        L(" : trop longues (plus de 1 000 caractères) ou trop nombreuses pour vos préférences.",
-          ": too long (over 1,000 characters) or too many for your preferences.");
+    const std::string why = L(" : trop longues (plus de " + Format::grouped(1000) +
+                                  " caractères) ou trop nombreuses pour vos préférences.",
+                              ": too long (over " + Format::grouped(1000) +
+                                  " characters) or too many for your preferences.");
     if (count == 1) {
-        return L("1 étiquette de ce scan n'a pas été ajoutée aux vôtres : trop longue (plus de "
-                 "1 000 caractères) ou de trop pour vos préférences.",
+        return L("1 étiquette de ce scan n'a pas été ajoutée aux vôtres : trop longue (plus de " +
+                     Format::grouped(1000) + " caractères) ou de trop pour vos préférences.",
                  "1 label of this scan was not added to yours" + why);
     }
-    return Format::count(count, L("étiquette", "label")) +
+    return Format::groupedCount(count, L("étiquette", "label")) +
            L(" de ce scan n'ont pas été ajoutées aux vôtres",
              " of this scan were not added to yours") +
            why;
@@ -193,10 +196,10 @@ void AppModel::importTargetsPanel() {
     }
     const std::string s = m == 1 ? "" : "s";
     showAlert(L("Import partiel", "Partial import"),
-              L(std::to_string(n) + " cibles lues. " + std::to_string(m) + " ligne" + s +
+              L(Format::grouped(n) + " cibles lues. " + Format::grouped(m) + " ligne" + s +
                     " illisible" + s + " ignorée" + s + ".",
-                std::to_string(n) + " targets read. " + std::to_string(m) + " unreadable line" + s +
-                    " skipped."));
+                Format::grouped(n) + " targets read. " + Format::grouped(m) + " unreadable line" +
+                    s + " skipped."));
 }
 
 // --- Exports -------------------------------------------------------------------------------

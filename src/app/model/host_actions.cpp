@@ -1,5 +1,6 @@
 #include "app/model/host_actions.h"
 
+#include "app/model/format.h"
 #include "core/io/atomic_file.h"
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
@@ -346,9 +347,10 @@ void HostActions::openRemoteDesktop(const std::string& address) {
 
 void HostActions::reportWake(int sent, int failed) {
     notify("Wake-on-LAN",
-           L("Paquets envoyés : " + std::to_string(sent) + ". Échecs : " + std::to_string(failed) +
+           L("Paquets envoyés : " + Format::grouped(sent) +
+                 ". Échecs : " + Format::grouped(failed) +
                  ". L'envoi ne garantit pas que l'appareil s'est réveillé.",
-             "Packets sent: " + std::to_string(sent) + ". Failed: " + std::to_string(failed) +
+             "Packets sent: " + Format::grouped(sent) + ". Failed: " + Format::grouped(failed) +
                  ". Sending a packet does not guarantee the device woke up."));
 }
 

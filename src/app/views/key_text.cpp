@@ -6,6 +6,28 @@ namespace quarry {
 
 namespace {
 
+struct NamedKey {
+    Qt::Key key;
+    const char* qtWord; // as Qt's shortcut texts spell it in English
+    const char* french;
+    const char* english;
+};
+
+// French keyboards label these keys so (Qt's own French catalogue says "Retour" and
+// "Effacement", which no keyboard shows).
+constexpr NamedKey kNamedKeys[] = {
+    {Qt::Key_Return, "Return", "Entrée", "Enter"},
+    {Qt::Key_Enter, "Enter", "Entrée", "Enter"},
+    {Qt::Key_Backspace, "Backspace", "Retour arrière", "Backspace"},
+    {Qt::Key_Escape, "Esc", "Échap", "Esc"},
+    {Qt::Key_Delete, "Del", "Suppr", "Del"},
+    {Qt::Key_Space, "Space", "Espace", "Space"},
+};
+
+QString inLanguage(const NamedKey& named) {
+    return QString::fromStdString(L(named.french, named.english));
+}
+
 QString modifierPrefix(Qt::KeyboardModifiers modifiers) {
     QString prefix;
     if (modifiers & Qt::ControlModifier) {
@@ -25,13 +47,33 @@ QString modifierPrefix(Qt::KeyboardModifiers modifiers) {
 
 } // namespace
 
+QString keyName(Qt::Key key) {
+    for (const auto& named : kNamedKeys) {
+        if (named.key == key) {
+            return inLanguage(named);
+        }
+    }
+    return QKeySequence(key).toString(QKeySequence::PortableText);
+}
+
+QString shortcutWord(QStringView qtWord) {
+    if (qtWord == u"Shift") {
+        return QString::fromStdString(L("Maj", "Shift"));
+    }
+    for (const auto& named : kNamedKeys) {
+        if (qtWord == QLatin1String(named.qtWord)) {
+            return inLanguage(named);
+        }
+    }
+    return {};
+}
+
 QString keyText(const QKeySequence& shortcut) {
     if (shortcut.isEmpty()) {
         return {};
     }
     const QKeyCombination combination = shortcut[0];
-    const QString key = QKeySequence(combination.key()).toString(QKeySequence::PortableText);
-    return modifierPrefix(combination.keyboardModifiers()) + key;
+    return modifierPrefix(combination.keyboardModifiers()) + keyName(combination.key());
 }
 
 QString keyTextFromGlyphs(QStringView glyphs) {

@@ -33,9 +33,25 @@ std::string_view jsonKind(nlohmann::json::value_t type) {
     }
 }
 
+// The French name of a JSON kind, with its article ("un objet", "une liste").
+std::string_view frenchKind(std::string_view kind) {
+    if (kind == "object")
+        return "un objet";
+    if (kind == "array")
+        return "une liste";
+    if (kind == "string")
+        return "un texte";
+    if (kind == "boolean")
+        return "un booléen";
+    if (kind == "null")
+        return "null";
+    if (kind == "number")
+        return "un nombre";
+    return "une valeur binaire";
+}
+
 template <typename T>
-Result<T, DecodingError> decodeRawString(const nlohmann::json& json, std::string_view codingPath,
-                                         std::string_view typeName) {
+Result<T, DecodingError> decodeRawString(const nlohmann::json& json, std::string_view codingPath) {
     if (!json.is_string()) {
         return unexpected(typeMismatch("string", json, codingPath));
     }
@@ -43,10 +59,14 @@ Result<T, DecodingError> decodeRawString(const nlohmann::json& json, std::string
     if (const auto value = fromRawValue<T>(text)) {
         return *value;
     }
-    return unexpected(unknownRawValue(typeName, text, codingPath));
+    return unexpected(unknownRawValue(text, codingPath));
 }
 
 } // namespace
+
+std::string invalidKeyCount() {
+    return L("Il faut exactement une clé connue.", "Invalid number of keys found, expected one.");
+}
 
 DecodingError typeMismatch(std::string_view expected, const nlohmann::json& found,
                            std::string_view codingPath) {
@@ -55,21 +75,19 @@ DecodingError typeMismatch(std::string_view expected, const nlohmann::json& foun
 
 DecodingError typeMismatch(std::string_view expected, nlohmann::json::value_t found,
                            std::string_view codingPath) {
-    std::string description = "Expected to decode ";
-    description += article(expected);
-    description += expected;
-    description += " but found ";
-    description += article(jsonKind(found));
-    description += jsonKind(found);
-    description += " instead.";
+    const std::string_view kind = jsonKind(found);
+    std::string description =
+        L("Il fallait " + std::string(frenchKind(expected)) + ", mais la valeur est " +
+              std::string(frenchKind(kind)) + ".",
+          "Expected to decode " + std::string(article(expected)) + std::string(expected) +
+              " but found " + std::string(article(kind)) + std::string(kind) + " instead.");
     return {DecodingError::Kind::typeMismatch, std::string(codingPath), std::move(description)};
 }
 
-DecodingError unknownRawValue(std::string_view typeName, std::string_view text,
-                              std::string_view codingPath) {
+DecodingError unknownRawValue(std::string_view text, std::string_view codingPath) {
+    const std::string quoted = "\"" + std::string(text) + "\"";
     return {DecodingError::Kind::dataCorrupted, std::string(codingPath),
-            "Cannot initialize " + std::string(typeName) + " from invalid String value " +
-                std::string(text)};
+            L(quoted + " n'est pas une valeur connue.", quoted + " is not a known value.")};
 }
 
 nlohmann::json encode(Host::Status status) {
@@ -109,7 +127,7 @@ Result<Host::Status, DecodingError> decode<Host::Status>(const nlohmann::json& j
     }
     if (recognised != 1) {
         return unexpected(DecodingError{DecodingError::Kind::typeMismatch, std::string(codingPath),
-                                        "Invalid number of keys found, expected one."});
+                                        invalidKeyCount()});
     }
     const auto key = rawValue(*found);
     std::string path(codingPath);
@@ -124,31 +142,31 @@ Result<Host::Status, DecodingError> decode<Host::Status>(const nlohmann::json& j
 template <>
 Result<Host::Discovery, DecodingError> decode<Host::Discovery>(const nlohmann::json& json,
                                                                std::string_view codingPath) {
-    return decodeRawString<Host::Discovery>(json, codingPath, "Discovery");
+    return decodeRawString<Host::Discovery>(json, codingPath);
 }
 
 template <>
 Result<Host::Role, DecodingError> decode<Host::Role>(const nlohmann::json& json,
                                                      std::string_view codingPath) {
-    return decodeRawString<Host::Role>(json, codingPath, "Role");
+    return decodeRawString<Host::Role>(json, codingPath);
 }
 
 template <>
 Result<VendorStatus, DecodingError> decode<VendorStatus>(const nlohmann::json& json,
                                                          std::string_view codingPath) {
-    return decodeRawString<VendorStatus>(json, codingPath, "VendorStatus");
+    return decodeRawString<VendorStatus>(json, codingPath);
 }
 
 template <>
 Result<MACAddress::Kind, DecodingError> decode<MACAddress::Kind>(const nlohmann::json& json,
                                                                  std::string_view codingPath) {
-    return decodeRawString<MACAddress::Kind>(json, codingPath, "Kind");
+    return decodeRawString<MACAddress::Kind>(json, codingPath);
 }
 
 template <>
 Result<AppLanguage, DecodingError> decode<AppLanguage>(const nlohmann::json& json,
                                                        std::string_view codingPath) {
-    return decodeRawString<AppLanguage>(json, codingPath, "AppLanguage");
+    return decodeRawString<AppLanguage>(json, codingPath);
 }
 
 } // namespace quarry

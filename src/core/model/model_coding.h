@@ -25,6 +25,7 @@ struct DecodingError {
     Kind kind;
     // Where in the document, e.g. "hosts[3].status"; empty at the top.
     std::string codingPath;
+    // In the language current when the error was made.
     std::string description;
 };
 
@@ -64,8 +65,10 @@ DecodingError typeMismatch(std::string_view expected, const nlohmann::json& foun
 DecodingError typeMismatch(std::string_view expected, nlohmann::json::value_t found,
                            std::string_view codingPath);
 
-// "Cannot initialize Role from invalid String value router" for a raw value no case has.
-DecodingError unknownRawValue(std::string_view typeName, std::string_view text,
-                              std::string_view codingPath);
+// "\"router\" is not a known value." for a raw value no case has.
+DecodingError unknownRawValue(std::string_view text, std::string_view codingPath);
+
+// The description of a status object with no known key, or more than one.
+std::string invalidKeyCount();
 
 } // namespace quarry

@@ -65,6 +65,12 @@ std::string localForm(TimePoint t, std::string_view between, bool colon) {
 
 } // namespace
 
+std::string yearText(long long year) {
+    std::string out;
+    appendNumber(out, year, 4);
+    return out;
+}
+
 std::string iso8601(Seconds t) {
     std::time_t secs = static_cast<std::time_t>(t.time_since_epoch().count());
     std::tm tm{};

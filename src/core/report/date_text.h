@@ -20,6 +20,10 @@ std::string iso8601(Seconds t);
 // when the text is anything else.
 std::optional<Seconds> parseIso8601(std::string_view text);
 
+// A year as the dates above write it: at least four digits, and before year 0 a minus sign
+// ahead of them ("0042", "0000", "-0001"), as ISO 8601 counts years before the first.
+std::string yearText(long long year);
+
 // Local wall-clock forms, with ASCII digits whatever the locale.
 std::string localMinute(TimePoint t);    // "2025-01-31 09:05"
 std::string localFileStamp(TimePoint t); // "2025-01-31-0905"

@@ -243,7 +243,8 @@ Result<std::string, Error> json(const std::vector<Row>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i].rttMs && !std::isfinite(*rows[i].rttMs))
             return unexpected(Error{JsonFields::indexPath("", i) +
-                                    ".rttMs: a round-trip time must be a finite number"});
+                                    L(".rttMs : une latence doit être un nombre fini",
+                                      ".rttMs: a round-trip time must be a finite number")});
         writeRow(w, rows[i]);
     }
     w.endArray();
@@ -255,7 +256,8 @@ Result<std::vector<Row>, Error> rowsFromJson(std::string_view bytes) {
     if (!parsed)
         return unexpected(Error{JsonFields::describe(parsed.error())});
     if (!parsed->is_array())
-        return unexpected(Error{"Expected an array of rows."});
+        return unexpected(
+            Error{L("Il fallait une liste de lignes.", "Expected an array of rows.")});
     std::vector<Row> out;
     out.reserve(parsed->size());
     for (std::size_t i = 0; i < parsed->size(); ++i) {

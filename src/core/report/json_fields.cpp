@@ -1,5 +1,7 @@
 #include "core/report/json_fields.h"
 
+#include "core/model/localization.h"
+
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -11,6 +13,16 @@ using nlohmann::json;
 
 DecodingError corrupted(std::string path, std::string description) {
     return {DecodingError::Kind::dataCorrupted, std::move(path), std::move(description)};
+}
+
+std::string number(std::size_t value) {
+    return std::to_string(value);
+}
+
+// "at line 3, column 7", where a person finds the place in an editor.
+std::string place(const bounded_json::TextPosition& position) {
+    return L("à la ligne " + number(position.line) + ", colonne " + number(position.column),
+             "at line " + number(position.line) + ", column " + number(position.column));
 }
 
 } // namespace
@@ -38,23 +50,46 @@ std::optional<long long> integerIn(const json& value, long long low, long long h
 DecodingError notAnInteger(const json& value, const std::string& path) {
     if (!value.is_number())
         return typeMismatch("number", value, path);
-    return corrupted(path, "Parsed JSON number <" + value.dump() + "> does not fit in Int.");
+    const std::string text = "<" + value.dump() + ">";
+    return corrupted(path,
+                     L("Le nombre " + text + " n'est pas un entier dans les limites permises.",
+                       "The number " + text + " is not a whole number within range."));
+}
+
+std::string missingKey(std::string_view key) {
+    const std::string quoted = "\"" + std::string(key) + "\"";
+    return L("Aucune valeur pour la clé " + quoted + ".",
+             "No value associated with key " + quoted + ".");
+}
+
+std::string notFinite() {
+    return L("Le nombre n'est pas fini.", "The number is not finite.");
 }
 
 DecodingError refusal(const bounded_json::ParseError& error, std::size_t byteCount) {
     switch (error.kind) {
     case bounded_json::ParseFailure::tooLarge:
-        if (byteCount > kMaxBytes)
-            return corrupted({}, "The document is larger than " + std::to_string(kMaxBytes >> 20) +
-                                     " MiB.");
-        return corrupted({}, "The document holds too many values or needs too much memory.");
+        if (byteCount > kMaxBytes) {
+            const std::string size = std::to_string(kMaxBytes >> 20);
+            return corrupted({}, L("Le document dépasse " + size + " Mio.",
+                                   "The document is larger than " + size + " MiB."));
+        }
+        return corrupted({}, L("Le document contient trop de valeurs ou demande trop de mémoire.",
+                               "The document holds too many values or needs too much memory."));
     case bounded_json::ParseFailure::tooDeep:
-        return corrupted({}, "The document is nested too deeply.");
+        return corrupted({}, L("Le document est imbriqué trop profondément.",
+                               "The document is nested too deeply."));
+    case bounded_json::ParseFailure::numberOutOfRange:
+        return corrupted({}, L("Le nombre " + place(error.position) + " est trop grand.",
+                               "The number " + place(error.position) + " is too large."));
     case bounded_json::ParseFailure::unreadable:
     case bounded_json::ParseFailure::syntaxError:
         break;
     }
-    return corrupted({}, "The given data was not valid JSON. " + error.detail);
+    if (byteCount == 0)
+        return corrupted({}, L("Le document est vide.", "The document is empty."));
+    return corrupted({}, L("Le texte n'est pas du JSON valide " + place(error.position) + ".",
+                           "The text is not valid JSON " + place(error.position) + "."));
 }
 
 Result<json, DecodingError> parse(std::string_view bytes) {
@@ -67,7 +102,7 @@ Result<json, DecodingError> parse(std::string_view bytes) {
 std::string describe(const DecodingError& error) {
     if (error.codingPath.empty())
         return error.description;
-    return error.codingPath + ": " + error.description;
+    return error.codingPath + L(" : ", ": ") + error.description;
 }
 
 std::string indexPath(std::string_view path, std::size_t index) {
@@ -106,8 +141,7 @@ const json* Reader::requiredValue(std::string_view key) {
         return nullptr;
     auto it = m_object.find(key);
     if (it == m_object.end()) {
-        fail({DecodingError::Kind::keyNotFound, keyPath(m_path, key),
-              "No value associated with key \"" + std::string(key) + "\"."});
+        fail({DecodingError::Kind::keyNotFound, keyPath(m_path, key), missingKey(key)});
         return nullptr;
     }
     return &*it;
@@ -153,7 +187,7 @@ void Reader::optionalNumber(std::string_view key, std::optional<double>& out) {
         return fail(typeMismatch("number", *value, keyPath(m_path, key)));
     double v = value->get<double>();
     if (!std::isfinite(v))
-        return fail(corrupted(keyPath(m_path, key), "The number is not finite."));
+        return fail(corrupted(keyPath(m_path, key), notFinite()));
     out = v;
 }
 

@@ -27,7 +27,8 @@ inline constexpr std::size_t kMaxBytes = 256u << 20;
 // in memory.
 Result<nlohmann::json, DecodingError> parse(std::string_view bytes);
 
-// The error for a document of `byteCount` bytes that bounded_json refused.
+// The error for a document of `byteCount` bytes that bounded_json refused, in the current
+// language, with the line and column of a syntax error.
 DecodingError refusal(const bounded_json::ParseError& error, std::size_t byteCount);
 
 // An integer, or a float with no fraction (as 64.0), within [low, high].
@@ -35,8 +36,13 @@ std::optional<long long> integerIn(const nlohmann::json& value, long long low, l
 // Why `value` is not such an integer: not a number at all, or one that does not fit.
 DecodingError notAnInteger(const nlohmann::json& value, const std::string& path);
 
-// "hosts[3].ip: <description>", or the description alone at the top of the document.
+// "hosts[3].ip: <description>", or the description alone at the top of the document, in the
+// current language.
 std::string describe(const DecodingError& error);
+
+// The descriptions of a missing key and of a number that is not finite, in the current language.
+std::string missingKey(std::string_view key);
+std::string notFinite();
 
 // "hosts" + 3 -> "hosts[3]"; "hosts[3]" + "ip" -> "hosts[3].ip".
 std::string indexPath(std::string_view path, std::size_t index);

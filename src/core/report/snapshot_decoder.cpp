@@ -72,8 +72,7 @@ DecodingError notAnInteger(json::value_t kind, const json* scalar, const std::st
 }
 
 DecodingError keyNotFound(std::string_view path, std::string_view key) {
-    return {Kind::keyNotFound, JsonFields::keyPath(path, key),
-            "No value associated with key \"" + std::string(key) + "\"."};
+    return {Kind::keyNotFound, JsonFields::keyPath(path, key), JsonFields::missingKey(key)};
 }
 
 } // namespace
@@ -226,7 +225,8 @@ SnapshotDecoder::Place SnapshotDecoder::takeTopLevel(const Value& value) {
             m_snapshot.createdAt = *date;
         else
             m_faults.set(kCreatedAt, {Kind::dataCorrupted, path,
-                                      "Expected date string to be ISO8601-formatted."});
+                                      L("La date n'est pas au format ISO 8601.",
+                                        "Expected date string to be ISO8601-formatted.")});
         break;
     case kRangeInput:
         if (value.text)
@@ -362,7 +362,7 @@ SnapshotDecoder::Place SnapshotDecoder::takeField(const Value& value) {
         if (!value.scalar || !value.scalar->is_number())
             faultField(typeMismatch("number", value.kind, fieldPath()));
         else if (const double rtt = value.scalar->get<double>(); !std::isfinite(rtt))
-            faultField({Kind::dataCorrupted, fieldPath(), "The number is not finite."});
+            faultField({Kind::dataCorrupted, fieldPath(), JsonFields::notFinite()});
         else
             r.rttMs = rtt;
         break;
@@ -414,8 +414,7 @@ SnapshotDecoder::Place SnapshotDecoder::takeCoded(const Value& value, std::optio
     } else if (auto coded = fromRawValue<T>(*value.text)) {
         out = *coded;
     } else {
-        faultField(unknownRawValue(std::is_same_v<T, VendorStatus> ? "VendorStatus" : "Role",
-                                   *value.text, fieldPath()));
+        faultField(unknownRawValue(*value.text, fieldPath()));
     }
     return Place::ignored;
 }
@@ -468,8 +467,7 @@ void SnapshotDecoder::finishStatus() {
     const auto given = std::count_if(m_statusCases.begin(), m_statusCases.end(),
                                      [](const auto& kind) { return kind.has_value(); });
     if (given != 1) {
-        faultField(
-            {Kind::typeMismatch, fieldPath(), "Invalid number of keys found, expected one."});
+        faultField({Kind::typeMismatch, fieldPath(), invalidKeyCount()});
         return;
     }
     const std::size_t index =

@@ -1,5 +1,6 @@
 #include "core/report/snapshot_io.h"
 
+#include "core/model/localization.h"
 #include "core/report/date_text.h"
 #include "core/report/json_fields.h"
 #include "core/report/json_writer.h"
@@ -74,7 +75,8 @@ Result<std::string, EncodingError> encode(const ScanSnapshot& snapshot) {
         if (rtt && !std::isfinite(*rtt))
             return unexpected(
                 EncodingError{JsonFields::keyPath(JsonFields::indexPath("hosts", i), "rttMs"),
-                              "Unable to encode a non-finite number as JSON."});
+                              L("Un nombre non fini ne peut pas s'écrire en JSON.",
+                                "Unable to encode a non-finite number as JSON.")});
     }
 
     std::string out;

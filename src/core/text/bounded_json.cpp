@@ -1,7 +1,7 @@
 #include "core/text/bounded_json.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <new>
 #include <vector>
@@ -49,13 +49,18 @@ public:
     bool end_object() override { return close(); }
     bool start_array(std::size_t) override { return open(json::value_t::array); }
     bool end_array() override { return close(); }
-    bool parse_error(std::size_t, const std::string&,
+    bool parse_error(std::size_t position, const std::string& lastToken,
                      const nlohmann::detail::exception& e) override {
-        syntaxError = e.what();
+        // The parser reports a number too large for a double after reading all of it.
+        numberOutOfRange = dynamic_cast<const json::out_of_range*>(&e) != nullptr;
+        // `position` counts the bytes read, the offending one (or the whole number) included.
+        failedAt = position - std::min(position, numberOutOfRange ? lastToken.size() : 1);
         return false;
     }
 
-    std::string syntaxError;
+    // The offset of the offending character (of the number's first one when out of range).
+    std::size_t failedAt = 0;
+    bool numberOutOfRange = false;
     bool tooDeep = false;
     bool tooLarge = false;
 
@@ -116,23 +121,39 @@ private:
     std::vector<bool> m_containers; // the open containers, innermost last; true for an object
 };
 
+// The line and column of the character at `offset`; past the end, of the place after the last.
+TextPosition positionAt(std::string_view text, std::size_t offset) {
+    TextPosition position{1, 1};
+    for (std::size_t i = 0; i < std::min(offset, text.size()); ++i) {
+        if (text[i] == '\n') {
+            ++position.line;
+            position.column = 1;
+        } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            ++position.column; // not a UTF-8 continuation byte
+        }
+    }
+    return position;
+}
+
 // One pass over the text under the limits, handing the events on to `events` when given.
 std::optional<ParseError> check(std::string_view text, std::size_t maxBytes, Events* events) {
     if (text.size() > maxBytes)
-        return ParseError{ParseFailure::tooLarge, {}};
+        return ParseError{ParseFailure::tooLarge};
     LimitCheck limits(kMemoryFloor + kMemoryPerByte * text.size(), events);
     bool wellFormed = false;
     try {
         wellFormed = json::sax_parse(text.begin(), text.end(), &limits);
     } catch (const std::bad_alloc&) {
-        return ParseError{ParseFailure::tooLarge, {}};
+        return ParseError{ParseFailure::tooLarge};
     }
     if (limits.tooDeep)
-        return ParseError{ParseFailure::tooDeep, {}};
+        return ParseError{ParseFailure::tooDeep};
     if (limits.tooLarge)
-        return ParseError{ParseFailure::tooLarge, {}};
+        return ParseError{ParseFailure::tooLarge};
     if (!wellFormed)
-        return ParseError{ParseFailure::syntaxError, limits.syntaxError};
+        return ParseError{limits.numberOutOfRange ? ParseFailure::numberOutOfRange
+                                                  : ParseFailure::syntaxError,
+                          positionAt(text, limits.failedAt)};
     return std::nullopt;
 }
 
@@ -147,17 +168,20 @@ Result<json, ParseError> parse(std::string_view text, std::size_t maxBytes) {
         return unexpected(std::move(*refused));
     try {
         return json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        return unexpected(ParseError{ParseFailure::syntaxError, e.what()});
+    } catch (const json::parse_error& e) {
+        return unexpected(
+            ParseError{ParseFailure::syntaxError, positionAt(text, e.byte == 0 ? 0 : e.byte - 1)});
+    } catch (const json::exception&) {
+        return unexpected(ParseError{ParseFailure::syntaxError});
     } catch (const std::bad_alloc&) {
-        return unexpected(ParseError{ParseFailure::tooLarge, {}});
+        return unexpected(ParseError{ParseFailure::tooLarge});
     }
 }
 
 Result<json, ParseError> parseFile(const std::filesystem::path& file, std::size_t maxBytes) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return unexpected(ParseError{ParseFailure::unreadable, std::strerror(errno)});
+        return unexpected(ParseError{ParseFailure::unreadable, {}, errno});
     // Read one byte past the limit to see whether the file goes beyond it; a file that grows
     // while being read is judged on what was read.
     std::string bytes;
@@ -165,7 +189,7 @@ Result<json, ParseError> parseFile(const std::filesystem::path& file, std::size_
     while (bytes.size() <= maxBytes && in.read(buffer, sizeof buffer).gcount() > 0)
         bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
     if (in.bad())
-        return unexpected(ParseError{ParseFailure::unreadable, std::strerror(EIO)});
+        return unexpected(ParseError{ParseFailure::unreadable, {}, EIO});
     return parse(bytes, maxBytes);
 }
 

@@ -29,16 +29,30 @@ inline constexpr std::size_t kMemoryPerByte = 12;
 inline constexpr std::size_t kMemoryFloor = 16u << 20;
 
 enum class ParseFailure {
-    unreadable,  // the file could not be opened or read
-    tooLarge,    // more bytes than the reader allows, too many values or too costly a tree
-    tooDeep,     // nested deeper than kMaxDepth
-    syntaxError, // not JSON
+    unreadable,       // the file could not be opened or read
+    tooLarge,         // more bytes than the reader allows, too many values or too costly a tree
+    tooDeep,          // nested deeper than kMaxDepth
+    syntaxError,      // not JSON
+    numberOutOfRange, // JSON, but a number is beyond what a double holds (1e999)
 };
 
+// Where the text stops being JSON: 1-based line, and the column in characters (UTF-8 code
+// points), as a person counts them in an editor.
+struct TextPosition {
+    std::size_t line = 0;
+    std::size_t column = 0;
+
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+// Plain facts, never the parser's own message: its English text and codes are for developers,
+// so each reader words the failure for its own user.
 struct ParseError {
     ParseFailure kind;
-    // The parser's own message for a syntax error, the system's for a file; else empty.
-    std::string detail;
+    // syntaxError: the offending character; numberOutOfRange: the number's first character.
+    TextPosition position{};
+    // unreadable: the errno value.
+    int systemError = 0;
 };
 
 // What a reader that builds no tree is handed, in the order of the text. Containers open and

@@ -28,6 +28,15 @@ std::string systemErrorText(int errnum) {
         return L("le lecteur a fermé le tube", "the reader closed the pipe");
     case EIO:
         return L("erreur d'entrée-sortie", "input/output error");
+    case ELOOP:
+        return L("trop de niveaux de liens symboliques", "too many levels of symbolic links");
+    case ENAMETOOLONG:
+        return L("nom de fichier trop long", "file name too long");
+    case EMFILE:
+    case ENFILE:
+        return L("trop de fichiers ouverts", "too many open files");
+    case ENOMEM:
+        return L("mémoire insuffisante", "not enough memory");
     default: {
         // The GNU strerror_r returns the text, which may or may not live in the buffer.
         char buffer[256];

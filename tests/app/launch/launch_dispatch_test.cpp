@@ -78,7 +78,7 @@ TEST(LaunchDispatch, FindsTheFirstPositionalArgument) {
     }
 }
 
-TEST(LaunchDispatch, OpensOnlyAnExistingFirstPositionalPath) {
+TEST(LaunchDispatch, OpensTheFirstPositionalPathEvenWhenNothingIsThere) {
     QTemporaryDir home;
     QTemporaryDir work;
     ASSERT_TRUE(home.isValid() && work.isValid());
@@ -94,9 +94,10 @@ TEST(LaunchDispatch, OpensOnlyAnExistingFirstPositionalPath) {
     EXPECT_EQ(open({"--lang", "en", "~/saved.quarrydoc"}), homePath / "saved.quarrydoc");
     EXPECT_EQ(open({"here.json"}), workPath / "here.json");
     EXPECT_EQ(open({(workPath / "here.json").string()}), workPath / "here.json");
-    // Only the first positional argument counts, even when it names nothing.
-    EXPECT_EQ(open({"missing.quarrydoc", "here.json"}), std::nullopt);
-    EXPECT_EQ(open({"dangling"}), std::nullopt);
+    // Only the first positional argument counts, even when it names nothing: the open then
+    // says why.
+    EXPECT_EQ(open({"missing.quarrydoc", "here.json"}), workPath / "missing.quarrydoc");
+    EXPECT_EQ(open({"dangling"}), workPath / "dangling");
     EXPECT_EQ(open({"--view", "here.json"}), std::nullopt);
     EXPECT_EQ(open({}), std::nullopt);
 }

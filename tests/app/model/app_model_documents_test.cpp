@@ -117,6 +117,8 @@ TEST_F(AppModelDocumentsTest, DocumentDatesOfEveryYearShowAsTheyAre) {
         {"2026-02-15T12:30:00+01:00", "Feb 15, 2026 at 11:30 AM", "15 févr. 2026 à 11:30"},
         {"2262-04-11T23:47:17Z", "Apr 11, 2262 at 11:47 PM", "11 avr. 2262 à 23:47"},
         {"9999-12-31T23:59:59Z", "Dec 31, 9999 at 11:59 PM", "31 déc. 9999 à 23:59"},
+        // An offset east of UTC takes the first moment of year 0000 into the year before.
+        {"0000-01-01T00:00:00+05:00", "Dec 31, -0001 at 7:00 PM", "31 déc. -0001 à 19:00"},
     };
     for (const auto& tc : cases) {
         const auto date = DateText::parseIso8601(tc.saved);
@@ -124,6 +126,15 @@ TEST_F(AppModelDocumentsTest, DocumentDatesOfEveryYearShowAsTheyAre) {
         EXPECT_EQ(AppModel::formattedDocumentDate(*date), tc.english) << tc.saved;
         LanguageGuard french(AppLanguage::fr);
         EXPECT_EQ(AppModel::formattedDocumentDate(*date), tc.french) << tc.saved;
+    }
+
+    {
+        // Shown west of UTC, year 0000 begins in the year before.
+        const TimeZoneGuard west("EST5");
+        const auto first = DateText::parseIso8601("0000-01-01T00:00:00Z");
+        EXPECT_EQ(AppModel::formattedDocumentDate(*first), "Dec 31, -0001 at 7:00 PM");
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(AppModel::formattedDocumentDate(*first), "31 déc. -0001 à 19:00");
     }
 
     // Opened and compared, as the status line shows it.
@@ -189,6 +200,26 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
     openAndWait(file);
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message.rfind("1 étiquette de ce scan n'a pas été ajoutée", 0), 0u)
+        << lastAlert()->message;
+
+    // Counts are grouped, in each language.
+    model().setAlert(std::nullopt);
+    for (int i = 0; i < 1001; ++i) {
+        document.labels["10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250)] =
+            std::string(1001, 'y');
+    }
+    write(file, *SnapshotIO::encode(document));
+    openAndWait(file);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message.rfind("1 002 étiquettes de ce scan n'ont pas été ajoutées", 0),
+              0u)
+        << lastAlert()->message;
+    EXPECT_NE(lastAlert()->message.find("plus de 1 000 caractères"), std::string::npos);
+    model().setAlert(std::nullopt);
+    LanguageGuard english(AppLanguage::en);
+    openAndWait(file);
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message.rfind("1,002 labels of this scan were not added", 0), 0u)
         << lastAlert()->message;
 }
 
@@ -358,6 +389,32 @@ TEST_F(AppModelDocumentsTest, FrenchImportCounts) {
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Import partiel");
     EXPECT_EQ(lastAlert()->message, "2 cibles lues. 1 ligne illisible ignorée.");
+}
+
+// Counts in alerts are grouped as the alerts' other numbers are.
+TEST_F(AppModelDocumentsTest, ImportCountsAreGroupedInBothLanguages) {
+    std::string text;
+    for (int i = 0; i < 1500; ++i) {
+        text += "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1) + "\n";
+    }
+    for (int i = 0; i < 1000; ++i) {
+        text += "bad\n";
+    }
+    write(folder / "many.txt", text);
+    const struct {
+        AppLanguage language;
+        const char* message;
+    } cases[] = {
+        {AppLanguage::fr, "1 500 cibles lues. 1 000 lignes illisibles ignorées."},
+        {AppLanguage::en, "1,500 targets read. 1,000 unreadable lines skipped."},
+    };
+    for (const auto& c : cases) {
+        LanguageGuard language(c.language);
+        answerDialog(folder / "many.txt");
+        model().importTargetsPanel();
+        ASSERT_TRUE(lastAlert());
+        EXPECT_EQ(lastAlert()->message, c.message);
+    }
 }
 
 TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {

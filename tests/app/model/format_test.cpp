@@ -36,6 +36,34 @@ TEST(FormatCount, SingularBelowTwoElsePluralOrS) {
     }
 }
 
+// Alerts group thousands as sentences do: a space in French, a comma in English.
+TEST(FormatGrouped, ThousandsInTheLanguagesWay) {
+    const struct {
+        long long value;
+        const char* french;
+        const char* english;
+    } cases[] = {
+        {0, "0", "0"},
+        {999, "999", "999"},
+        {1000, "1 000", "1,000"},
+        {944158, "944 158", "944,158"},
+        {-65536, "-65 536", "-65,536"},
+        {std::numeric_limits<long long>::min(), "-9 223 372 036 854 775 808",
+         "-9,223,372,036,854,775,808"},
+    };
+    for (const auto& c : cases) {
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(Format::grouped(c.value), c.french);
+        LanguageGuard english(AppLanguage::en);
+        EXPECT_EQ(Format::grouped(c.value), c.english);
+    }
+    LanguageGuard french(AppLanguage::fr);
+    EXPECT_EQ(Format::groupedCount(944158, "étiquette"), "944 158 étiquettes");
+    EXPECT_EQ(Format::groupedCount(1, "étiquette"), "1 étiquette");
+    LanguageGuard english(AppLanguage::en);
+    EXPECT_EQ(Format::groupedCount(944158, "label"), "944,158 labels");
+}
+
 struct LatencyCase {
     std::optional<double> value;
     const char* french;

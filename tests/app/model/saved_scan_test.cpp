@@ -83,6 +83,11 @@ TEST_F(SavedScanFiles, BadDocumentsGiveOneSentenceNamingTheFile) {
         std::ofstream(path("huge.quarrydoc"));
         fs::resize_file(path("huge.quarrydoc"), SavedScan::maxFileBytes + 1);
     }
+    const fs::path dangling = path("dangling.quarrydoc");
+    fs::create_symlink(path("gone.quarrydoc"), dangling);
+    const fs::path loop = path("loop.quarrydoc");
+    fs::create_symlink(path("back.quarrydoc"), loop);
+    fs::create_symlink(loop, path("back.quarrydoc"));
     struct Case {
         fs::path file;
         const char* french;
@@ -101,6 +106,9 @@ TEST_F(SavedScanFiles, BadDocumentsGiveOneSentenceNamingTheFile) {
         {write("array.quarrydoc", "[1, 2, 3]"), "pas un scan", "not a valid saved scan"},
         {write("binary.quarrydoc", std::string("\x89PNG\r\n\x1a\n\0\0\xff", 11)), "pas un scan",
          "not a valid saved scan"},
+        {dangling, "lien symbolique vers un fichier qui n'existe pas",
+         "symbolic link to a file that does not exist"},
+        {loop, "liens symboliques forment une boucle", "symbolic links form a loop"},
     };
     for (const auto& c : cases) {
         const auto name = c.file.filename().string();
@@ -117,6 +125,57 @@ TEST_F(SavedScanFiles, BadDocumentsGiveOneSentenceNamingTheFile) {
             ASSERT_FALSE(read) << name;
             EXPECT_NE(read.error().find("“" + name + "”"), std::string::npos) << read.error();
             EXPECT_NE(read.error().find(c.english), std::string::npos) << read.error();
+        }
+    }
+}
+
+// What is wrong with a document is said in the user's language, with the line and column of a
+// syntax error; no parser message, error code or type name of the program reaches the alert.
+TEST_F(SavedScanFiles, WhatIsWrongIsSaidInTheUsersLanguage) {
+    const auto document = [](const std::string& hosts) {
+        return R"({"version": 1, "createdAt": "2026-01-01T00:00:00Z", "rangeInput": "",
+                   "labels": {}, "hosts": )" +
+               hosts + "}";
+    };
+    struct Case {
+        std::string bytes;
+        const char* french;
+        const char* english;
+    };
+    const std::vector<Case> cases = {
+        {"{\"a\": hello}", "(le texte n'est pas du JSON valide à la ligne 1, colonne 7).",
+         "(the text is not valid JSON at line 1, column 7)."},
+        {"[\n 1e999]", "(le nombre à la ligne 2, colonne 2 est trop grand).",
+         "(the number at line 2, column 2 is too large)."},
+        {"", "(le document est vide).", "(the document is empty)."},
+        {document(R"([{"ip": "10.0.0.1", "role": "router"}])"),
+         R"((hosts[0].role : "router" n'est pas une valeur connue).)",
+         R"((hosts[0].role: "router" is not a known value).)"},
+        {document("3"), "(hosts : il fallait une liste, mais la valeur est un nombre).",
+         "(hosts: expected to decode an array but found a number instead)."},
+        {document(R"([{"ip": "10.0.0.1", "ttl": 1e300}])"),
+         "(hosts[0].ttl : le nombre <1e+300> n'est pas un entier dans les limites permises).",
+         "(hosts[0].ttl: the number <1e+300> is not a whole number within range)."},
+        {document(R"([{"ip": "10.0.0.1", "status": {}}])"),
+         "(hosts[0].status : il faut exactement une clé connue).",
+         "(hosts[0].status: invalid number of keys found, expected one)."},
+        {R"({"version": 1})", "(createdAt : aucune valeur pour la clé \"createdAt\").",
+         "(createdAt: no value associated with key \"createdAt\")."},
+    };
+    const std::vector<std::string> codeWords = {"exception", "parse error",  "parse_error", "Int.",
+                                                "Role",      "String value", "[json"};
+    for (const auto& c : cases) {
+        const auto file = write("bad.quarrydoc", c.bytes);
+        for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+            LanguageGuard guard(language);
+            const auto read = SavedScan::read(file);
+            ASSERT_FALSE(read) << c.bytes;
+            const std::string expected = language == AppLanguage::fr ? c.french : c.english;
+            const std::string& message = read.error();
+            EXPECT_NE(message.find(expected), std::string::npos) << message;
+            for (const auto& word : codeWords) {
+                EXPECT_EQ(message.find(word), std::string::npos) << message;
+            }
         }
     }
 }

@@ -44,5 +44,26 @@ TEST(KeyText, ModifiersInLinuxOrderAndLanguage) {
     EXPECT_TRUE(keyText(QKeySequence()).isEmpty());
 }
 
+// Keys named by a word read as French keyboards label them.
+TEST(KeyText, NamedKeysInTheLanguage) {
+    const struct {
+        QKeySequence sequence;
+        const char* french;
+        const char* english;
+    } cases[] = {
+        {QKeySequence(Qt::Key_Return), "Entrée", "Enter"},
+        {QKeySequence(Qt::CTRL | Qt::Key_Backspace), "Ctrl+Retour arrière", "Ctrl+Backspace"},
+        {QKeySequence(Qt::Key_Escape), "Échap", "Esc"},
+        {QKeySequence(Qt::SHIFT | Qt::Key_Delete), "Maj+Suppr", "Shift+Del"},
+        {QKeySequence(Qt::Key_F1), "F1", "F1"},
+    };
+    for (const auto& c : cases) {
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(keyText(c.sequence), QString::fromUtf8(c.french));
+        LanguageGuard english(AppLanguage::en);
+        EXPECT_EQ(keyText(c.sequence), QString::fromUtf8(c.english));
+    }
+}
+
 } // namespace
 } // namespace quarry

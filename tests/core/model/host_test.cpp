@@ -1,5 +1,7 @@
 #include "core/model/host.h"
 
+#include "support/language_guard.h"
+
 #include <gtest/gtest.h>
 
 #include "core/model/localization.h"
@@ -131,6 +133,7 @@ TEST(HostRole, LabelFollowsTheLanguageAtEachRead) {
 
 TEST(HostStatusCoding, ReadsExactlyOneRecognisedKey) {
     using nlohmann::json;
+    LanguageGuard english(AppLanguage::en);
     struct Case {
         const char* text;
         std::optional<Host::Status> expected;

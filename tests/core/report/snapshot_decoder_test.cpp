@@ -4,6 +4,8 @@
 #include "core/report/snapshot_io.h"
 #include "core/text/bounded_json.h"
 
+#include "support/language_guard.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -116,6 +118,7 @@ TEST(SnapshotDecoder, TheFaultReportedIsTheFirstInFieldOrderWhereverItLies) {
 }
 
 TEST(SnapshotDecoder, AValueOfTheWrongKindNamesWhatWasFound) {
+    LanguageGuard english(AppLanguage::en);
     struct Case {
         std::string bytes;
         std::string path;
@@ -163,6 +166,7 @@ std::string nested(int depth, const std::string& open = "[", const std::string& 
 }
 
 TEST(SnapshotDecoder, UnnamedKeysArePassedOverToTheNestingLimit) {
+    LanguageGuard english(AppLanguage::en);
     const std::string plain = document(R"([{"ip":"10.0.0.1","status":{"dead":{}}}])");
     // Keys of the format inside values it passes over are not read.
     expectSameReading("unnamed keys",
@@ -196,6 +200,7 @@ TEST(SnapshotDecoder, UnnamedKeysArePassedOverToTheNestingLimit) {
 }
 
 TEST(SnapshotDecoder, ACutOrSpoiltTextIsRefusedWhateverWasReadBeforeIt) {
+    LanguageGuard english(AppLanguage::en);
     const std::string whole =
         document(R"([{"ip":"10.0.0.1","openPorts":[22],"services":["s"],"status":{"alive":{}}}])",
                  R"("labels":{"a":"b"},)");
@@ -204,7 +209,9 @@ TEST(SnapshotDecoder, ACutOrSpoiltTextIsRefusedWhateverWasReadBeforeIt) {
         const auto cut = SnapshotIO::decode(whole.substr(0, length));
         ASSERT_FALSE(cut) << length;
         EXPECT_EQ(cut.error().codingPath, "") << length;
-        EXPECT_EQ(cut.error().description.rfind("The given data was not valid JSON.", 0), 0u)
+        const std::string expected = length == 0 ? "The document is empty."
+                                                 : "The text is not valid JSON at line 1, column ";
+        EXPECT_EQ(cut.error().description.rfind(expected, 0), 0u)
             << length << ": " << cut.error().description;
     }
 
@@ -220,16 +227,19 @@ TEST(SnapshotDecoder, ACutOrSpoiltTextIsRefusedWhateverWasReadBeforeIt) {
 }
 
 TEST(SnapshotDecoder, NumbersAreReadAsTheFormatsIntegersOrRefusedWithTheirText) {
+    LanguageGuard english(AppLanguage::en);
     struct Case {
         std::string field; // a record's member
         std::string refusal;
     };
     const std::vector<Case> refused = {
-        {R"("ttl":9223372036854775808)", "<9223372036854775808> does not fit in Int."},
-        {R"("ttl":64.5)", "<64.5> does not fit in Int."},
-        {R"("openPorts":[1e19])", "<1e+19> does not fit in Int."},
-        {R"("openPorts":[18446744073709551616])", "<1.8446744073709552e+19> does not fit in Int."},
-        {R"("rttMs":1e400)", "number overflow parsing '1e400'"},
+        {R"("ttl":9223372036854775808)",
+         "<9223372036854775808> is not a whole number within range."},
+        {R"("ttl":64.5)", "<64.5> is not a whole number within range."},
+        {R"("openPorts":[1e19])", "<1e+19> is not a whole number within range."},
+        {R"("openPorts":[18446744073709551616])",
+         "<1.8446744073709552e+19> is not a whole number within range."},
+        {R"("rttMs":1e400)", " is too large."},
     };
     for (const Case& c : refused) {
         const auto result = SnapshotIO::decode(document(R"([{"ip":"10.0.0.1",)" + c.field + "}]"));

@@ -1,8 +1,18 @@
 #include "app/views/sheets/shortcut_groups.h"
 
+#include "app/views/key_text.h"
 #include "core/model/localization.h"
 
 namespace quarry {
+
+namespace {
+
+// Named as the menus name the same keys.
+std::string keys(const QKeySequence& shortcut) {
+    return keyText(shortcut).toStdString();
+}
+
+} // namespace
 
 std::vector<ShortcutGroup> shortcutGroups() {
     const std::string shift = L("Maj", "Shift");
@@ -11,7 +21,7 @@ std::vector<ShortcutGroup> shortcutGroups() {
         {"Scan",
          {
              {"Ctrl+R", L("Scanner le réseau", "Scan network")},
-             {L("Entrée (plage)", "Enter (range)"),
+             {keys(Qt::Key_Return) + L(" (plage)", " (range)"),
               L("Lancer le scan depuis le champ de plage", "Start scan from the range field")},
              {"Ctrl+.", L("Arrêter le scan", "Stop scan")},
              {"Ctrl+1 / 2 / 3", L("Profil Rapide / Standard / Approfondi (menu Affichage)",
@@ -30,14 +40,13 @@ std::vector<ShortcutGroup> shortcutGroups() {
               L("Sélection multiple", "Multi-select")},
              {L("Double-clic", "Double-click"),
               L("Ouvrir la fiche de l'appareil", "Open device inspector")},
-             {L("Entrée", "Enter"), L("Nommer l'appareil sélectionné", "Label selected device")},
+             {keys(Qt::Key_Return), L("Nommer l'appareil sélectionné", "Label selected device")},
              {"Ctrl+C", L("Copier la ou les adresses IP", "Copy IP address(es)")},
              {"Ctrl+A", L("Tout sélectionner", "Select all")},
              {ctrlShift + "R", L("Actualiser la sélection", "Refresh selection")},
              {"Ctrl+P", L("Analyser les ports de la sélection", "Scan ports on selection")},
              {ctrlShift + "W", "Wake-on-LAN"},
-             {L("Ctrl+Retour arrière", "Ctrl+Backspace"),
-              L("Retirer de la liste", "Remove from list")},
+             {keys(Qt::CTRL | Qt::Key_Backspace), L("Retirer de la liste", "Remove from list")},
              {L("Clic droit", "Right-click"),
               L("Se connecter : HTTP, SSH, SMB, VNC, RDP…", "Connect: HTTP, SSH, SMB, VNC, RDP…")},
          }},
@@ -45,7 +54,7 @@ std::vector<ShortcutGroup> shortcutGroups() {
          {
              {"Ctrl+F", L("Rechercher (adresse, nom, fabricant, MAC, service)",
                           "Search (IP, name, vendor, MAC, service)")},
-             {L("Échap", "Esc"), L("Effacer la recherche", "Clear search")},
+             {keys(Qt::Key_Escape), L("Effacer la recherche", "Clear search")},
              {"Ctrl+Alt+S", L("Barre latérale : réseaux, favoris, Bonjour, filtres",
                               "Sidebar: networks, favorites, Bonjour, filters")},
              {"Ctrl+Alt+I", L("Fiche de l'appareil", "Device inspector")},

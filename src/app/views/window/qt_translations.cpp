@@ -11,6 +11,7 @@ namespace quarry {
 QtTranslations::QtTranslations(AppModel& model, QObject* parent) : QObject(parent) {
     m_loaded = m_french.load(QStringLiteral("qtbase_fr"),
                              QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    QCoreApplication::installTranslator(&m_shortcutWords);
     connect(&model, &AppModel::languageChanged, this, &QtTranslations::follow);
     follow();
 }
@@ -19,6 +20,7 @@ QtTranslations::~QtTranslations() {
     if (m_installed) {
         QCoreApplication::removeTranslator(&m_french);
     }
+    QCoreApplication::removeTranslator(&m_shortcutWords);
 }
 
 void QtTranslations::follow() {
@@ -27,7 +29,10 @@ void QtTranslations::follow() {
         return;
     }
     if (french) {
+        // The last installed is searched first: the key words go back ahead of the catalogue.
         QCoreApplication::installTranslator(&m_french);
+        QCoreApplication::removeTranslator(&m_shortcutWords);
+        QCoreApplication::installTranslator(&m_shortcutWords);
     } else {
         QCoreApplication::removeTranslator(&m_french);
     }

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QTranslator>
 
+#include "app/views/window/shortcut_translator.h"
+
 namespace quarry {
 
 class AppModel;
@@ -10,7 +12,8 @@ class AppModel;
 // Qt's own texts (the file dialogs, standard buttons, line edits' context menus) in the
 // window's language: Qt's French catalogue while the language is French, none in English,
 // switched whenever the model's language changes. Without the catalogue on this machine, Qt's
-// texts stay in English.
+// texts stay in English. Key names in shortcuts (menus) come from the application's own words
+// in both languages: their translator stays ahead of the catalogue.
 class QtTranslations : public QObject {
     Q_OBJECT
 
@@ -25,6 +28,7 @@ private:
     void follow();
 
     QTranslator m_french;
+    ShortcutTranslator m_shortcutWords;
     bool m_loaded = false;
     bool m_installed = false;
 };

@@ -1,6 +1,6 @@
 #include "app/views/window/shortcut_translator.h"
 
-#include "core/model/localization.h"
+#include "app/views/key_text.h"
 
 #include <cstring>
 
@@ -8,9 +8,8 @@ namespace quarry {
 
 QString ShortcutTranslator::translate(const char* context, const char* sourceText, const char*,
                                       int) const {
-    if (context && sourceText && std::strcmp(context, "QShortcut") == 0 &&
-        std::strcmp(sourceText, "Shift") == 0) {
-        return QString::fromStdString(L("Maj", "Shift"));
+    if (context && sourceText && std::strcmp(context, "QShortcut") == 0) {
+        return shortcutWord(QString::fromLatin1(sourceText));
     }
     return {};
 }

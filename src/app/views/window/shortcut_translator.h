@@ -4,8 +4,10 @@
 
 namespace quarry {
 
-// Gives Qt's own shortcut texts (menus show them) the application's language: in French the
-// Shift key reads "Maj", as everywhere else in the interface. The language is read at each call.
+// Gives Qt's own shortcut texts (menus show them) the application's words for keys
+// (shortcutWord): in French the Shift key reads "Maj" and Return "Entrée", as in the shortcuts
+// sheet. The language is read at each call. It must be searched before Qt's French catalogue,
+// which names keys otherwise.
 class ShortcutTranslator : public QTranslator {
 public:
     using QTranslator::QTranslator;

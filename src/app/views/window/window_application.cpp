@@ -8,7 +8,6 @@
 #include "app/views/desktop/desktop_platform.h"
 #include "app/views/window/main_window.h"
 #include "app/views/window/qt_translations.h"
-#include "app/views/window/shortcut_translator.h"
 #include "core/model/preferences_store.h"
 
 #include <QApplication>
@@ -50,8 +49,6 @@ int runWindowApplication(int& argc, char** argv, const std::vector<std::string>&
     QApplication::setDesktopFileName(QStringLiteral("net.tallowfen.quarrymap"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("net.tallowfen.quarrymap")));
     applyAppearance(app);
-    ShortcutTranslator shortcutTexts;
-    QApplication::installTranslator(&shortcutTexts);
 
     AppModel::Parts parts;
     parts.desktop = desktopPlatform();
