@@ -6,6 +6,11 @@
 // runs inside an application model whose background services are on (Bonjour announcing a few
 // services), so the model's Bonjour synchronisation follows the hosts.
 //
+// --unanswered: a quick scan of a /16 where 3 addresses answer: their records, the 65,533 others
+// as the engine says them at the end of the sweep (one bare `dead` record each), then the 3
+// enriched. The same figures, and the resident memory once the run is done. Aims: no stall over
+// 16 ms, under 50 MiB at the peak.
+//
 // --port-pass HOSTS: "Select all, Scan Ports... 1-65535" over HOSTS loopback addresses
 // (127.0.0.1 on), probed by the engine for a few seconds, then stopped: the resident memory
 // the pass adds to the listed hosts, sampled as it runs. The pass shares one list of ports among
@@ -66,6 +71,76 @@ void produce(std::stop_token stop, quarry::ScanEventQueue& queue) {
         queue.push(HostEvent{std::move(host)});
     }
     queue.push(DoneEvent{});
+}
+
+constexpr int kAnswering[] = {1, 4'000, 65'000};
+
+bool answers(int i) {
+    return std::find(std::begin(kAnswering), std::end(kAnswering), i) != std::end(kAnswering);
+}
+
+// A quick /16 scan where 3 addresses answer, as the engine reports it.
+void produceMostlyUnanswered(std::stop_token stop, quarry::ScanEventQueue& queue) {
+    using namespace quarry;
+    queue.push(PhaseEvent{ScanPhase::discovery});
+    for (const int i : kAnswering) {
+        Host host;
+        host.ip = address(i);
+        host.rttMs = 0.4;
+        host.discoveredBy = Host::Discovery::icmp;
+        queue.push(HostEvent{std::move(host)});
+    }
+    for (int i = 0; i < kHosts && !stop.stop_requested(); ++i) {
+        if (!answers(i)) {
+            Host host;
+            host.ip = address(i);
+            host.status = Host::Status::dead;
+            queue.push(HostEvent{std::move(host)});
+        }
+    }
+    queue.push(ProgressEvent{kHosts, kHosts});
+    queue.push(PhaseEvent{ScanPhase::enrichment});
+    for (const int i : kAnswering) {
+        Host host;
+        host.ip = address(i);
+        host.hostname = "host-" + std::to_string(i) + ".lab";
+        queue.push(HostEvent{std::move(host)});
+    }
+    queue.push(DoneEvent{});
+}
+
+int mostlyUnanswered(TimedApplication& app) {
+    quarry::ScanController::Operations operations;
+    operations.scan = [](std::vector<std::string>, quarry::ScanProfile) {
+        return quarry::ScanStream(produceMostlyUnanswered);
+    };
+    quarry::ScanController controller(operations);
+    controller.setRangeInput("10.0.0.0-10.0.255.255");
+    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
+        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+            app.quit();
+        }
+    });
+    const auto begin = Clock::now();
+    controller.start();
+    app.exec();
+    const auto wall = Clock::now() - begin;
+    QCoreApplication::processEvents();
+    const double peak = bench::peakResidentMiB();
+
+    std::printf("quick /16, 3 answering:  %d alive, %d shown\n", controller.aliveCount(),
+                static_cast<int>(controller.filteredCount()));
+    std::printf("wall time start to done: %.1f ms\n", milliseconds(wall));
+    std::printf("main-thread busy time:   %.1f ms over %ld deliveries\n", milliseconds(app.busy),
+                app.events);
+    std::printf("longest main-thread stall: %.2f ms (aim: under 16 ms)\n",
+                milliseconds(app.longest));
+    std::printf("resident memory when done: %.1f MiB\n", bench::residentMiB());
+    std::printf("peak resident memory:    %.1f MiB (aim: under 50 MiB)\n", peak);
+    const bool met =
+        app.longest < std::chrono::milliseconds(16) && peak < 50 && controller.aliveCount() == 3;
+    std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
+    return met ? 0 : 1;
 }
 
 // `hosts` alive loopback addresses, as one discovery run reports them.
@@ -149,6 +224,9 @@ int main(int argc, char** argv) {
     std::setlocale(LC_NUMERIC, "C");
     if (const int hosts = bench::intFlag(argc, argv, "--port-pass", 0); hosts > 0) {
         return portPass(app, hosts);
+    }
+    if (bench::hasFlag(argc, argv, "--unanswered")) {
+        return mostlyUnanswered(app);
     }
 
     quarry::ScanController::Operations operations;

@@ -128,7 +128,7 @@ void AppModel::showOpenedDocument(const std::filesystem::path& file,
 }
 
 void AppModel::saveSnapshotPanel() {
-    if (m_scan->hosts().empty()) {
+    if (m_scan->listedCount() == 0) {
         return;
     }
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
@@ -237,7 +237,7 @@ Result<std::string, std::string> AppModel::exportText(ExportFormat format, bool 
         // During a run or after a stop, the hosts recorded so far count as scanned.
         const long long scanned = state.kind == ScanController::State::Kind::done
                                       ? state.total
-                                      : static_cast<long long>(m_scan->hosts().size());
+                                      : static_cast<long long>(m_scan->listedCount());
         return ExportService::textReport(rows, m_scan->rangeInput(), scanned, m_scan->aliveCount(),
                                          m_clock->wallNow());
     }

@@ -29,6 +29,34 @@ double secondsBetween(std::chrono::steady_clock::time_point from,
     return std::chrono::duration<double>(to - from).count();
 }
 
+// The record the engine sends of an address that did not answer.
+Host unansweredHost(std::uint32_t address) {
+    Host host;
+    host.ip = IPv4::string(address);
+    host.status = Host::Status::dead;
+    return host;
+}
+
+// Whether `host` says no more than that its address did not answer, and its address reads back
+// as written: only such records can be kept as an address.
+std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
+    if (host.status != Host::Status::dead) {
+        return std::nullopt;
+    }
+    const auto address = IPv4::uint32(host.ip);
+    if (!address) {
+        return std::nullopt;
+    }
+    static const Host blank = unansweredHost(0);
+    Host bare = blank;
+    bare.id = host.id;
+    bare.ip = host.ip;
+    if (host != bare || IPv4::string(*address) != host.ip) {
+        return std::nullopt;
+    }
+    return address;
+}
+
 } // namespace
 
 ScanController::ScanController(Operations operations, std::shared_ptr<Clock> clock,
@@ -118,6 +146,7 @@ void ScanController::start() {
     setPhase(ScanPhase::discovery);
     setSelection({});
     setLastError(std::nullopt);
+    forgetUnanswered();
     replaceHosts(std::vector<Host>{});
     m_savedServices.clear();
     if (!m_warnings.empty()) {
@@ -244,12 +273,62 @@ void ScanController::handle(const ScanEvent& event) {
 }
 
 void ScanController::handleHost(const Host& host) {
-    const auto found = m_indexByIP.find(host.ip);
-    if (found != m_indexByIP.end()) {
+    if (const auto found = m_indexByIP.find(host.ip); found != m_indexByIP.end()) {
+        updateHost(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
+        return;
+    }
+    if (keptAside(host)) {
+        return;
+    }
+    // A host after the addresses kept aside, or news of one of them: the list needs them.
+    listUnanswered();
+    if (const auto found = m_indexByIP.find(host.ip); found != m_indexByIP.end()) {
         updateHost(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
         return;
     }
     appendHost(host);
+}
+
+bool ScanController::keptAside(const Host& host) {
+    if (m_filter.showDeadHosts) {
+        return false;
+    }
+    const auto address = bareUnansweredAddress(host);
+    if (!address) {
+        return false;
+    }
+    // Again for an address already kept: merging a bare record into one changes nothing.
+    if (m_unanswered.insert(*address)) {
+        hostsTouched(ShownListChange::hostsEdited);
+    }
+    return true;
+}
+
+void ScanController::listUnanswered() {
+    if (m_unanswered.empty()) {
+        return;
+    }
+    const HostBatch batch(*this);
+    const UnansweredAddresses unanswered = std::exchange(m_unanswered, {});
+    m_hosts.reserve(m_hosts.size() + unanswered.size());
+    unanswered.forEach([this](std::uint32_t address) { appendHost(unansweredHost(address)); });
+}
+
+void ScanController::forgetUnanswered() {
+    if (m_unanswered.empty()) {
+        return;
+    }
+    m_unanswered = {};
+    hostsTouched(ShownListChange::hostsEdited);
+}
+
+std::vector<Host> ScanController::listedHosts() const {
+    std::vector<Host> listed;
+    listed.reserve(listedCount());
+    listed.insert(listed.end(), m_hosts.begin(), m_hosts.end());
+    m_unanswered.forEach(
+        [&listed](std::uint32_t address) { listed.push_back(unansweredHost(address)); });
+    return listed;
 }
 
 void ScanController::mergeWarning(const ScanWarning& warning) {
@@ -376,11 +455,16 @@ double ScanController::progressFraction() const {
 // --- Hosts ---------------------------------------------------------------------------------
 
 std::optional<Host> ScanController::host(const std::string& ip) const {
-    const auto found = m_indexByIP.find(ip);
-    if (found == m_indexByIP.end()) {
+    if (const auto found = m_indexByIP.find(ip); found != m_indexByIP.end()) {
+        return m_hosts[static_cast<std::size_t>(found->second)];
+    }
+    const auto address = IPv4::uint32(ip);
+    if (!address || !m_unanswered.contains(*address) || IPv4::string(*address) != ip) {
         return std::nullopt;
     }
-    return m_hosts[static_cast<std::size_t>(found->second)];
+    Host record = unansweredHost(*address);
+    record.id = Uuid();
+    return record;
 }
 
 const Host* ScanController::findHost(const Uuid& id) const {

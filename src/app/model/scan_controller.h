@@ -5,6 +5,7 @@
 #include "app/model/imported_targets.h"
 #include "app/model/saved_scan.h"
 #include "app/model/shown_host_list.h"
+#include "app/model/unanswered_addresses.h"
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
 #include "app/platform/scan_operations.h"
@@ -156,9 +157,15 @@ public:
     }
 
     // --- Hosts and selection ---------------------------------------------------------------
-    // In the order in which each address first reported.
+    // In the order in which each address first reported. Addresses a run reported only as
+    // unanswered (a bare `dead` record) are kept aside while the list hides them: they follow
+    // these hosts, count in listedCount() and the saved scan, and become hosts of their own when
+    // the list shows unanswered addresses or another host must come after them.
     const std::vector<Host>& hosts() const { return m_hosts; }
-    // A copy of the host listed under `ip` (the later one when two share it), or nothing.
+    // Every address listed, those kept aside included.
+    std::size_t listedCount() const { return m_hosts.size() + m_unanswered.size(); }
+    // A copy of the host listed under `ip` (the later one when two share it), or nothing. An
+    // address kept aside gives its bare `dead` record, under a nil id.
     std::optional<Host> host(const std::string& ip) const;
     // The listed host with this id, or nothing; valid until the list next changes.
     const Host* findHost(const Uuid& id) const;
@@ -337,6 +344,14 @@ private:
     bool drain(Generation token);
     void handle(const ScanEvent& event);
     void handleHost(const Host& host);
+    // Keeps a bare `dead` record of a new address aside while the list hides such hosts.
+    bool keptAside(const Host& host);
+    // Makes a host of every address kept aside, at the end of the list.
+    void listUnanswered();
+    // Drops the addresses kept aside, with the list they followed.
+    void forgetUnanswered();
+    // hosts() followed by the addresses kept aside, as records.
+    std::vector<Host> listedHosts() const;
     void mergeWarning(const ScanWarning& warning);
     void streamEnded(Generation token);
     void finishRun();
@@ -465,6 +480,8 @@ private:
     std::vector<Host> m_hosts;
     std::unordered_map<std::string, int> m_indexByIP;
     std::unordered_map<Uuid, int> m_indexById;
+    // Unanswered addresses not yet in m_hosts; they follow its last host.
+    UnansweredAddresses m_unanswered;
     // Hosts of a reopened saved scan whose services came from the document, not the browser.
     std::unordered_set<Uuid> m_savedServices;
     int m_aliveCount = 0;

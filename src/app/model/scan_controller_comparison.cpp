@@ -66,6 +66,7 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
     stop();
     setImportedTargets(std::nullopt);
     setRangeInput(snapshot.rangeInput);
+    forgetUnanswered();
     replaceHosts(std::move(restored));
     m_savedServices.clear();
     for (const Host& host : m_hosts) {
@@ -96,6 +97,9 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
 }
 
 ScanSnapshot ScanController::makeSnapshot() const {
+    if (!m_unanswered.empty()) {
+        return SavedScan::make(listedHosts(), m_labels, m_rangeInput, m_clock->wallNow());
+    }
     return SavedScan::make(m_hosts, m_labels, m_rangeInput, m_clock->wallNow());
 }
 

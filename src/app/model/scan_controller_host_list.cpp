@@ -10,6 +10,9 @@ void ScanController::setShowDeadHosts(bool show) {
         return;
     }
     m_filter.showDeadHosts = show;
+    if (show) {
+        listUnanswered();
+    }
     m_shown.filterChanged();
     emit showDeadHostsChanged();
     emit filteredHostsChanged(ShownListChange::rule);

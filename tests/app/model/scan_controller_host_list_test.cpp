@@ -528,7 +528,7 @@ TEST_F(HostListTest, ARunsEventsDrainedTogetherNotifyTheHostListOnce) {
                HostEvent{hostAt("10.0.0.1", Host::Status::dead)},
                HostEvent{hostAt("10.0.0.3", Host::Status::dead)}});
     settle();
-    EXPECT_EQ(appended.count(), 3);
+    EXPECT_EQ(appended.count(), 2) << "10.0.0.3 only did not answer: no row while hidden";
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(changed.count(), 1) << "one notification for the whole drained batch";
     EXPECT_EQ(c.aliveCount(), 1);

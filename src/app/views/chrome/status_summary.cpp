@@ -19,7 +19,7 @@ std::string devicesPart(const ScanController& scan) {
                    L(" appareils", " devices");
         }
     }
-    if (alive > 0 || !scan.hosts().empty()) {
+    if (alive > 0 || scan.listedCount() > 0) {
         return Format::count(alive, L("appareil", "device"));
     }
     return {};

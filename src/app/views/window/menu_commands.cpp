@@ -368,7 +368,7 @@ MenuCommands::HostFacts MenuCommands::hostFacts() const {
     const auto& scan = m_model.scan();
     const auto& selection = scan.selection();
     return {
-        .listed = !scan.hosts().empty(),
+        .listed = scan.listedCount() > 0,
         .inspecting = m_model.inspectedHost() != nullptr,
         .selectionHasMAC = std::any_of(selection.begin(), selection.end(),
                                        [&scan](const Uuid& id) {

@@ -1,0 +1,206 @@
+#include "app/model/app_model.h"
+#include "app/model/export_format.h"
+#include "core/model/ipv4.h"
+#include "support/app_model_fixture.h"
+#include "support/language_guard.h"
+#include "support/locale_fixture.h"
+
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace quarry {
+namespace {
+
+using testing::AppModelTest;
+namespace fs = std::filesystem;
+
+// What the window makes of a scan whose unanswered addresses arrive as a burst of bare `dead`
+// records: the shown rows under each filter, the counts, every export and the saved file. The
+// expected texts in tests/data/unanswered_addresses were written by the build that listed each
+// of those addresses as a full host, and must stay as they are, byte for byte.
+
+fs::path goldenFolder() {
+    return fs::path(QUARRYMAP_TEST_DATA_DIR) / "unanswered_addresses";
+}
+
+std::string contents(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+Host bareDead(const std::string& ip) {
+    Host host;
+    host.ip = ip;
+    host.status = Host::Status::dead;
+    return host;
+}
+
+std::string optionalText(const std::optional<std::string>& text) {
+    return text ? *text : "-";
+}
+
+class ScanControllerUnansweredTest : public AppModelTest {
+protected:
+    void SetUp() override { controller().setLabel("spare", bareDead("10.0.0.7")); }
+
+    Host printer() const {
+        Host host = aliveHost("10.0.0.5");
+        host.rttMs = 1.5;
+        host.ttl = 64;
+        host.discoveredBy = Host::Discovery::icmp;
+        return host;
+    }
+    Host nas() const {
+        Host host = aliveHost("10.0.0.2");
+        host.mac = "aa:bb:cc:00:11:22";
+        host.vendor = "Acme";
+        host.vendorStatus = VendorStatus::matched;
+        host.discoveredBy = Host::Discovery::arp;
+        return host;
+    }
+
+    // Three answering hosts, then 9 others of 10.0.0.1-20 unanswered: not in order, and one of
+    // them twice (an imported list may name an address twice). The rest never reports, so
+    // what a report counts as probed during the run differs from the run's total.
+    void sweep() {
+        startRun("10.0.0.1-10.0.0.20");
+        feed({PhaseEvent{ScanPhase::discovery}, ProgressEvent{0, 20}, HostEvent{printer()},
+              HostEvent{nas()}, HostEvent{aliveHost("10.0.0.9")}, ProgressEvent{9, 20}});
+        std::vector<ScanEvent> silent;
+        for (const char* ip : {"10.0.0.12", "10.0.0.11", "10.0.0.1", "10.0.0.3", "10.0.0.4",
+                               "10.0.0.3", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.10"}) {
+            silent.push_back(HostEvent{bareDead(ip)});
+        }
+        silent.push_back(ProgressEvent{12, 20});
+        feed(silent);
+    }
+    void enrichAndEnd() {
+        Host named = printer();
+        named.hostname = "printer.lan";
+        named.openPorts = {80, 631};
+        named.serviceTitle = "Printer";
+        Host nasNamed = nas();
+        nasNamed.netbiosName = "NAS";
+        feed({PhaseEvent{ScanPhase::enrichment}, HostEvent{named}, HostEvent{nasNamed},
+              DoneEvent{}});
+        endRun();
+    }
+
+    // Everything the user can see or take away of the scan now, under one heading each: first
+    // as the list hides unanswered addresses, then as it shows them, then hides them again.
+    std::string everything(const std::string& moment) {
+        std::string out = "### " + moment + "\n";
+        for (const bool showDead : {false, true}) {
+            controller().setShowDeadHosts(showDead);
+            out += shown(showDead ? "shown with unanswered" : "shown");
+            out += exports(showDead ? "with unanswered" : "without unanswered");
+            out += savedFile();
+        }
+        controller().setShowDeadHosts(false);
+        out += shown("shown once more");
+        return out;
+    }
+
+    std::string shown(const std::string& heading) {
+        std::ostringstream out;
+        out << "== " << heading << "\n";
+        for (const Host& host : controller().filteredHosts()) {
+            out << host.ip << " " << rawValue(host.status) << " " << optionalText(host.hostname)
+                << " " << optionalText(host.mac) << " " << host.openPorts.size() << " "
+                << optionalText(controller().label(host)) << (host.id.isNil() ? " nil" : "")
+                << "\n";
+        }
+        out << "alive " << controller().aliveCount() << ", shown " << controller().filteredCount()
+            << ", listed " << listedCount() << ", empty state "
+            << controller().showsDiscoveryEmptyState() << ", state "
+            << static_cast<int>(controller().state().kind) << " " << controller().state().scanned
+            << "/" << controller().state().total << "\n";
+        out << "status: " << model().statusMessage() << "\n";
+        return out.str();
+    }
+
+    std::string exports(const std::string& heading) {
+        std::string out;
+        for (const ExportFormat format : CaseList<ExportFormat>::values) {
+            for (const bool visibleOnly : {true, false}) {
+                const auto text = model().exportText(format, visibleOnly);
+                out += "== " + std::string(rawValue(format)) + " " +
+                       (visibleOnly ? "shown" : "all") + ", " + heading + "\n";
+                out += text ? *text : "error: " + text.error();
+                out += "\n";
+            }
+        }
+        const LanguageGuard french(AppLanguage::fr);
+        const auto report = model().exportText(ExportFormat::text, false);
+        out += "== text all, in French, " + heading + "\n" + *report + "\n";
+        return out;
+    }
+
+    std::string savedFile() {
+        const auto file = folder / "scan.quarrydoc";
+        fs::remove(file);
+        desktop.dialogs->answers.push_back(file);
+        model().saveSnapshotPanel();
+        return "== saved scan\n" + (fs::exists(file) ? contents(file) : "(nothing saved)") + "\n";
+    }
+
+    std::size_t listedCount() { return controller().listedCount(); }
+
+    void expectAsBefore(const std::string& name, const std::string& actual) {
+        const auto golden = goldenFolder() / (name + ".txt");
+        const auto written = fs::path(folder.string() + "-" + name + ".txt");
+        if (!fs::exists(golden) || contents(golden) != actual) {
+            std::ofstream(written, std::ios::binary) << actual;
+            ADD_FAILURE() << name << " differs from " << golden << "; this run's text is in "
+                          << written;
+        }
+    }
+
+    TimeZoneGuard utc{"UTC"};
+    QTemporaryDir dir;
+    fs::path folder{dir.path().toStdString()};
+};
+
+TEST_F(ScanControllerUnansweredTest, ScanShowsAndSavesAsBefore) {
+    sweep();
+    enrichAndEnd();
+    expectAsBefore("scan", everything("done"));
+}
+
+TEST_F(ScanControllerUnansweredTest, RunningScanShowsAndSavesAsBefore) {
+    sweep();
+    expectAsBefore("running", everything("after the sweep, scanning"));
+}
+
+// An address first said unanswered then found (a late echo reply) keeps its place in the list.
+TEST_F(ScanControllerUnansweredTest, LateAnswerKeepsItsPlace) {
+    sweep();
+    Host late = aliveHost("10.0.0.11");
+    late.rttMs = 900.0;
+    feed({HostEvent{late}, HostEvent{aliveHost("10.0.0.200")}});
+    enrichAndEnd();
+    expectAsBefore("late_answer", everything("done"));
+}
+
+TEST_F(ScanControllerUnansweredTest, StoppedScanCountsWhatArrived) {
+    sweep();
+    controller().stop();
+    settle();
+    expectAsBefore("stopped", everything("stopped"));
+}
+
+TEST_F(ScanControllerUnansweredTest, NothingAnsweredStillSaves) {
+    startRun("10.0.0.1-10.0.0.3");
+    feed({HostEvent{bareDead("10.0.0.1")}, HostEvent{bareDead("10.0.0.2")},
+          HostEvent{bareDead("10.0.0.3")}, ProgressEvent{3, 3}, DoneEvent{}});
+    endRun();
+    expectAsBefore("nothing_answered", everything("done"));
+}
+
+} // namespace
+} // namespace quarry
