@@ -19,27 +19,7 @@ namespace {
 
 Result<Lock, int> lockFolderOf(const fs::path& bundle, int operation) {
     const fs::path folder = bundle.parent_path().empty() ? fs::path(".") : bundle.parent_path();
-    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (opened < 0) {
-        return unexpected(errno);
-    }
-    // Above the standard descriptors and the helper's fixed number.
-    const int descriptor = ::fcntl(opened, F_DUPFD_CLOEXEC, 10);
-    const int dupError = errno;
-    ::close(opened);
-    if (descriptor < 0) {
-        return unexpected(dupError);
-    }
-    int status = 0;
-    do {
-        status = ::flock(descriptor, operation);
-    } while (status != 0 && errno == EINTR);
-    if (status != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        return unexpected(error);
-    }
-    return Lock::adopt(descriptor);
+    return Lock::onFolder(folder, 0, operation);
 }
 
 Result<fs::path, int> makeFolderBeside(const fs::path& bundle, const std::string& kind) {
@@ -63,6 +43,30 @@ Result<Lock, int> Lock::tryAcquire(const fs::path& bundle) {
 
 Result<Lock, int> Lock::acquire(const fs::path& bundle) {
     return lockFolderOf(bundle, LOCK_EX);
+}
+
+Result<Lock, int> Lock::onFolder(const fs::path& folder, int extraOpenFlags, int operation) {
+    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | extraOpenFlags);
+    if (opened < 0) {
+        return unexpected(errno);
+    }
+    // Above the standard descriptors and the numbers the helper receives its locks at.
+    const int descriptor = ::fcntl(opened, F_DUPFD_CLOEXEC, 10);
+    const int dupError = errno;
+    ::close(opened);
+    if (descriptor < 0) {
+        return unexpected(dupError);
+    }
+    int status = 0;
+    do {
+        status = ::flock(descriptor, operation);
+    } while (status != 0 && errno == EINTR);
+    if (status != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        return unexpected(error);
+    }
+    return Lock::adopt(descriptor);
 }
 
 Lock Lock::adopt(int descriptor) {

@@ -21,6 +21,10 @@ public:
     static Result<Lock, int> tryAcquire(const std::filesystem::path& bundle);
     // The same, waiting for another install to end.
     static Result<Lock, int> acquire(const std::filesystem::path& bundle);
+    // The flock `operation` on `folder` itself, opened with `extraOpenFlags` besides a read-only,
+    // close-on-exec directory open (O_NOFOLLOW to refuse a link); the errno of what failed.
+    static Result<Lock, int> onFolder(const std::filesystem::path& folder, int extraOpenFlags,
+                                      int operation);
     // Takes over an inherited descriptor that already holds the lock (closed on exec from now on,
     // so a program started later never keeps it).
     static Lock adopt(int descriptor);

@@ -18,26 +18,7 @@ namespace {
 
 // The lock on `folder` itself, without waiting. A link in its place is refused (ELOOP).
 Result<bundle_swap::Lock, int> tryLock(const fs::path& folder) {
-    const int opened = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (opened < 0) {
-        return unexpected(errno);
-    }
-    // Above the standard descriptors and the numbers the helper receives its locks at.
-    const int descriptor = ::fcntl(opened, F_DUPFD_CLOEXEC, 10);
-    const int dupError = errno;
-    ::close(opened);
-    if (descriptor < 0) {
-        return unexpected(dupError);
-    }
-    auto lock = bundle_swap::Lock::adopt(descriptor);
-    int status = 0;
-    do {
-        status = ::flock(descriptor, LOCK_EX | LOCK_NB);
-    } while (status != 0 && errno == EINTR);
-    if (status != 0) {
-        return unexpected(errno);
-    }
-    return lock;
+    return bundle_swap::Lock::onFolder(folder, O_NOFOLLOW, LOCK_EX | LOCK_NB);
 }
 
 // Whether the locked folder is still the one at `folder`: one removed or replaced after it
