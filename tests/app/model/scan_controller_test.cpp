@@ -364,7 +364,9 @@ TEST_F(ScanControllerTest, ProgressCountsDrainedTogetherAreShownOnceInTheirPlace
     feed(events);
     EXPECT_EQ(countAtPhase, std::vector<int>{500}) << "counts before an event are shown before it";
     EXPECT_EQ(c.state(), State::scanning(1024, 1024));
-    EXPECT_LE(states.count(), 3) << "once a turn of the drain, not once a count";
+    // A turn of the drain ends at a time budget, so a loaded machine takes a few more turns; a
+    // change of state per count would be 502.
+    EXPECT_LT(states.count(), 50) << "once a turn of the drain, not once a count";
 }
 
 // --- Automatic rescan --------------------------------------------------------------------
