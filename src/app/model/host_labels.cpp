@@ -8,6 +8,26 @@
 
 namespace quarry::HostLabels {
 
+namespace {
+
+std::size_t characterCount(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+// The first `count` characters of `text`.
+std::string_view firstCharacters(std::string_view text, std::size_t count) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count-- == 0) {
+            return text.substr(0, i);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host) {
     const auto mac = host.mac ? MACAddress::parse(*host.mac) : std::nullopt;
     if (mac) {
@@ -18,7 +38,10 @@ void set(LabelTable& labels, const std::optional<std::string>& text, const Host&
     labels.erase(host.ip);
 
     const std::string key = mac ? mac->canonical() : host.ip;
-    const std::string_view trimmed = text ? text::trimWhitespace(*text) : std::string_view();
+    const std::string_view trimmed =
+        text
+            ? text::trimWhitespace(firstCharacters(text::trimWhitespace(*text), maxLabelCharacters))
+            : std::string_view();
     if (trimmed.empty()) {
         labels.erase(key);
     } else {
@@ -27,12 +50,6 @@ void set(LabelTable& labels, const std::optional<std::string>& text, const Host&
 }
 
 namespace {
-
-std::size_t characterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
-}
 
 std::size_t tableBytes(const LabelTable& labels) {
     std::size_t bytes = 0;
@@ -52,8 +69,8 @@ MergeOutcome mergeMissing(LabelTable& labels, const LabelTable& other) {
             continue;
         }
         const std::size_t size = key.size() + text.size();
-        if (key.size() > maxMergedKeyBytes || text.size() > maxMergedLabelCharacters * 4 ||
-            characterCount(text) > maxMergedLabelCharacters || bytes + size > maxTableBytes) {
+        if (key.size() > maxMergedKeyBytes || text.size() > maxLabelCharacters * 4 ||
+            characterCount(text) > maxLabelCharacters || bytes + size > maxTableBytes) {
             ++outcome.refused;
             continue;
         }

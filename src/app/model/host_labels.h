@@ -16,15 +16,19 @@ struct Host;
 // readers find it with MACAddress::label or LabelIndex. Saving is the caller's.
 namespace HostLabels {
 
+// The longest label, in characters (code points): what the editor holds and what a saved scan
+// may bring back are the same, so a label the user gave is never refused when a scan returns.
+inline constexpr std::size_t maxLabelCharacters = 1000;
+
 // Sets, replaces or clears (nothing, or a blank text) the label of `host`. Every other written
 // form of the host's MAC and the entry under its address are dropped, so the device keeps one
-// entry. The text is stored trimmed of white space and line breaks.
+// entry. The text is stored trimmed of white space and line breaks, and cut to
+// maxLabelCharacters.
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host);
 
 // What another table may add to the user's: it must never grow the preferences file past what
 // the store reads back. An anchor is a MAC or an address text; a label is a short text.
 inline constexpr std::size_t maxMergedKeyBytes = 64;
-inline constexpr std::size_t maxMergedLabelCharacters = 1000;
 // Keys and labels of the whole table, in UTF-8 bytes: thousands of labels, a few MiB written.
 inline constexpr std::size_t maxTableBytes = 1024 * 1024;
 

@@ -66,6 +66,40 @@ TEST(HostLabels, SetKeepsOneEntryPerDeviceUnderItsAnchor) {
     }
 }
 
+// What the user may name a device, a saved scan of it may bring back: a longer text is cut at
+// the bound, on a character, and a reopened scan takes the label whole.
+TEST(HostLabels, ALabelTheUserSetsIsOneASavedScanBringsBack) {
+    std::string accented;
+    for (int i = 0; i < 1'200; ++i) {
+        accented += "\xC3\xA9";
+    }
+    const Host host = hostWithMac("10.0.0.5", std::nullopt);
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"1,200 accented characters", accented,
+         accented.substr(0, 2 * HostLabels::maxLabelCharacters)},
+        {"the bound itself", std::string(HostLabels::maxLabelCharacters, 'x'),
+         std::string(HostLabels::maxLabelCharacters, 'x')},
+        {"spaces before the bound do not count", "   " + std::string(1'200, 'x'),
+         std::string(HostLabels::maxLabelCharacters, 'x')},
+        {"a cut that ends in a space is trimmed",
+         std::string(HostLabels::maxLabelCharacters - 1, 'x') + "  tail",
+         std::string(HostLabels::maxLabelCharacters - 1, 'x')},
+    };
+    for (const auto& c : cases) {
+        LabelTable labels;
+        HostLabels::set(labels, c.text, host);
+        EXPECT_EQ(labels, (LabelTable{{"10.0.0.5", c.stored}})) << c.name;
+        LabelTable reopened;
+        EXPECT_EQ(HostLabels::mergeMissing(reopened, labels), (HostLabels::MergeOutcome{1, 0}))
+            << c.name;
+    }
+}
+
 TEST(HostLabels, MergeAddsOnlyKeysTheUserDoesNotHave) {
     LabelTable labels{{"aa:bb:cc:dd:ee:ff", "mine"}};
     const LabelTable document{{"aa:bb:cc:dd:ee:ff", "theirs"}, {"10.0.0.9", "new"}};
@@ -75,10 +109,10 @@ TEST(HostLabels, MergeAddsOnlyKeysTheUserDoesNotHave) {
 }
 
 TEST(HostLabels, MergeTakesNoLabelTooLongAndNoMoreThanTheTableHolds) {
-    const std::string longest(HostLabels::maxMergedLabelCharacters, 'x');
+    const std::string longest(HostLabels::maxLabelCharacters, 'x');
     // 1000 characters of two bytes each still fit; one more character does not.
     std::string accented;
-    for (std::size_t i = 0; i < HostLabels::maxMergedLabelCharacters; ++i) {
+    for (std::size_t i = 0; i < HostLabels::maxLabelCharacters; ++i) {
         accented += "\xC3\xA9";
     }
     LabelTable labels{{"10.0.0.1", "mine"}};

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
+#include "app/model/host_labels.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
@@ -72,6 +73,8 @@ InspectorLabelEditor::InspectorLabelEditor(AppModel& model, std::shared_ptr<Time
     m_field->setFont(uiFont(12));
     m_field->setTextMargins(kFieldHorizontalMargin, kFieldVerticalMargin, kFieldHorizontalMargin,
                             kFieldVerticalMargin);
+    // No more than a saved scan may bring back, so that a name given here survives a reopen.
+    m_field->setMaxLength(static_cast<int>(HostLabels::maxLabelCharacters));
     m_field->installEventFilter(this);
     connect(m_field, &CommitField::submitted, this, &InspectorLabelEditor::submit);
     layout->addWidget(m_field);

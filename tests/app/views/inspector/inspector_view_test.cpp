@@ -2,6 +2,7 @@
 // life, the name editor, and its buttons reaching the model.
 #include "inspector_fixture.h"
 
+#include "app/model/host_labels.h"
 #include "app/model/host_presenter.h"
 #include "app/model/ping_monitor.h"
 #include "app/views/controls/action_chip.h"
@@ -219,6 +220,19 @@ TEST_F(InspectorPane, FootnoteAndFieldFollowAMACThatArrivesDuringAScan) {
     settle();
     EXPECT_EQ(editor().footnote(), "Saved for MAC address aa:bb:cc:dd:ee:07");
     EXPECT_EQ(field().text(), "Porch camera");
+}
+
+// The field takes no more than a saved scan may bring back: a longer pasted name is cut at the
+// bound, typing past it adds nothing, and the name stored is the one a reopened scan takes.
+TEST_F(InspectorPane, TheNameFieldHoldsNoMoreThanASavedScanBringsBack) {
+    addHosts({aliveHost(kA)});
+    selectOne(kA);
+    typeName("");
+    field().insert(QString(1'200, u'n'));
+    QTest::keyClicks(&field(), "more");
+    EXPECT_EQ(field().text().size(), static_cast<qsizetype>(HostLabels::maxLabelCharacters));
+    pressReturn();
+    EXPECT_EQ(labelOf(kA), std::string(HostLabels::maxLabelCharacters, 'n'));
 }
 
 // A request (the list's Return, Name Device…) reaches the field wherever the page is scrolled.
