@@ -69,7 +69,7 @@ std::string clause(const DecodingError& error) {
 
 } // namespace
 
-Result<ScanSnapshot, std::string> read(const std::filesystem::path& file) {
+Result<ScanSnapshot, std::string> read(const std::filesystem::path& file, std::stop_token stop) {
     std::error_code ec;
     const auto status = std::filesystem::status(file, ec);
     if (ec || !std::filesystem::exists(status)) {
@@ -97,7 +97,7 @@ Result<ScanSnapshot, std::string> read(const std::filesystem::path& file) {
     if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
         return unexpected(failure(file, cannotBeRead(EIO)));
     }
-    auto decoded = SnapshotIO::decode(bytes);
+    auto decoded = SnapshotIO::decode(bytes, std::move(stop));
     if (!decoded) {
         const std::string detail = clause(decoded.error());
         return unexpected(

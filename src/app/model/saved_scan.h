@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,9 @@ inline constexpr std::uintmax_t maxFileBytes = 128u << 20;
 // Reads and decodes a document. Every failure (missing, unreadable or special file, too large,
 // not JSON, not a saved scan, a bad record) gives one sentence in the current language naming
 // the file, with the reader's detail; nothing is returned in part. Neither the extension nor
-// the version number plays a part.
-Result<ScanSnapshot, std::string> read(const std::filesystem::path& file);
+// the version number plays a part. A stop request ends the decoding early, with a failure.
+Result<ScanSnapshot, std::string> read(const std::filesystem::path& file,
+                                       std::stop_token stop = {});
 
 // The document's hosts as the list shows a reopened scan: in document order, each with a
 // fresh id, no discovery method, and vendor information marked as saved (`historical`).

@@ -220,6 +220,7 @@ Result<std::string, std::string> verify(const fs::path& bundle) {
         case bounded_json::ParseFailure::tooDeep:
         case bounded_json::ParseFailure::syntaxError:
         case bounded_json::ParseFailure::numberOutOfRange:
+        case bounded_json::ParseFailure::stopped:
             break;
         }
         return unexpected(std::string(fileName) + " is malformed");

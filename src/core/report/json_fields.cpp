@@ -82,6 +82,8 @@ DecodingError refusal(const bounded_json::ParseError& error, std::size_t byteCou
     case bounded_json::ParseFailure::numberOutOfRange:
         return corrupted({}, L("Le nombre " + place(error.position) + " est trop grand.",
                                "The number " + place(error.position) + " is too large."));
+    case bounded_json::ParseFailure::stopped:
+        return corrupted({}, L("La lecture a été arrêtée.", "The reading was stopped."));
     case bounded_json::ParseFailure::unreadable:
     case bounded_json::ParseFailure::syntaxError:
         break;

@@ -105,9 +105,9 @@ Result<std::string, EncodingError> encode(const ScanSnapshot& snapshot) {
     return out;
 }
 
-Result<ScanSnapshot, DecodingError> decode(std::string_view bytes) {
+Result<ScanSnapshot, DecodingError> decode(std::string_view bytes, std::stop_token stop) {
     SnapshotDecoder decoder;
-    if (auto refused = bounded_json::parse(bytes, JsonFields::kMaxBytes, decoder))
+    if (auto refused = bounded_json::parse(bytes, JsonFields::kMaxBytes, decoder, std::move(stop)))
         return unexpected(JsonFields::refusal(*refused, bytes.size()));
     return std::move(decoder).result();
 }

@@ -5,6 +5,7 @@
 #include "core/result.h"
 
 #include <chrono>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,9 @@ Result<std::string, EncodingError> encode(const ScanSnapshot& snapshot);
 
 // All five top-level keys are required; a record needs only "ip" (older documents lack the
 // rest). The first bad record fails the whole document: none is ever skipped. Keys the
-// format does not name are ignored; "version" is read but not compared.
-Result<ScanSnapshot, DecodingError> decode(std::string_view bytes);
+// format does not name are ignored; "version" is read but not compared. A stop request ends the
+// decoding at the next value, with a fault, and frees what was read.
+Result<ScanSnapshot, DecodingError> decode(std::string_view bytes, std::stop_token stop = {});
 
 // "Quarrymap-2026-10-14-1946.quarrydoc", in local time.
 std::string defaultFileName(std::chrono::system_clock::time_point now);

@@ -21,8 +21,8 @@ using nlohmann::json;
 // both accept the same documents. Events within the limits go on to `events`, when given.
 class LimitCheck final : public json::json_sax_t {
 public:
-    LimitCheck(std::size_t memoryBudget, Events* events)
-        : m_budget(memoryBudget), m_events(events) {}
+    LimitCheck(std::size_t memoryBudget, Events* events, std::stop_token stop)
+        : m_budget(memoryBudget), m_events(events), m_stop(std::move(stop)) {}
 
     bool null() override { return scalar(nullptr); }
     bool boolean(bool v) override { return scalar(v); }
@@ -40,7 +40,7 @@ public:
     bool binary(binary_t&) override { return value(0); }
     bool start_object(std::size_t) override { return open(json::value_t::object); }
     bool key(string_t& name) override {
-        if (!charge(kMemberCost + heapCost(name.size())))
+        if (stopRequested() || !charge(kMemberCost + heapCost(name.size())))
             return false;
         if (m_events)
             m_events->key(name);
@@ -63,6 +63,7 @@ public:
     bool numberOutOfRange = false;
     bool tooDeep = false;
     bool tooLarge = false;
+    bool stopped = false;
 
 private:
     // A map node with its key and value; an array slot with room to grow; the map or vector
@@ -81,8 +82,14 @@ private:
             tooLarge = true;
         return !tooLarge;
     }
+    bool stopRequested() {
+        stopped = stopped || m_stop.stop_requested();
+        return stopped;
+    }
     // Members were charged at their key; elements of an array (and the root) take a slot.
     bool value(std::size_t ownCost) {
+        if (stopRequested())
+            return false;
         if (++m_values > kMaxValues)
             tooLarge = true;
         const bool inObject = !m_containers.empty() && m_containers.back();
@@ -116,6 +123,7 @@ private:
 
     std::size_t m_budget;
     Events* m_events;
+    std::stop_token m_stop;
     std::size_t m_cost = 0;
     std::size_t m_values = 0;
     std::vector<bool> m_containers; // the open containers, innermost last; true for an object
@@ -136,16 +144,19 @@ TextPosition positionAt(std::string_view text, std::size_t offset) {
 }
 
 // One pass over the text under the limits, handing the events on to `events` when given.
-std::optional<ParseError> check(std::string_view text, std::size_t maxBytes, Events* events) {
+std::optional<ParseError> check(std::string_view text, std::size_t maxBytes, Events* events,
+                                std::stop_token stop = {}) {
     if (text.size() > maxBytes)
         return ParseError{ParseFailure::tooLarge};
-    LimitCheck limits(kMemoryFloor + kMemoryPerByte * text.size(), events);
+    LimitCheck limits(kMemoryFloor + kMemoryPerByte * text.size(), events, std::move(stop));
     bool wellFormed = false;
     try {
         wellFormed = json::sax_parse(text.begin(), text.end(), &limits);
     } catch (const std::bad_alloc&) {
         return ParseError{ParseFailure::tooLarge};
     }
+    if (limits.stopped)
+        return ParseError{ParseFailure::stopped};
     if (limits.tooDeep)
         return ParseError{ParseFailure::tooDeep};
     if (limits.tooLarge)
@@ -159,8 +170,9 @@ std::optional<ParseError> check(std::string_view text, std::size_t maxBytes, Eve
 
 } // namespace
 
-std::optional<ParseError> parse(std::string_view text, std::size_t maxBytes, Events& events) {
-    return check(text, maxBytes, &events);
+std::optional<ParseError> parse(std::string_view text, std::size_t maxBytes, Events& events,
+                                std::stop_token stop) {
+    return check(text, maxBytes, &events, std::move(stop));
 }
 
 Result<json, ParseError> parse(std::string_view text, std::size_t maxBytes) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,7 @@ enum class ParseFailure {
     tooDeep,          // nested deeper than kMaxDepth
     syntaxError,      // not JSON
     numberOutOfRange, // JSON, but a number is beyond what a double holds (1e999)
+    stopped,          // the reader was asked to stop before the end
 };
 
 // Where the text stops being JSON: 1-based line, and the column in characters (UTF-8 code
@@ -76,8 +78,10 @@ Result<nlohmann::json, ParseError> parse(std::string_view text, std::size_t maxB
 
 // Reads the text as parse() does, under the same limits, but hands each value to `events` as it
 // is read and builds no tree. On a refusal `events` has seen only part of the document; an
-// allocation that fails in a handler is refused as too large.
-std::optional<ParseError> parse(std::string_view text, std::size_t maxBytes, Events& events);
+// allocation that fails in a handler is refused as too large. A stop request ends the reading
+// at the next value: a read nobody waits for any more frees its memory at once.
+std::optional<ParseError> parse(std::string_view text, std::size_t maxBytes, Events& events,
+                                std::stop_token stop = {});
 
 // The same over a file's contents; a file over `maxBytes` is refused before it is read.
 Result<nlohmann::json, ParseError> parseFile(const std::filesystem::path& file,

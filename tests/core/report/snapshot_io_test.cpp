@@ -364,6 +364,19 @@ TEST_F(SnapshotIOTest, AnArrayOfJunkNeverReservesRecordsAheadOfChecking) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A read nobody waits for any more stops at the next value rather than decoding to the end.
+TEST_F(SnapshotIOTest, AStoppedDecodingEndsWithoutADocument) {
+    ScanSnapshot snapshot;
+    snapshot.createdAt = kSaved;
+    for (int i = 0; i < 1'000; ++i)
+        snapshot.hosts.push_back(record(IPv4::string(0x0A000000u + static_cast<std::uint32_t>(i))));
+    const std::string bytes = *SnapshotIO::encode(snapshot);
+    std::stop_source stop;
+    ASSERT_TRUE(SnapshotIO::decode(bytes, stop.get_token()));
+    stop.request_stop();
+    EXPECT_FALSE(SnapshotIO::decode(bytes, stop.get_token()));
+}
+
 TEST_F(SnapshotIOTest, RecordsConvertToAndFromHosts) {
     Host h;
     h.ip = "10.0.0.2";
