@@ -191,9 +191,8 @@ int HeadlessScanRun::readTargets() {
             progress(L("Quarrymap: " + skipped + " ligne(s) ignorée(s)",
                        "Quarrymap: " + skipped + " line(s) skipped"));
         }
-        // The reader keeps every single address of the line that crossed the limit, so a
-        // file can hold far more than a typed range may: the same limit applies here.
-        if (static_cast<int64_t>(read->targets.size()) > kMaxScanAddresses) {
+        // A file that holds more than one scan covers is refused, as a typed range is.
+        if (read->cutAtLine) {
             return fail(L("Plage trop grande (max 65 536 adresses).",
                           "Range too large (max 65,536 addresses)."),
                         kInvalidArgument);

@@ -48,6 +48,12 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
         emit isIndeterminateChanged();
         emit statusMessageChanged();
     });
+    m_targetReader = std::make_unique<LatestFileRead>();
+    connect(m_targetReader.get(), &LatestFileRead::fileChanged, this, [this] {
+        emit importingFileChanged();
+        emit isIndeterminateChanged();
+        emit statusMessageChanged();
+    });
 
     if (startServices) {
         this->startServices(parts.arguments, parts.environment);

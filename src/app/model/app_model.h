@@ -2,6 +2,8 @@
 
 #include "app/model/export_format.h"
 #include "app/model/host_actions.h"
+#include "app/model/imported_targets.h"
+#include "app/model/latest_file_read.h"
 #include "app/model/ping_monitor.h"
 #include "app/model/saved_scan_reader.h"
 #include "app/model/sort_choice.h"
@@ -203,9 +205,10 @@ public:
     // doing, in the current language.
     std::string statusMessage() const;
     // The progress bar cannot show a fraction: name resolution, ports, banners, a port scan,
-    // or a saved scan being read.
+    // or a saved scan or a target list being read.
     bool isIndeterminate() const;
-    // A run, or a saved scan being read: the progress bar and the status line's spinner show.
+    // A run, or a saved scan or a target list being read: the progress bar and the status
+    // line's spinner show.
     bool isBusy() const;
     const std::optional<std::string>& statusFlash() const { return m_statusFlash; }
     // Shows `message` in the status line for `duration`; a newer message replaces it and gets
@@ -238,10 +241,20 @@ public:
     void openSnapshotPanel();
     // Opens a saved scan (whatever its name); also for files dropped or named at launch. The
     // file is read and decoded on a worker thread and shown when done; until then the window
-    // keeps the current results. A later open, or a scan the user starts, drops this one.
+    // keeps the current results. What the user does meanwhile that the document would undo
+    // (another open or import, a range, a scan or a port scan) stops the read, and the status
+    // line says so.
     void open(const std::filesystem::path& file);
     // The saved scan being read, until it is shown or its failure is an alert.
     const std::optional<std::filesystem::path>& openingFile() const;
+    // Imports a target list (from the dialog or a drop), read on a worker thread like a saved
+    // scan; another open or import, a range or a scan the user starts meanwhile stops it.
+    void importTargets(const std::filesystem::path& file);
+    // The target list being read, until it is installed or its failure is an alert.
+    const std::optional<std::filesystem::path>& importingFile() const;
+    // Stops a saved scan or a target list still being read, which would undo what the user has
+    // just done to the range, and says so in the status line.
+    void cancelPendingReads();
     // Nothing without hosts. The file is replaced in one step or left whole.
     void saveSnapshotPanel();
     void compareSnapshotPanel();
@@ -282,6 +295,7 @@ signals:
     void statusMessageChanged();
     void isIndeterminateChanged();
     void openingFileChanged();
+    void importingFileChanged();
 
 private:
     void readPreferences();
@@ -292,6 +306,12 @@ private:
     void listenToPreferenceFailures();
     void showPreferencesNotice(const PreferencesNotice& notice);
     void showOpenedDocument(const std::filesystem::path& file, SavedScanReader::Outcome document);
+    void showImportedTargets(Result<ImportedTargets, TargetFileParser::ParseError> imported);
+    void reportImport(const ImportSummary& summary);
+    // Stops a saved scan or a target list still being read, which would undo what the user
+    // has just done, and says so in the status line.
+    void cancelPendingOpen();
+    void cancelPendingImport();
     // Keeps the hosts' Bonjour fields in step with the browser from now on.
     void observeBonjour();
     void setStatusFlash(std::optional<std::string> message);
@@ -333,8 +353,9 @@ private:
 
     // Loads the vendor registry early; joined when the model goes.
     std::jthread m_vendorPreload;
-    // Last, so its workers are joined before anything its outcomes reach goes.
+    // Last, so their workers are joined before anything their outcomes reach goes.
     std::unique_ptr<SavedScanReader> m_documentReader;
+    std::unique_ptr<LatestFileRead> m_targetReader;
 };
 
 } // namespace quarry

@@ -2,6 +2,7 @@
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/format.h"
+#include "app/model/host_labels.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
 #include "core/io/output_file.h"
@@ -69,13 +70,17 @@ std::string fileName(const std::filesystem::path& file) {
 
 // Labels of a document beyond what HostLabels::mergeMissing takes.
 std::string refusedLabelsMessage(int count) {
-    const std::string why = L(" : trop longues (plus de " + Format::grouped(1000) +
-                                  " caractères) ou trop nombreuses pour vos préférences.",
-                              ": too long (over " + Format::grouped(1000) +
-                                  " characters) or too many for your preferences.");
+    const std::string why =
+        L(" : trop longues (plus de " +
+              Format::grouped(static_cast<long long>(HostLabels::maxLabelCharacters)) +
+              " caractères) ou trop nombreuses pour vos préférences.",
+          ": too long (over " +
+              Format::grouped(static_cast<long long>(HostLabels::maxLabelCharacters)) +
+              " characters) or too many for your preferences.");
     if (count == 1) {
         return L("1 étiquette de ce scan n'a pas été ajoutée aux vôtres : trop longue (plus de " +
-                     Format::grouped(1000) + " caractères) ou de trop pour vos préférences.",
+                     Format::grouped(static_cast<long long>(HostLabels::maxLabelCharacters)) +
+                     " caractères) ou de trop pour vos préférences.",
                  "1 label of this scan was not added to yours" + why);
     }
     return Format::groupedCount(count, L("étiquette", "label")) +
@@ -103,11 +108,28 @@ void AppModel::openSnapshotPanel() {
 }
 
 void AppModel::open(const std::filesystem::path& file) {
+    // A range typed before the open is handed over now, not when the field loses the focus
+    // later, where it would pass for the user's answer to the document.
+    commitRangeEdit();
+    cancelPendingImport();
     m_documentReader->read(file);
 }
 
 const std::optional<std::filesystem::path>& AppModel::openingFile() const {
     return m_documentReader->file();
+}
+
+void AppModel::cancelPendingReads() {
+    cancelPendingOpen();
+    cancelPendingImport();
+}
+
+void AppModel::cancelPendingOpen() {
+    if (const auto file = openingFile()) {
+        const std::string name = fileName(*file);
+        m_documentReader->cancel();
+        flash(L("Ouverture de « " + name + " » annulée", "Opening “" + name + "” cancelled"));
+    }
 }
 
 void AppModel::showOpenedDocument(const std::filesystem::path& file,
@@ -182,24 +204,68 @@ void AppModel::importTargetsPanel() {
     if (!file) {
         return;
     }
-    const auto imported = m_scan->loadImportedFile(*file);
+    importTargets(*file);
+}
+
+void AppModel::importTargets(const std::filesystem::path& file) {
+    commitRangeEdit();
+    cancelPendingOpen();
+    m_targetReader->start(file, [this, file](std::stop_token stop) -> LatestFileRead::Landing {
+        auto imported = std::make_shared<Result<ImportedTargets, TargetFileParser::ParseError>>(
+            ImportedTargets::load(file, stop));
+        return [this, imported] { showImportedTargets(std::move(*imported)); };
+    });
+}
+
+const std::optional<std::filesystem::path>& AppModel::importingFile() const {
+    return m_targetReader->file();
+}
+
+void AppModel::cancelPendingImport() {
+    if (const auto file = importingFile()) {
+        const std::string name = fileName(*file);
+        m_targetReader->cancel();
+        flash(L("Import de « " + name + " » annulé", "Import of “" + name + "” cancelled"));
+    }
+}
+
+void AppModel::showImportedTargets(Result<ImportedTargets, TargetFileParser::ParseError> imported) {
     if (!imported) {
         showAlert(L("Import impossible", "Could not import file"), imported.error().description());
         return;
     }
-    const auto n = imported->targetCount;
-    const auto m = imported->invalidLineCount;
-    if (m == 0) {
+    reportImport(m_scan->useImportedTargets(std::move(imported).value()));
+}
+
+void AppModel::reportImport(const ImportSummary& summary) {
+    const auto n = summary.targetCount;
+    const auto m = summary.invalidLineCount;
+    if (m == 0 && !summary.cutAtLine) {
         flash(L(Format::count(n, "cible") + (n >= 2 ? " importées" : " importée"),
                 Format::count(n, "target") + " imported"));
         return;
     }
     const std::string s = m == 1 ? "" : "s";
-    showAlert(L("Import partiel", "Partial import"),
-              L(Format::grouped(n) + " cibles lues. " + Format::grouped(m) + " ligne" + s +
-                    " illisible" + s + " ignorée" + s + ".",
-                Format::grouped(n) + " targets read. " + Format::grouped(m) + " unreadable line" +
-                    s + " skipped."));
+    const std::string skipped =
+        L(Format::grouped(m) + " ligne" + s + " illisible" + s + " ignorée" + s + ".",
+          Format::grouped(m) + " unreadable line" + s + " skipped.");
+    std::string message;
+    if (summary.cutAtLine) {
+        const std::string line = Format::grouped(*summary.cutAtLine);
+        message = L("La liste compte plus de 65 536 adresses, le plus qu'un scan couvre : les "
+                    "65 536 premières sont gardées, jusqu'à la ligne " +
+                        line + " ; la suite n'a pas été lue.",
+                    "The list holds more than 65,536 addresses, the most one scan covers: the "
+                    "first 65,536 were kept, up to line " +
+                        line + "; the rest was not read.");
+        if (m >= 1) {
+            message += " " + skipped;
+        }
+    } else {
+        message = L(Format::grouped(n) + " cibles lues. ", Format::grouped(n) + " targets read. ") +
+                  skipped;
+    }
+    showAlert(L("Import partiel", "Partial import"), message);
 }
 
 // --- Exports -------------------------------------------------------------------------------

@@ -10,9 +10,9 @@ namespace quarry {
 void AppModel::startScan() {
     m_scan->setProfile(m_defaultProfile);
     m_scan->start();
-    // The user's latest request wins over a saved scan still being read.
+    // The user's latest request wins over a file still being read.
     if (m_scan->state().isScanning()) {
-        m_documentReader->cancel();
+        cancelPendingReads();
     }
     // The error also stays in the status line after the flash, until the controller clears it.
     if (const auto& error = m_scan->lastError()) {
@@ -24,6 +24,7 @@ void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
     if (m_scan->state().isScanning()) {
         return;
     }
+    cancelPendingReads();
     m_scan->setImportedTargets(std::nullopt);
     m_scan->setRangeInput(interface.cidr());
 }
@@ -32,6 +33,7 @@ void AppModel::setRange(std::string_view range) {
     if (m_scan->state().isScanning()) {
         return;
     }
+    cancelPendingReads();
     m_scan->setImportedTargets(std::nullopt);
     m_scan->setRangeInput(std::string(text::trimSpacesAndTabs(range)));
     m_scan->setLastError(std::nullopt);
@@ -130,6 +132,10 @@ bool AppModel::startPortScan() {
     }
     setPresented(Presentation::portScan, false);
     m_scan->runPortScan(std::move(*ports), m_fetchBanners, m_portScanTargets);
+    // A saved scan landing now would stop the port scan.
+    if (m_scan->portScanInProgress()) {
+        cancelPendingOpen();
+    }
     return true;
 }
 

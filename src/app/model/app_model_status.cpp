@@ -36,6 +36,10 @@ std::string AppModel::statusMessage() const {
         const std::string name = file->filename().string();
         return L("Ouverture de « " + name + " »…", "Opening “" + name + "”…");
     }
+    if (const auto& file = importingFile()) {
+        const std::string name = file->filename().string();
+        return L("Import de « " + name + " »…", "Importing “" + name + "”…");
+    }
     if (const auto& error = m_scan->lastError()) {
         return *error;
     }
@@ -83,11 +87,12 @@ QString AppModel::statusMessageText() const {
 }
 
 bool AppModel::isIndeterminate() const {
-    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanInProgress() || openingFile();
+    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanInProgress() ||
+           openingFile() || importingFile();
 }
 
 bool AppModel::isBusy() const {
-    return m_scan->state().isScanning() || openingFile();
+    return m_scan->state().isScanning() || openingFile() || importingFile();
 }
 
 void AppModel::flash(std::string message, bool /*isError*/, std::chrono::milliseconds duration) {

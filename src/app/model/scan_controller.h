@@ -292,6 +292,8 @@ public:
     // the previous list and lastError stay.
     Result<ImportSummary, TargetFileParser::ParseError>
     loadImportedFile(const std::filesystem::path& file);
+    // Installs a list read already (ImportedTargets::load) and clears lastError.
+    ImportSummary useImportedTargets(ImportedTargets targets);
 
 signals:
     void stateChanged();

@@ -109,9 +109,13 @@ ScanController::loadImportedFile(const std::filesystem::path& file) {
     if (!imported) {
         return unexpected(imported.error());
     }
-    const ImportSummary summary{static_cast<std::int64_t>(imported->targets.size()),
-                                imported->invalidLineCount};
-    setImportedTargets(std::move(imported).value());
+    return useImportedTargets(std::move(imported).value());
+}
+
+ImportSummary ScanController::useImportedTargets(ImportedTargets targets) {
+    const ImportSummary summary{static_cast<std::int64_t>(targets.targets.size()),
+                                targets.invalidLineCount, targets.cutAtLine};
+    setImportedTargets(std::move(targets));
     setLastError(std::nullopt);
     return summary;
 }

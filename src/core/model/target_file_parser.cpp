@@ -39,15 +39,13 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i) {
 
 // Collects the targets of one file in time linear in its size. Addresses are kept as
 // disjoint, non-adjacent intervals, so a block already collected (a file that repeats one
-// /17 a million times) costs one look-up, not one insertion per address. Once the limit is
-// crossed no block can be accepted any more and only the single addresses of the current
-// line remain: they go into a plain list, four bytes each, merged at the end. Refused entries
-// are counted; only the first few are kept.
+// /17 a million times) costs one look-up, not one insertion per address. The first new address
+// past the limit ends the list. Refused entries are counted; only the first few are kept.
 class Collector {
 public:
     void addLine(std::string_view line, int lineNumber) {
         std::size_t start = 0;
-        while (start <= line.size()) {
+        while (start <= line.size() && !cut()) {
             const auto comma = line.find(',', start);
             const auto end = comma == std::string_view::npos ? line.size() : comma;
             const auto entry = text::trimSpacesAndTabs(line.substr(start, end - start));
@@ -61,21 +59,15 @@ public:
         }
     }
 
-    bool overLimit() const { return m_count > TargetFileParser::maxAddresses; }
+    bool cut() const { return m_result.cutAtLine.has_value(); }
 
     TargetFileParser::Result finish() {
-        std::vector<std::uint32_t> sorted = std::move(m_beyondLimit);
-        sorted.reserve(sorted.size() + static_cast<std::size_t>(m_count));
+        // The intervals are disjoint and in order: their addresses come out unique and sorted.
+        m_result.targets.reserve(static_cast<std::size_t>(m_count));
         for (const auto& [lower, upper] : m_intervals) {
             for (std::uint64_t v = lower; v <= upper; ++v) {
-                sorted.push_back(static_cast<std::uint32_t>(v));
+                m_result.targets.push_back(IPv4::string(static_cast<std::uint32_t>(v)));
             }
-        }
-        std::sort(sorted.begin(), sorted.end());
-        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-        m_result.targets.reserve(sorted.size());
-        for (const auto value : sorted) {
-            m_result.targets.push_back(IPv4::string(value));
         }
         return std::move(m_result);
     }
@@ -83,11 +75,11 @@ public:
 private:
     void addEntry(std::string_view entry, int lineNumber) {
         if (const auto single = IPv4::uint32(entry)) {
-            if (overLimit()) {
-                m_beyondLimit.push_back(*single);
-            } else {
-                insert(*single, *single);
+            if (m_count >= TargetFileParser::maxAddresses && !contains(*single)) {
+                m_result.cutAtLine = lineNumber;
+                return;
             }
+            insert(*single, *single);
             ++m_result.parsedTokenCount;
             return;
         }
@@ -103,6 +95,11 @@ private:
         }
         insert(block->lowerBound(), block->upperBound());
         ++m_result.parsedTokenCount;
+    }
+
+    bool contains(std::uint32_t value) const {
+        auto it = m_intervals.upper_bound(value);
+        return it != m_intervals.begin() && std::prev(it)->second >= value;
     }
 
     void refuse(std::string_view entry, int lineNumber) {
@@ -132,7 +129,6 @@ private:
 
     std::map<std::uint32_t, std::uint32_t> m_intervals; // lower -> upper, inclusive
     std::int64_t m_count = 0;                           // addresses in m_intervals
-    std::vector<std::uint32_t> m_beyondLimit;
     TargetFileParser::Result m_result;
 };
 
@@ -243,7 +239,7 @@ quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& f
 } // namespace
 
 quarry::Result<TargetFileParser::Result, TargetFileParser::ParseError>
-TargetFileParser::parse(const std::filesystem::path& file, Sources sources) {
+TargetFileParser::parse(const std::filesystem::path& file, Sources sources, std::stop_token stop) {
     auto bytes = readWholeFile(file, sources);
     if (!bytes) {
         return unexpected(ParseError::unreadable(file, bytes.error()));
@@ -256,14 +252,14 @@ TargetFileParser::parse(const std::filesystem::path& file, Sources sources) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
     }
-    return parseText(text);
+    return parseText(text, std::move(stop));
 }
 
-TargetFileParser::Result TargetFileParser::parseText(std::string_view text) {
+TargetFileParser::Result TargetFileParser::parseText(std::string_view text, std::stop_token stop) {
     Collector collector;
     int lineNumber = 0;
     std::size_t start = 0;
-    while (start < text.size()) {
+    while (start < text.size() && !stop.stop_requested()) {
         std::size_t end = start;
         std::size_t breakLength = 0;
         while (end < text.size() && (breakLength = lineBreakAt(text, end)) == 0) {
@@ -280,7 +276,7 @@ TargetFileParser::Result TargetFileParser::parseText(std::string_view text) {
             continue;
         }
         collector.addLine(trimmed, lineNumber);
-        if (collector.overLimit()) {
+        if (collector.cut()) {
             break;
         }
     }

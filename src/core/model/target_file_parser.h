@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,10 +15,10 @@ namespace quarry {
 // Reads a text or CSV file of scan targets: per line one or more comma-separated addresses,
 // CIDR blocks or dash ranges; lines whose first non-blank character is "#" are comments.
 //
-// Single addresses are always taken; a block or range is refused when it holds more than
-// maxAddresses addresses, or when it would take the collected targets past that limit. Reading
-// stops after the line on which the collected targets exceed the limit, so `targets` can hold
-// more than maxAddresses (the single addresses of that line): callers apply their own limit.
+// A block or range is refused when it holds more than maxAddresses addresses, or when it would
+// take the collected targets past that limit. The first new single address past the limit ends
+// the list: `targets` never holds more than a scan covers, and `cutAtLine` says where the
+// reading stopped, so that a caller can say the file held more and what was kept.
 class TargetFileParser {
 public:
     static constexpr std::int64_t maxAddresses = 65'536;
@@ -43,6 +45,9 @@ public:
         std::int64_t invalidLineCount = 0;
         // Entries accepted, duplicates included (a block counts once).
         int parsedTokenCount = 0;
+        // The line of the first new address past maxAddresses: `targets` holds the first
+        // maxAddresses addresses of the file, and nothing from there on was read.
+        std::optional<int> cutAtLine;
     };
 
     class ParseError {
@@ -81,7 +86,8 @@ public:
 
     // Reads the file, or any readable stream (a pipe, a FIFO, /dev/stdin), to its end;
     // unreadable when it cannot be read, is a folder, holds more than maxFileBytes or is not
-    // UTF-8. Never reports noTargets: an empty `targets` is the caller's to report.
+    // UTF-8. Never reports noTargets: an empty `targets` is the caller's to report. A stop
+    // request ends the reading early with part of the result, which the caller drops.
     // A window's import reads only regular files: a FIFO or a device could hold its thread until
     // a writer comes or forever.
     enum class Sources {
@@ -89,8 +95,9 @@ public:
         regularFilesOnly,
     };
     static quarry::Result<Result, ParseError> parse(const std::filesystem::path& file,
-                                                    Sources sources = Sources::anyStream);
-    static Result parseText(std::string_view text);
+                                                    Sources sources = Sources::anyStream,
+                                                    std::stop_token stop = {});
+    static Result parseText(std::string_view text, std::stop_token stop = {});
 };
 
 } // namespace quarry

@@ -1,6 +1,7 @@
 #include "app/model/app_model.h"
 
 #include "app/model/saved_scan.h"
+#include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/date_text.h"
 #include "core/report/snapshot_io.h"
@@ -359,10 +360,12 @@ TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
 
     answerDialog(folder / "good.txt");
     model().importTargetsPanel();
+    waitForOpen();
     EXPECT_EQ(model().statusMessage(), "1 target imported");
 
     answerDialog(folder / "mixed.csv");
     model().importTargetsPanel();
+    waitForOpen();
     ASSERT_TRUE(controller().importedTargets());
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Partial import");
@@ -373,6 +376,7 @@ TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
     const auto kept = controller().importedTargets();
     answerDialog(folder / "none.txt");
     model().importTargetsPanel();
+    waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Could not import file");
     EXPECT_EQ(controller().importedTargets(), kept);
 
@@ -381,11 +385,135 @@ TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
     EXPECT_EQ(lastAlert()->title, "Could not import file");
 }
 
+// The user's latest action wins: what they do while a saved scan is read, and the document
+// would undo when it lands (the range, an imported list, a port scan), stops the read, and the
+// status line says so.
+TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
+    const auto document = folder / "office.quarrydoc";
+    writeDocument(document, 2'000, "10.0.0.0/16");
+    const auto list = folder / "list.txt";
+    write(list, "10.9.0.1\n10.9.0.2\n");
+    const std::string cancelled = "Opening “office.quarrydoc” cancelled";
+    // Time for a read to land, were it still wanted.
+    const auto letItLand = [this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        QCoreApplication::processEvents();
+        waitForOpen();
+    };
+
+    model().open(document);
+    model().setRange("192.168.7.0/24");
+    EXPECT_FALSE(model().openingFile());
+    EXPECT_EQ(model().statusMessage(), cancelled);
+    letItLand();
+    EXPECT_EQ(controller().rangeInput(), "192.168.7.0/24");
+    EXPECT_FALSE(controller().snapshotURL());
+
+    model().open(document);
+    model().importTargets(list);
+    EXPECT_FALSE(model().openingFile());
+    EXPECT_EQ(model().statusMessage(), cancelled);
+    letItLand();
+    ASSERT_TRUE(controller().importedTargets());
+    EXPECT_EQ(controller().importedTargets()->url, list);
+    EXPECT_FALSE(controller().snapshotURL());
+
+    twoHostsAndOneSilent();
+    const auto listed = controller().hosts().size();
+    controller().setSelection({controller().hosts()[0].id});
+    model().beginPortScan();
+    model().open(document);
+    ASSERT_TRUE(model().startPortScan());
+    EXPECT_FALSE(model().openingFile());
+    EXPECT_EQ(model().statusFlash(), cancelled);
+    letItLand();
+    EXPECT_EQ(controller().hosts().size(), listed) << "the port scan's hosts stay";
+    EXPECT_FALSE(controller().snapshotURL());
+
+    LanguageGuard french(AppLanguage::fr);
+    model().open(document);
+    model().setRange("192.168.8.0/24");
+    EXPECT_EQ(model().statusMessage(), "Ouverture de « office.quarrydoc » annulée");
+}
+
+// A target list is read off the window's thread as a saved scan is, and gives way the same
+// way to what the user does next.
+TEST_F(AppModelDocumentsTest, ATargetListIsReadWhileTheWindowGoesOn) {
+    const auto list = folder / "lab.txt";
+    write(list, "10.9.0.1\n10.9.0.2\n");
+    const auto document = folder / "small.quarrydoc";
+    writeDocument(document, 3, "10.0.0.0/30");
+
+    model().importTargets(list);
+    EXPECT_EQ(model().importingFile(), list);
+    EXPECT_TRUE(model().isBusy());
+    EXPECT_TRUE(model().isIndeterminate());
+    EXPECT_EQ(model().statusMessage(), "Importing “lab.txt”…");
+    EXPECT_FALSE(controller().importedTargets());
+    waitForOpen();
+    ASSERT_TRUE(controller().importedTargets());
+    EXPECT_EQ(model().statusMessage(), "2 targets imported");
+    EXPECT_FALSE(model().isBusy());
+
+    controller().setImportedTargets(std::nullopt);
+    model().importTargets(list);
+    model().setRange("192.168.7.0/24");
+    EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    waitForOpen();
+    EXPECT_FALSE(controller().importedTargets());
+
+    model().importTargets(list);
+    model().open(document);
+    EXPECT_FALSE(model().importingFile());
+    EXPECT_EQ(model().statusFlash(), "Import of “lab.txt” cancelled");
+    waitForOpen();
+    EXPECT_EQ(controller().snapshotURL(), document);
+    EXPECT_FALSE(controller().importedTargets());
+}
+
+// A list longer than one scan covers keeps its first addresses, says so at import, and then
+// scans; it is not refused later as too large.
+TEST_F(AppModelDocumentsTest, AListLongerThanAScanSaysWhatWasKept) {
+    std::string text = "not an address\n";
+    for (std::uint32_t i = 0; i < 70'000; ++i) {
+        text += IPv4::string(0x0A000000u + i) + "\n";
+    }
+    write(folder / "huge.txt", text);
+
+    model().importTargets(folder / "huge.txt");
+    waitForOpen();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Partial import");
+    EXPECT_EQ(lastAlert()->message,
+              "The list holds more than 65,536 addresses, the most one scan covers: the first "
+              "65,536 were kept, up to line 65,538; the rest was not read. 1 unreadable line "
+              "skipped.");
+    ASSERT_TRUE(controller().importedTargets());
+    EXPECT_EQ(controller().importedTargets()->targets.size(), 65'536u);
+    EXPECT_EQ(controller().importedTargets()->targets.back(), "10.0.255.255");
+
+    model().startScan();
+    EXPECT_TRUE(controller().state().isScanning());
+    EXPECT_FALSE(controller().lastError());
+    controller().stop();
+
+    LanguageGuard french(AppLanguage::fr);
+    write(folder / "huge.txt", text.substr(text.find('\n') + 1));
+    model().importTargets(folder / "huge.txt");
+    waitForOpen();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->message,
+              "La liste compte plus de 65 536 adresses, le plus qu'un scan couvre : les 65 536 "
+              "premières sont gardées, jusqu'à la ligne 65 537 ; la suite n'a pas été lue.");
+}
+
 TEST_F(AppModelDocumentsTest, FrenchImportCounts) {
     LanguageGuard french(AppLanguage::fr);
     write(folder / "one-bad.txt", "10.0.0.1\n10.0.0.2\nbad\n");
     answerDialog(folder / "one-bad.txt");
     model().importTargetsPanel();
+    waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Import partiel");
     EXPECT_EQ(lastAlert()->message, "2 cibles lues. 1 ligne illisible ignorée.");
@@ -412,6 +540,7 @@ TEST_F(AppModelDocumentsTest, ImportCountsAreGroupedInBothLanguages) {
         LanguageGuard language(c.language);
         answerDialog(folder / "many.txt");
         model().importTargetsPanel();
+        waitForOpen();
         ASSERT_TRUE(lastAlert());
         EXPECT_EQ(lastAlert()->message, c.message);
     }

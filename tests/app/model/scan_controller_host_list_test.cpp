@@ -357,7 +357,7 @@ TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothi
     const auto summary =
         c.loadImportedFile(write("three.txt", "10.0.0.1\n10.0.0.2\nbad entry\n10.0.0.3\n"));
     ASSERT_TRUE(summary);
-    EXPECT_EQ(*summary, (ImportSummary{3, 1}));
+    EXPECT_EQ(*summary, (ImportSummary{3, 1, std::nullopt}));
     ASSERT_TRUE(c.importedTargets());
     EXPECT_EQ(c.importedTargets()->targets, Ips({"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
     EXPECT_EQ(c.rangeInput(), "10.0.0.0/24");

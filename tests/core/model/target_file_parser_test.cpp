@@ -74,20 +74,37 @@ TEST(TargetFileParser, RefusedEntriesKeepTheirLineAndTheRestIsRead) {
     }
 }
 
-TEST(TargetFileParser, BlocksAreRefusedPastTheLimitSinglesAreNot) {
+TEST(TargetFileParser, BlocksPastTheLimitAreRefusedANewAddressPastItEndsTheList) {
     const auto result = TargetFileParser::parseText(
-        "10.0.0.0/15\n10.0.0.0/16\n10.1.0.0/30\n10.1.0.0/29\n192.168.0.1\n");
+        "10.0.0.0/15\n10.0.0.0/16\n10.1.0.0/30\n10.1.0.0/29\n10.0.0.1\n192.168.0.1\n10.0.0.2\n");
     EXPECT_EQ(result.invalidLines, (Lines{{1, "10.0.0.0/15"}, {4, "10.1.0.0/29"}}));
-    EXPECT_EQ(result.parsedTokenCount, 3);
-    EXPECT_EQ(result.targets.size(), 65'537u);
-    EXPECT_EQ(result.targets.back(), "192.168.0.1");
+    EXPECT_EQ(result.parsedTokenCount, 3) << "an address already listed still reads";
+    EXPECT_EQ(result.targets.size(), 65'536u);
+    EXPECT_EQ(result.targets.back(), "10.1.0.2");
+    EXPECT_EQ(result.cutAtLine, 6);
 }
 
-TEST(TargetFileParser, LineThatCrossesTheLimitIsKeptWholeAndEndsTheFile) {
-    const auto result = TargetFileParser::parseText(singles(70'000, 0x0A000000) + "\n10.200.0.1\n");
-    EXPECT_EQ(result.targets.size(), 70'000u);
-    EXPECT_EQ(result.parsedTokenCount, 70'000);
+// A list longer than a scan keeps its first addresses in file order, not the lowest ones, and
+// the rest of the line and of the file are not read.
+TEST(TargetFileParser, TheFirstAddressesOfALongListAreKept) {
+    const auto result = TargetFileParser::parseText("10.200.0.1\n" + singles(70'000, 0x0A000000) +
+                                                    "\n10.200.0.2\n");
+    EXPECT_EQ(result.targets.size(), 65'536u);
+    EXPECT_EQ(result.parsedTokenCount, 65'536);
     EXPECT_EQ(result.targets.front(), "10.0.0.0");
+    EXPECT_EQ(result.targets[result.targets.size() - 2], "10.0.255.254");
+    EXPECT_EQ(result.targets.back(), "10.200.0.1");
+    EXPECT_EQ(result.cutAtLine, 2);
+
+    EXPECT_EQ(TargetFileParser::parseText(singles(65'536, 0x0A000000)).cutAtLine, std::nullopt)
+        << "exactly a scan's worth";
+}
+
+TEST(TargetFileParser, AStoppedReadEndsAtOnce) {
+    std::stop_source stop;
+    stop.request_stop();
+    const auto result = TargetFileParser::parseText(singles(1'000, 0x0A000000), stop.get_token());
+    EXPECT_TRUE(result.targets.empty());
 }
 
 std::string repeated(const std::string& line, int count) {

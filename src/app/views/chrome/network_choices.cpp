@@ -32,6 +32,7 @@ void chooseFavourite(AppModel& model, const SavedRange& favourite) {
     if (scan.state().isScanning()) {
         return;
     }
+    model.cancelPendingReads();
     scan.setImportedTargets(std::nullopt);
     scan.setRangeInput(favourite.range);
 }

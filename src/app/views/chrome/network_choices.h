@@ -32,7 +32,8 @@ NetworkMenuLabel networkMenuLabel(std::string_view rangeInput,
                                   const std::vector<NetworkInterfaceInfo>& interfaces);
 
 // A favourite chosen in the network menu or the sidebar: its range replaces the range text and
-// any imported list, as stored (untrimmed); the target error stays. Nothing while scanning.
+// any imported list, as stored (untrimmed), and stops a file still being read that would
+// replace them; the target error stays. Nothing while scanning.
 void chooseFavourite(AppModel& model, const SavedRange& favourite);
 
 } // namespace quarry

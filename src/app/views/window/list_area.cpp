@@ -128,15 +128,7 @@ void ListArea::handleDroppedFile(AppModel& model, const std::filesystem::path& f
         model.open(file);
         return;
     }
-    const auto imported = model.scan().loadImportedFile(file);
-    if (!imported) {
-        model.showAlert(L("Import impossible", "Could not import file"),
-                        imported.error().description());
-        return;
-    }
-    const auto n = imported.value().targetCount;
-    model.flash(L(Format::count(n, "cible") + " importée" + (n >= 2 ? "s" : ""),
-                  Format::count(n, "target") + " imported"));
+    model.importTargets(file);
 }
 
 void ListArea::resizeEvent(QResizeEvent* event) {

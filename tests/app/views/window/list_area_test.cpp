@@ -53,7 +53,9 @@ protected:
             urls << QUrl::fromLocalFile(QString::fromStdString(f.string()));
         }
         data.setUrls(urls);
-        return dragAndDrop(data);
+        const auto taken = dragAndDrop(data);
+        waitForOpen();
+        return taken;
     }
 
     QTemporaryDir folder;
@@ -80,8 +82,7 @@ TEST_F(ListAreaDropTest, OtherFilesAreImportedAsTargetLists) {
         const char* contents;
         const char* flash;
     };
-    for (const auto& c : {Case{"three.txt", "10.0.0.1\n10.0.0.2\nnonsense\n10.0.0.3\n999.1.1.1\n",
-                               "3 targets imported"},
+    for (const auto& c : {Case{"three.txt", "10.0.0.1\n10.0.0.2\n10.0.0.3\n", "3 targets imported"},
                           Case{"one.csv", "10.0.0.9\n", "1 target imported"}}) {
         const auto [entered, dropped] = dropFiles({file(c.name, c.contents)});
         EXPECT_TRUE(entered && dropped);
@@ -95,6 +96,16 @@ TEST_F(ListAreaDropTest, OtherFilesAreImportedAsTargetLists) {
     EXPECT_EQ(model().statusFlash(), std::optional<std::string>("2 cibles importées"));
     dropFiles({file("un.txt", "10.0.0.1\n")});
     EXPECT_EQ(model().statusFlash(), std::optional<std::string>("1 cible importée"));
+}
+
+// A dropped list is reported as one chosen in the dialog: skipped lines are an alert.
+TEST_F(ListAreaDropTest, APartialListEndsInThePartialImportAlert) {
+    dropFiles({file("three.txt", "10.0.0.1\n10.0.0.2\nnonsense\n10.0.0.3\n999.1.1.1\n")});
+    ASSERT_TRUE(model().alert());
+    EXPECT_EQ(model().alert()->title, "Partial import");
+    EXPECT_EQ(model().alert()->message, "3 targets read. 2 unreadable lines skipped.");
+    ASSERT_TRUE(controller().importedTargets());
+    EXPECT_EQ(controller().importedTargets()->targets.size(), 3u);
 }
 
 TEST_F(ListAreaDropTest, AnEmptyTargetListEndsInTheImportAlert) {
