@@ -52,11 +52,11 @@ constexpr std::size_t kTextBytes = 10u << 20;
 constexpr double kFirstPaintAimMs = 100;
 constexpr double kPaintAimMs = 16;
 
-quarry::ScanSnapshot::HostRecord record(int i) {
+quarry::Host record(int i) {
     static const char* const vendors[] = {"Tallowfen Networks", "Orchard Computers",
                                           "Brightline Imaging", "Example Vendor", "Kestrel"};
     const unsigned scrambled = (static_cast<unsigned>(i) * 2654435761u) >> 8;
-    quarry::ScanSnapshot::HostRecord host;
+    quarry::Host host;
     host.ip = quarry::IPv4::string(kFirst + static_cast<std::uint32_t>(i));
     host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
     host.mac = "02:00:" + std::to_string(10 + i % 89) +

@@ -24,11 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!snapshot) {
         return 0;
     }
-    std::vector<Host> hosts;
-    for (const auto& record : snapshot->hosts) {
-        hosts.push_back(record.host());
-    }
-    const auto rows = ExportService::rows(hosts);
+    const auto rows = ExportService::rows(snapshot->hosts);
     (void)ExportService::csv(rows);
     (void)ExportService::json(rows);
     (void)ExportService::ipPortList(rows);

@@ -312,8 +312,8 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
 
 // --- Refresh -------------------------------------------------------------------------------
 
-ScanSnapshot::HostRecord record(const std::string& ip, Host::Status status) {
-    ScanSnapshot::HostRecord r;
+Host record(const std::string& ip, Host::Status status) {
+    Host r;
     r.ip = ip;
     r.status = status;
     return r;

@@ -140,6 +140,17 @@ std::vector<Host> hosts() {
     return list;
 }
 
+namespace {
+
+// As a saved scan holds a host: without identity or discovery method.
+Host savedRecord(Host host) {
+    host.id = Uuid();
+    host.discoveredBy.reset();
+    return host;
+}
+
+} // namespace
+
 LabelTable labels() {
     return {
         {"f0:18:98:4c:2a:7d", L("Mac Studio régie #scène", "Booth Mac Studio #stage")},
@@ -154,7 +165,7 @@ ScanSnapshot snapshot(std::chrono::sys_seconds createdAt) {
     document.createdAt = createdAt;
     document.rangeInput = std::string(range);
     for (const Host& host : hosts()) {
-        document.hosts.emplace_back(host);
+        document.hosts.push_back(savedRecord(host));
     }
     document.labels = labels();
     return document;
@@ -167,12 +178,12 @@ ScanSnapshot baseline() {
     document.rangeInput = std::string(range);
     for (const Host& host : hosts()) {
         if (host.status == Status::alive && host.ip != "192.168.1.61") {
-            document.hosts.emplace_back(host);
+            document.hosts.push_back(savedRecord(host));
         }
     }
 
     // A tablet that has left since.
-    ScanSnapshot::HostRecord tablet;
+    Host tablet = savedRecord({});
     tablet.ip = "192.168.1.88";
     tablet.hostname = "ipad-de-lea.local";
     tablet.mac = "6e:21:ab:4d:00:17";

@@ -107,18 +107,24 @@ Result<ScanSnapshot, std::string> read(const std::filesystem::path& file, std::s
     return std::move(decoded).value();
 }
 
-std::vector<Host> restoredHosts(const ScanSnapshot& snapshot) {
-    std::vector<Host> hosts;
-    hosts.reserve(snapshot.hosts.size());
-    for (const ScanSnapshot::HostRecord& record : snapshot.hosts) {
-        hosts.push_back(record.host(VendorStatus::historical));
+std::vector<Host> restoredHosts(std::vector<Host> hosts) {
+    for (Host& host : hosts) {
+        host.id = Uuid::random();
+        host.vendorStatus = VendorStatus::historical;
+        host.discoveredBy.reset();
     }
     return hosts;
 }
 
-RestoredHosts restoredHostsWithKeys(const ScanSnapshot& snapshot) {
-    RestoredHosts restored{restoredHosts(snapshot), {}};
+RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts) {
+    RestoredHosts restored{restoredHosts(std::move(hosts)), {}, {}, {}};
     restored.keys.assignAll(restored.hosts);
+    restored.indexByIP.reserve(restored.hosts.size());
+    restored.indexById.reserve(restored.hosts.size());
+    for (std::size_t i = 0; i < restored.hosts.size(); ++i) {
+        restored.indexByIP[restored.hosts[i].ip] = static_cast<int>(i);
+        restored.indexById[restored.hosts[i].id] = static_cast<int>(i);
+    }
     return restored;
 }
 
@@ -129,9 +135,10 @@ ScanSnapshot make(const std::vector<Host>& hosts, const LabelTable& labels,
     // Saved dates are whole seconds: a fraction is dropped, never rounded up.
     snapshot.createdAt = std::chrono::floor<std::chrono::seconds>(now);
     snapshot.rangeInput = rangeInput;
-    snapshot.hosts.reserve(hosts.size());
-    for (const Host& host : hosts) {
-        snapshot.hosts.emplace_back(host);
+    snapshot.hosts = hosts;
+    for (Host& host : snapshot.hosts) {
+        host.id = Uuid();
+        host.discoveredBy.reset();
     }
     snapshot.labels = HostLabels::ofHosts(labels, hosts);
     return snapshot;

@@ -5,11 +5,13 @@
 #include <filesystem>
 #include <stop_token>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/model/host_sort_order.h"
 #include "core/model/host.h"
 #include "core/model/mac_address.h"
+#include "core/model/uuid.h"
 #include "core/report/scan_snapshot.h"
 #include "core/result.h"
 
@@ -33,17 +35,20 @@ inline constexpr std::uintmax_t maxFileBytes = 128u << 20;
 Result<ScanSnapshot, std::string> read(const std::filesystem::path& file,
                                        std::stop_token stop = {});
 
-// The document's hosts as the list shows a reopened scan: in document order, each with a
-// fresh id, no discovery method, and vendor information marked as saved (`historical`).
-std::vector<Host> restoredHosts(const ScanSnapshot& snapshot);
+// A document's hosts as the list shows a reopened scan: in document order, each with a fresh
+// id, no discovery method, and vendor information marked as saved (`historical`). Made in
+// place: callers that keep the document pass a copy.
+std::vector<Host> restoredHosts(std::vector<Host> hosts);
 
-// Restored hosts with their sort keys made: what a large document costs to show, made off the
-// main thread.
+// Restored hosts with their sort keys and their positions by address and by id (the last of
+// a repeated one counts): what a large document costs to show, made off the main thread.
 struct RestoredHosts {
     std::vector<Host> hosts;
     HostSorter keys;
+    std::unordered_map<std::string, int> indexByIP;
+    std::unordered_map<Uuid, int> indexById;
 };
-RestoredHosts restoredHostsWithKeys(const ScanSnapshot& snapshot);
+RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts);
 
 // A document of every listed host (dead ones included) in list order, with the labels of those
 // hosts only, under their anchors.

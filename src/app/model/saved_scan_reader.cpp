@@ -12,10 +12,10 @@ SavedScanReader::Outcome readDocument(const std::filesystem::path& file, std::st
         return unexpected(snapshot ? std::string() : snapshot.error());
     }
     SavedScanReader::Document document;
-    document.hosts = SavedScan::restoredHostsWithKeys(*snapshot);
+    // The decoded records become the list's own, with no copy.
+    document.hosts = SavedScan::restoredHostsWithKeys(std::move(snapshot->hosts));
     document.snapshot = std::move(snapshot).value();
-    // The records are freed here rather than on the window's thread.
-    std::vector<ScanSnapshot::HostRecord>().swap(document.snapshot.hosts);
+    document.snapshot.hosts.clear();
     return document;
 }
 

@@ -18,7 +18,7 @@ class SavedScanReader : public LatestFileRead {
 
 public:
     // A document whose hosts are already restored as a reopened scan shows them, with their
-    // sort keys (SavedScan::restoredHostsWithKeys); its own host records are dropped.
+    // sort keys (SavedScan::restoredHostsWithKeys); its own host list is left empty.
     struct Document {
         ScanSnapshot snapshot;
         SavedScan::RestoredHosts hosts;

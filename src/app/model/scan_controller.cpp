@@ -522,16 +522,20 @@ void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
     }
     m_hosts = std::move(restored.hosts);
     m_shown.hostsReplaced(std::move(restored.keys));
-    afterHostsReplaced();
+    m_indexByIP = std::move(restored.indexByIP);
+    m_indexById = std::move(restored.indexById);
+    afterHostsReplaced(/*indexed=*/true);
 }
 
-void ScanController::afterHostsReplaced() {
+void ScanController::afterHostsReplaced(bool indexed) {
     m_aliveCount = 0;
     m_deadCount = 0;
     for (const Host& host : m_hosts) {
         countStatus(host, +1);
     }
-    rebuildIndex();
+    if (!indexed) {
+        rebuildIndex();
+    }
     emit hostsReset();
     hostsTouched(ShownListChange::hostsReplaced);
 }

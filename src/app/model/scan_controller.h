@@ -274,7 +274,7 @@ public:
     int applySnapshot(const ScanSnapshot& snapshot,
                       std::optional<std::filesystem::path> from = std::nullopt);
     // The same for a document whose hosts were restored beforehand, off the main thread
-    // (SavedScan::restoredHostsWithKeys): they are shown, the document's records are not read.
+    // (SavedScan::restoredHostsWithKeys): they are shown, the document's host list is not read.
     int applySnapshot(const ScanSnapshot& snapshot, SavedScan::RestoredHosts restored,
                       std::optional<std::filesystem::path> from);
     // A document of every listed host and their labels.
@@ -377,10 +377,10 @@ private:
     // The shown list's own sorter makes the keys: texts it collated before are not collated
     // again.
     void replaceHosts(std::vector<Host> hosts);
-    // With the hosts' sort keys made beforehand.
+    // With the hosts' sort keys and index made beforehand.
     void replaceHosts(SavedScan::RestoredHosts restored);
-    // Counts, index and signals of a host list replaced as a whole.
-    void afterHostsReplaced();
+    // Counts, index (unless `indexed`) and signals of a host list replaced as a whole.
+    void afterHostsReplaced(bool indexed = false);
     void rebuildIndex();
     void countStatus(const Host& host, int sign);
     // The change signals of hosts now, or at the end of the running batch.

@@ -58,7 +58,8 @@ std::optional<HostChange> ScanController::change(const Host& host) const {
 
 int ScanController::applySnapshot(const ScanSnapshot& snapshot,
                                   std::optional<std::filesystem::path> from) {
-    return applySnapshot(snapshot, SavedScan::restoredHostsWithKeys(snapshot), std::move(from));
+    return applySnapshot(snapshot, SavedScan::restoredHostsWithKeys(snapshot.hosts),
+                         std::move(from));
 }
 
 int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::RestoredHosts restored,

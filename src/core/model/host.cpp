@@ -1,6 +1,9 @@
 #include "core/model/host.h"
 
 #include <functional>
+#include <type_traits>
+
+#include "core/model/host_fields.h"
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
@@ -39,33 +42,27 @@ template <typename T> std::size_t hashOf(const std::vector<T>& values) {
 
 Host Host::merged(const Host& other) const {
     Host result = *this;
-    takeIfPresent(result.hostname, other.hostname);
-    takeIfPresent(result.mac, other.mac);
+    HostFields::forEach([&](const auto& field) {
+        using Value = typename std::remove_cvref_t<decltype(field)>::Value;
+        auto& mine = result.*field.member;
+        const auto& newer = other.*field.member;
+        if constexpr (HostFields::isOptional<Value>) {
+            takeIfPresent(mine, newer);
+        } else if constexpr (HostFields::isList<Value>) {
+            if (!newer.empty()) {
+                mine = newer;
+            }
+        } else if constexpr (std::is_same_v<Value, Status>) {
+            mine = newer;
+        } // the address stays
+    });
     if (other.vendorStatus) {
         // A newer look-up replaces the whole triple, so a host that lost its MAC loses the
         // vendor that came with it.
         result.mac = other.mac;
         result.vendor = other.vendor;
         result.vendorStatus = other.vendorStatus;
-    } else {
-        takeIfPresent(result.vendor, other.vendor);
     }
-    takeIfPresent(result.rttMs, other.rttMs);
-    takeIfPresent(result.ttl, other.ttl);
-    takeIfPresent(result.netbiosName, other.netbiosName);
-    takeIfPresent(result.workgroup, other.workgroup);
-    takeIfPresent(result.serviceTitle, other.serviceTitle);
-    takeIfPresent(result.model, other.model);
-    takeIfPresent(result.bonjourName, other.bonjourName);
-    if (!other.services.empty()) {
-        result.services = other.services;
-    }
-    takeIfPresent(result.discoveredBy, other.discoveredBy);
-    takeIfPresent(result.role, other.role);
-    if (!other.openPorts.empty()) {
-        result.openPorts = other.openPorts;
-    }
-    result.status = other.status;
     return result;
 }
 
@@ -153,22 +150,6 @@ std::size_t std::hash<quarry::Host>::operator()(const quarry::Host& h) const noe
     using namespace quarry;
     std::size_t seed = 0;
     combine(seed, hashOf(h.id));
-    combine(seed, hashOf(h.ip));
-    combine(seed, hashOf(h.hostname));
-    combine(seed, hashOf(h.mac));
-    combine(seed, hashOf(h.vendorStatus));
-    combine(seed, hashOf(h.vendor));
-    combine(seed, hashOf(h.rttMs));
-    combine(seed, hashOf(h.ttl));
-    combine(seed, hashOf(h.netbiosName));
-    combine(seed, hashOf(h.workgroup));
-    combine(seed, hashOf(h.openPorts));
-    combine(seed, hashOf(h.serviceTitle));
-    combine(seed, hashOf(h.model));
-    combine(seed, hashOf(h.bonjourName));
-    combine(seed, hashOf(h.services));
-    combine(seed, hashOf(h.discoveredBy));
-    combine(seed, hashOf(h.role));
-    combine(seed, hashOf(h.status));
+    HostFields::forEach([&](const auto& field) { combine(seed, hashOf(h.*field.member)); });
     return seed;
 }

@@ -13,7 +13,9 @@ namespace quarry {
 
 // Everything known about one scanned IPv4 address. A plain value: copying copies every field.
 // The pipeline emits partial records (only what one stage learnt); consumers fold each into the
-// record they hold for the same address with merged().
+// record they hold for the same address with merged(). Saved scans hold the same records.
+// Each field but the id is described once in HostFields::kAll (host_fields.h), which merging,
+// hashing, saved scans, exports and the shown copy follow.
 struct Host {
     enum class Status {
         scanning, // the application is re-probing the address; the engine never sets it

@@ -1,8 +1,10 @@
 #include "core/report/export_service.h"
 
+#include "core/model/host_fields.h"
 #include "core/model/localization.h"
 #include "core/report/date_text.h"
 #include "core/report/device_classifier.h"
+#include "core/report/host_json.h"
 #include "core/report/json_fields.h"
 #include "core/report/json_writer.h"
 #include "core/report/terminal_text.h"
@@ -75,53 +77,9 @@ void appendPorts(std::string& out, const std::vector<int>& ports, std::string_vi
     }
 }
 
-// Members in sorted key order; absent optionals are left out.
 void writeRow(JsonWriter& w, const Row& row) {
-    auto put = [&](std::string_view key, const std::optional<std::string>& value) {
-        if (value) {
-            w.key(key);
-            w.value(*value);
-        }
-    };
-    w.beginObject();
-    put("deviceType", row.deviceType);
-    put("hostname", row.hostname);
-    w.key("ip");
-    w.value(row.ip);
-    put("label", row.label);
-    put("mac", row.mac);
-    put("netbiosName", row.netbiosName);
-    w.key("openPorts");
-    w.beginArray();
-    for (int port : row.openPorts)
-        w.value(port);
-    w.endArray();
-    if (row.role) {
-        w.key("role");
-        w.value(rawValue(*row.role));
-    }
-    if (row.rttMs) {
-        w.key("rttMs");
-        w.value(*row.rttMs);
-    }
-    put("serviceTitle", row.serviceTitle);
-    w.key("status");
-    w.beginObject();
-    w.key(rawValue(row.status));
-    w.beginObject();
-    w.endObject();
-    w.endObject();
-    if (row.ttl) {
-        w.key("ttl");
-        w.value(*row.ttl);
-    }
-    put("vendor", row.vendor);
-    if (row.vendorStatus) {
-        w.key("vendorStatus");
-        w.value(rawValue(*row.vendorStatus));
-    }
-    put("workgroup", row.workgroup);
-    w.endObject();
+    const HostJson::Extra extras[] = {{"deviceType", &row.deviceType}, {"label", &row.label}};
+    HostJson::writeExported(w, row, extras);
 }
 
 Result<Row, DecodingError> rowFromJson(const Json& value, const std::string& path) {
@@ -169,24 +127,22 @@ std::vector<Row> rows(const std::vector<Host>& hosts, const LabelFunction& label
     out.reserve(hosts.size());
     for (const Host& h : hosts) {
         Row row;
-        row.ip = h.ip;
+        HostFields::forEach([&](const auto& field) {
+            if (field.exported()) {
+                row.*field.member = h.*field.member;
+            }
+        });
+        if (!row.hostname) {
+            row.hostname = h.bonjourName;
+        }
+        if (!row.serviceTitle) {
+            row.serviceTitle = h.model;
+        }
         if (label)
             row.label = label(h);
-        row.hostname = h.hostname ? h.hostname : h.bonjourName;
-        row.mac = h.mac;
-        row.vendor = h.vendor;
-        row.rttMs = h.rttMs;
-        row.ttl = h.ttl;
-        row.openPorts.assign(h.openPorts.begin(), h.openPorts.end());
-        row.netbiosName = h.netbiosName;
-        row.workgroup = h.workgroup;
-        row.serviceTitle = h.serviceTitle ? h.serviceTitle : h.model;
-        row.vendorStatus = h.vendorStatus;
-        row.role = h.role;
         DeviceType type = DeviceClassifier::classify(h);
         if (type != DeviceType::unknown)
             row.deviceType = std::string(rawValue(type));
-        row.status = h.status;
         out.push_back(std::move(row));
     }
     return out;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/model/host.h"
-#include "core/model/vendor_status.h"
 #include "core/result.h"
 
 #include <chrono>
@@ -20,22 +19,14 @@ namespace quarry {
 // language. Numbers are written with a point whatever the process locale.
 namespace ExportService {
 
-struct Row {
-    std::string ip;
+// A host as exports show it: its exported fields (HostFields), the Bonjour name standing for a
+// missing host name and the hardware model for a missing page title, with the caller's label
+// and the estimated device type. The fields exports leave out stay empty.
+struct Row : Host {
     std::optional<std::string> label;
-    std::optional<std::string> hostname; // the Bonjour name when there is no host name
-    std::optional<std::string> mac;
-    std::optional<std::string> vendor;
-    std::optional<double> rttMs;
-    std::optional<int> ttl;
-    std::vector<int> openPorts;
-    std::optional<std::string> netbiosName;
-    std::optional<std::string> workgroup;
-    std::optional<std::string> serviceTitle; // the hardware model when there is no title
-    std::optional<VendorStatus> vendorStatus;
-    std::optional<Host::Role> role;
     std::optional<std::string> deviceType; // raw value; absent when the estimate is unknown
-    Host::Status status = Host::Status::alive;
+
+    friend bool operator==(const Row&, const Row&) = default;
 };
 
 struct Error {

@@ -13,7 +13,7 @@ HostChange HostChange::modified(std::vector<ChangedField> fields) {
     return HostChange(Payload(std::in_place_index<0>, std::move(fields)));
 }
 
-HostChange HostChange::missing(ScanSnapshot::HostRecord record) {
+HostChange HostChange::missing(Host record) {
     return HostChange(Payload(std::in_place_index<1>, std::move(record)));
 }
 
@@ -26,7 +26,7 @@ const std::vector<HostChange::ChangedField>& HostChange::fields() const {
     return fields ? *fields : kNoFields;
 }
 
-const ScanSnapshot::HostRecord* HostChange::record() const {
+const Host* HostChange::record() const {
     return std::get_if<1>(&m_payload);
 }
 

@@ -30,14 +30,14 @@ public:
     };
 
     static HostChange modified(std::vector<ChangedField> fields);
-    static HostChange missing(ScanSnapshot::HostRecord record);
+    static HostChange missing(Host record);
     static HostChange newHost();
 
     Kind kind() const { return static_cast<Kind>(m_payload.index()); }
     // The changed fields of a `modified` change, never empty; empty for the other kinds.
     const std::vector<ChangedField>& fields() const;
     // The baseline's record of a `missing` change; null for the other kinds.
-    const ScanSnapshot::HostRecord* record() const;
+    const Host* record() const;
 
     // "Modified: name, ports", "Missing", "New", in the current language.
     std::string label() const;
@@ -49,7 +49,7 @@ private:
     struct New {
         friend bool operator==(const New&, const New&) = default;
     };
-    using Payload = std::variant<std::vector<ChangedField>, ScanSnapshot::HostRecord, New>;
+    using Payload = std::variant<std::vector<ChangedField>, Host, New>;
     explicit HostChange(Payload payload) : m_payload(std::move(payload)) {}
 
     Payload m_payload;

@@ -1,5 +1,6 @@
 #include "core/report/snapshot_decoder.h"
 
+#include "core/model/host_fields.h"
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
 #include "core/report/date_text.h"
@@ -10,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 namespace quarry {
 namespace {
@@ -22,29 +25,21 @@ enum TopKey : int { kVersion, kCreatedAt, kRangeInput, kHosts, kLabels, kTopKeyC
 constexpr std::array<std::string_view, kTopKeyCount> kTopKeys{"version", "createdAt", "rangeInput",
                                                               "hosts", "labels"};
 
-enum Field : int {
-    kIp,
-    kHostname,
-    kMac,
-    kVendor,
-    kVendorStatus,
-    kRttMs,
-    kTtl,
-    kNetbiosName,
-    kWorkgroup,
-    kOpenPorts,
-    kServiceTitle,
-    kModel,
-    kBonjourName,
-    kServices,
-    kRole,
-    kStatus,
-    kFieldCount,
-};
-constexpr std::array<std::string_view, kFieldCount> kFields{
-    "ip",          "hostname",    "mac",       "vendor",    "vendorStatus", "rttMs",
-    "ttl",         "netbiosName", "workgroup", "openPorts", "serviceTitle", "model",
-    "bonjourName", "services",    "role",      "status"};
+constexpr std::size_t kIp = HostFields::savedIndexOf("ip");
+static_assert(kIp < HostFields::kCount);
+
+// A field's rank among a record's faults.
+int rank(std::size_t field) {
+    return static_cast<int>(field);
+}
+
+// An integer of the format's range, 64 bits.
+std::optional<std::int64_t> formatInteger(const json* scalar) {
+    if (!scalar)
+        return std::nullopt;
+    return JsonFields::integerIn(*scalar, std::numeric_limits<std::int64_t>::min(),
+                                 std::numeric_limits<std::int64_t>::max());
+}
 
 constexpr std::array kStatusCases{Host::Status::scanning, Host::Status::alive, Host::Status::dead};
 
@@ -146,8 +141,8 @@ void SnapshotDecoder::key(std::string& name) {
         }
         break;
     case Place::record:
-        m_field = indexOf(kFields, name);
-        if (m_field != kFieldCount)
+        m_field = HostFields::savedIndexOf(name);
+        if (m_field != HostFields::kCount)
             resetField();
         break;
     case Place::status:
@@ -185,10 +180,8 @@ SnapshotDecoder::Place SnapshotDecoder::take(const Value& value) {
         return takeHost(value);
     case Place::record:
         return takeField(value);
-    case Place::ports:
-        return takePort(value);
-    case Place::services:
-        return takeService(value);
+    case Place::list:
+        return takeElement(value);
     case Place::status:
         return takeStatusCase(value);
     case Place::labels:
@@ -253,153 +246,56 @@ SnapshotDecoder::Place SnapshotDecoder::takeTopLevel(const Value& value) {
 SnapshotDecoder::Place SnapshotDecoder::takeHost(const Value& value) {
     if (m_faults.has(kHosts))
         return Place::ignored;
+    m_recordIndex = m_snapshot.hosts.size();
     if (value.kind != json::value_t::object) {
         m_faults.set(kHosts, typeMismatch("object", value.kind, recordPath()));
         return Place::ignored;
     }
-    m_record = {};
+    if (m_snapshot.hosts.capacity() == 0) {
+        // A saved record takes a hundred bytes or more: room for every record of a full
+        // document at once, and for no more than a /16 whatever the text holds.
+        m_snapshot.hosts.reserve(std::min<std::size_t>(m_documentBytes / 128, 65'536));
+    }
+    m_snapshot.hosts.emplace_back().id = Uuid(); // a saved record has no identity
     m_seenIp = false;
     m_recordFaults.reset();
     return Place::record;
 }
 
 void SnapshotDecoder::resetField() {
-    ScanSnapshot::HostRecord& r = m_record;
-    m_recordFaults.clear(m_field);
-    switch (m_field) {
-    case kIp:
+    static const Host empty;
+    m_recordFaults.clear(rank(m_field));
+    if (m_field == kIp)
         m_seenIp = true;
-        r.ip.clear();
-        break;
-    case kHostname:
-        r.hostname.reset();
-        break;
-    case kMac:
-        r.mac.reset();
-        break;
-    case kVendor:
-        r.vendor.reset();
-        break;
-    case kVendorStatus:
-        r.vendorStatus.reset();
-        break;
-    case kRttMs:
-        r.rttMs.reset();
-        break;
-    case kTtl:
-        r.ttl.reset();
-        break;
-    case kNetbiosName:
-        r.netbiosName.reset();
-        break;
-    case kWorkgroup:
-        r.workgroup.reset();
-        break;
-    case kOpenPorts:
-        r.openPorts.clear();
-        break;
-    case kServiceTitle:
-        r.serviceTitle.reset();
-        break;
-    case kModel:
-        r.model.reset();
-        break;
-    case kBonjourName:
-        r.bonjourName.reset();
-        break;
-    case kServices:
-        r.services.clear();
-        break;
-    case kRole:
-        r.role.reset();
-        break;
-    case kStatus:
-        r.status = Host::Status::alive;
-        break;
-    default:
-        break;
-    }
+    HostFields::visit(m_field,
+                      [&](const auto& field) { record().*field.member = empty.*field.member; });
 }
 
 SnapshotDecoder::Place SnapshotDecoder::takeField(const Value& value) {
-    ScanSnapshot::HostRecord& r = m_record;
     // Every field but the address may be null, which leaves it absent.
     if (m_field != kIp && isNull(value.kind))
         return Place::ignored;
-    switch (m_field) {
-    case kIp:
-        if (!value.text) {
-            faultField(typeMismatch("string", value.kind, fieldPath()));
-            break;
-        }
-        r.ip = std::move(*value.text);
-        if (!IPv4::uint32(r.ip))
-            faultField({Kind::dataCorrupted, fieldPath(),
-                        L("\"" + r.ip + "\" n'est pas une adresse IPv4 valide",
-                          "\"" + r.ip + "\" is not a valid IPv4 address")});
-        break;
-    case kHostname:
-        return takeStringField(value, r.hostname);
-    case kMac:
-        return takeStringField(value, r.mac);
-    case kVendor:
-        return takeStringField(value, r.vendor);
-    case kNetbiosName:
-        return takeStringField(value, r.netbiosName);
-    case kWorkgroup:
-        return takeStringField(value, r.workgroup);
-    case kServiceTitle:
-        return takeStringField(value, r.serviceTitle);
-    case kModel:
-        return takeStringField(value, r.model);
-    case kBonjourName:
-        return takeStringField(value, r.bonjourName);
-    case kVendorStatus:
-        return takeCoded(value, r.vendorStatus);
-    case kRole:
-        return takeCoded(value, r.role);
-    case kRttMs:
-        if (!value.scalar || !value.scalar->is_number())
-            faultField(typeMismatch("number", value.kind, fieldPath()));
-        else if (const double rtt = value.scalar->get<double>(); !std::isfinite(rtt))
-            faultField({Kind::dataCorrupted, fieldPath(), JsonFields::notFinite()});
-        else
-            r.rttMs = rtt;
-        break;
-    case kTtl:
-        if (value.scalar) {
-            if (auto ttl =
-                    JsonFields::integerIn(*value.scalar, std::numeric_limits<std::int64_t>::min(),
-                                          std::numeric_limits<std::int64_t>::max())) {
-                r.ttl = *ttl;
-                break;
-            }
-        }
-        faultField(notAnInteger(value.kind, value.scalar, fieldPath()));
-        break;
-    case kOpenPorts:
-    case kServices:
-        if (value.kind == json::value_t::array) {
-            m_elementIndex = 0;
-            return m_field == kOpenPorts ? Place::ports : Place::services;
-        }
-        faultField(typeMismatch("array", value.kind, fieldPath()));
-        break;
-    case kStatus:
-        if (value.kind == json::value_t::object) {
-            m_statusCases = {};
-            return Place::status;
-        }
-        faultField(typeMismatch("object", value.kind, fieldPath()));
-        break;
-    default:
-        break;
+    Place place = Place::ignored;
+    HostFields::visit(m_field,
+                      [&](const auto& field) { place = takeValue(value, record().*field.member); });
+    return place;
+}
+
+SnapshotDecoder::Place SnapshotDecoder::takeValue(const Value& value, std::string& address) {
+    if (!value.text) {
+        faultField(typeMismatch("string", value.kind, fieldPath()));
+        return Place::ignored;
     }
+    address = std::move(*value.text);
+    if (!IPv4::uint32(address))
+        faultField({Kind::dataCorrupted, fieldPath(),
+                    L("\"" + address + "\" n'est pas une adresse IPv4 valide",
+                      "\"" + address + "\" is not a valid IPv4 address")});
     return Place::ignored;
 }
 
-SnapshotDecoder::Place SnapshotDecoder::takeStringField(const Value& value,
-                                                        std::optional<std::string>& out) {
+SnapshotDecoder::Place SnapshotDecoder::takeValue(const Value& value,
+                                                  std::optional<std::string>& out) {
     if (value.text)
         out = std::move(*value.text);
     else
@@ -407,11 +303,30 @@ SnapshotDecoder::Place SnapshotDecoder::takeStringField(const Value& value,
     return Place::ignored;
 }
 
-template <typename T>
-SnapshotDecoder::Place SnapshotDecoder::takeCoded(const Value& value, std::optional<T>& out) {
+SnapshotDecoder::Place SnapshotDecoder::takeValue(const Value& value, std::optional<double>& out) {
+    if (!value.scalar || !value.scalar->is_number())
+        faultField(typeMismatch("number", value.kind, fieldPath()));
+    else if (const double number = value.scalar->get<double>(); !std::isfinite(number))
+        faultField({Kind::dataCorrupted, fieldPath(), JsonFields::notFinite()});
+    else
+        out = number;
+    return Place::ignored;
+}
+
+SnapshotDecoder::Place SnapshotDecoder::takeValue(const Value& value, std::optional<int>& out) {
+    const auto number = formatInteger(value.scalar);
+    if (!number)
+        faultField(notAnInteger(value.kind, value.scalar, fieldPath()));
+    else if (std::in_range<int>(*number)) // beyond int it is no real one: left out
+        out = static_cast<int>(*number);
+    return Place::ignored;
+}
+
+template <typename Coded>
+SnapshotDecoder::Place SnapshotDecoder::takeValue(const Value& value, std::optional<Coded>& out) {
     if (!value.text) {
         faultField(typeMismatch("string", value.kind, fieldPath()));
-    } else if (auto coded = fromRawValue<T>(*value.text)) {
+    } else if (auto coded = fromRawValue<Coded>(*value.text)) {
         out = *coded;
     } else {
         faultField(unknownRawValue(*value.text, fieldPath()));
@@ -419,31 +334,52 @@ SnapshotDecoder::Place SnapshotDecoder::takeCoded(const Value& value, std::optio
     return Place::ignored;
 }
 
-SnapshotDecoder::Place SnapshotDecoder::takePort(const Value& value) {
-    if (m_recordFaults.has(kOpenPorts))
-        return Place::ignored;
-    const std::size_t index = m_elementIndex++;
-    if (value.scalar) {
-        if (auto port =
-                JsonFields::integerIn(*value.scalar, std::numeric_limits<std::int64_t>::min(),
-                                      std::numeric_limits<std::int64_t>::max())) {
-            m_record.openPorts.push_back(*port);
-            return Place::ignored;
-        }
+template <typename T>
+SnapshotDecoder::Place SnapshotDecoder::takeValue(const Value& value, std::vector<T>&) {
+    if (value.kind == json::value_t::array) {
+        m_elementIndex = 0;
+        return Place::list;
     }
-    faultField(notAnInteger(value.kind, value.scalar, JsonFields::indexPath(fieldPath(), index)));
+    faultField(typeMismatch("array", value.kind, fieldPath()));
     return Place::ignored;
 }
 
-SnapshotDecoder::Place SnapshotDecoder::takeService(const Value& value) {
-    if (m_recordFaults.has(kServices))
+SnapshotDecoder::Place SnapshotDecoder::takeValue(const Value& value, Host::Status&) {
+    if (value.kind == json::value_t::object) {
+        m_statusCases = {};
+        return Place::status;
+    }
+    faultField(typeMismatch("object", value.kind, fieldPath()));
+    return Place::ignored;
+}
+
+SnapshotDecoder::Place SnapshotDecoder::takeElement(const Value& value) {
+    if (m_recordFaults.has(rank(m_field)))
         return Place::ignored;
     const std::size_t index = m_elementIndex++;
+    HostFields::visit(m_field, [&](const auto& field) {
+        using Field = typename std::remove_cvref_t<decltype(field)>::Value;
+        if constexpr (HostFields::isList<Field>)
+            takeElement(value, record().*field.member, index);
+    });
+    return Place::ignored;
+}
+
+void SnapshotDecoder::takeElement(const Value& value, std::vector<int>& out, std::size_t index) {
+    const auto number = formatInteger(value.scalar);
+    if (!number)
+        faultField(
+            notAnInteger(value.kind, value.scalar, JsonFields::indexPath(fieldPath(), index)));
+    else if (std::in_range<int>(*number)) // beyond int it is no real port: left out
+        out.push_back(static_cast<int>(*number));
+}
+
+void SnapshotDecoder::takeElement(const Value& value, std::vector<std::string>& out,
+                                  std::size_t index) {
     if (value.text)
-        m_record.services.push_back(std::move(*value.text));
+        out.push_back(std::move(*value.text));
     else
         faultField(typeMismatch("string", value.kind, JsonFields::indexPath(fieldPath(), index)));
-    return Place::ignored;
 }
 
 SnapshotDecoder::Place SnapshotDecoder::takeStatusCase(const Value& value) {
@@ -479,16 +415,16 @@ void SnapshotDecoder::finishStatus() {
                                 JsonFields::keyPath(fieldPath(), rawValue(kStatusCases[index]))));
         return;
     }
-    m_record.status = kStatusCases[index];
+    record().status = kStatusCases[index];
 }
 
 void SnapshotDecoder::finishRecord() {
     if (!m_seenIp)
         m_recordFaults.set(kIp, keyNotFound(recordPath(), "ip"));
-    if (const DecodingError* fault = m_recordFaults.first())
+    if (const DecodingError* fault = m_recordFaults.first()) {
         m_faults.set(kHosts, *fault);
-    else
-        m_snapshot.hosts.push_back(std::move(m_record));
+        m_snapshot.hosts.pop_back();
+    }
 }
 
 void SnapshotDecoder::finishLabels() {
@@ -499,15 +435,15 @@ void SnapshotDecoder::finishLabels() {
 }
 
 void SnapshotDecoder::faultField(DecodingError error) {
-    m_recordFaults.set(m_field, std::move(error));
+    m_recordFaults.set(rank(m_field), std::move(error));
 }
 
 std::string SnapshotDecoder::recordPath() const {
-    return JsonFields::indexPath("hosts", m_snapshot.hosts.size());
+    return JsonFields::indexPath("hosts", m_recordIndex);
 }
 
 std::string SnapshotDecoder::fieldPath() const {
-    return JsonFields::keyPath(recordPath(), kFields[static_cast<std::size_t>(m_field)]);
+    return JsonFields::keyPath(recordPath(), HostFields::kKeys[m_field]);
 }
 
 } // namespace quarry

@@ -22,12 +22,16 @@ namespace quarry {
 // keys the last one counts, null leaves an optional field absent, keys the format does not name
 // are passed over, and of several faults the one reported is the one a reading in field order
 // (the top-level keys, then each record's fields) meets first, wherever it lies in the text.
-// Records after the first bad one are not read.
+// Records after the first bad one are not read. Each record is read in place into the
+// document's host list, field by field as HostFields describes them.
 //
 // Fed by bounded_json::parse, which refuses syntax errors and documents past its limits before
 // any fault found here counts.
 class SnapshotDecoder final : public bounded_json::Events {
 public:
+    // `documentBytes`, the length of the text, sizes the host list once.
+    explicit SnapshotDecoder(std::size_t documentBytes = 0) : m_documentBytes(documentBytes) {}
+
     void scalar(const nlohmann::json& value) override;
     void string(std::string& text) override;
     void key(std::string& name) override;
@@ -44,8 +48,7 @@ private:
         document,
         hosts,
         record,
-        ports,
-        services,
+        list, // the elements of a record's list field
         status,
         labels,
     };
@@ -76,10 +79,16 @@ private:
     Place takeTopLevel(const Value& value);
     Place takeHost(const Value& value);
     Place takeField(const Value& value);
-    Place takeStringField(const Value& value, std::optional<std::string>& out);
-    template <typename T> Place takeCoded(const Value& value, std::optional<T>& out);
-    Place takePort(const Value& value);
-    Place takeService(const Value& value);
+    Place takeValue(const Value& value, std::string& address);
+    Place takeValue(const Value& value, std::optional<std::string>& out);
+    Place takeValue(const Value& value, std::optional<double>& out);
+    Place takeValue(const Value& value, std::optional<int>& out);
+    template <typename Coded> Place takeValue(const Value& value, std::optional<Coded>& out);
+    template <typename T> Place takeValue(const Value& value, std::vector<T>& out);
+    Place takeValue(const Value& value, Host::Status& out);
+    Place takeElement(const Value& value);
+    void takeElement(const Value& value, std::vector<int>& out, std::size_t index);
+    void takeElement(const Value& value, std::vector<std::string>& out, std::size_t index);
     Place takeStatusCase(const Value& value);
     Place takeLabel(const Value& value);
     void finishRecord();
@@ -87,6 +96,7 @@ private:
     void finishLabels();
     void resetField();
     void faultField(DecodingError error);
+    Host& record() { return m_snapshot.hosts.back(); }
     std::string recordPath() const;
     std::string fieldPath() const;
 
@@ -99,9 +109,12 @@ private:
     std::optional<DecodingError> m_rootFault;
     Faults m_faults;
 
-    // The record being read (always the next of m_snapshot.hosts); its fields, in reading order.
-    ScanSnapshot::HostRecord m_record;
-    int m_field = 0;
+    std::size_t m_documentBytes;
+
+    // The record being read (the last of m_snapshot.hosts, at m_recordIndex) and its field, by
+    // position in HostFields::kAll, which is the order faults rank in.
+    std::size_t m_recordIndex = 0;
+    std::size_t m_field = 0;
     bool m_seenIp = false;
     Faults m_recordFaults;
     std::size_t m_elementIndex = 0; // within a list field

@@ -24,14 +24,13 @@ bool sameMac(const std::optional<std::string>& a, const std::optional<std::strin
     return parsed(a) == parsed(b);
 }
 
-bool samePorts(const std::vector<int>& now, std::vector<std::int64_t> before) {
-    std::vector<std::int64_t> a(now.begin(), now.end());
-    std::sort(a.begin(), a.end());
+bool samePorts(std::vector<int> now, std::vector<int> before) {
+    std::sort(now.begin(), now.end());
     std::sort(before.begin(), before.end());
-    return a == before;
+    return now == before;
 }
 
-std::vector<Field> changedFields(const Host& now, const ScanSnapshot::HostRecord& before) {
+std::vector<Field> changedFields(const Host& now, const Host& before) {
     std::vector<Field> fields;
     if (!sameText(now.hostname, before.hostname))
         fields.push_back(Field::hostname);
@@ -54,8 +53,8 @@ SnapshotDiff SnapshotDiff::compute(const std::vector<Host>& current, const ScanS
     for (const Host& h : current)
         if (h.status == Host::Status::alive)
             now[MACAddress::anchor(h.mac, h.ip)] = &h;
-    std::unordered_map<std::string, const ScanSnapshot::HostRecord*> before;
-    for (const ScanSnapshot::HostRecord& r : baseline.hosts)
+    std::unordered_map<std::string, const Host*> before;
+    for (const Host& r : baseline.hosts)
         if (r.status == Host::Status::alive)
             before[MACAddress::anchor(r.mac, r.ip)] = &r;
 
@@ -92,8 +91,8 @@ int SnapshotDiff::missingCount() const {
     return count(HostChange::Kind::missing);
 }
 
-std::vector<ScanSnapshot::HostRecord> SnapshotDiff::missingRecords() const {
-    std::vector<ScanSnapshot::HostRecord> records;
+std::vector<Host> SnapshotDiff::missingRecords() const {
+    std::vector<Host> records;
     for (const auto& [anchor, change] : m_changes)
         if (const auto* record = change.record())
             records.push_back(*record);

@@ -29,7 +29,7 @@ public:
     int modifiedCount() const;
     int missingCount() const;
     // The baseline records of the missing devices, in no defined order.
-    std::vector<ScanSnapshot::HostRecord> missingRecords() const;
+    std::vector<Host> missingRecords() const;
 
 private:
     int count(HostChange::Kind kind) const;

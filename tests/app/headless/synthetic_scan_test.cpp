@@ -129,7 +129,7 @@ TEST(SyntheticScan, BaselineDiffersByOneNewOneModifiedOneMissing) {
                                                "192.168.1.77", "192.168.1.102", "192.168.1.120",
                                                "192.168.1.130", "192.168.1.140", "192.168.1.88"}));
     const auto& nas = baseline.hosts[5];
-    EXPECT_EQ(nas.openPorts, (std::vector<std::int64_t>{22, 445}));
+    EXPECT_EQ(nas.openPorts, (std::vector<int>{22, 445}));
     EXPECT_TRUE(nas.services.empty());
     EXPECT_EQ(nas.serviceTitle, "DiskStation");
     EXPECT_EQ(nas.hostname, "nas-bureau.local");

@@ -39,7 +39,7 @@ void writeDocument(const fs::path& file, int count, const std::string& range = "
     document.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
     document.rangeInput = range;
     for (int i = 0; i < count; ++i) {
-        ScanSnapshot::HostRecord record;
+        Host record;
         record.ip = "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256);
         record.hostname = "host-" + std::to_string(i);
         document.hosts.push_back(std::move(record));
@@ -179,7 +179,7 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
     ScanSnapshot document;
     document.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
     document.rangeInput = "10.0.0.0/24";
-    document.hosts.push_back(ScanSnapshot::HostRecord(aliveHost("10.0.0.1")));
+    document.hosts.push_back(Host(aliveHost("10.0.0.1")));
     document.labels = {{"10.0.0.1", "Printer"},
                        {"10.0.0.2", std::string(1001, 'x')},
                        {"10.0.0.3", std::string(5000, 'x')}};

@@ -59,7 +59,7 @@ TEST_F(SavedScanFiles, RoundTripRestoresHostsAsSavedInformation) {
     EXPECT_EQ(read->createdAt, now);
     EXPECT_EQ(read->labels, made.labels);
 
-    const auto restored = SavedScan::restoredHosts(*read);
+    const auto restored = SavedScan::restoredHosts(read->hosts);
     ASSERT_EQ(restored.size(), 2u);
     for (std::size_t i = 0; i < restored.size(); ++i) {
         Host expected = hosts[i];

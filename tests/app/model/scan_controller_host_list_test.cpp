@@ -35,8 +35,8 @@ void settle() {
     }
 }
 
-ScanSnapshot::HostRecord record(const Host& host) {
-    return ScanSnapshot::HostRecord(host);
+Host record(const Host& host) {
+    return Host(host);
 }
 
 ScanSnapshot documentOf(const std::vector<Host>& hosts, LabelTable labels = {},

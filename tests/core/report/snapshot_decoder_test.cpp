@@ -257,8 +257,8 @@ TEST(SnapshotDecoder, NumbersAreReadAsTheFormatsIntegersOrRefusedWithTheirText) 
         R"("version":-0.0,)"));
     ASSERT_TRUE(read) << JsonFields::describe(read.error());
     EXPECT_EQ(read->version, 0);
-    EXPECT_EQ(read->hosts[0].ttl, INT64_MIN);
-    EXPECT_EQ(read->hosts[0].openPorts, (std::vector<std::int64_t>{22, -1}));
+    EXPECT_EQ(read->hosts[0].ttl, std::nullopt) << "read, and left out beyond int";
+    EXPECT_EQ(read->hosts[0].openPorts, (std::vector<int>{22, -1}));
     EXPECT_EQ(read->hosts[0].rttMs, 18446744073709551615.0);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono;
 using Field = HostChange::ChangedField;
-using Record = ScanSnapshot::HostRecord;
+using Record = Host;
 
 class SnapshotDiffTest : public ::testing::Test {
 protected:

@@ -26,7 +26,7 @@ namespace quarry {
 namespace {
 
 using namespace std::chrono;
-using Record = ScanSnapshot::HostRecord;
+using Record = Host;
 using Kind = DecodingError::Kind;
 
 class SnapshotIOTest : public ::testing::Test {
@@ -36,8 +36,10 @@ protected:
 
 const sys_seconds kSaved = sys_days{2026y / 10 / 14} + 17h + 46min + 40s;
 
+// As saved records are: without identity.
 Record record(std::string ip) {
     Record r;
+    r.id = Uuid();
     r.ip = std::move(ip);
     return r;
 }
@@ -82,10 +84,10 @@ std::vector<Record> fourteenRecords() {
             r.hostname = "line\nbreak\ttab\u0001";
             r.ttl = 0;
             if (i == 10)
-                r.ttl = std::int64_t{1} << 40; // the format's Int is 64-bit
+                r.ttl = std::numeric_limits<int>::max();
             break;
         case 4:
-            r.openPorts = {65535, 1, std::numeric_limits<std::int64_t>::max()};
+            r.openPorts = {65535, 1, std::numeric_limits<int>::max()};
             r.services = {};
             break;
         case 5:
@@ -377,44 +379,15 @@ TEST_F(SnapshotIOTest, AStoppedDecodingEndsWithoutADocument) {
     EXPECT_FALSE(SnapshotIO::decode(bytes, stop.get_token()));
 }
 
-TEST_F(SnapshotIOTest, RecordsConvertToAndFromHosts) {
-    Host h;
-    h.ip = "10.0.0.2";
-    h.hostname = "nas";
-    h.mac = "aa:bb:cc:dd:ee:ff";
-    h.vendorStatus = VendorStatus::matched;
-    h.vendor = "Acme";
-    h.rttMs = 2.5;
-    h.ttl = 64;
-    h.netbiosName = "NAS";
-    h.workgroup = "WG";
-    h.openPorts = {22, 445};
-    h.serviceTitle = "SSH-2.0-OpenSSH";
-    h.model = "DS920+";
-    h.bonjourName = "nas";
-    h.services = {"SMB"};
-    h.discoveredBy = Host::Discovery::icmp;
-    h.role = Host::Role::gateway;
-    h.status = Host::Status::dead;
-
-    Record r(h);
-    Host back = r.host();
-    EXPECT_NE(back.id, h.id);
-    EXPECT_EQ(back.discoveredBy, std::nullopt);
-    Host expected = h;
-    expected.id = back.id;
-    expected.discoveredBy = std::nullopt;
-    EXPECT_EQ(back, expected);
-    EXPECT_EQ(r.host(VendorStatus::historical).vendorStatus, VendorStatus::historical);
-    EXPECT_EQ(Record(back), r);
-    EXPECT_EQ(std::hash<Record>{}(Record(back)), std::hash<Record>{}(r));
-
-    // A record may hold what no host can: a TTL or port beyond int is left out.
-    Record wide = r;
-    wide.ttl = std::int64_t{1} << 40;
-    wide.openPorts = {22, std::int64_t{1} << 40};
-    EXPECT_EQ(wide.host().ttl, std::nullopt);
-    EXPECT_EQ(wide.host().openPorts, std::vector<int>{22});
+// The format's integers are 64-bit; a host holds no TTL or port beyond int, so those are read
+// and left out, as a reopened scan always showed them.
+TEST_F(SnapshotIOTest, ATtlOrPortBeyondIntIsReadAndLeftOut) {
+    const auto read = SnapshotIO::decode(
+        document(R"([{"ip":"10.0.0.1","ttl":1099511627776,"openPorts":[22,1099511627776,-1]}])"));
+    ASSERT_TRUE(read) << JsonFields::describe(read.error());
+    ASSERT_EQ(read->hosts.size(), 1u);
+    EXPECT_EQ(read->hosts[0].ttl, std::nullopt);
+    EXPECT_EQ(read->hosts[0].openPorts, (std::vector<int>{22, -1}));
 }
 
 TEST(DateText, ReadsOnlyTheInternetDateTimeForm) {

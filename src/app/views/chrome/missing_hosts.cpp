@@ -10,8 +10,7 @@ namespace {
 constexpr std::size_t kShownRecords = 12;
 }
 
-std::vector<ScanSnapshot::HostRecord>
-missingHostsToShow(std::vector<ScanSnapshot::HostRecord> missing) {
+std::vector<Host> missingHostsToShow(std::vector<Host> missing) {
     std::stable_sort(missing.begin(), missing.end(), [](const auto& left, const auto& right) {
         return IPv4::uint32(left.ip).value_or(0) < IPv4::uint32(right.ip).value_or(0);
     });
@@ -21,7 +20,7 @@ missingHostsToShow(std::vector<ScanSnapshot::HostRecord> missing) {
     return missing;
 }
 
-std::string missingHostDescriptor(const ScanSnapshot::HostRecord& record) {
+std::string missingHostDescriptor(const Host& record) {
     if (record.hostname) {
         return *record.hostname;
     }

@@ -9,11 +9,10 @@ namespace quarry {
 
 // The baseline records the comparison popover lists: by numeric address (an address that does
 // not read counts as 0), equal ones in their given order, at most the first twelve.
-std::vector<ScanSnapshot::HostRecord>
-missingHostsToShow(std::vector<ScanSnapshot::HostRecord> missing);
+std::vector<Host> missingHostsToShow(std::vector<Host> missing);
 
 // What stands beside a missing record's address: its host name, else its vendor, else its MAC,
 // else nothing.
-std::string missingHostDescriptor(const ScanSnapshot::HostRecord& record);
+std::string missingHostDescriptor(const Host& record);
 
 } // namespace quarry

@@ -1,6 +1,9 @@
 #include "app/views/controls/shown_host.h"
 
 #include "app/views/controls/outside_text.h"
+#include "core/model/host_fields.h"
+
+#include <type_traits>
 
 namespace quarry {
 
@@ -19,23 +22,16 @@ std::optional<std::string> cut(const std::optional<std::string>& text) {
 Host shownHost(const Host& host) {
     Host shown;
     shown.id = host.id;
-    shown.ip = host.ip;
-    shown.hostname = cut(host.hostname);
-    shown.mac = host.mac;
-    shown.vendorStatus = host.vendorStatus;
-    shown.vendor = cut(host.vendor);
-    shown.rttMs = host.rttMs;
-    shown.ttl = host.ttl;
-    shown.netbiosName = cut(host.netbiosName);
-    shown.workgroup = cut(host.workgroup);
-    shown.openPorts = host.openPorts;
-    shown.serviceTitle = cut(host.serviceTitle);
-    shown.model = cut(host.model);
-    shown.bonjourName = cut(host.bonjourName);
-    shown.services = host.services;
-    shown.discoveredBy = host.discoveredBy;
-    shown.role = host.role;
-    shown.status = host.status;
+    HostFields::forEach([&](const auto& field) {
+        using Value = typename std::remove_cvref_t<decltype(field)>::Value;
+        if constexpr (std::is_same_v<Value, std::optional<std::string>>) {
+            if (field.cutWhenShown()) {
+                shown.*field.member = cut(host.*field.member);
+                return;
+            }
+        }
+        shown.*field.member = host.*field.member;
+    });
     return shown;
 }
 

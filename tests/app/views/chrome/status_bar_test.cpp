@@ -60,7 +60,7 @@ protected:
         ScanSnapshot snapshot;
         snapshot.createdAt = std::chrono::sys_seconds(std::chrono::seconds(1'700'000'000));
         for (const char* ip : {"10.0.0.1", "10.0.0.50", "10.0.0.9"}) {
-            ScanSnapshot::HostRecord record(aliveHost(ip));
+            Host record(aliveHost(ip));
             record.hostname = std::string("old-") + ip;
             snapshot.hosts.push_back(record);
         }
@@ -265,24 +265,23 @@ TEST_F(StatusBarTest, ComparisonPopoverListsMissingHostsByAddress) {
     finishedRun(1);
     ScanSnapshot snapshot;
     snapshot.createdAt = std::chrono::sys_seconds(std::chrono::seconds(1'700'000'000));
-    const std::vector<std::pair<const char*, std::function<void(ScanSnapshot::HostRecord&)>>>
-        records{
-            {"10.0.0.20",
-             [](auto& r) {
-                 r.hostname = "nas";
-                 r.vendor = "Synology";
-             }},
-            {"10.0.0.3",
-             [](auto& r) {
-                 r.vendor = "<b>Acme</b>";
-                 r.mac = "aa:bb:cc:00:00:01";
-             }},
-            {"9.255.255.1", [](auto& r) { r.mac = "aa:bb:cc:00:00:02"; }},
-            {"10.0.0.9", [](auto&) {}},
-            {"not an address", [](auto&) {}},
-        };
+    const std::vector<std::pair<const char*, std::function<void(Host&)>>> records{
+        {"10.0.0.20",
+         [](auto& r) {
+             r.hostname = "nas";
+             r.vendor = "Synology";
+         }},
+        {"10.0.0.3",
+         [](auto& r) {
+             r.vendor = "<b>Acme</b>";
+             r.mac = "aa:bb:cc:00:00:01";
+         }},
+        {"9.255.255.1", [](auto& r) { r.mac = "aa:bb:cc:00:00:02"; }},
+        {"10.0.0.9", [](auto&) {}},
+        {"not an address", [](auto&) {}},
+    };
     for (const auto& [ip, fill] : records) {
-        ScanSnapshot::HostRecord record(aliveHost(ip));
+        Host record(aliveHost(ip));
         fill(record);
         snapshot.hosts.push_back(record);
     }

@@ -141,7 +141,7 @@ TEST_P(MainWindowPictures, WhileASavedScanIsRead) {
     ScanSnapshot document;
     document.rangeInput = "192.168.1.0/24";
     for (int i = 0; i < 20'000; ++i) {
-        ScanSnapshot::HostRecord record;
+        Host record;
         record.ip = "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256);
         document.hosts.push_back(record);
     }
