@@ -112,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.toggleSort(key);
         (void)scan.filteredHosts();
     }
-    model.setShowDeadHosts(true);
+    scan.chooseShowDeadHosts(true);
     scan.setSearchQuery(size > 0 ? std::string(1, static_cast<char>(data[0])) : "1");
     (void)scan.filteredHosts();
     scan.setSearchQuery({});

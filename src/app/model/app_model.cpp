@@ -34,7 +34,7 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     m_language = Localization::current();
 
     readPreferences();
-    handSettingsToController();
+    m_scan->usePreferences(m_defaults);
     connectStatusSources();
     listenToPreferenceFailures();
     connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
@@ -106,16 +106,6 @@ std::optional<std::int64_t> AppModel::buildNumber(const std::optional<std::strin
 void AppModel::readPreferences() {
     m_showSidebar = m_defaults->boolean(sidebarKey).value_or(true);
     m_showInspector = m_defaults->boolean(inspectorKey).value_or(true);
-    m_defaultProfile = fromRawValue<ScanProfile>(m_defaults->string(profileKey).value_or(""))
-                           .value_or(ScanProfile::standard);
-}
-
-void AppModel::handSettingsToController() {
-    m_scan->setProfile(m_defaultProfile);
-    m_scan->setRescanInterval(
-        fromRawValue<RescanInterval>(m_defaults->string(rescanKey).value_or(""))
-            .value_or(RescanInterval::off));
-    m_scan->setShowDeadHosts(m_defaults->booleanReading(showDeadKey).value_or(false));
 }
 
 void AppModel::startServices(const std::vector<std::string>& arguments,
@@ -266,30 +256,7 @@ void AppModel::toggleSort(SortKey key) {
     setSortChoice(m_sortChoice.toggled(key));
 }
 
-// --- Preferences handed to the controller --------------------------------------------------
-
-void AppModel::setDefaultProfile(ScanProfile profile) {
-    const bool changed = profile != m_defaultProfile;
-    m_defaultProfile = profile;
-    m_defaults->setString(profileKey, std::string(rawValue(profile)));
-    // A running scan keeps its profile; the next one copies defaultProfile anyway.
-    if (!m_scan->state().isScanning()) {
-        m_scan->setProfile(profile);
-    }
-    if (changed) {
-        emit defaultProfileChanged();
-    }
-}
-
-void AppModel::setRescanInterval(RescanInterval interval) {
-    m_defaults->setString(rescanKey, std::string(rawValue(interval)));
-    m_scan->setRescanInterval(interval);
-}
-
-void AppModel::setShowDeadHosts(bool shown) {
-    m_defaults->setBoolean(showDeadKey, shown);
-    m_scan->setShowDeadHosts(shown);
-}
+// --- Language ------------------------------------------------------------------------------
 
 void AppModel::setLanguage(AppLanguage language) {
     Localization::set(language, *m_defaults, true);

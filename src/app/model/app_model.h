@@ -46,10 +46,10 @@ struct Host;
 struct NetworkInterfaceInfo;
 
 // The one model of the main window: which panels, sheets and popovers are open, the alert to
-// show, the persisted preferences, the inputs of the sheets, the status line and the sort
-// choice of the device list. It owns the scan controller, the Bonjour browser, the inspector's
-// ping monitor and the updater, and carries out what the user does to the selection, to
-// documents and to devices. Main thread only.
+// show, the window's persisted preferences, the inputs of the sheets, the status line and the
+// sort choice of the device list. It owns the scan controller (which keeps the preferences the
+// scan follows), the Bonjour browser, the inspector's ping monitor and the updater, and carries
+// out what the user does to the selection, to documents and to devices. Main thread only.
 //
 // Built with services off (headless modes, tests), it starts nothing that reaches the network:
 // no subnet detection, no Bonjour browsing, no update check, no vendor-registry preload.
@@ -87,9 +87,6 @@ public:
     // Preference keys, shared with the command line's store.
     static constexpr std::string_view sidebarKey = "quarrymap.sidebar";
     static constexpr std::string_view inspectorKey = "quarrymap.inspector";
-    static constexpr std::string_view profileKey = "quarrymap.profile";
-    static constexpr std::string_view rescanKey = "quarrymap.rescan";
-    static constexpr std::string_view showDeadKey = "quarrymap.showDead";
 
     static constexpr std::string_view releaseRepository = "tallowfen/Quarrymap";
     static constexpr std::string_view bundleIdentifier = app_bundle::identifier;
@@ -181,16 +178,7 @@ public:
     // A click on a column header: the active column flips, another starts ascending.
     void toggleSort(SortKey key);
 
-    // --- Preferences handed to the controller ----------------------------------------------
-    // The user's choice of profile, which the profile controls show. The controller's own
-    // profile is the one of its current or next run: a running scan, and the automatic rescans
-    // that follow it, keep theirs until the next start copies this one.
-    ScanProfile defaultProfile() const { return m_defaultProfile; }
-    // Stores the preference; the controller takes the profile unless a scan is running. The
-    // rescan interval and unresponsive hosts are the controller's: read and follow them there.
-    void setDefaultProfile(ScanProfile profile);
-    void setRescanInterval(RescanInterval interval);
-    void setShowDeadHosts(bool shown);
+    // --- Language ---------------------------------------------------------------------------
     AppLanguage language() const { return m_language; }
     // Changes the language of the whole process and stores it.
     void setLanguage(AppLanguage language);
@@ -289,7 +277,6 @@ signals:
     void exportVisibleOnlyChanged();
     void subnetInputChanged();
     void sortChoiceChanged();
-    void defaultProfileChanged();
     void languageChanged();
     void statusFlashChanged();
     void statusMessageChanged();
@@ -299,7 +286,6 @@ signals:
 
 private:
     void readPreferences();
-    void handSettingsToController();
     void startServices(const std::vector<std::string>& arguments, const Environment& environment);
     void connectStatusSources();
     // Failures of the preferences file become alerts, one at a time, worded when shown.
@@ -347,7 +333,6 @@ private:
     std::optional<std::string> m_statusFlash;
     std::unique_ptr<TimerHandle> m_flashTimer;
     SortChoice m_sortChoice;
-    ScanProfile m_defaultProfile = ScanProfile::standard;
     AppLanguage m_language = AppLanguage::system;
     std::unique_ptr<BonjourSync> m_bonjourSync;
 

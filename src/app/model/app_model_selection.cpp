@@ -8,7 +8,7 @@
 namespace quarry {
 
 void AppModel::startScan() {
-    m_scan->setProfile(m_defaultProfile);
+    m_scan->setProfile(m_scan->defaultProfile());
     m_scan->start();
     // The user's latest request wins over a file still being read.
     if (m_scan->state().isScanning()) {

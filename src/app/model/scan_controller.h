@@ -4,6 +4,7 @@
 #include "app/model/host_sort_order.h"
 #include "app/model/imported_targets.h"
 #include "app/model/saved_scan.h"
+#include "app/model/setting.h"
 #include "app/model/shown_host_list.h"
 #include "app/model/unanswered_addresses.h"
 #include "app/platform/clock.h"
@@ -156,6 +157,24 @@ public:
         return m_nextRescanAt;
     }
 
+    // --- Preferences (scan_controller_preferences.cpp) -------------------------------------
+    // The user's choices the scan follows, where the preferences store keeps them.
+    static constexpr auto profileSetting = wordSetting("quarrymap.profile", ScanProfile::standard);
+    static constexpr auto rescanSetting = wordSetting("quarrymap.rescan", RescanInterval::off);
+    static constexpr auto showDeadSetting = booleanReadingSetting("quarrymap.showDead", false);
+    // Follows what `store` holds now, and writes the choices below there from now on. Without
+    // it they are followed and written nowhere.
+    void usePreferences(std::shared_ptr<PreferencesStore> store);
+    // The user's choice of profile, which the profile controls show; profile() is the one of
+    // the current or next run, which a running scan and its automatic rescans keep until the
+    // next start copies this one.
+    ScanProfile defaultProfile() const { return m_defaultProfile; }
+    // Each stores the choice, also when unchanged, and follows it; the profile becomes the next
+    // run's unless a scan is running. Setters above follow a value without storing it.
+    void chooseProfile(ScanProfile profile);
+    void chooseRescanInterval(RescanInterval interval);
+    void chooseShowDeadHosts(bool shown);
+
     // --- Hosts and selection ---------------------------------------------------------------
     // In the order in which each address first reported. Addresses a run reported only as
     // unanswered (a bare `dead` record) are kept aside while the list hides them: they follow
@@ -306,6 +325,7 @@ signals:
     void canStartChanged();
     void rangeInputChanged();
     void profileChanged();
+    void defaultProfileChanged();
     void importedTargetsChanged();
     void rescanIntervalChanged();
     void nextRescanAtChanged();
@@ -478,6 +498,8 @@ private:
     ScanProfile m_profile = ScanProfile::standard;
     std::optional<ImportedTargets> m_importedTargets;
     RescanInterval m_rescanInterval = RescanInterval::off;
+    ScanProfile m_defaultProfile = profileSetting.fallback;
+    std::shared_ptr<PreferencesStore> m_preferences;
     std::set<Uuid> m_selection;
     std::vector<Host> m_hosts;
     std::unordered_map<std::string, int> m_indexByIP;

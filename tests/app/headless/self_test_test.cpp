@@ -1,6 +1,7 @@
 #include "app/headless/self_test.h"
 
 #include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"
 #include "core/probes/oui_lookup.h"
@@ -65,7 +66,7 @@ TEST_F(SelfTestRun, StopsAtTheFirstFailedCheckWithItsText) {
         {"no ICMP socket", [](auto& e, auto&) { e.pinger = [] { return nullptr; }; },
          "Socket ICMP refusé"},
         {"unresponsive hosts shown",
-         [](auto&, auto& s) { s.setBoolean(AppModel::showDeadKey, true); },
+         [](auto&, auto& s) { s.setBoolean(ScanController::showDeadSetting.key, true); },
          "Lignes visibles : 12, lu 14"},
         {"nothing drawn",
          [](auto& e, auto&) { e.renderWindow = [](AppModel&, int, int) { return std::nullopt; }; },

@@ -171,7 +171,7 @@ TEST_F(SyntheticScanLoad, ShowsAFinishedScanWithTheStudioSelectedAndTheCompariso
     EXPECT_NE(model().statusMessage().find("12 devices"), std::string::npos)
         << model().statusMessage();
     // Showing unresponsive addresses lists the two dead hosts too.
-    model().setShowDeadHosts(true);
+    model().scan().chooseShowDeadHosts(true);
     EXPECT_EQ(controller().filteredHosts().size(), 14u);
 }
 

@@ -548,7 +548,7 @@ TEST_F(AppModelDocumentsTest, ImportCountsAreGroupedInBothLanguages) {
 
 TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
     twoHostsAndOneSilent();
-    model().setShowDeadHosts(true);
+    model().scan().chooseShowDeadHosts(true);
     controller().setSearchQuery("nas");
     const auto visible = model().exportRows(true);
     ASSERT_EQ(visible.size(), 1u);

@@ -74,8 +74,8 @@ TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
         AppModel model(stored, false, AppModel::headlessParts());
         EXPECT_EQ(model.showSidebar(), c.sidebar);
         EXPECT_EQ(model.showInspector(), c.inspector);
-        // Handed to the controller; reading wrote nothing back.
-        EXPECT_EQ(model.defaultProfile(), c.profile);
+        // The scan's are the controller's; reading wrote nothing back.
+        EXPECT_EQ(model.scan().defaultProfile(), c.profile);
         EXPECT_EQ(model.scan().profile(), c.profile);
         EXPECT_EQ(model.scan().rescanInterval(), c.rescan);
         EXPECT_EQ(model.scan().showDeadHosts(), c.showDead);
@@ -101,9 +101,9 @@ TEST_F(AppModelTest, EveryAssignmentWritesItsPreferenceAlsoWhenUnchanged) {
     auto& m = model();
     m.setShowSidebar(true);
     m.setShowInspector(true);
-    m.setDefaultProfile(ScanProfile::standard);
-    m.setRescanInterval(RescanInterval::off);
-    m.setShowDeadHosts(false);
+    m.scan().chooseProfile(ScanProfile::standard);
+    m.scan().chooseRescanInterval(RescanInterval::off);
+    m.scan().chooseShowDeadHosts(false);
     EXPECT_EQ(store->boolean("quarrymap.sidebar"), true);
     EXPECT_EQ(store->boolean("quarrymap.inspector"), true);
     EXPECT_EQ(store->string("quarrymap.profile"), "standard");
@@ -150,12 +150,12 @@ TEST_F(AppModelTest, PreferenceFailuresAreAlertsOneAtATimeInTheCurrentLanguage) 
 // The automatic rescan starts the controller directly, so it keeps the run's profile too;
 // only the user's next start takes the new one.
 TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {
-    model().setRescanInterval(RescanInterval::m1);
+    model().scan().chooseRescanInterval(RescanInterval::m1);
     startRun();
     ASSERT_TRUE(controller().state().isScanning());
-    model().setDefaultProfile(ScanProfile::deep);
+    model().scan().chooseProfile(ScanProfile::deep);
     EXPECT_EQ(store->string("quarrymap.profile"), "deep");
-    EXPECT_EQ(model().defaultProfile(), ScanProfile::deep);
+    EXPECT_EQ(model().scan().defaultProfile(), ScanProfile::deep);
     EXPECT_EQ(controller().profile(), ScanProfile::standard);
 
     endRun();

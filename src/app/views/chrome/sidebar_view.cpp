@@ -115,7 +115,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
         {localized("Type identifié", "Identified type"), "sparkles",
          [&scan](bool on) { scan.setFilterIdentifiedDevice(on); }},
         {localized("Adresses sans réponse", "Unresponsive addresses"), "circle.dotted",
-         [this](bool on) { m_model.setShowDeadHosts(on); }},
+         [&scan](bool on) { scan.chooseShowDeadHosts(on); }},
     };
     for (const Filter& filter : rows) {
         auto* toggle = new FilterToggle(filter.title, filter.symbol);

@@ -118,7 +118,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     m_stopDot->hide();
 
     connect(m_profilePicker, &ProfilePicker::chosen, this,
-            [this](ScanProfile profile) { m_model.setDefaultProfile(profile); });
+            [this](ScanProfile profile) { m_model.scan().chooseProfile(profile); });
 
     m_toolsButton->setHelpText(
         localized("Outils : import, sous-réseau, ports, Wake-on-LAN, rescan",
@@ -163,8 +163,8 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
             [this] { m_sidebarToggle->setActive(m_model.showSidebar()); });
     connect(&m_model, &AppModel::showInspectorChanged, this,
             [this] { m_inspectorToggle->setActive(m_model.showInspector()); });
-    connect(&m_model, &AppModel::defaultProfileChanged, this,
-            [this] { m_profilePicker->setProfile(m_model.defaultProfile()); });
+    connect(&scan, &ScanController::defaultProfileChanged, this,
+            [this] { m_profilePicker->setProfile(m_model.scan().defaultProfile()); });
     connect(&m_model, &AppModel::searchFocusRequested, this,
             [this] { m_searchField->takeFocus(); });
     connect(&m_model, &AppModel::rangeEditCommitRequested, m_rangeField, &CommitField::commit);
@@ -178,7 +178,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
 
     m_sidebarToggle->setActive(m_model.showSidebar());
     m_inspectorToggle->setActive(m_model.showInspector());
-    m_profilePicker->setProfile(m_model.defaultProfile());
+    m_profilePicker->setProfile(scan.defaultProfile());
     m_searchField->setText(qtext(scan.searchQuery()));
     followRange();
     followImportedTargets();
@@ -258,7 +258,7 @@ void TopBar::buildToolsMenu() {
         entry->setChecked(interval == m_model.scan().rescanInterval());
         choices->addAction(entry);
         connect(entry, &QAction::triggered, this,
-                [this, interval] { m_model.setRescanInterval(interval); });
+                [this, interval] { m_model.scan().chooseRescanInterval(interval); });
     }
 }
 

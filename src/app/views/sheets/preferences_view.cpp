@@ -73,10 +73,10 @@ PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
     rebuild();
 
     for (auto signal :
-         {&ScanController::rescanIntervalChanged, &ScanController::showDeadHostsChanged}) {
+         {&ScanController::defaultProfileChanged, &ScanController::rescanIntervalChanged,
+          &ScanController::showDeadHostsChanged}) {
         connect(&model.scan(), signal, this, &PreferencesView::sync);
     }
-    connect(&model, &AppModel::defaultProfileChanged, this, &PreferencesView::sync);
     connect(&model, &AppModel::showSidebarChanged, this, &PreferencesView::sync);
     connect(&model, &AppModel::showInspectorChanged, this, &PreferencesView::sync);
     connect(&model.updater(), &KettleUpdater::autoCheckOnLaunchChanged, this,
@@ -111,15 +111,16 @@ QWidget* PreferencesView::makeContent() {
     scan->addWidget(new SectionHeader(QStringLiteral("Scan")));
     m_profile = picker<ScanProfile>();
     connect(m_profile, &QComboBox::activated, this,
-            [this](int index) { m_model.setDefaultProfile(caseAt<ScanProfile>(index)); });
+            [this](int index) { m_model.scan().chooseProfile(caseAt<ScanProfile>(index)); });
     scan->addWidget(
         new FieldRow(localized("Profil par défaut", "Default profile"), kLabelColumn, m_profile));
     m_description = wrappingLabel({}, uiFont(10.5), toQColor(Theme::textFaint));
     m_description->setContentsMargins(kLabelColumn + 8, 0, 0, 0);
     scan->addWidget(m_description);
     m_rescan = picker<RescanInterval>();
-    connect(m_rescan, &QComboBox::activated, this,
-            [this](int index) { m_model.setRescanInterval(caseAt<RescanInterval>(index)); });
+    connect(m_rescan, &QComboBox::activated, this, [this](int index) {
+        m_model.scan().chooseRescanInterval(caseAt<RescanInterval>(index));
+    });
     scan->addWidget(
         new FieldRow(localized("Rescan automatique", "Auto-rescan"), kLabelColumn, m_rescan));
     stack->addLayout(scan);
@@ -136,7 +137,7 @@ QWidget* PreferencesView::makeContent() {
     m_deadHosts =
         toggle(localized("Afficher les adresses sans réponse", "Show non-responding addresses"));
     connect(m_deadHosts, &QCheckBox::toggled, this,
-            [this](bool on) { m_model.setShowDeadHosts(on); });
+            [this](bool on) { m_model.scan().chooseShowDeadHosts(on); });
     m_sidebar = toggle(localized("Barre latérale", "Sidebar"));
     connect(m_sidebar, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowSidebar(on); });
     m_inspector = toggle(localized("Fiche de l'appareil", "Device Inspector"));
@@ -196,8 +197,8 @@ void PreferencesView::sync() {
     const QSignalBlocker inspector(m_inspector);
     const QSignalBlocker launch(m_launchCheck);
     const ScanController& scan = m_model.scan();
-    m_profile->setCurrentIndex(indexOf(m_model.defaultProfile()));
-    m_description->setText(QString::fromStdString(description(m_model.defaultProfile())));
+    m_profile->setCurrentIndex(indexOf(scan.defaultProfile()));
+    m_description->setText(QString::fromStdString(description(scan.defaultProfile())));
     m_rescan->setCurrentIndex(indexOf(scan.rescanInterval()));
     m_language->setCurrentIndex(indexOf(m_model.language()));
     m_deadHosts->setChecked(scan.showDeadHosts());

@@ -166,7 +166,7 @@ void MenuCommands::makeActions(QWidget* window) {
     make(C::showUnresponsive, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D))->setCheckable(true);
     on(C::toggleSidebar, [&model] { model.setShowSidebar(!model.showSidebar()); });
     on(C::toggleInspector, [&model] { model.toggleInspector(); });
-    on(C::showUnresponsive, [&model](bool checked) { model.setShowDeadHosts(checked); });
+    on(C::showUnresponsive, [&model](bool checked) { model.scan().chooseShowDeadHosts(checked); });
 
     m_profileMenu = new QMenu(window);
     const auto profiles = allCases<ScanProfile>();
@@ -176,7 +176,7 @@ void MenuCommands::makeActions(QWidget* window) {
         action->setShortcut(ctrl(Qt::Key_1 + static_cast<int>(i)));
         m_profileActions[profile] = action;
         connect(action, &QAction::triggered, this,
-                [&model, profile] { model.setDefaultProfile(profile); });
+                [&model, profile] { model.scan().chooseProfile(profile); });
     }
     m_rescanMenu = new QMenu(window);
     m_rescanGroup = new QActionGroup(this);
@@ -186,7 +186,7 @@ void MenuCommands::makeActions(QWidget* window) {
         m_rescanGroup->addAction(action);
         m_rescanActions[interval] = action;
         connect(action, &QAction::triggered, this,
-                [&model, interval] { model.setRescanInterval(interval); });
+                [&model, interval] { model.scan().chooseRescanInterval(interval); });
     }
 
     make(C::help, QKeySequence(Qt::CTRL | Qt::Key_Question));
@@ -288,7 +288,8 @@ void MenuCommands::connectModel() {
     for (auto signal :
          {&ScanController::canStartChanged, &ScanController::selectionChanged,
           &ScanController::diffBaselineChanged, &ScanController::portScanInProgressChanged,
-          &ScanController::showDeadHostsChanged, &ScanController::rescanIntervalChanged}) {
+          &ScanController::showDeadHostsChanged, &ScanController::rescanIntervalChanged,
+          &ScanController::defaultProfileChanged}) {
         connect(&scan, signal, this, &MenuCommands::refresh);
     }
     // A run changes its counts at every event and its hosts at every batch; the menus change
@@ -303,8 +304,7 @@ void MenuCommands::connectModel() {
             refresh();
         }
     });
-    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged,
-                        &AppModel::defaultProfileChanged}) {
+    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged}) {
         connect(&m_model, signal, this, &MenuCommands::refresh);
     }
     connect(&m_model, &AppModel::languageChanged, this, [this] {
@@ -416,7 +416,7 @@ void MenuCommands::refresh() {
                                           : qtext(L("Afficher la fiche", "Show Inspector")));
     m_actions.at(C::showUnresponsive)->setChecked(scan.showDeadHosts());
     for (auto& [profile, action] : m_profileActions) {
-        const auto prefix = profile == m_model.defaultProfile() ? QStringLiteral("✓ ") : QString();
+        const auto prefix = profile == scan.defaultProfile() ? QStringLiteral("✓ ") : QString();
         action->setText(prefix + qtext(label(profile)));
     }
     m_rescanActions.at(scan.rescanInterval())->setChecked(true);

@@ -174,7 +174,7 @@ TEST_F(SidebarTest, FilterRowsSwitchTheirFlagsAlsoWhileScanning) {
     EXPECT_TRUE(controller().filterHasVendor());
     EXPECT_TRUE(controller().filterIdentifiedDevice());
     EXPECT_TRUE(model().scan().showDeadHosts());
-    EXPECT_EQ(store->value(AppModel::showDeadKey), nlohmann::json(true));
+    EXPECT_EQ(store->value(ScanController::showDeadSetting.key), nlohmann::json(true));
     rows[0]->click();
     EXPECT_FALSE(controller().filterHasOpenPorts());
     EXPECT_FALSE(rows[0]->isOn());

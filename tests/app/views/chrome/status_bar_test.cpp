@@ -100,7 +100,7 @@ TEST_F(StatusBarTest, SummaryForModelStates) {
         {"dead shown under a filter",
          [this] {
              finishedRun(2, 2);
-             model().setShowDeadHosts(true);
+             model().scan().chooseShowDeadHosts(true);
              controller().setSearchQuery("10.0.0");
          },
          "4/2 devices \u00B7 20 addresses \u00B7 4.2 s",
@@ -139,7 +139,7 @@ TEST_F(StatusBarTest, SummaryForModelStates) {
         }
         controller().setSearchQuery("");
         controller().setSelection({});
-        model().setShowDeadHosts(false);
+        model().scan().chooseShowDeadHosts(false);
     }
 }
 
@@ -165,7 +165,7 @@ TEST_F(StatusBarTest, CountdownUsesTheLanguageSeparatorNeverTheLocale) {
 
 TEST_F(StatusBarTest, CountdownShowsWhileARescanIsPending) {
     EXPECT_FALSE(bar().countdownLabel()->isVisibleTo(&bar()));
-    model().setRescanInterval(RescanInterval::s30);
+    model().scan().chooseRescanInterval(RescanInterval::s30);
     finishedRun(2);
     ASSERT_TRUE(controller().nextRescanAt());
     clock->advance(1500ms);
@@ -173,7 +173,7 @@ TEST_F(StatusBarTest, CountdownShowsWhileARescanIsPending) {
     EXPECT_EQ(bar().countdownLabel()->text(), "rescan in 28.5 s");
     clock->advance(40s);
     EXPECT_EQ(bar().countdownLabel()->text(), "rescan in 0.0 s");
-    model().setRescanInterval(RescanInterval::off);
+    model().scan().chooseRescanInterval(RescanInterval::off);
     EXPECT_FALSE(bar().countdownLabel()->isVisibleTo(&bar()));
 }
 
@@ -370,7 +370,7 @@ TEST_P(StatusBarPictures, IdleScanningWarningsAndComparison) {
           HostEvent{aliveHost("10.0.0.2")}, DoneEvent{}});
     endRun();
     controller().setDiffBaseline(baseline());
-    model().setRescanInterval(RescanInterval::m5);
+    model().scan().chooseRescanInterval(RescanInterval::m5);
     controller().setSelection({controller().hosts()[0].id});
     const QImage image = saveViewSnapshot(bar(), QString::fromStdString("statusbar-done-" + code));
     const QRect chip = bar().diffChip()->geometry();

@@ -78,7 +78,7 @@ TEST_F(ExportSheetTest, CountsFollowTheListWhileOpen) {
     controller().setSearchQuery("nas");
     EXPECT_EQ(sheet.visibleChip()->text(), "Visible rows (1)");
     EXPECT_EQ(sheet.allChip()->text(), "All devices (2)") << "search and filters do not count";
-    model().setShowDeadHosts(true);
+    model().scan().chooseShowDeadHosts(true);
     controller().setSearchQuery("");
     EXPECT_EQ(sheet.visibleChip()->text(), "Visible rows (3)");
     EXPECT_EQ(sheet.allChip()->text(), "All devices (2)") << "never a silent host";

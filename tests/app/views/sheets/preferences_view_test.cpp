@@ -59,9 +59,9 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
     }
     // The next launch: a new store on the same file, a new model, a new window.
     store = std::make_shared<JsonPreferencesStore>(file);
-    EXPECT_EQ(store->string(AppModel::profileKey), "deep");
-    EXPECT_EQ(store->string(AppModel::rescanKey), "m1");
-    EXPECT_EQ(store->boolean(AppModel::showDeadKey), true);
+    EXPECT_EQ(store->string(ScanController::profileSetting.key), "deep");
+    EXPECT_EQ(store->string(ScanController::rescanSetting.key), "m1");
+    EXPECT_EQ(store->boolean(ScanController::showDeadSetting.key), true);
     EXPECT_EQ(store->boolean(AppModel::sidebarKey), false);
     EXPECT_EQ(store->boolean(AppModel::inspectorKey), false);
     EXPECT_EQ(store->boolean(KettleUpdater::autoCheckKey), false);
@@ -92,7 +92,7 @@ TEST_F(PreferencesViewTest, ValuesOfTheWrongTypeReadAsDefaults) {
 
 TEST_F(PreferencesViewTest, FollowsChangesMadeElsewhere) {
     PreferencesView view(model());
-    model().setShowDeadHosts(true);
+    model().scan().chooseShowDeadHosts(true);
     model().setShowSidebar(false);
     model().updater().setAutoCheckOnLaunch(false);
     EXPECT_TRUE(view.deadHostsBox()->isChecked());
@@ -128,7 +128,7 @@ TEST_F(PreferencesViewTest, NothingIsCut) {
     for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
         LanguageGuard guard(language);
         for (const auto profile : allCases<ScanProfile>()) {
-            model().setDefaultProfile(profile);
+            model().scan().chooseProfile(profile);
             PreferencesView view(model());
             renderWidget(view);
             EXPECT_GE(view.height(), PreferencesView::minimumFrame.height());

@@ -181,14 +181,14 @@ TEST_F(ListAreaFocusTest, TheAnchorIsDroppedWhileTheWelcomeViewStandsInForTheTab
         feed({HostEvent{dead}});
     }
     endRun();
-    model().setShowDeadHosts(true);
+    model().scan().chooseShowDeadHosts(true);
     ASSERT_FALSE(welcomeShown());
     QTest::mouseClick(rows().viewport(), Qt::LeftButton, {}, rowPoint(0));
     ASSERT_TRUE(rows().anchor());
 
-    model().setShowDeadHosts(false);
+    model().scan().chooseShowDeadHosts(false);
     ASSERT_TRUE(welcomeShown());
-    model().setShowDeadHosts(true);
+    model().scan().chooseShowDeadHosts(true);
     ASSERT_FALSE(welcomeShown());
     EXPECT_FALSE(rows().anchor());
     // Shift-click without an anchor acts as a plain click.
@@ -208,9 +208,9 @@ TEST_F(ListAreaTest, TheWelcomeViewGivesWayWhileSomethingIsListed) {
     dead.status = Host::Status::dead;
     feed({HostEvent{dead}});
     EXPECT_TRUE(welcomeShown()) << "a dead host alone";
-    model().setShowDeadHosts(true);
+    model().scan().chooseShowDeadHosts(true);
     EXPECT_FALSE(welcomeShown()) << "dead hosts listed";
-    model().setShowDeadHosts(false);
+    model().scan().chooseShowDeadHosts(false);
     EXPECT_TRUE(welcomeShown());
     feed({HostEvent{aliveHost("10.0.0.2")}});
     EXPECT_FALSE(welcomeShown()) << "one alive";

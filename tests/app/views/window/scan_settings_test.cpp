@@ -129,8 +129,8 @@ TEST_F(ScanSettingsTest, AChangeMadeOnTheControllerShowsInEveryControl) {
     EXPECT_EQ(preferences.rescanPicker()->currentIndex(), 2);
 
     // Changes made there are not the user's choice: the preferences stay as they were.
-    EXPECT_FALSE(store->value(AppModel::showDeadKey));
-    EXPECT_FALSE(store->value(AppModel::rescanKey));
+    EXPECT_FALSE(store->value(ScanController::showDeadSetting.key));
+    EXPECT_FALSE(store->value(ScanController::rescanSetting.key));
 }
 
 TEST_F(ScanSettingsTest, AProfileChosenDuringAScanShowsInEveryControlAtOnce) {
@@ -141,7 +141,7 @@ TEST_F(ScanSettingsTest, AProfileChosenDuringAScanShowsInEveryControlAtOnce) {
 
     startRun();
     ASSERT_TRUE(controller().state().isScanning());
-    model().setDefaultProfile(ScanProfile::deep);
+    model().scan().chooseProfile(ScanProfile::deep);
     processEvents();
 
     EXPECT_EQ(controller().profile(), ScanProfile::standard);

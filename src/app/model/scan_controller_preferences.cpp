@@ -1,0 +1,45 @@
+#include "app/model/scan_controller.h"
+
+namespace quarry {
+
+// The preferences the scan follows: read once from the store, written at each choice the user
+// makes, followed through the setters that a run or a test may also call without storing.
+
+void ScanController::usePreferences(std::shared_ptr<PreferencesStore> store) {
+    m_preferences = std::move(store);
+    m_defaultProfile = profileSetting.read(*m_preferences);
+    setProfile(m_defaultProfile);
+    setRescanInterval(rescanSetting.read(*m_preferences));
+    setShowDeadHosts(showDeadSetting.read(*m_preferences));
+}
+
+void ScanController::chooseProfile(ScanProfile profile) {
+    const bool changed = profile != m_defaultProfile;
+    m_defaultProfile = profile;
+    if (m_preferences) {
+        profileSetting.write(*m_preferences, profile);
+    }
+    // A running scan keeps its profile; the next start copies defaultProfile anyway.
+    if (!m_state.isScanning()) {
+        setProfile(profile);
+    }
+    if (changed) {
+        emit defaultProfileChanged();
+    }
+}
+
+void ScanController::chooseRescanInterval(RescanInterval interval) {
+    if (m_preferences) {
+        rescanSetting.write(*m_preferences, interval);
+    }
+    setRescanInterval(interval);
+}
+
+void ScanController::chooseShowDeadHosts(bool shown) {
+    if (m_preferences) {
+        showDeadSetting.write(*m_preferences, shown);
+    }
+    setShowDeadHosts(shown);
+}
+
+} // namespace quarry
