@@ -104,8 +104,8 @@ std::optional<std::int64_t> AppModel::buildNumber(const std::optional<std::strin
 // --- Start-up ------------------------------------------------------------------------------
 
 void AppModel::readPreferences() {
-    m_showSidebar = m_defaults->boolean(sidebarKey).value_or(true);
-    m_showInspector = m_defaults->boolean(inspectorKey).value_or(true);
+    m_showSidebar = sidebarSetting.read(*m_defaults);
+    m_showInspector = inspectorSetting.read(*m_defaults);
 }
 
 void AppModel::startServices(const std::vector<std::string>& arguments,
@@ -124,7 +124,7 @@ void AppModel::startServices(const std::vector<std::string>& arguments,
 void AppModel::setShowSidebar(bool shown) {
     const bool changed = shown != m_showSidebar;
     m_showSidebar = shown;
-    m_defaults->setBoolean(sidebarKey, shown);
+    sidebarSetting.write(*m_defaults, shown);
     if (changed) {
         emit showSidebarChanged();
     }
@@ -133,7 +133,7 @@ void AppModel::setShowSidebar(bool shown) {
 void AppModel::setShowInspector(bool shown) {
     const bool changed = shown != m_showInspector;
     m_showInspector = shown;
-    m_defaults->setBoolean(inspectorKey, shown);
+    inspectorSetting.write(*m_defaults, shown);
     if (changed) {
         emit showInspectorChanged();
     }

@@ -6,6 +6,7 @@
 #include "app/model/latest_file_read.h"
 #include "app/model/ping_monitor.h"
 #include "app/model/saved_scan_reader.h"
+#include "app/model/setting.h"
 #include "app/model/sort_choice.h"
 #include "app/platform/clock.h"
 #include "app/platform/desktop_services.h"
@@ -84,9 +85,9 @@ public:
         std::string message;
     };
 
-    // Preference keys, shared with the command line's store.
-    static constexpr std::string_view sidebarKey = "quarrymap.sidebar";
-    static constexpr std::string_view inspectorKey = "quarrymap.inspector";
+    // The window's preferences; those the scan follows are the controller's (usePreferences).
+    static constexpr auto sidebarSetting = booleanSetting("quarrymap.sidebar", true);
+    static constexpr auto inspectorSetting = booleanSetting("quarrymap.inspector", true);
 
     static constexpr std::string_view releaseRepository = "tallowfen/Quarrymap";
     static constexpr std::string_view bundleIdentifier = app_bundle::identifier;
@@ -316,8 +317,8 @@ private:
     std::unique_ptr<KettleUpdater> m_updater;
     HostActions m_hostActions;
 
-    bool m_showSidebar = true;
-    bool m_showInspector = true;
+    bool m_showSidebar = sidebarSetting.fallback;
+    bool m_showInspector = inspectorSetting.fallback;
     std::set<Presentation> m_presented;
     std::optional<SavedRange> m_renamingRange;
     std::optional<Alert> m_alert;

@@ -62,8 +62,8 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
     EXPECT_EQ(store->string(ScanController::profileSetting.key), "deep");
     EXPECT_EQ(store->string(ScanController::rescanSetting.key), "m1");
     EXPECT_EQ(store->boolean(ScanController::showDeadSetting.key), true);
-    EXPECT_EQ(store->boolean(AppModel::sidebarKey), false);
-    EXPECT_EQ(store->boolean(AppModel::inspectorKey), false);
+    EXPECT_EQ(store->boolean(AppModel::sidebarSetting.key), false);
+    EXPECT_EQ(store->boolean(AppModel::inspectorSetting.key), false);
     EXPECT_EQ(store->boolean(KettleUpdater::autoCheckKey), false);
     resetModel();
     PreferencesView view(model());

@@ -220,7 +220,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         {Command::toggleSidebar, noSetUp,
          [](WindowScene& t) {
              EXPECT_FALSE(t.model().showSidebar());
-             EXPECT_EQ(t.store->boolean(AppModel::sidebarKey), false);
+             EXPECT_EQ(t.store->boolean(AppModel::sidebarSetting.key), false);
          }},
         {Command::toggleInspector, noSetUp,
          [](WindowScene& t) { EXPECT_FALSE(t.model().showInspector()); }},
