@@ -170,7 +170,8 @@ public:
     // next start copies this one.
     ScanProfile defaultProfile() const { return m_defaultProfile; }
     // Each stores the choice, also when unchanged, and follows it; the profile becomes the next
-    // run's unless a scan is running. Setters above follow a value without storing it.
+    // run's unless a scan is running. setProfile, setRescanInterval and setShowDeadHosts follow
+    // a value without storing it.
     void chooseProfile(ScanProfile profile);
     void chooseRescanInterval(RescanInterval interval);
     void chooseShowDeadHosts(bool shown);
