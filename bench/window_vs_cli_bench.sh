@@ -143,7 +143,7 @@ def aim(ok):
 
 table, aims = [], []
 
-def scan_row(label, win, cli_name):
+def scan_row(label, win, cli_name, sparse=False):
     c = cli(cli_name)
     run = find(win, "run 1")
     ans = find(win, "answer 1")
@@ -157,15 +157,19 @@ def scan_row(label, win, cli_name):
         if c:
             aims.append(f"{label}: wall {f(wall / c[0], 2)}x the command line (aim <= 1.2x): "
                         f"{aim(wall <= 1.2 * c[0])}")
-            aims.append(f"{label}: CPU {f(cpu / max(c[1], 0.01), 2)}x (aim <= 2x): "
-                        f"{aim(cpu <= 2 * c[1])}")
+            aims.append(f"{label}: CPU {f(cpu / max(c[1], 0.01), 2)}x (aim <= 1.5x): "
+                        f"{aim(cpu <= 1.5 * c[1])}")
+            if sparse:
+                peak = float(r["peak_mib"])
+                aims.append(f"{label}: resident memory {f(peak / c[2], 2)}x the command line "
+                            f"(aim <= 1.5x): {aim(peak <= 1.5 * c[2])}")
         aims.append(f"{label}: main-thread answer p99 {a['p99_ms']} ms (aim < 50 ms): "
                     f"{aim(float(a['p99_ms']) < 50)}")
     else:
         win_text = "failed: " + " ".join(lines(win)[-1:])
     table.append((label, win_text, cli_text))
 
-scan_row(f"quick {few}, 3 live", "win-few", "cli-few")
+scan_row(f"quick {few}, 3 live", "win-few", "cli-few", sparse=True)
 scan_row(f"quick {all_}, all live", "win-all", "cli-all")
 
 total, alive = saved.split()
