@@ -10,6 +10,8 @@
 
 namespace quarry {
 
+struct DeviceRow;
+
 // The device table's columns, left to right.
 enum class DeviceColumn {
     status,
@@ -21,9 +23,30 @@ enum class DeviceColumn {
     latency,
 };
 
+// What each cell of the device table says in words, in the current language: the model gives
+// it for the cell and the painter writes it (the name and services cells draw their chips
+// around the same words).
+namespace DeviceCellText {
+
+// The status dot's help: "Responds to ping".
+std::string status(const DeviceRow& row);
+std::string ip(const DeviceRow& row);
+// The label, else the display name, else "—".
+std::string name(const DeviceRow& row);
+// The vendor, else what stands for a missing one.
+std::string vendor(const DeviceRow& row);
+std::string mac(const DeviceRow& row);
+// The chips' texts, joined by ", ", then "+N" for those left out and the service's title.
+std::string services(const DeviceRow& row);
+std::string latency(const DeviceRow& row);
+
+} // namespace DeviceCellText
+
 // What the table needs to know of a column besides how its cells are drawn.
 struct DeviceColumnTraits {
     DeviceColumn column;
+    // What a cell says: the model's text for it, and what the painter writes.
+    std::string (*text)(const DeviceRow&) = nullptr;
     std::string_view frenchTitle{}; // empty for a column without a header title
     std::string_view englishTitle{};
     std::optional<SortKey> sortKey{}; // what a click on its header sorts by; none: it does not sort
@@ -34,33 +57,39 @@ struct DeviceColumnTraits {
 
 // One row per column, in the enumeration's order.
 inline constexpr std::array kDeviceColumnTraits{
-    DeviceColumnTraits{.column = DeviceColumn::status, .width = 46},
+    DeviceColumnTraits{.column = DeviceColumn::status, .text = DeviceCellText::status, .width = 46},
     DeviceColumnTraits{.column = DeviceColumn::ip,
+                       .text = DeviceCellText::ip,
                        .frenchTitle = "Adresse IP",
                        .englishTitle = "IP Address",
                        .sortKey = SortKey::ip,
                        .width = 118},
     DeviceColumnTraits{.column = DeviceColumn::name,
+                       .text = DeviceCellText::name,
                        .frenchTitle = "Nom",
                        .englishTitle = "Name",
                        .sortKey = SortKey::name},
     DeviceColumnTraits{.column = DeviceColumn::vendor,
+                       .text = DeviceCellText::vendor,
                        .frenchTitle = "Fabricant",
                        .englishTitle = "Vendor",
                        .sortKey = SortKey::vendor,
                        .width = 160,
                        .shownFrom = 740},
     DeviceColumnTraits{.column = DeviceColumn::mac,
+                       .text = DeviceCellText::mac,
                        .frenchTitle = "Adresse MAC",
                        .englishTitle = "MAC Address",
                        .sortKey = SortKey::mac,
                        .width = 130,
                        .shownFrom = 900},
     DeviceColumnTraits{.column = DeviceColumn::services,
+                       .text = DeviceCellText::services,
                        .frenchTitle = "Services et ports",
                        .englishTitle = "Services & Ports",
                        .sortKey = SortKey::ports},
     DeviceColumnTraits{.column = DeviceColumn::latency,
+                       .text = DeviceCellText::latency,
                        .frenchTitle = "Latence",
                        .englishTitle = "Latency",
                        .sortKey = SortKey::latency,
@@ -69,7 +98,8 @@ inline constexpr std::array kDeviceColumnTraits{
 };
 static_assert([] {
     for (std::size_t i = 0; i < kDeviceColumnTraits.size(); ++i) {
-        if (kDeviceColumnTraits[i].column != static_cast<DeviceColumn>(i)) {
+        if (kDeviceColumnTraits[i].column != static_cast<DeviceColumn>(i) ||
+            kDeviceColumnTraits[i].text == nullptr) {
             return false;
         }
     }
@@ -84,6 +114,12 @@ inline constexpr auto kDeviceColumns = [] {
     return columns;
 }();
 
+// The column's position among all columns, as the table model numbers them.
+constexpr int columnIndex(DeviceColumn column) {
+    return static_cast<int>(column);
+}
+// What the column's cell of `row` says.
+std::string columnText(DeviceColumn column, const DeviceRow& row);
 // The header title in the current language (empty for the status column).
 std::string columnTitle(DeviceColumn column);
 // The sort key a click on the column's header chooses; none for the status column.

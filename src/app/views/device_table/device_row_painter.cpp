@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include "app/model/format.h"
 #include "app/model/host_presenter.h"
 #include "app/model/theme.h"
 #include "app/views/controls/chip.h"
@@ -143,21 +142,20 @@ private:
         }
         switch (frame.column) {
         case DeviceColumn::ip:
-            highlightedText(content, qs(m_row.host.ip), addressFont(), toQColor(Theme::text));
+            highlightedText(content, text(frame.column), addressFont(), toQColor(Theme::text));
             break;
         case DeviceColumn::name:
             nameCell(content);
             break;
         case DeviceColumn::vendor: {
             const bool known = m_row.host.vendor.has_value();
-            highlightedText(content,
-                            qs(known ? *m_row.host.vendor : DeviceRow::vendorFallback(m_row.host)),
-                            vendorFont(), toQColor(known ? Theme::textDim : Theme::textFaint));
+            highlightedText(content, text(frame.column), vendorFont(),
+                            toQColor(known ? Theme::textDim : Theme::textFaint));
             break;
         }
         case DeviceColumn::mac: {
             const bool known = m_row.host.mac.has_value();
-            highlightedText(content, qs(m_row.host.mac.value_or("—")), macFont(),
+            highlightedText(content, text(frame.column), macFont(),
                             toQColor(known ? Theme::textDim : Theme::textFaint));
             break;
         }
@@ -165,7 +163,7 @@ private:
             servicesCell(content);
             break;
         case DeviceColumn::latency:
-            plainText(content, qs(Format::latency(m_row.host.rttMs)), latencyFont(),
+            plainText(content, text(frame.column), latencyFont(),
                       toQColor(DeviceRow::latencyTint(m_row.host.rttMs)), Qt::AlignRight);
             break;
         case DeviceColumn::status:
@@ -174,6 +172,10 @@ private:
         if (m_painter) {
             m_painter->restore();
         }
+    }
+
+    QString text(DeviceColumn column) const {
+        return qs(columnText(column, m_row));
     }
 
     // --- Status ------------------------------------------------------------------------------
@@ -192,7 +194,7 @@ private:
         m_spots.push_back(
             {Hotspot::Kind::statusDot,
              QRectF(centre.x() - kRingSize / 2, centre.y() - kRingSize / 2, kRingSize, kRingSize),
-             HostPresenter::statusHelp(m_row.host)});
+             columnText(DeviceColumn::status, m_row)});
         if (!m_painter) {
             return;
         }
@@ -246,7 +248,7 @@ private:
         if (m_row.change) {
             fixed += badge.width() + kNameGap;
         }
-        const QString title = m_row.title ? qs(*m_row.title) : QStringLiteral("—");
+        const QString title = text(DeviceColumn::name);
         const QFont& font = m_row.title ? titleFont(m_row.hasLabel) : titleFont(false);
         const qreal titleNatural = QFontMetricsF(font).horizontalAdvance(title);
         // The title is given its width first; the model text is cut first.

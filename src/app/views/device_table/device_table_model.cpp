@@ -6,7 +6,6 @@
 #include <limits>
 #include <unordered_map>
 
-#include "app/model/format.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "app/views/controls/shown_host.h"
@@ -112,38 +111,8 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole) {
         return {};
     }
-    switch (kDeviceColumns[static_cast<std::size_t>(index.column())]) {
-    case DeviceColumn::status:
-        return qtext(HostPresenter::statusHelp(shown));
-    case DeviceColumn::ip:
-        return qtext(shown.ip);
-    case DeviceColumn::name:
-        return qtext(HostPresenter::name(shown, m_scan.labels()).text.value_or("—"));
-    case DeviceColumn::vendor:
-        return qtext(shown.vendor.value_or(DeviceRow::vendorFallback(shown)));
-    case DeviceColumn::mac:
-        return qtext(shown.mac.value_or("—"));
-    case DeviceColumn::services: {
-        QStringList parts;
-        const auto cell = HostPresenter::servicesCell(shown);
-        for (const auto& chip : cell.services) {
-            parts << qtext(chip.text);
-        }
-        for (const auto& chip : cell.ports) {
-            parts << qtext(chip.text);
-        }
-        if (cell.overflow > 0) {
-            parts << QStringLiteral("+%1").arg(cell.overflow);
-        }
-        if (cell.serviceTitle) {
-            parts << qtext(*cell.serviceTitle);
-        }
-        return parts.join(QStringLiteral(", "));
-    }
-    case DeviceColumn::latency:
-        return qtext(Format::latency(shown.rttMs));
-    }
-    return {};
+    return qtext(columnText(kDeviceColumns[static_cast<std::size_t>(index.column())],
+                            deviceRow(index.row())));
 }
 
 QVariant DeviceTableModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -104,14 +104,14 @@ TEST_F(DeviceTableModelTest, AMovedRowKeepsItsPersistentIndex) {
     }
     settleRows();
     model().toggleSort(SortKey::latency);
-    const QPersistentModelIndex fourth(table.index(4, 2));
+    const QPersistentModelIndex fourth(table.index(4, columnIndex(DeviceColumn::name)));
     const Uuid fourthId = table.host(4).id;
     // The fifth host answers again, faster than all.
     feed({HostEvent{hostAt(4, 1)}});
     settleRows();
     EXPECT_EQ(table.host(0).id, fourthId);
     EXPECT_EQ(fourth.row(), 0);
-    EXPECT_EQ(fourth.column(), 2);
+    EXPECT_EQ(fourth.column(), columnIndex(DeviceColumn::name));
     endRun();
     EXPECT_EQ(s_testerWarnings, 0);
 }
@@ -157,16 +157,28 @@ TEST_F(DeviceTableModelTest, ColumnsGiveTheShownTextsAndTitlesInTheLanguage) {
     Host host = hostAt(0, 3);
     host.vendorStatus = VendorStatus::notFound;
     scanHosts({host});
+    controller().setLabel("Front desk", controller().hosts()[0]);
     const DeviceTableModel& model = rows();
-    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("10.0.0.1"));
-    EXPECT_EQ(model.data(model.index(0, 3)).toString(), QStringLiteral("Unknown vendor"));
-    EXPECT_EQ(model.data(model.index(0, 4)).toString(), QStringLiteral("—"));
-    EXPECT_EQ(model.data(model.index(0, 5)).toString(), QStringLiteral("ssh"));
-    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("3.0 ms"));
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("IP Address"));
+    const auto text = [&](DeviceColumn column) {
+        return model.data(model.index(0, columnIndex(column))).toString();
+    };
+    const std::pair<DeviceColumn, QString> expected[] = {
+        {DeviceColumn::status, QStringLiteral("Responds to ping")},
+        {DeviceColumn::ip, QStringLiteral("10.0.0.1")},
+        {DeviceColumn::name, QStringLiteral("Front desk")},
+        {DeviceColumn::vendor, QStringLiteral("Unknown vendor")},
+        {DeviceColumn::mac, QStringLiteral("—")},
+        {DeviceColumn::services, QStringLiteral("ssh")},
+        {DeviceColumn::latency, QStringLiteral("3.0 ms")},
+    };
+    for (const auto& [column, shown] : expected) {
+        EXPECT_EQ(text(column), shown) << columnTitle(column);
+    }
+    const int ip = columnIndex(DeviceColumn::ip);
+    EXPECT_EQ(model.headerData(ip, Qt::Horizontal).toString(), QStringLiteral("IP Address"));
     LanguageGuard french(AppLanguage::fr);
-    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Adresse IP"));
-    EXPECT_EQ(model.data(model.index(0, 6)).toString(), QStringLiteral("3,0 ms"));
+    EXPECT_EQ(model.headerData(ip, Qt::Horizontal).toString(), QStringLiteral("Adresse IP"));
+    EXPECT_EQ(text(DeviceColumn::latency), QStringLiteral("3,0 ms"));
 }
 
 TEST_F(DeviceTableModelTest, ARowHoldsLongTextsCutAndTheTypeOfTheWholeHost) {
