@@ -10,18 +10,12 @@ SortChoice SortChoice::toggled(SortKey clicked) const {
 }
 
 SortOrder SortChoice::order() const {
-    switch (key) {
-    case SortKey::ip:
-        return {{SortKey::ip, ascending}};
-    case SortKey::ports:
-        return {{SortKey::ports, !ascending}, {SortKey::ip, true}};
-    case SortKey::name:
-    case SortKey::vendor:
-    case SortKey::mac:
-    case SortKey::latency:
-        return {{key, ascending}, {SortKey::ip, true}};
+    const SortKeyTraits& sorted = sortKeyTraits(key);
+    SortOrder order{{key, ascending != sorted.largestFirst}};
+    if (sorted.tieByAddress) {
+        order.push_back({SortKey::ip, true});
     }
-    return defaultSortOrder();
+    return order;
 }
 
 } // namespace quarry

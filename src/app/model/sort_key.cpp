@@ -12,21 +12,7 @@ template <> std::optional<SortKey> fromRawValue<SortKey>(std::string_view raw) {
 }
 
 std::string_view rawValue(SortKey key) {
-    switch (key) {
-    case SortKey::ip:
-        return "ip";
-    case SortKey::name:
-        return "name";
-    case SortKey::vendor:
-        return "vendor";
-    case SortKey::mac:
-        return "mac";
-    case SortKey::ports:
-        return "ports";
-    case SortKey::latency:
-        return "latency";
-    }
-    return "ip";
+    return sortKeyTraits(key).rawValue;
 }
 
 } // namespace quarry

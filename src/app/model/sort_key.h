@@ -18,9 +18,46 @@ enum class SortKey {
     latency, // rttMs
 };
 
+// What the list needs to know of a key besides what it compares (host_sort_order.cpp).
+struct SortKeyTraits {
+    SortKey key;
+    std::string_view rawValue; // as the preferences file stores it
+    // Ascending lists the largest values first, as the ports column does.
+    bool largestFirst = false;
+    // Equal keys list in address order, whatever the direction.
+    bool tieByAddress = true;
+};
+
+// One row per key, in the enumeration's order.
+inline constexpr std::array kSortKeyTraits{
+    SortKeyTraits{.key = SortKey::ip, .rawValue = "ip", .tieByAddress = false},
+    SortKeyTraits{.key = SortKey::name, .rawValue = "name"},
+    SortKeyTraits{.key = SortKey::vendor, .rawValue = "vendor"},
+    SortKeyTraits{.key = SortKey::mac, .rawValue = "mac"},
+    SortKeyTraits{.key = SortKey::ports, .rawValue = "ports", .largestFirst = true},
+    SortKeyTraits{.key = SortKey::latency, .rawValue = "latency"},
+};
+static_assert([] {
+    for (std::size_t i = 0; i < kSortKeyTraits.size(); ++i) {
+        if (kSortKeyTraits[i].key != static_cast<SortKey>(i)) {
+            return false;
+        }
+    }
+    return true;
+}());
+
+constexpr const SortKeyTraits& sortKeyTraits(SortKey key) {
+    return kSortKeyTraits[static_cast<std::size_t>(key)];
+}
+
 template <> struct CaseList<SortKey> {
-    static constexpr std::array values{SortKey::ip,  SortKey::name,  SortKey::vendor,
-                                       SortKey::mac, SortKey::ports, SortKey::latency};
+    static constexpr auto values = [] {
+        std::array<SortKey, kSortKeyTraits.size()> keys{};
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            keys[i] = kSortKeyTraits[i].key;
+        }
+        return keys;
+    }();
 };
 template <> std::optional<SortKey> fromRawValue<SortKey>(std::string_view raw);
 std::string_view rawValue(SortKey key);
