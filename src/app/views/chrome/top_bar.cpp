@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QPainter>
 
-#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
@@ -25,6 +25,7 @@
 #include "app/views/controls/icon_button.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/host_operation.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
 #include "core/model/persisted_store.h"
@@ -225,7 +226,6 @@ void TopBar::buildNetworkMenu() {
 void TopBar::buildToolsMenu() {
     m_toolsMenu->clear();
     const bool scanning = isScanning();
-    const ScanController& scan = m_model.scan();
 
     QAction* import =
         m_toolsMenu->addAction(localized("Importer une liste de cibles…", "Import Target List…"));
@@ -237,17 +237,20 @@ void TopBar::buildToolsMenu() {
     connect(calculator, &QAction::triggered, this, &TopBar::openSubnetCalculator);
     m_toolsMenu->addSeparator();
 
-    QAction* ports = m_toolsMenu->addAction(
-        localized("Analyser les ports de la sélection…", "Scan Ports on Selection…"));
-    ports->setEnabled(!scan.selection().empty() && !scanning);
-    connect(ports, &QAction::triggered, this, [this] { m_model.beginPortScan(); });
-
-    QAction* wake = m_toolsMenu->addAction(
-        localized("Wake-on-LAN sur la sélection", "Wake-on-LAN on Selection"));
-    const auto selected = scan.selectedHosts();
-    wake->setEnabled(std::any_of(selected.begin(), selected.end(),
-                                 [](const Host& host) { return host.mac.has_value(); }));
-    connect(wake, &QAction::triggered, this, [this] { m_model.wakeSelected(); });
+    // Titles of their own here, where nothing else says that they act on the selection.
+    const auto selection = HostOperationFacts::of(m_model);
+    const std::pair<HostOperation, QString> onSelection[] = {
+        {HostOperation::scanPorts,
+         localized("Analyser les ports de la sélection…", "Scan Ports on Selection…")},
+        {HostOperation::wakeOnLAN,
+         localized("Wake-on-LAN sur la sélection", "Wake-on-LAN on Selection")},
+    };
+    for (const auto& [operation, title] : onSelection) {
+        QAction* item = m_toolsMenu->addAction(title);
+        item->setEnabled(hostOperation(operation).isEnabled(selection));
+        connect(item, &QAction::triggered, this,
+                [this, operation] { hostOperation(operation).run(m_model); });
+    }
     m_toolsMenu->addSeparator();
 
     QMenu* rescan = m_toolsMenu->addMenu(localized("Rescan automatique", "Auto-Rescan"));

@@ -5,12 +5,11 @@
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/controls/outside_text.h"
+#include "app/views/host_operation.h"
 #include "app/views/symbols.h"
 #include "app/views/text.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
-
-#include <algorithm>
 
 namespace quarry {
 
@@ -46,7 +45,8 @@ const char* connectionSymbol(HostActions::Connection connection) {
 } // namespace
 
 DeviceContextMenu::DeviceContextMenu(AppModel& model, std::set<Uuid> ids, QWidget* parent)
-    : QMenu(parent), m_model(model), m_ids(std::move(ids)) {
+    : QMenu(parent), m_model(model), m_ids(std::move(ids)),
+      m_facts(HostOperationFacts::of(model, m_ids)) {
     for (const Host& host : model.scan().hosts()) {
         if (m_ids.contains(host.id)) {
             m_hosts.push_back(host);
@@ -72,8 +72,13 @@ void DeviceContextMenu::showInspector() {
     }
 }
 
+void DeviceContextMenu::addOperation(HostOperation operation) {
+    addItem(hostOperation(operation).title(), [this, operation] {
+        hostOperation(operation).run(m_model, m_ids);
+    })->setEnabled(hostOperation(operation).isEnabled(m_facts));
+}
+
 void DeviceContextMenu::buildSingle(const Host& host) {
-    const bool scanning = m_model.scan().state().isScanning();
     const std::string ip = host.ip;
     addItem(L("Fiche de l'appareil", "Device Inspector"), [this] { showInspector(); });
     addItem(L("Nommer…", "Name…"), [this] {
@@ -91,16 +96,7 @@ void DeviceContextMenu::buildSingle(const Host& host) {
         connect(item, &QAction::triggered, this,
                 [this, connection, ip] { m_model.hostActions().open(connection, ip); });
     }
-    addItem(L("Analyser les ports…", "Scan Ports…"), [this] {
-        m_model.beginPortScan(m_ids);
-    })->setEnabled(!scanning);
-    addItem(L("Actualiser", "Refresh"), [this] {
-        m_model.scan().setSelection(m_ids);
-        m_model.refreshSelected();
-    })->setEnabled(!scanning);
-    addItem("Wake-on-LAN", [this] {
-        m_model.scan().runWakeOnLAN(m_ids);
-    })->setEnabled(host.mac.has_value());
+    addOperations();
     addSeparator();
 
     addItem(L("Copier l'adresse IP", "Copy IP Address"),
@@ -114,36 +110,28 @@ void DeviceContextMenu::buildSingle(const Host& host) {
                 [this, mac = *host.mac] { m_model.copy(mac, L("Adresse MAC", "MAC address")); });
     }
     addSeparator();
-    addItem(L("Retirer de la liste", "Remove from List"),
-            [this] { m_model.scan().deleteHosts(m_ids); });
+    addOperation(HostOperation::remove);
 }
 
 void DeviceContextMenu::buildMultiple() {
-    const bool scanning = m_model.scan().state().isScanning();
     const auto count = m_hosts.size();
     const std::string heading = std::to_string(count) + " " +
                                 (count <= 1 ? L("appareil sélectionné", "selected device")
                                             : L("appareils sélectionnés", "selected devices"));
     addAction(qtext(heading))->setEnabled(false);
     addSeparator();
-    addItem(L("Analyser les ports…", "Scan Ports…"), [this] {
-        m_model.beginPortScan(m_ids);
-    })->setEnabled(!scanning);
-    addItem(L("Actualiser", "Refresh"), [this] {
-        m_model.scan().setSelection(m_ids);
-        m_model.refreshSelected();
-    })->setEnabled(!scanning);
-    const bool anyMac = std::any_of(m_hosts.begin(), m_hosts.end(),
-                                    [](const Host& host) { return host.mac.has_value(); });
-    addItem("Wake-on-LAN", [this] { m_model.scan().runWakeOnLAN(m_ids); })->setEnabled(anyMac);
+    addOperations();
     addSeparator();
-    addItem(L("Copier les adresses IP", "Copy IP Addresses"), [this] {
-        m_model.scan().setSelection(m_ids);
-        m_model.copySelectedIPs();
-    });
+    addOperation(HostOperation::copyAddresses);
     addSeparator();
-    addItem(L("Retirer de la liste", "Remove from List"),
-            [this] { m_model.scan().deleteHosts(m_ids); });
+    addOperation(HostOperation::remove);
+}
+
+void DeviceContextMenu::addOperations() {
+    for (const auto operation :
+         {HostOperation::scanPorts, HostOperation::refresh, HostOperation::wakeOnLAN}) {
+        addOperation(operation);
+    }
 }
 
 } // namespace quarry

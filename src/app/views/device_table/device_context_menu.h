@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "app/views/host_operation.h"
 #include "core/model/host.h"
 #include "core/model/uuid.h"
 
@@ -28,12 +29,16 @@ public:
 private:
     void buildSingle(const Host& host);
     void buildMultiple();
+    // Scan Ports, Refresh and Wake-on-LAN, the block both layouts share.
+    void addOperations();
+    void addOperation(HostOperation operation);
     QAction* addItem(const std::string& title, std::function<void()> action);
     void showInspector();
 
     AppModel& m_model;
     std::set<Uuid> m_ids;
     std::vector<Host> m_hosts;
+    HostOperationFacts m_facts;
 };
 
 } // namespace quarry

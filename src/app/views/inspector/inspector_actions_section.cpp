@@ -10,6 +10,7 @@
 #include "app/model/scan_controller.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/host_operation.h"
 #include "app/views/inspector/inspector_action_button.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
@@ -167,19 +168,19 @@ InspectorActionsSection::InspectorActionsSection(const Host& host, AppModel& mod
                 [&model, ip, connection] { model.hostActions().open(connection, ip); });
         m_grid.push_back(button);
     }
-    auto* wake = new InspectorActionButton(QStringLiteral("Wake-on-LAN"), "power", false);
-    wake->setEnabled(host.mac.has_value());
-    connect(wake, &QAbstractButton::clicked, this,
-            [&model, id] { model.scan().runWakeOnLAN({id}); });
-    m_grid.push_back(wake);
-    auto* refresh =
-        new InspectorActionButton(qs(L("Actualiser", "Refresh")), "arrow.clockwise", false);
-    refresh->setEnabled(!model.scan().state().isScanning());
-    connect(refresh, &QAbstractButton::clicked, this, [&model, id] {
-        model.scan().setSelection({id});
-        model.refreshSelected();
-    });
-    m_grid.push_back(refresh);
+    // Of the host the page shows.
+    const HostOperationFacts facts{.hasTargets = true,
+                                   .anyHasMAC = host.mac.has_value(),
+                                   .scanning = model.scan().state().isScanning()};
+    for (const auto operation : {HostOperation::wakeOnLAN, HostOperation::refresh}) {
+        auto* button = new InspectorActionButton(qs(hostOperation(operation).title()),
+                                                 hostOperation(operation).symbol, false);
+        button->setEnabled(hostOperation(operation).isEnabled(facts));
+        connect(button, &QAbstractButton::clicked, this, [&model, operation, id] {
+            hostOperation(operation).run(model, std::set<Uuid>{id});
+        });
+        m_grid.push_back(button);
+    }
 
     for (auto* button : m_grid) {
         button->setObjectName(QStringLiteral("actionButton"));
@@ -197,9 +198,11 @@ InspectorActionsSection::InspectorActionsSection(const Host& host, AppModel& mod
                 [&model, mac = *host.mac] { model.copy(mac, L("Adresse MAC", "MAC address")); });
         leading.push_back(m_copyMAC);
     }
-    m_remove = bottomButton(qs(L("Retirer", "Remove")), "trash");
+    // A shorter title than elsewhere: the row is narrow.
+    m_remove =
+        bottomButton(qs(L("Retirer", "Remove")), hostOperation(HostOperation::remove).symbol);
     connect(m_remove, &QAbstractButton::clicked, this,
-            [&model, id] { model.scan().deleteHosts({id}); });
+            [&model, id] { hostOperation(HostOperation::remove).run(model, std::set<Uuid>{id}); });
     auto* bottom = new BottomRow(std::move(leading), m_remove);
     layout->addWidget(bottom);
 }

@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
@@ -14,6 +12,7 @@
 #include "app/views/controls/symbol_view.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
+#include "app/views/host_operation.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/inspector/line_limited_label.h"
@@ -28,21 +27,16 @@ using InspectorWidgets::qs;
 
 constexpr int kInset = 16;
 
-TextButton* batchButton(const char* symbol) {
-    auto* button = new TextButton;
-    button->setSymbol(symbol);
-    return button;
-}
+constexpr HostOperation kOperations[] = {HostOperation::scanPorts, HostOperation::refresh,
+                                         HostOperation::wakeOnLAN, HostOperation::copyAddresses,
+                                         HostOperation::remove};
 
 } // namespace
 
 InspectorBatchView::InspectorBatchView(AppModel& model, QWidget* parent)
     : QWidget(parent), m_model(model),
       m_count(new PlainLabel({}, uiFont(14, QFont::DemiBold), toQColor(Theme::text))),
-      m_addresses(new LineLimitedLabel({}, 0)), m_header(new SectionHeader),
-      m_scanPorts(batchButton("scope")), m_refresh(batchButton("arrow.clockwise")),
-      m_wake(batchButton("power")), m_copy(batchButton("doc.on.doc")),
-      m_remove(batchButton("trash")) {
+      m_addresses(new LineLimitedLabel({}, 0)), m_header(new SectionHeader) {
     auto* layout = InspectorWidgets::column(this, 14);
     layout->setContentsMargins(kInset, kInset, kInset, kInset);
 
@@ -64,17 +58,20 @@ InspectorBatchView::InspectorBatchView(AppModel& model, QWidget* parent)
     // The buttons keep their natural widths, centred on the widest, at the leading edge.
     auto* buttons = new QWidget;
     auto* buttonsLayout = InspectorWidgets::column(buttons, 6);
-    for (TextButton* button : {m_scanPorts, m_refresh, m_wake, m_copy, m_remove}) {
+    for (const HostOperation operation : kOperations) {
+        auto* button = new TextButton;
+        button->setSymbol(hostOperation(operation).symbol);
         buttonsLayout->addWidget(button, 0, Qt::AlignHCenter);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, operation] { hostOperation(operation).run(m_model); });
+        m_buttons[operation] = button;
     }
     layout->addWidget(buttons, 0, Qt::AlignLeft);
     layout->addStretch(1);
+}
 
-    connect(m_scanPorts, &QAbstractButton::clicked, this, [this] { m_model.beginPortScan(); });
-    connect(m_refresh, &QAbstractButton::clicked, this, [this] { m_model.refreshSelected(); });
-    connect(m_wake, &QAbstractButton::clicked, this, [this] { m_model.wakeSelected(); });
-    connect(m_copy, &QAbstractButton::clicked, this, [this] { m_model.copySelectedIPs(); });
-    connect(m_remove, &QAbstractButton::clicked, this, [this] { m_model.deleteSelected(); });
+TextButton* InspectorBatchView::button(HostOperation operation) const {
+    return m_buttons.at(operation);
 }
 
 void InspectorBatchView::refresh() {
@@ -83,17 +80,11 @@ void InspectorBatchView::refresh() {
     m_addresses->setFullText(qs(InspectorText::addressLine(hosts)));
     m_header->setTitle(qs(L("Actions groupées", "Batch Actions")));
 
-    m_scanPorts->setTitle(qs(L("Analyser les ports…", "Scan Ports…")));
-    m_refresh->setTitle(qs(L("Actualiser", "Refresh")));
-    m_wake->setTitle(QStringLiteral("Wake-on-LAN"));
-    m_copy->setTitle(qs(L("Copier les adresses IP", "Copy IP Addresses")));
-    m_remove->setTitle(qs(L("Retirer de la liste", "Remove from List")));
-
-    const bool scanning = m_model.scan().state().isScanning();
-    m_scanPorts->setEnabled(!scanning);
-    m_refresh->setEnabled(!scanning);
-    m_wake->setEnabled(std::any_of(hosts.begin(), hosts.end(),
-                                   [](const Host& host) { return host.mac.has_value(); }));
+    const auto facts = HostOperationFacts::of(m_model);
+    for (const auto& [operation, button] : m_buttons) {
+        button->setTitle(qs(hostOperation(operation).title()));
+        button->setEnabled(hostOperation(operation).isEnabled(facts));
+    }
 }
 
 } // namespace quarry

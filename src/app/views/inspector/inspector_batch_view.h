@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <map>
+
 class QLabel;
 class QVBoxLayout;
 
@@ -11,6 +13,7 @@ class AppModel;
 class LineLimitedLabel;
 class SectionHeader;
 class TextButton;
+enum class HostOperation;
 
 // What the inspector shows with two or more devices selected: how many and which addresses,
 // and the five actions on the whole selection.
@@ -25,22 +28,14 @@ public:
 
     QLabel* countLabel() const { return m_count; }
     LineLimitedLabel* addressLabel() const { return m_addresses; }
-    TextButton* scanPortsButton() const { return m_scanPorts; }
-    TextButton* refreshButton() const { return m_refresh; }
-    TextButton* wakeButton() const { return m_wake; }
-    TextButton* copyButton() const { return m_copy; }
-    TextButton* removeButton() const { return m_remove; }
+    TextButton* button(HostOperation operation) const;
 
 private:
     AppModel& m_model;
     QLabel* m_count;
     LineLimitedLabel* m_addresses;
     SectionHeader* m_header;
-    TextButton* m_scanPorts;
-    TextButton* m_refresh;
-    TextButton* m_wake;
-    TextButton* m_copy;
-    TextButton* m_remove;
+    std::map<HostOperation, TextButton*> m_buttons;
 };
 
 } // namespace quarry

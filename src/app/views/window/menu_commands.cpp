@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/host_operation.h"
 #include "app/views/text.h"
 #include "core/model/localization.h"
 
@@ -15,7 +16,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
-#include <algorithm>
+#include <utility>
 
 namespace quarry {
 
@@ -24,6 +25,14 @@ namespace {
 QKeySequence ctrl(int key) {
     return QKeySequence(Qt::CTRL | key);
 }
+
+// The Device menu's commands that are host operations, on the selection as it is when chosen.
+constexpr std::pair<MenuCommands::Command, HostOperation> kHostOperations[] = {
+    {MenuCommands::Command::refresh, HostOperation::refresh},
+    {MenuCommands::Command::scanPorts, HostOperation::scanPorts},
+    {MenuCommands::Command::wakeOnLAN, HostOperation::wakeOnLAN},
+    {MenuCommands::Command::removeFromList, HostOperation::remove},
+};
 
 } // namespace
 
@@ -133,21 +142,16 @@ void MenuCommands::makeActions(QWidget* window) {
     // and label fields keep their own Return.
     make(C::nameDevice, QKeySequence(Qt::Key_Return))
         ->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    make(C::refresh, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
-    make(C::scanPorts, ctrl(Qt::Key_P));
-    make(C::wakeOnLAN, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_W));
-    make(C::removeFromList, ctrl(Qt::Key_Backspace));
+    for (const auto& [command, operation] : kHostOperations) {
+        make(command, hostOperation(operation).shortcut());
+        on(command, [&model, operation] { hostOperation(operation).run(model); });
+    }
     on(C::nameDevice, [&model] {
         if (!model.showInspector()) {
             model.setShowInspector(true);
         }
         model.requestLabelFocus();
     });
-    on(C::refresh, [&model] { model.refreshSelected(); });
-    on(C::scanPorts, [&model] { model.beginPortScan(); });
-    // The selection at the moment the item is chosen.
-    on(C::wakeOnLAN, [&scan] { scan.runWakeOnLAN(scan.selection()); });
-    on(C::removeFromList, [&model] { model.deleteSelected(); });
 
     m_connectMenu = new QMenu(window);
     for (const auto connection : allCases<HostActions::Connection>()) {
@@ -336,10 +340,9 @@ void MenuCommands::retranslate() {
 
     m_deviceMenu->setTitle(qtext(L("Appareil", "Device")));
     title(C::nameDevice, "Nommer l'appareil…", "Name Device…");
-    title(C::refresh, "Actualiser", "Refresh");
-    title(C::scanPorts, "Analyser les ports…", "Scan Ports…");
-    m_actions.at(C::wakeOnLAN)->setText(QStringLiteral("Wake-on-LAN"));
-    title(C::removeFromList, "Retirer de la liste", "Remove from List");
+    for (const auto& [command, operation] : kHostOperations) {
+        m_actions.at(command)->setText(qtext(hostOperation(operation).title()));
+    }
     m_connectMenu->setTitle(qtext(L("Se connecter", "Connect")));
     for (auto& [connection, action] : m_connectActions) {
         action->setText(qtext(HostActions::label(connection)));
@@ -365,16 +368,10 @@ bool MenuCommands::isScanning() const {
 }
 
 MenuCommands::HostFacts MenuCommands::hostFacts() const {
-    const auto& scan = m_model.scan();
-    const auto& selection = scan.selection();
     return {
-        .listed = scan.listedCount() > 0,
+        .listed = m_model.scan().listedCount() > 0,
         .inspecting = m_model.inspectedHost() != nullptr,
-        .selectionHasMAC = std::any_of(selection.begin(), selection.end(),
-                                       [&scan](const Uuid& id) {
-                                           const Host* host = scan.findHost(id);
-                                           return host && host->mac.has_value();
-                                       }),
+        .selection = HostOperationFacts::of(m_model),
     };
 }
 
@@ -401,10 +398,9 @@ void MenuCommands::refresh() {
 
     enable(C::copyAddress, hasSelection);
     enable(C::nameDevice, inspecting);
-    enable(C::refresh, hasSelection && !scanning);
-    enable(C::scanPorts, hasSelection && !scanning);
-    enable(C::wakeOnLAN, m_shown.hosts.selectionHasMAC);
-    enable(C::removeFromList, hasSelection);
+    for (const auto& [command, operation] : kHostOperations) {
+        enable(command, hostOperation(operation).isEnabled(m_shown.hosts.selection));
+    }
     m_connectMenu->setEnabled(inspecting);
     m_connectMenu->menuAction()->setEnabled(inspecting);
 

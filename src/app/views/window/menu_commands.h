@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/host_actions.h"
+#include "app/views/host_operation.h"
 #include "core/model/rescan_interval.h"
 #include "core/model/scan_profile.h"
 
@@ -103,7 +104,7 @@ private:
     struct HostFacts {
         bool listed = false;
         bool inspecting = false;
-        bool selectionHasMAC = false;
+        HostOperationFacts selection;
         friend bool operator==(const HostFacts&, const HostFacts&) = default;
     };
     void refresh();

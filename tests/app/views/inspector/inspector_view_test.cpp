@@ -10,6 +10,7 @@
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/host_operation.h"
 #include "app/views/inspector/fading_badge.h"
 #include "app/views/inspector/inspector_action_button.h"
 #include "app/views/inspector/inspector_actions_section.h"
@@ -319,15 +320,15 @@ TEST_F(InspectorPane, ButtonsThatNeedAQuietNetworkAreOffWhileAScanRuns) {
     EXPECT_TRUE(gridButton(HostActions::Connection::ssh).isEnabled());
 
     select({listed(kA).id, listed(kB).id});
-    EXPECT_FALSE(batch().scanPortsButton()->isEnabled());
-    EXPECT_FALSE(batch().refreshButton()->isEnabled());
-    EXPECT_TRUE(batch().wakeButton()->isEnabled());
-    EXPECT_TRUE(batch().copyButton()->isEnabled());
-    EXPECT_TRUE(batch().removeButton()->isEnabled());
+    EXPECT_FALSE(batch().button(HostOperation::scanPorts)->isEnabled());
+    EXPECT_FALSE(batch().button(HostOperation::refresh)->isEnabled());
+    EXPECT_TRUE(batch().button(HostOperation::wakeOnLAN)->isEnabled());
+    EXPECT_TRUE(batch().button(HostOperation::copyAddresses)->isEnabled());
+    EXPECT_TRUE(batch().button(HostOperation::remove)->isEnabled());
 
     scan.finish();
     settle();
-    EXPECT_TRUE(batch().refreshButton()->isEnabled());
+    EXPECT_TRUE(batch().button(HostOperation::refresh)->isEnabled());
     selectOne(kA);
     EXPECT_TRUE(refreshButton().isEnabled());
     EXPECT_TRUE(page().portsSection()->scanButton()->isEnabled());
@@ -338,21 +339,21 @@ TEST_F(InspectorPane, BatchViewActsOnTheSelectionInListOrder) {
     select({listed(kC).id, listed(kB).id});
     EXPECT_EQ(batch().countLabel()->text(), "2 selected devices");
     EXPECT_EQ(batch().addressLabel()->fullText(), "10.0.0.6, 10.0.0.7");
-    EXPECT_FALSE(batch().wakeButton()->isEnabled());
+    EXPECT_FALSE(batch().button(HostOperation::wakeOnLAN)->isEnabled());
 
     select({listed(kA).id, listed(kB).id});
-    EXPECT_TRUE(batch().wakeButton()->isEnabled());
-    QTest::mouseClick(batch().wakeButton(), Qt::LeftButton);
+    EXPECT_TRUE(batch().button(HostOperation::wakeOnLAN)->isEnabled());
+    QTest::mouseClick(batch().button(HostOperation::wakeOnLAN), Qt::LeftButton);
     settle();
     EXPECT_EQ(hostOperations.wakeCalls,
               (std::vector<std::vector<std::string>>{{"aa:bb:cc:dd:ee:01"}}));
-    QTest::mouseClick(batch().copyButton(), Qt::LeftButton);
+    QTest::mouseClick(batch().button(HostOperation::copyAddresses), Qt::LeftButton);
     EXPECT_EQ(desktop.clipboard->texts, (std::vector<std::string>{"10.0.0.5\n10.0.0.6"}));
-    QTest::mouseClick(batch().scanPortsButton(), Qt::LeftButton);
+    QTest::mouseClick(batch().button(HostOperation::scanPorts), Qt::LeftButton);
     EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
     EXPECT_EQ(model().portScanTargets(), (std::set<Uuid>{listed(kA).id, listed(kB).id}));
 
-    QTest::mouseClick(batch().removeButton(), Qt::LeftButton);
+    QTest::mouseClick(batch().button(HostOperation::remove), Qt::LeftButton);
     settle();
     EXPECT_EQ(controller().hosts().size(), 1u);
     EXPECT_EQ(model().statusFlash(), "2 devices removed from the list");
@@ -490,10 +491,10 @@ TEST_F(InspectorPane, KeepsAndLaysOutOnlyWhatItShowsOfLongTexts) {
 TEST_F(InspectorPane, TheBatchViewFollowsDevicesThatChangeDuringAScan) {
     addHosts({aliveHost(kA), aliveHost(kB)}, /*keepRunning=*/true);
     select({listed(kA).id, listed(kB).id});
-    EXPECT_FALSE(batch().wakeButton()->isEnabled());
+    EXPECT_FALSE(batch().button(HostOperation::wakeOnLAN)->isEnabled());
     scan.push(HostEvent{withMAC(aliveHost(kB), "aa:bb:cc:dd:ee:02")});
     settle();
-    EXPECT_TRUE(batch().wakeButton()->isEnabled());
+    EXPECT_TRUE(batch().button(HostOperation::wakeOnLAN)->isEnabled());
 }
 
 } // namespace
