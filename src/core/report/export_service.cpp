@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -77,6 +78,61 @@ void appendPorts(std::string& out, const std::vector<int>& ports, std::string_vi
     }
 }
 
+// A CSV column: its fixed English header and how it writes a row's cell.
+struct CsvColumn {
+    std::string_view header;
+    void (*write)(std::string& out, const Row& row);
+};
+
+void csvIP(std::string& out, const Row& row) {
+    appendCsvCell(out, row.ip);
+}
+
+template <auto member> void csvText(std::string& out, const Row& row) {
+    appendOptionalCell(out, row.*member);
+}
+
+// Numbers and status words are written as they are: a negative number is no formula.
+void csvRtt(std::string& out, const Row& row) {
+    if (row.rttMs) {
+        char buf[400]; // room for the largest double in fixed notation
+        auto [end, ec] =
+            std::to_chars(buf, buf + sizeof buf, *row.rttMs, std::chars_format::fixed, 1);
+        if (ec == std::errc())
+            out.append(buf, end);
+    }
+}
+
+void csvTtl(std::string& out, const Row& row) {
+    if (row.ttl)
+        appendInt(out, *row.ttl);
+}
+
+void csvPorts(std::string& out, const Row& row) {
+    std::string ports;
+    appendPorts(ports, row.openPorts, ";");
+    appendCsvCell(out, ports);
+}
+
+void csvStatus(std::string& out, const Row& row) {
+    out += statusWord(row.status);
+}
+
+constexpr CsvColumn kCsvColumns[] = {
+    {"IP", csvIP},
+    {"Label", csvText<&Row::label>},
+    {"Hostname", csvText<&Row::hostname>},
+    {"MAC", csvText<&Row::mac>},
+    {"Vendor", csvText<&Row::vendor>},
+    {"RTT (ms)", csvRtt},
+    {"TTL", csvTtl},
+    {"Open Ports", csvPorts},
+    {"NetBIOS Name", csvText<&Row::netbiosName>},
+    {"Workgroup", csvText<&Row::workgroup>},
+    {"Service Title", csvText<&Row::serviceTitle>},
+    {"Status", csvStatus},
+};
+
 void writeRow(JsonWriter& w, const Row& row) {
     const HostJson::Extra extras[] = {{"deviceType", &row.deviceType}, {"label", &row.label}};
     HostJson::writeExported(w, row, extras);
@@ -105,14 +161,63 @@ Result<Row, DecodingError> rowFromJson(const Json& value, const std::string& pat
     return row;
 }
 
-// Cells of the text report, made safe for a terminal.
-struct ReportLine {
-    std::string ip, name, vendor, status, ports;
+// A column of the text report: its header, its narrowest width and a row's cell, made safe
+// for a terminal. The last column is not padded.
+struct ReportColumn {
+    std::string_view frenchHeader;
+    std::string_view englishHeader;
+    std::size_t minWidth;
+    std::string (*cell)(const Row& row);
 };
 
-std::string roleSuffix(Host::Role role) {
-    return " (" + text::toLower(label(role)) + ")";
+constexpr std::string_view kDash = "\u2014";
+
+std::string printableOrDash(const std::optional<std::string>& text) {
+    return text ? TerminalText::printable(*text) : std::string(kDash);
 }
+
+std::string reportIP(const Row& row) {
+    return TerminalText::printable(row.ip);
+}
+
+// The caller's label first, then the names the host gave.
+std::string reportName(const Row& row) {
+    std::string name = printableOrDash(row.label      ? row.label
+                                       : row.hostname ? row.hostname
+                                                      : row.netbiosName);
+    if (row.role)
+        name += " (" + text::toLower(label(*row.role)) + ")";
+    return name;
+}
+
+std::string reportVendor(const Row& row) {
+    return printableOrDash(row.vendor);
+}
+
+std::string reportStatus(const Row& row) {
+    return std::string(statusWord(row.status));
+}
+
+std::string reportPorts(const Row& row) {
+    std::string ports;
+    if (row.openPorts.empty())
+        ports = kDash;
+    else
+        appendPorts(ports, row.openPorts, ", ");
+    if (row.serviceTitle)
+        ports += " \u00B7 " + TerminalText::printable(*row.serviceTitle);
+    return ports;
+}
+
+constexpr ReportColumn kReportColumns[] = {
+    {"IP", "IP", 15, reportIP},
+    {"Nom", "Name", 20, reportName},
+    {"Fabricant", "Vendor", 20, reportVendor},
+    {"État", "Status", 8, reportStatus},
+    {"Ports", "Ports", 0, reportPorts},
+};
+
+using ReportLine = std::array<std::string, std::size(kReportColumns)>;
 
 void appendPadded(std::string& out, const std::string& cell, std::size_t width) {
     out += cell;
@@ -149,43 +254,22 @@ std::vector<Row> rows(const std::vector<Host>& hosts, const LabelFunction& label
 }
 
 std::string csv(const std::vector<Row>& rows) {
-    std::string out = "IP,Label,Hostname,MAC,Vendor,RTT (ms),TTL,Open Ports,NetBIOS Name,"
-                      "Workgroup,Service Title,Status\n";
+    std::string out;
+    std::string_view separator;
+    for (const CsvColumn& column : kCsvColumns) {
+        out += separator;
+        out += column.header;
+        separator = ",";
+    }
+    out += '\n';
     out.reserve(out.size() + rows.size() * 96);
-    std::string ports;
     for (const Row& row : rows) {
-        appendCsvCell(out, row.ip);
-        out += ',';
-        appendOptionalCell(out, row.label);
-        out += ',';
-        appendOptionalCell(out, row.hostname);
-        out += ',';
-        appendOptionalCell(out, row.mac);
-        out += ',';
-        appendOptionalCell(out, row.vendor);
-        out += ',';
-        if (row.rttMs) {
-            char buf[400]; // room for the largest double in fixed notation
-            auto [end, ec] =
-                std::to_chars(buf, buf + sizeof buf, *row.rttMs, std::chars_format::fixed, 1);
-            if (ec == std::errc())
-                out.append(buf, end);
+        separator = {};
+        for (const CsvColumn& column : kCsvColumns) {
+            out += separator;
+            column.write(out, row);
+            separator = ",";
         }
-        out += ',';
-        if (row.ttl)
-            appendInt(out, *row.ttl);
-        out += ',';
-        ports.clear();
-        appendPorts(ports, row.openPorts, ";");
-        appendCsvCell(out, ports);
-        out += ',';
-        appendOptionalCell(out, row.netbiosName);
-        out += ',';
-        appendOptionalCell(out, row.workgroup);
-        out += ',';
-        appendOptionalCell(out, row.serviceTitle);
-        out += ',';
-        out += statusWord(row.status);
         out += '\n';
     }
     return out;
@@ -241,51 +325,30 @@ std::string ipPortList(const std::vector<Row>& rows) {
 std::string textReport(const std::vector<Row>& rows, std::string_view rangeInput,
                        long long scannedTotal, long long aliveCount,
                        std::chrono::system_clock::time_point now) {
-    const std::string dash = "\u2014";
     std::vector<ReportLine> lines;
     lines.reserve(rows.size());
-    std::size_t ipWidth = 15, nameWidth = 20, vendorWidth = 20, statusWidth = 8;
+    std::array<std::size_t, std::size(kReportColumns)> widths{};
+    for (std::size_t i = 0; i < widths.size(); ++i)
+        widths[i] = kReportColumns[i].minWidth;
     for (const Row& row : rows) {
-        ReportLine line;
-        line.ip = TerminalText::printable(row.ip);
-        const std::optional<std::string>& name = row.label      ? row.label
-                                                 : row.hostname ? row.hostname
-                                                                : row.netbiosName;
-        line.name = name ? TerminalText::printable(*name) : dash;
-        if (row.role)
-            line.name += roleSuffix(*row.role);
-        line.vendor = row.vendor ? TerminalText::printable(*row.vendor) : dash;
-        line.status = statusWord(row.status);
-        if (row.openPorts.empty())
-            line.ports = dash;
-        else
-            appendPorts(line.ports, row.openPorts, ", ");
-        if (row.serviceTitle)
-            line.ports += " \u00B7 " + TerminalText::printable(*row.serviceTitle);
-
-        ipWidth = std::max(ipWidth, TerminalText::characterCount(line.ip));
-        nameWidth = std::max(nameWidth, TerminalText::characterCount(line.name));
-        if (row.vendor)
-            vendorWidth = std::max(vendorWidth, TerminalText::characterCount(line.vendor));
-        statusWidth = std::max(statusWidth, line.status.size());
-        lines.push_back(std::move(line));
+        ReportLine& line = lines.emplace_back();
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            line[i] = kReportColumns[i].cell(row);
+            widths[i] = std::max(widths[i], TerminalText::characterCount(line[i]));
+        }
     }
 
     auto appendLine = [&](std::string& out, const ReportLine& line) {
-        appendPadded(out, line.ip, ipWidth);
-        out += "  ";
-        appendPadded(out, line.name, nameWidth);
-        out += "  ";
-        appendPadded(out, line.vendor, vendorWidth);
-        out += "  ";
-        appendPadded(out, line.status, statusWidth);
-        out += "  ";
-        out += line.ports;
+        for (std::size_t i = 0; i + 1 < line.size(); ++i) {
+            appendPadded(out, line[i], widths[i]);
+            out += "  ";
+        }
+        out += line.back();
         out += '\n';
     };
 
     std::string out;
-    out.reserve(512 + rows.size() * (ipWidth + nameWidth + vendorWidth + 40));
+    out.reserve(512 + rows.size() * (widths[0] + widths[1] + widths[2] + 40));
     out += L("Rapport Quarrymap", "Quarrymap Report");
     out += '\n';
     out += L("Généré le : ", "Generated: ") + DateText::localMinute(now) + '\n';
@@ -299,8 +362,10 @@ std::string textReport(const std::vector<Row>& rows, std::string_view rangeInput
     out += '\n';
     const std::string rule(60, '-');
     out += rule + '\n';
-    appendLine(out,
-               {"IP", L("Nom", "Name"), L("Fabricant", "Vendor"), L("État", "Status"), "Ports"});
+    ReportLine header;
+    for (std::size_t i = 0; i < header.size(); ++i)
+        header[i] = L(kReportColumns[i].frenchHeader, kReportColumns[i].englishHeader);
+    appendLine(out, header);
     out += rule + '\n';
     for (const ReportLine& line : lines)
         appendLine(out, line);
