@@ -2,6 +2,7 @@
 
 #include "app/bonjour/dns_message.h"
 #include "app/bonjour/mdns_cache.h"
+#include "core/probes/received_datagram.h"
 
 #include <asio.hpp>
 
@@ -231,37 +232,21 @@ struct MdnsQuerier::Engine {
     // Reads one datagram; false when none is waiting.
     bool receiveOne() {
         std::array<std::uint8_t, mdns::kMaxMessageSize + 1> buffer;
-        sockaddr_in from{};
-        alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(in_pktinfo)) + 64> control{};
-        iovec iov{buffer.data(), buffer.size()};
-        msghdr msg{};
-        msg.msg_name = &from;
-        msg.msg_namelen = sizeof from;
-        msg.msg_iov = &iov;
-        msg.msg_iovlen = 1;
-        msg.msg_control = control.data();
-        msg.msg_controllen = control.size();
-        const ssize_t n = ::recvmsg(socket.native_handle(), &msg, MSG_DONTWAIT);
-        if (n < 0) {
+        const auto datagram = ReceivedDatagram::receive(socket.native_handle(), buffer);
+        if (!datagram) {
             return false;
         }
-        if ((msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0) {
+        if (datagram->truncated) {
             return true;
         }
-        int interfaceIndex = -1;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c != nullptr; c = CMSG_NXTHDR(&msg, c)) {
-            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_PKTINFO) {
-                in_pktinfo info{};
-                std::memcpy(&info, CMSG_DATA(c), sizeof info);
-                interfaceIndex = info.ipi_ifindex;
-            }
-        }
-        if (ntohs(from.sin_port) != kGroup.port() ||
-            !fromLocalLink(ntohl(from.sin_addr.s_addr), interfaceIndex)) {
+        const int interfaceIndex = datagram->interfaceIndex.value_or(-1);
+        const auto& sender = datagram->sender;
+        if (!sender || sender->port != kGroup.port() ||
+            !fromLocalLink(sender->address, interfaceIndex)) {
             return true;
         }
-        handleDatagram(std::span<const std::uint8_t>(buffer.data(), static_cast<std::size_t>(n)),
-                       interfaceIndex, ntohl(from.sin_addr.s_addr));
+        handleDatagram(std::span<const std::uint8_t>(buffer.data(), datagram->size), interfaceIndex,
+                       sender->address);
         return true;
     }
 

@@ -1,6 +1,7 @@
 #include "core/probes/icmp_pinger.h"
 
 #include "core/async/blocking_pool.h"
+#include "core/probes/received_datagram.h"
 #include "core/probes/resume_once.h"
 
 #include <array>
@@ -134,37 +135,18 @@ void ICMPPinger::armReceive() {
 
 void ICMPPinger::drain() {
     std::array<std::uint8_t, 2048> buffer{};
-    alignas(cmsghdr) std::array<char, CMSG_SPACE(sizeof(int)) * 2> control{};
     for (;;) {
-        sockaddr_in source{};
-        iovec iov{buffer.data(), buffer.size()};
-        msghdr message{};
-        message.msg_name = &source;
-        message.msg_namelen = sizeof source;
-        message.msg_iov = &iov;
-        message.msg_iovlen = 1;
-        message.msg_control = control.data();
-        message.msg_controllen = control.size();
-        const ssize_t n = recvmsg(m_fd, &message, MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR)
+        const auto datagram = ReceivedDatagram::receive(m_fd, buffer);
+        if (!datagram) {
+            if (datagram.error() == std::errc::interrupted)
                 continue;
             return;
         }
         const std::uint64_t now = monotonicNs();
-        std::optional<int> ttl;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-            if (c->cmsg_level == IPPROTO_IP && c->cmsg_type == IP_TTL &&
-                c->cmsg_len >= CMSG_LEN(sizeof(int))) {
-                int value = 0;
-                std::memcpy(&value, CMSG_DATA(c), sizeof value);
-                ttl = value;
-            }
-        }
-        if (message.msg_namelen < sizeof source || source.sin_family != AF_INET)
+        if (!datagram->sender)
             continue;
-        m_table.deliver({buffer.data(), static_cast<std::size_t>(n)}, ntohl(source.sin_addr.s_addr),
-                        ttl, now);
+        m_table.deliver({buffer.data(), datagram->size}, datagram->sender->address, datagram->ttl,
+                        now);
     }
 }
 
