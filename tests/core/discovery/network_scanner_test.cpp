@@ -423,9 +423,18 @@ TEST(NetworkScannerRun, TcpFallbackCountsProgressInStepsOfEight) {
             progress.push_back(line);
         }
     }
-    // The sweep's counts of one instant are thinned to its first and its last.
-    EXPECT_THAT(progress, ElementsAre("progress 0/100", "progress 16/100", "progress 100/100",
-                                      "progress 80/100", "progress 88/100", "progress 96/100",
+    // The sweep's counts are thinned by time, so how many pass depends on the machine's pace;
+    // they end with the whole sweep. The fallback then counts its own probes from the hosts
+    // that answered, in steps of eight.
+    const auto sweepEnd = std::find(progress.begin(), progress.end(), "progress 100/100");
+    ASSERT_NE(sweepEnd, progress.end());
+    const std::vector<std::string> sweep(progress.begin(), sweepEnd + 1);
+    const std::vector<std::string> fallback(sweepEnd + 1, progress.end());
+    EXPECT_EQ(sweep.front(), "progress 0/100");
+    EXPECT_TRUE(std::is_sorted(sweep.begin(), sweep.end(), [](const auto& a, const auto& b) {
+        return std::stoi(a.substr(9)) < std::stoi(b.substr(9));
+    })) << testing::PrintToString(sweep);
+    EXPECT_THAT(fallback, ElementsAre("progress 80/100", "progress 88/100", "progress 96/100",
                                       "progress 100/100"));
     EXPECT_EQ(net.portProbes, 20);
 }
