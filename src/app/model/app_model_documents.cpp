@@ -281,7 +281,8 @@ std::vector<ExportService::Row> AppModel::exportRows(bool visibleOnly) const {
             }
         }
     }
-    return ExportService::rows(hosts, [this](const Host& host) { return m_scan->label(host); });
+    return ExportService::rows(hosts,
+                               [this](const Host& host) { return m_scan->labels().label(host); });
 }
 
 Result<std::string, std::string> AppModel::exportText(ExportFormat format, bool visibleOnly) const {

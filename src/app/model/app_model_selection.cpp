@@ -143,11 +143,11 @@ void AppModel::setLabel(const std::optional<std::string>& label, const Host& hos
     // Labels follow the MAC, which the current copy may have learned since the caller's.
     for (const auto& current : m_scan->hosts()) {
         if (current.id == host.id) {
-            m_scan->setLabel(label, current);
+            m_scan->labels().set(label, current);
             return;
         }
     }
-    m_scan->setLabel(label, host);
+    m_scan->labels().set(label, host);
 }
 
 } // namespace quarry

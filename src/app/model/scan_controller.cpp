@@ -70,7 +70,8 @@ ScanController::ScanController(Operations operations, HostOperations hostOperati
     : QObject(parent), m_operations(std::move(operations)),
       m_hostOperations(std::move(hostOperations)), m_clock(std::move(clock)),
       m_timers(std::move(timers)) {
-    loadLabelsAndRanges();
+    // Before any view: the shown list is brought up to date before they hear of new labels.
+    connect(&m_labels, &DeviceLabels::changed, this, &ScanController::followLabels);
 }
 
 ScanController::~ScanController() {
@@ -450,6 +451,15 @@ double ScanController::progressFraction() const {
         return static_cast<double>(m_state.scanned) / m_state.total;
     }
     return 0;
+}
+
+void ScanController::detectDefaultSubnetIfNeeded() {
+    if (!m_rangeInput.empty() || m_importedTargets) {
+        return;
+    }
+    if (auto subnet = m_hostOperations.defaultSubnet()) {
+        setRangeInput(std::move(*subnet));
+    }
 }
 
 // --- Hosts ---------------------------------------------------------------------------------

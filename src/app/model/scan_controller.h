@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/model/device_labels.h"
+#include "app/model/favourite_list.h"
 #include "app/model/host_filter.h"
 #include "app/model/host_sort_order.h"
 #include "app/model/imported_targets.h"
@@ -262,23 +264,13 @@ public:
     // Turns the five scope filters off; showDeadHosts, the search and the order stay.
     void clearScopeFilters();
 
-    // --- Labels and favourite ranges (scan_controller_labels.cpp) --------------------------
-    // Both are loaded from the preferences when the controller is made and written back whole
-    // after every change.
-    const LabelTable& labels() const { return m_labels; }
-    // The host's label, found under its MAC in any written form, else under its address.
-    std::optional<std::string> label(const Host& host) const;
-    // Sets, replaces or clears (nothing or a blank text) the label of the device.
-    void setLabel(const std::optional<std::string>& text, const Host& host);
-    // In the order of their display titles.
-    const std::vector<SavedRange>& savedRanges() const { return m_savedRanges; }
-    bool isCurrentRangeSaved() const;
-    // Saves the range text (trimmed of spaces and tabs) as a favourite, or removes it.
-    void toggleSaveCurrentRange();
-    // Removes every favourite with exactly this text.
-    void removeSavedRange(const std::string& range);
-    // Names the favourite with exactly this text; a blank or absent name removes the name.
-    void renameSavedRange(const std::string& range, const std::optional<std::string>& name);
+    // --- Labels and favourite ranges ------------------------------------------------------
+    // Both are read from the preferences when the controller is made. A change of labels is a
+    // change of what the list shows (filteredHostsChanged).
+    DeviceLabels& labels() { return m_labels; }
+    const DeviceLabels& labels() const { return m_labels; }
+    FavouriteList& favourites() { return m_favourites; }
+    const FavouriteList& favourites() const { return m_favourites; }
     // Fills an empty range field, when no target list is imported, with the default
     // interface's subnet (read, never scanned).
     void detectDefaultSubnetIfNeeded();
@@ -346,8 +338,6 @@ signals:
     void scopeFiltersChanged();
     void searchQueryChanged();
     void sortOrderChanged();
-    void labelsChanged();
-    void savedRangesChanged();
     void snapshotURLChanged();
     void diffBaselineChanged();
     void diffChanged();
@@ -436,12 +426,10 @@ private:
     void clearComparisonForRun();
     void setSnapshotURL(std::optional<std::filesystem::path> url);
     void setDiff(std::optional<SnapshotDiff> diff);
-    // --- Labels and favourites -------------------------------------------------------------
-    void loadLabelsAndRanges();
-    void saveLabels();
-    void saveRanges();
-    void sortSavedRanges();
+    // --- The shown list (scan_controller_host_list.cpp) -------------------------------------
     void setFilterFlag(bool HostFilter::*flag, bool on);
+    // The labels changed: hosts may be shown or hidden, or move.
+    void followLabels();
 
     // --- Automatic rescan ------------------------------------------------------------------
     void scheduleRescan();
@@ -544,8 +532,8 @@ private:
     HostFilter m_filter;
     SortOrder m_sortOrder = defaultSortOrder();
     mutable ShownHostList m_shown;
-    LabelTable m_labels;
-    std::vector<SavedRange> m_savedRanges;
+    DeviceLabels m_labels;
+    FavouriteList m_favourites;
     // Saved scans and comparison.
     std::optional<std::filesystem::path> m_snapshotURL;
     std::optional<ScanSnapshot> m_diffBaseline;

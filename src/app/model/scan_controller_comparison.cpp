@@ -1,6 +1,5 @@
 #include "app/model/scan_controller.h"
 
-#include "app/model/host_labels.h"
 #include "app/model/saved_scan.h"
 
 namespace quarry {
@@ -75,12 +74,7 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
             m_savedServices.insert(host.id);
         }
     }
-    // A document's labels never overwrite the user's own, and the preferences are written
-    // only when it brings new ones.
-    const auto merged = HostLabels::mergeMissing(m_labels, snapshot.labels);
-    if (merged.added > 0) {
-        saveLabels();
-    }
+    const int refused = m_labels.mergeMissing(snapshot.labels);
     setSelection({});
     setElapsed(0);
     setLastDuration(std::nullopt);
@@ -94,14 +88,14 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
     setState(State::done(count, count));
     setLastError(std::nullopt);
     recomputeDiff();
-    return merged.refused;
+    return refused;
 }
 
 ScanSnapshot ScanController::makeSnapshot() const {
     if (!m_unanswered.empty()) {
-        return SavedScan::make(listedHosts(), m_labels, m_rangeInput, m_clock->wallNow());
+        return SavedScan::make(listedHosts(), m_labels.table(), m_rangeInput, m_clock->wallNow());
     }
-    return SavedScan::make(m_hosts, m_labels, m_rangeInput, m_clock->wallNow());
+    return SavedScan::make(m_hosts, m_labels.table(), m_rangeInput, m_clock->wallNow());
 }
 
 Result<ImportSummary, TargetFileParser::ParseError>

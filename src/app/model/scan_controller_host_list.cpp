@@ -74,16 +74,21 @@ void ScanController::setSortOrder(SortOrder order) {
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
+void ScanController::followLabels() {
+    m_shown.filterChanged();
+    emit filteredHostsChanged(ShownListChange::rule);
+}
+
 std::vector<std::size_t> ScanController::filteredPositions() const {
-    return m_shown.positions(m_hosts, m_filter, m_labels, m_sortOrder);
+    return m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder);
 }
 
 std::size_t ScanController::filteredCount() const {
-    return m_shown.positions(m_hosts, m_filter, m_labels, m_sortOrder).size();
+    return m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder).size();
 }
 
 std::vector<Host> ScanController::filteredHosts() const {
-    const auto& positions = m_shown.positions(m_hosts, m_filter, m_labels, m_sortOrder);
+    const auto& positions = m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder);
     std::vector<Host> shown;
     shown.reserve(positions.size());
     for (const std::size_t position : positions) {

@@ -182,8 +182,8 @@ TEST_F(SyntheticScanLoad, KeepsTheUsersLabelAndAnEarlierBaseline) {
     controller().setDiffBaseline(earlier);
 
     SyntheticScan::load(model(), /*withComparison=*/false);
-    EXPECT_EQ(controller().labels().at("f0:18:98:4c:2a:7d"), "Mine");
-    EXPECT_EQ(controller().labels().at("9c:8e:99:3a:11:52"), "Office printer");
+    EXPECT_EQ(controller().labels().table().at("f0:18:98:4c:2a:7d"), "Mine");
+    EXPECT_EQ(controller().labels().table().at("9c:8e:99:3a:11:52"), "Office printer");
     ASSERT_TRUE(controller().diffBaseline());
     EXPECT_EQ(controller().diffBaseline()->hosts.size(), 11u);
     ASSERT_TRUE(controller().diff());

@@ -187,14 +187,14 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
     write(file, *SnapshotIO::encode(document));
 
     openAndWait(file);
-    EXPECT_EQ(controller().labels(), (LabelTable{{"10.0.0.1", "Printer"}}));
+    EXPECT_EQ(controller().labels().table(), (LabelTable{{"10.0.0.1", "Printer"}}));
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Labels not added");
     EXPECT_EQ(lastAlert()->message.rfind("2 labels of this scan were not added to yours", 0), 0u)
         << lastAlert()->message;
 
     model().setAlert(std::nullopt);
-    controller().setLabel(std::nullopt, controller().hosts()[0]);
+    controller().labels().set(std::nullopt, controller().hosts()[0]);
     document.labels.erase("10.0.0.3");
     write(file, *SnapshotIO::encode(document));
     LanguageGuard french(AppLanguage::fr);

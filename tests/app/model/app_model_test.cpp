@@ -198,7 +198,7 @@ TEST(AppModelStart, StartsOverAPreferencesFileWithDeeplyNestedLabels) {
     PersistedStore::setDefaults(store);
     {
         AppModel model(store, false, AppModel::headlessParts());
-        EXPECT_TRUE(model.scan().labels().empty());
+        EXPECT_TRUE(model.scan().labels().table().empty());
         EXPECT_TRUE(model.showSidebar()) << "the whole file is refused";
         model.setShowInspector(false);
     }

@@ -125,7 +125,7 @@ TEST_F(HostListTest, TheListFollowsFiltersSearchOrderAndLabels) {
 
     c.setFilterHasLabel(true);
     EXPECT_TRUE(c.filteredHosts().empty());
-    c.setLabel("Kitchen", c.hosts()[0]); // beta, under its MAC
+    c.labels().set("Kitchen", c.hosts()[0]); // beta, under its MAC
     EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.10"}));
     EXPECT_GE(changed.count(), 6) << "every change that moves the list is signalled";
 
@@ -156,29 +156,30 @@ TEST_F(HostListTest, TheWelcomeViewShowsOnlyWhenNothingIsFoundAndNothingNarrowsT
 TEST_F(HostListTest, LabelsAndFavouritesSurviveARestart) {
     PersistedStore::saveRanges(*store, {{"10.0.0.0/8", "beta"}, {"172.16.0.0/12", "Alpha"}});
     auto& c = controller();
-    EXPECT_EQ(c.savedRanges().at(0).displayTitle(), "Alpha") << "loaded in title order";
+    EXPECT_EQ(c.favourites().ranges().at(0).displayTitle(), "Alpha") << "loaded in title order";
 
     Host printer = hostAt("10.0.0.5");
-    c.setLabel("Printer", printer);
+    c.labels().set("Printer", printer);
     printer.mac = "AA-BB-CC-DD-EE-FF";
-    c.setLabel(" Printer ", printer); // the MAC became known: the label moves to it
+    c.labels().set(" Printer ", printer); // the MAC became known: the label moves to it
     c.setRangeInput("192.168.1.0/24 ");
-    EXPECT_FALSE(c.isCurrentRangeSaved());
-    c.toggleSaveCurrentRange();
-    EXPECT_TRUE(c.isCurrentRangeSaved());
-    c.renameSavedRange("10.0.0.0/8", "Zulu");
-    c.removeSavedRange("172.16.0.0/12");
+    EXPECT_FALSE(c.favourites().contains(c.rangeInput()));
+    c.favourites().toggle(c.rangeInput());
+    EXPECT_TRUE(c.favourites().contains(c.rangeInput()));
+    c.favourites().rename("10.0.0.0/8", "Zulu");
+    c.favourites().remove("172.16.0.0/12");
 
     const auto reopened = makeController();
-    EXPECT_EQ(reopened->labels(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "Printer"}}));
-    EXPECT_EQ(reopened->savedRanges(),
+    EXPECT_EQ(reopened->labels().table(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "Printer"}}));
+    EXPECT_EQ(reopened->favourites().ranges(),
               (std::vector<SavedRange>{{"192.168.1.0/24", std::nullopt}, {"10.0.0.0/8", "Zulu"}}));
 
     c.setRangeInput("192.168.1.0/24");
-    c.toggleSaveCurrentRange();
-    c.setLabel(std::nullopt, printer);
+    c.favourites().toggle(c.rangeInput());
+    c.labels().set(std::nullopt, printer);
     EXPECT_FALSE(store->contains(PersistedStore::labelsKey)) << "an empty table is removed";
-    EXPECT_EQ(makeController()->savedRanges(), (std::vector<SavedRange>{{"10.0.0.0/8", "Zulu"}}));
+    EXPECT_EQ(makeController()->favourites().ranges(),
+              (std::vector<SavedRange>{{"10.0.0.0/8", "Zulu"}}));
 }
 
 TEST_F(HostListTest, DefaultRangeComesFromTheDefaultInterfaceOnlyForAnEmptyField) {
@@ -240,8 +241,9 @@ TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
     EXPECT_EQ(c.rangeInput(), "10.0.0.0/28");
     EXPECT_EQ(c.snapshotURL(), fs::path("/tmp/office.quarrydoc"));
     EXPECT_FALSE(c.lastDuration());
-    EXPECT_EQ(c.labels(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "mine"}, {"10.0.0.6", "new"}}));
-    EXPECT_EQ(makeController()->labels(), c.labels()) << "the merged labels are saved";
+    EXPECT_EQ(c.labels().table(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "mine"}, {"10.0.0.6", "new"}}));
+    EXPECT_EQ(makeController()->labels().table(), c.labels().table())
+        << "the merged labels are saved";
 
     c.applySnapshot(documentOf({}));
     EXPECT_TRUE(c.hosts().empty());
@@ -251,9 +253,9 @@ TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
 
 TEST_F(HostListTest, ADamagedDocumentLeavesTheListAndLabelsAsTheyWere) {
     auto& c = showing(listFixture());
-    c.setLabel("Kitchen", c.hosts()[0]);
+    c.labels().set("Kitchen", c.hosts()[0]);
     const auto hostsBefore = c.hosts();
-    const auto labelsBefore = c.labels();
+    const auto labelsBefore = c.labels().table();
     const std::string good =
         SnapshotIO::encode(documentOf(listFixture(), {{"10.0.0.1", "theirs"}})).value();
     for (const auto& file : {write("cut.quarrydoc", good.substr(0, good.size() - 40)),
@@ -263,7 +265,7 @@ TEST_F(HostListTest, ADamagedDocumentLeavesTheListAndLabelsAsTheyWere) {
         EXPECT_NE(read.error().find(file.filename().string()), std::string::npos);
     }
     EXPECT_EQ(c.hosts(), hostsBefore);
-    EXPECT_EQ(c.labels(), labelsBefore);
+    EXPECT_EQ(c.labels().table(), labelsBefore);
 }
 
 TEST_F(HostListTest, SavingAScanWritesEveryHostAndTheLabelsOfListedDevicesOnce) {
@@ -272,8 +274,8 @@ TEST_F(HostListTest, SavingAScanWritesEveryHostAndTheLabelsOfListedDevicesOnce) 
     Host second = hostAt("10.0.0.7", Host::Status::dead);
     second.mac = "AA:BB:CC:DD:EE:FF";
     auto& c = showing({first, second});
-    c.setLabel("Printer", c.hosts()[0]);
-    c.setLabel("Elsewhere", hostAt("10.0.0.99"));
+    c.labels().set("Printer", c.hosts()[0]);
+    c.labels().set("Elsewhere", hostAt("10.0.0.99"));
     c.setRangeInput("10.0.0.0/24");
     const auto saved = c.makeSnapshot();
     EXPECT_EQ(saved.hosts.size(), 2u);
@@ -337,10 +339,10 @@ TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {
         {{"aa:bb:cc:dd:ee:ff", "Printer"}, {"10.0.0.6", std::string(17 * 1024 * 1024, 'x')}});
     auto& c = controller();
     EXPECT_EQ(c.applySnapshot(document), 1) << "the 17 MiB label is counted, not taken";
-    EXPECT_EQ(c.labels(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "Printer"}}));
+    EXPECT_EQ(c.labels().table(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "Printer"}}));
     EXPECT_LT(fs::file_size(file), 4096u);
     EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.sidebar"), false);
-    EXPECT_EQ(JsonPreferencesStore(file).stringMap("quarrymap.labels"), c.labels());
+    EXPECT_EQ(JsonPreferencesStore(file).stringMap("quarrymap.labels"), c.labels().table());
 
     // Opened again: no label is new, and the file is left as it is.
     const auto written = inode();
@@ -392,7 +394,7 @@ std::vector<std::size_t> freshList(const ScanController& c) {
     filter.identifiedDevice = c.filterIdentifiedDevice();
     filter.service = c.filterService();
     filter.searchQuery = c.searchQuery();
-    auto positions = filter.select(c.hosts(), c.labels());
+    auto positions = filter.select(c.hosts(), c.labels().table());
     HostSorter().sort(c.hosts(), positions, c.sortOrder());
     return positions;
 }
@@ -487,7 +489,7 @@ TEST_F(HostListTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
              c.setSortOrder(SortChoice{SortKey::name, true}.order());
          },
          Change::rule},
-        {"labelled", [](auto& c) { c.setLabel("Kitchen", c.hosts()[0]); }, Change::rule},
+        {"labelled", [](auto& c) { c.labels().set("Kitchen", c.hosts()[0]); }, Change::rule},
         {"removed", [](auto& c) { c.deleteHosts({c.hosts()[0].id}); }, Change::hostsReplaced},
         {"reopened", [](auto& c) { c.applySnapshot(documentOf(listFixture())); },
          Change::hostsReplaced},

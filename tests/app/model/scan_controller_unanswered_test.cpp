@@ -46,7 +46,7 @@ std::string optionalText(const std::optional<std::string>& text) {
 
 class ScanControllerUnansweredTest : public AppModelTest {
 protected:
-    void SetUp() override { controller().setLabel("spare", bareDead("10.0.0.7")); }
+    void SetUp() override { controller().labels().set("spare", bareDead("10.0.0.7")); }
 
     Host printer() const {
         Host host = aliveHost("10.0.0.5");
@@ -112,8 +112,8 @@ protected:
         for (const Host& host : controller().filteredHosts()) {
             out << host.ip << " " << rawValue(host.status) << " " << optionalText(host.hostname)
                 << " " << optionalText(host.mac) << " " << host.openPorts.size() << " "
-                << optionalText(controller().label(host)) << (host.id.isNil() ? " nil" : "")
-                << "\n";
+                << optionalText(controller().labels().label(host))
+                << (host.id.isNil() ? " nil" : "") << "\n";
         }
         out << "alive " << controller().aliveCount() << ", shown " << controller().filteredCount()
             << ", listed " << listedCount() << ", empty state "

@@ -193,9 +193,9 @@ std::vector<ViewCase> viewCases() {
              s.demoResults();
              for (const char* range : {"10.0.0.0/24", "172.16.0.0/16"}) {
                  s.controller().setRangeInput(range);
-                 s.controller().toggleSaveCurrentRange();
+                 s.controller().favourites().toggle(s.controller().rangeInput());
              }
-             s.controller().renameSavedRange("10.0.0.0/24", "Studio lights and stage consoles");
+             s.controller().favourites().rename("10.0.0.0/24", "Studio lights and stage consoles");
              return s.mainWindow();
          }},
         {"scanning",
@@ -244,8 +244,8 @@ std::vector<ViewCase> viewCases() {
         {"rename_range",
          [](LayoutScene& s) {
              s.controller().setRangeInput("192.168.1.0/24");
-             s.controller().toggleSaveCurrentRange();
-             s.model().setRenamingRange(s.controller().savedRanges().front());
+             s.controller().favourites().toggle(s.controller().rangeInput());
+             s.model().setRenamingRange(s.controller().favourites().ranges().front());
              s.processEvents();
              return s.window().sheets().currentSheet();
          }},

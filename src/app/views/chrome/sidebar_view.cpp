@@ -84,7 +84,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     m_favourites->addWidget(m_favouritesHeader);
     connect(m_favouritesButton, &QAbstractButton::clicked, this, [this] {
         m_model.commitRangeEdit();
-        m_model.scan().toggleSaveCurrentRange();
+        m_model.scan().favourites().toggle(m_model.scan().rangeInput());
     });
     column->addWidget(horizontalRule());
 
@@ -126,13 +126,15 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     column->addStretch(1);
     setWidget(content);
 
-    for (auto signal : {&ScanController::rangeInputChanged, &ScanController::importedTargetsChanged,
-                        &ScanController::savedRangesChanged}) {
-        connect(&scan, signal, this, [this] {
-            rebuildNetworks();
-            rebuildFavourites();
-        });
+    const auto rebuildLists = [this] {
+        rebuildNetworks();
+        rebuildFavourites();
+    };
+    for (auto signal :
+         {&ScanController::rangeInputChanged, &ScanController::importedTargetsChanged}) {
+        connect(&scan, signal, this, rebuildLists);
     }
+    connect(&scan.favourites(), &FavouriteList::changed, this, rebuildLists);
     connect(&scan, &ScanController::stateChanged, this, &SidebarView::followRunState);
     connect(&scan, &ScanController::scopeFiltersChanged, this, [this] {
         followFilters();
@@ -193,7 +195,7 @@ void SidebarView::rebuildFavourites() {
     m_favouritesEmpty = nullptr;
     const ScanController& scan = m_model.scan();
 
-    const bool saved = scan.isCurrentRangeSaved();
+    const bool saved = scan.favourites().contains(scan.rangeInput());
     m_favouritesButton->setSymbol(saved ? "star.slash" : "plus");
     m_favouritesButton->setToolTip(
         saved ? localized("Retirer la plage actuelle des favoris",
@@ -201,7 +203,7 @@ void SidebarView::rebuildFavourites() {
               : localized("Garder la plage actuelle", "Save current range"));
     m_favouritesButton->setEnabled(!scan.rangeInput().empty() && !scan.importedTargets());
 
-    m_favouritesShown = scan.savedRanges();
+    m_favouritesShown = scan.favourites().ranges();
     if (m_favouritesShown.empty()) {
         m_favouritesEmpty =
             emptyLine(localized("Gardez ici vos réseaux habituels : \u2606 à côté de la plage.",
@@ -251,7 +253,7 @@ QMenu* SidebarView::favouriteMenu(std::size_t index) {
         m_favouriteMenu->addAction(localized("Retirer des favoris", "Remove from Favorites"));
     remove->setIcon(symbolIcon("trash", 11, toQColor(Theme::danger)));
     connect(remove, &QAction::triggered, this,
-            [this, favourite] { m_model.scan().removeSavedRange(favourite.range); });
+            [this, favourite] { m_model.scan().favourites().remove(favourite.range); });
     return m_favouriteMenu;
 }
 

@@ -111,7 +111,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     m_star->setTint(toQColor(Theme::accent));
     connect(m_star, &QAbstractButton::clicked, this, [this] {
         m_rangeField->commit();
-        m_model.scan().toggleSaveCurrentRange();
+        m_model.scan().favourites().toggle(m_model.scan().rangeInput());
     });
 
     connect(m_scanButton, &QAbstractButton::clicked, this, &TopBar::scanOrStop);
@@ -173,7 +173,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(&scan, &ScanController::importedTargetsChanged, this, &TopBar::followImportedTargets);
     connect(&scan, &ScanController::stateChanged, this, &TopBar::followRunState);
     connect(&scan, &ScanController::canStartChanged, this, &TopBar::followRunState);
-    connect(&scan, &ScanController::savedRangesChanged, this, &TopBar::followStar);
+    connect(&scan.favourites(), &FavouriteList::changed, this, &TopBar::followStar);
     connect(&scan, &ScanController::searchQueryChanged, this,
             [this] { m_searchField->setText(qtext(m_model.scan().searchQuery())); });
 
@@ -215,7 +215,7 @@ void TopBar::buildNetworkMenu() {
         none->setEnabled(false);
     }
     m_networkMenu->addSeparator();
-    for (const SavedRange& favourite : m_model.scan().savedRanges()) {
+    for (const SavedRange& favourite : m_model.scan().favourites().ranges()) {
         QAction* entry =
             m_networkMenu->addAction(menuSymbol("star"), plainMenuText(favourite.displayTitle()));
         connect(entry, &QAction::triggered, this,
@@ -295,7 +295,7 @@ void TopBar::followImportedTargets() {
 
 void TopBar::followStar() {
     const ScanController& scan = m_model.scan();
-    const bool saved = scan.isCurrentRangeSaved();
+    const bool saved = scan.favourites().contains(scan.rangeInput());
     m_star->setSymbol(saved ? "star.fill" : "star");
     m_star->setHelpText(
         saved ? localized("Retirer ce réseau des favoris", "Remove this network from favorites")

@@ -47,7 +47,7 @@ DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
             [this](int position) { m_updated.push_back(static_cast<std::size_t>(position)); });
     connect(&scan, &ScanController::filteredHostsChanged, this, &DeviceTableModel::follow);
     // Labels change titles, whether or not the list moves.
-    connect(&scan, &ScanController::labelsChanged, this, [this] { announceAllRows(); });
+    connect(&scan.labels(), &DeviceLabels::changed, this, [this] { announceAllRows(); });
     connect(&scan, &ScanController::diffChanged, this, [this] { announceAllRows(); });
     connect(&scan, &ScanController::selectionChanged, this,
             [this] { announceAllRows({SelectedRole}); });
@@ -79,7 +79,7 @@ DeviceRow DeviceTableModel::deviceRow(int row) const {
     shown.host = shownHost(whole);
     const auto estimate = HostPresenter::estimate(whole);
     shown.type = {estimate.symbol(), estimate.help(), estimate.isKnown(), estimate.isFaded()};
-    auto name = HostPresenter::name(shown.host, m_scan.labels());
+    auto name = HostPresenter::name(shown.host, m_scan.labels().table());
     shown.title = std::move(name.text);
     shown.hasLabel = name.isLabel;
     shown.change = m_scan.change(whole);

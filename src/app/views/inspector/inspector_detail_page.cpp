@@ -115,7 +115,7 @@ void InspectorDetailPage::fitInsetsToScrollBar() {
 
 InspectorDetailPage::Inputs InspectorDetailPage::inputsFor(const Host& host) const {
     Host shown = shownHost(host);
-    std::string title = HostPresenter::title(shown, m_model.scan().labels());
+    std::string title = HostPresenter::title(shown, m_model.scan().labels().table());
     return {std::move(shown), std::move(title),
             // From the whole host, as the table's row estimates it.
             DeviceClassifier::assessment(host), m_model.scan().state().isScanning(),
@@ -157,7 +157,7 @@ void InspectorDetailPage::build(const Inputs& inputs) {
     const HostPresenter::Estimate estimate(inputs.estimate);
 
     empty(m_headerSlot);
-    m_header = new InspectorHeader(host, estimate, m_model.scan().labels());
+    m_header = new InspectorHeader(host, estimate, m_model.scan().labels().table());
     m_headerSlot->addWidget(m_header);
 
     empty(m_middleSlot);

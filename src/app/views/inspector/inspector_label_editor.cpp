@@ -116,7 +116,7 @@ void InspectorLabelEditor::syncLabel() {
     }
     const Host* inspected = m_model.inspectedHost();
     const QString label = inspected ? QString::fromStdString(HostPresenter::storedLabel(
-                                          *inspected, m_model.scan().labels()))
+                                          *inspected, m_model.scan().labels().table()))
                                     : QString();
     m_field->reload(label);
 }
@@ -125,7 +125,7 @@ void InspectorLabelEditor::commitLabel(const Host& host) {
     const QString text = trimmed(m_field->text());
     // The field holds the whole label, not the part a view shows.
     const QString current =
-        QString::fromStdString(HostPresenter::storedLabel(host, m_model.scan().labels()));
+        QString::fromStdString(HostPresenter::storedLabel(host, m_model.scan().labels().table()));
     if (text == current) {
         return;
     }

@@ -39,7 +39,7 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
     connect(&scan, &ScanController::selectionChanged, this, &InspectorView::refresh);
     connect(&scan, &ScanController::hostsReset, this, &InspectorView::refresh);
     connect(&scan, &ScanController::hostUpdated, this, &InspectorView::hostUpdated);
-    connect(&scan, &ScanController::labelsChanged, this, &InspectorView::refresh);
+    connect(&scan.labels(), &DeviceLabels::changed, this, &InspectorView::refresh);
     connect(&scan, &ScanController::stateChanged, this, [this] {
         // Progress counts change at every event of a run; only scanning or not matters here.
         if (m_model.scan().state().isScanning() != m_scanning) {

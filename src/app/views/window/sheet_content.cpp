@@ -52,7 +52,7 @@ const std::array kSheets{
                [](AppModel& model, const SheetCallbacks& callbacks) -> QWidget* {
                    const SavedRange range = *model.renamingRange();
                    auto commit = [model = &model, range](std::optional<std::string> name) {
-                       model->scan().renameSavedRange(range.range, std::move(name));
+                       model->scan().favourites().rename(range.range, std::move(name));
                    };
                    return new RenameRangeSheet(range, std::move(commit), callbacks.close);
                }},

@@ -31,9 +31,9 @@ protected:
 
     void addFavourite(const std::string& range, std::optional<std::string> name = std::nullopt) {
         controller().setRangeInput(range);
-        controller().toggleSaveCurrentRange();
+        controller().favourites().toggle(controller().rangeInput());
         if (name) {
-            controller().renameSavedRange(range, name);
+            controller().favourites().rename(range, name);
         }
     }
 
@@ -149,7 +149,7 @@ TEST_F(SidebarTest, HeaderButtonSavesOrRemovesTheCurrentRange) {
     controller().setRangeInput("   ");
     EXPECT_TRUE(button->isEnabled());
     button->click();
-    EXPECT_TRUE(controller().savedRanges().empty());
+    EXPECT_TRUE(controller().favourites().ranges().empty());
 
     controller().setRangeInput("10.0.0.0/24");
     button->click();
@@ -157,7 +157,7 @@ TEST_F(SidebarTest, HeaderButtonSavesOrRemovesTheCurrentRange) {
     EXPECT_EQ(button->toolTip(), "Remove current range from favorites");
     button->click();
     EXPECT_EQ(button->symbol(), "plus");
-    EXPECT_TRUE(controller().savedRanges().empty());
+    EXPECT_TRUE(controller().favourites().ranges().empty());
 }
 
 TEST_F(SidebarTest, FilterRowsSwitchTheirFlagsAlsoWhileScanning) {

@@ -71,10 +71,10 @@ protected:
 
 TEST_F(TopBarTest, RangeNetworkMenuAndFavouritesAgree) {
     controller().setRangeInput("10.0.0.0/24");
-    controller().toggleSaveCurrentRange();
-    controller().renameSavedRange("10.0.0.0/24", std::string("Office"));
+    controller().favourites().toggle(controller().rangeInput());
+    controller().favourites().rename("10.0.0.0/24", std::string("Office"));
     controller().setRangeInput(" 172.16.0.0/24 ");
-    controller().toggleSaveCurrentRange();
+    controller().favourites().toggle(controller().rangeInput());
 
     struct Case {
         const char* what;
@@ -113,14 +113,14 @@ TEST_F(TopBarTest, RangeNetworkMenuAndFavouritesAgree) {
 
 TEST_F(TopBarTest, NetworkMenuListsInterfacesThenFavourites) {
     controller().setRangeInput("10.0.0.0/24");
-    controller().toggleSaveCurrentRange();
+    controller().favourites().toggle(controller().rangeInput());
     EXPECT_EQ(entryTexts(bar().networkMenu()),
               (QStringList{QStringLiteral("eth0 \u00B7 192.168.1.0/24  (192.168.1.23)"),
                            QStringLiteral("wg0 \u00B7 10.8.0.0/24  (10.8.0.2)"),
                            QStringLiteral("---"), QStringLiteral("10.0.0.0/24")}));
 
     interfaces.clear();
-    controller().removeSavedRange("10.0.0.0/24");
+    controller().favourites().remove("10.0.0.0/24");
     QMenu* menu = bar().networkMenu();
     EXPECT_EQ(entryTexts(menu),
               (QStringList{QStringLiteral("No active network interface"), QStringLiteral("---")}));
@@ -130,8 +130,8 @@ TEST_F(TopBarTest, NetworkMenuListsInterfacesThenFavourites) {
 TEST_F(TopBarTest, NetworkMenuShowsNamesWithAmpersandsAsWritten) {
     interfaces = {interface("br&0", "192.168.9.2", 24)};
     controller().setRangeInput("10.0.0.0/24");
-    controller().toggleSaveCurrentRange();
-    controller().renameSavedRange("10.0.0.0/24", std::string("R&D lab"));
+    controller().favourites().toggle(controller().rangeInput());
+    controller().favourites().rename("10.0.0.0/24", std::string("R&D lab"));
     QStringList shown;
     for (QAction* action : bar().networkMenu()->actions()) {
         shown << action->iconText();
@@ -208,21 +208,21 @@ TEST_F(TopBarTest, StarFollowsWhetherTheRangeIsAFavourite) {
     controller().setRangeInput("192.168.1.0/24");
     EXPECT_EQ(bar().starButton()->symbol(), "star");
     bar().starButton()->click();
-    ASSERT_EQ(controller().savedRanges().size(), 1u);
+    ASSERT_EQ(controller().favourites().ranges().size(), 1u);
     EXPECT_EQ(bar().starButton()->symbol(), "star.fill");
     EXPECT_EQ(bar().starButton()->toolTip(), "Remove this network from favorites");
 
     // Another way to the same favourite, then away from it.
     controller().setRangeInput("10.0.0.0/24");
     EXPECT_EQ(bar().starButton()->symbol(), "star");
-    chooseFavourite(model(), controller().savedRanges().front());
+    chooseFavourite(model(), controller().favourites().ranges().front());
     EXPECT_EQ(bar().starButton()->symbol(), "star.fill");
 
     // Spaces count as text: enabled, but nothing is saved.
     controller().setRangeInput("   ");
     EXPECT_TRUE(bar().starButton()->isEnabled());
     bar().starButton()->click();
-    EXPECT_EQ(controller().savedRanges().size(), 1u);
+    EXPECT_EQ(controller().favourites().ranges().size(), 1u);
     controller().setRangeInput("");
     EXPECT_FALSE(bar().starButton()->isEnabled());
 }
@@ -355,7 +355,7 @@ TEST_P(TopBarPictures, IdleImportedAndScanning) {
     LanguageGuard language(GetParam());
     const std::string code(rawValue(GetParam()));
     controller().setRangeInput("192.168.1.0/24");
-    controller().toggleSaveCurrentRange();
+    controller().favourites().toggle(controller().rangeInput());
     {
         TopBar idle(model(), interfaceSource());
         idle.resize(1340, 44);
@@ -397,7 +397,7 @@ TEST_P(TopBarPictures, NothingOverlapsAtTheWindowsMinimumWidth) {
     LanguageGuard language(GetParam());
     const std::string code(rawValue(GetParam()));
     scene.controller().setRangeInput("192.168.1.0/24");
-    scene.controller().toggleSaveCurrentRange();
+    scene.controller().favourites().toggle(scene.controller().rangeInput());
     scene.showAtMinimumSize();
     auto* bar = scene.window().findChild<TopBar*>();
     ASSERT_TRUE(bar);

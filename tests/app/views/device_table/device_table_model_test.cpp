@@ -142,7 +142,7 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
             }
             controller().deleteHosts(doomed);
         },
-        [&] { controller().setLabel("zz label", controller().hosts()[random() % 100]); },
+        [&] { controller().labels().set("zz label", controller().hosts()[random() % 100]); },
         [&] { controller().setFilterHasLabel(!controller().filterHasLabel()); },
     };
     for (int i = 0; i < 60; ++i) {

@@ -31,7 +31,7 @@ TEST_P(DeviceTablePictures, Results) {
     LanguageGuard language(GetParam());
     controller().setShowDeadHosts(true);
     scanHosts(sampleNetwork());
-    controller().setLabel("Salon TV \"<i>big</i>\"", controller().hosts()[7]);
+    controller().labels().set("Salon TV \"<i>big</i>\"", controller().hosts()[7]);
     controller().setSearchQuery("");
     const auto& hosts = controller().hosts();
     controller().setSelection({hosts[2].id});

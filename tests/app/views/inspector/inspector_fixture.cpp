@@ -157,7 +157,7 @@ Host InspectorTest::listed(const std::string& ip) {
 }
 
 std::optional<std::string> InspectorTest::labelOf(const std::string& ip) {
-    return controller().label(listed(ip));
+    return controller().labels().label(listed(ip));
 }
 
 Host InspectorTest::aliveHost(const std::string& ip) {

@@ -56,7 +56,7 @@ TEST_P(InspectorPictures, AnAnsweringDeviceWithEverySection) {
     Host printer = richHost("10.0.0.5");
     printer.role = Host::Role::gateway;
     addHosts({printer});
-    controller().setLabel("Office printer #paper", listed("10.0.0.5"));
+    controller().labels().set("Office printer #paper", listed("10.0.0.5"));
     for (int i = 0; i < 40; ++i) {
         pingAnswers.push_back(i % 13 == 7 ? std::nullopt : std::optional(2.0 + (i % 5) * 0.7));
     }

@@ -160,7 +160,7 @@ TEST_F(InspectorPane, TheBadgeEnds1400msAfterTheFirstOfTwoCommits) {
 
 TEST_F(InspectorPane, AnUnchangedOrBlankNameStoresNothing) {
     addHosts({aliveHost(kA), aliveHost(kB)});
-    controller().setLabel("Kept", listed(kB));
+    controller().labels().set("Kept", listed(kB));
     selectOne(kA);
     typeName("   ");
     pressReturn();
@@ -177,7 +177,7 @@ TEST_F(InspectorPane, AnUnchangedOrBlankNameStoresNothing) {
 
 TEST_F(InspectorPane, EmptyingTheFieldAndLeavingItRemovesTheName) {
     addHosts({aliveHost(kA)});
-    controller().setLabel("Old", listed(kA));
+    controller().labels().set("Old", listed(kA));
     selectOne(kA);
     typeName("");
     QTest::keyClick(&field(), Qt::Key_Backspace);
@@ -188,7 +188,7 @@ TEST_F(InspectorPane, EmptyingTheFieldAndLeavingItRemovesTheName) {
 
 TEST_F(InspectorPane, ANameIsStoredForTheDeviceItWasTypedForAfterTheSelectionMoves) {
     addHosts({aliveHost(kA), aliveHost(kB), aliveHost(kC)});
-    controller().setLabel("Hall camera", listed(kB));
+    controller().labels().set("Hall camera", listed(kB));
     selectOne(kA);
     typeName("Printer");
     // Another device is inspected while the field still has the focus: the text stays.
@@ -211,7 +211,7 @@ TEST_F(InspectorPane, ANameIsStoredForTheDeviceItWasTypedForAfterTheSelectionMov
 
 TEST_F(InspectorPane, FootnoteAndFieldFollowAMACThatArrivesDuringAScan) {
     Host camera = aliveHost(kA);
-    controller().setLabel("Porch camera", withMAC(camera, "aa:bb:cc:dd:ee:07"));
+    controller().labels().set("Porch camera", withMAC(camera, "aa:bb:cc:dd:ee:07"));
     addHosts({camera}, /*keepRunning=*/true);
     selectOne(kA);
     EXPECT_EQ(editor().footnote(), "Saved for IP address (MAC unavailable)");
@@ -259,7 +259,7 @@ TEST_F(InspectorPane, ALabelFocusRequestPutsTheCursorInTheFieldInView) {
 TEST_F(InspectorPane, ALongNameShowsItsStartWhenItsDeviceIsSelectedAgain) {
     addHosts({aliveHost(kA), aliveHost(kB)});
     const QString name = QStringLiteral("Basement rack ") + QString(200, QLatin1Char('x'));
-    controller().setLabel(name.toStdString(), listed(kA));
+    controller().labels().set(name.toStdString(), listed(kA));
     for (const auto* ip : {kA, kB, kA}) {
         selectOne(ip);
         settle();

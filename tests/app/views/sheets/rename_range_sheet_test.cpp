@@ -24,9 +24,9 @@ protected:
     // presents it: closing the dialog clears the model's item, saving renames the favourite.
     RenameRangeSheet* openSheet(std::optional<std::string> name) {
         controller().setRangeInput("10.0.0.0/24");
-        controller().toggleSaveCurrentRange();
-        controller().renameSavedRange("10.0.0.0/24", name);
-        model().setRenamingRange(controller().savedRanges().front());
+        controller().favourites().toggle(controller().rangeInput());
+        controller().favourites().rename("10.0.0.0/24", name);
+        model().setRenamingRange(controller().favourites().ranges().front());
         m_dialog = new QDialog(&m_window);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(m_dialog, &QDialog::finished, &model(),
@@ -35,7 +35,7 @@ protected:
         auto* sheet = new RenameRangeSheet(
             range,
             [this, range](const std::optional<std::string>& text) {
-                controller().renameSavedRange(range.range, text);
+                controller().favourites().rename(range.range, text);
             },
             [dialog = m_dialog] { dialog->reject(); });
         auto* layout = new QVBoxLayout(m_dialog);
@@ -45,7 +45,12 @@ protected:
         return sheet;
     }
     std::optional<std::string> storedName() const {
-        return const_cast<RenameRangeSheetTest*>(this)->controller().savedRanges().front().name;
+        return const_cast<RenameRangeSheetTest*>(this)
+            ->controller()
+            .favourites()
+            .ranges()
+            .front()
+            .name;
     }
 
     QWidget m_window;
@@ -92,7 +97,7 @@ TEST_F(RenameRangeSheetTest, SavingHandsOverTheTextAndClosing) {
         EXPECT_FALSE(m_dialog->isVisible());
         EXPECT_FALSE(model().renamingRange());
         EXPECT_EQ(storedName(), c.after);
-        controller().removeSavedRange("10.0.0.0/24");
+        controller().favourites().remove("10.0.0.0/24");
         settle();
     }
 }

@@ -387,8 +387,8 @@ TEST_F(MenuCommandsTest, CommandsReadingTheRangeTakeWhatWasTyped) {
              QTest::mouseClick(t.window().findChild<TopBar*>()->starButton(), Qt::LeftButton);
          },
          [](WindowScene& t) {
-             ASSERT_EQ(t.controller().savedRanges().size(), 1u);
-             EXPECT_EQ(t.controller().savedRanges()[0].range, "10.0.0.9");
+             ASSERT_EQ(t.controller().favourites().ranges().size(), 1u);
+             EXPECT_EQ(t.controller().favourites().ranges()[0].range, "10.0.0.9");
          }},
     };
     for (const auto& c : cases) {

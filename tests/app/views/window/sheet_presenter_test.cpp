@@ -158,7 +158,7 @@ TEST_F(SheetPresenterTest, PreferenceFailuresReachTheWindowInItsLanguage) {
             saveViewSnapshot(*box, "labels_not_added_" + suffix);
             Host labelled;
             labelled.ip = "10.0.0.3";
-            scene.model.scan().setLabel(std::nullopt, labelled); // the next test's labels
+            scene.model.scan().labels().set(std::nullopt, labelled); // the next test's labels
         }
     }
 }
