@@ -272,7 +272,8 @@ void checkWindowModel(const Environment& environment) {
     byAddress.key = SortKey::ip;
     model.setSortChoice(byAddress);
 
-    expect(scan.diff() && scan.diff()->newCount() == 1, "Comparaison chargée");
+    expect(scan.comparison().diff() && scan.comparison().diff()->newCount() == 1,
+           "Comparaison chargée");
 
     const auto png =
         environment.renderWindow ? environment.renderWindow(model, 1340, 780) : std::nullopt;

@@ -212,7 +212,7 @@ void load(AppModel& model, bool withComparison) {
     ScanController& scan = model.scan();
     scan.applySnapshot(snapshot(scanDate));
     if (withComparison) {
-        scan.setDiffBaseline(baseline());
+        scan.comparison().setBaseline(baseline());
     }
     const auto& list = scan.hosts();
     const auto studio = std::find_if(list.begin(), list.end(),

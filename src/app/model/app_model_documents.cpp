@@ -188,7 +188,7 @@ void AppModel::compareSnapshotPanel() {
         showAlert(L("Comparaison impossible", "Could not compare scan"), document.error());
         return;
     }
-    m_scan->setDiffBaseline(*document);
+    m_scan->comparison().setBaseline(*document);
     flash(L("Comparaison avec le scan du ", "Comparing with scan from ") +
           documentDate(document->createdAt));
 }

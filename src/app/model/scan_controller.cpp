@@ -385,7 +385,7 @@ void ScanController::finishRun() {
         setState(State::done(m_state.scanned, m_state.total));
     }
     setLastDuration(m_elapsed);
-    recomputeDiff();
+    m_comparison.recompute();
     scheduleRescan();
     FreedMemory::giveBack();
 }

@@ -7,6 +7,7 @@
 #include "app/model/imported_targets.h"
 #include "app/model/saved_scan.h"
 #include "app/model/setting.h"
+#include "app/model/scan_comparison.h"
 #include "app/model/shown_host_list.h"
 #include "app/model/unanswered_addresses.h"
 #include "app/platform/clock.h"
@@ -21,9 +22,7 @@
 #include "core/model/scan_event.h"
 #include "core/model/scan_profile.h"
 #include "core/model/uuid.h"
-#include "core/report/host_change.h"
 #include "core/report/scan_snapshot.h"
-#include "core/report/snapshot_diff.h"
 
 #include <QObject>
 #include <QString>
@@ -291,15 +290,10 @@ public:
                       std::optional<std::filesystem::path> from);
     // A document of every listed host and their labels.
     ScanSnapshot makeSnapshot() const;
-    const std::optional<ScanSnapshot>& diffBaseline() const { return m_diffBaseline; }
-    // Sets the baseline and compares the hosts with it at once.
-    void setDiffBaseline(std::optional<ScanSnapshot> baseline);
-    const std::optional<SnapshotDiff>& diff() const { return m_diff; }
-    // Compares the hosts with the baseline again (nothing without one).
-    void recomputeDiff();
-    void clearComparison();
-    // The host's change against the baseline, or nothing.
-    std::optional<HostChange> change(const Host& host) const;
+    // The comparison with a saved scan. A run drops its diff and compares again at its end; a
+    // reopened scan or a removal of hosts compares again at once.
+    ScanComparison& comparison() { return m_comparison; }
+    const ScanComparison& comparison() const { return m_comparison; }
     // Reads a target list that replaces the range until cleared. On failure nothing changes:
     // the previous list and lastError stay.
     Result<ImportSummary, TargetFileParser::ParseError>
@@ -339,8 +333,6 @@ signals:
     void searchQueryChanged();
     void sortOrderChanged();
     void snapshotURLChanged();
-    void diffBaselineChanged();
-    void diffChanged();
     // What the list shows may have changed: anything filteredHosts() reads (hosts, a filter, the
     // search, the order, the labels) has. The one signal a view of the list follows; sent just
     // before hostsChanged for hosts.
@@ -421,11 +413,10 @@ private:
         bool m_carriedOver = false;
     };
 
-    // --- Hooks of the saved-scan comparison (scan_controller_comparison.cpp) ----------------
-    // A run starts: the comparison and the shown file are dropped.
+    // --- Saved scans (scan_controller_comparison.cpp) ---------------------------------------
+    // A run starts: the comparison's diff and the shown file are dropped.
     void clearComparisonForRun();
     void setSnapshotURL(std::optional<std::filesystem::path> url);
-    void setDiff(std::optional<SnapshotDiff> diff);
     // --- The shown list (scan_controller_host_list.cpp) -------------------------------------
     void setFilterFlag(bool HostFilter::*flag, bool on);
     // The labels changed: hosts may be shown or hidden, or move.
@@ -534,10 +525,9 @@ private:
     mutable ShownHostList m_shown;
     DeviceLabels m_labels;
     FavouriteList m_favourites;
-    // Saved scans and comparison.
+    // Saved scans and comparison; the comparison reads m_hosts.
     std::optional<std::filesystem::path> m_snapshotURL;
-    std::optional<ScanSnapshot> m_diffBaseline;
-    std::optional<SnapshotDiff> m_diff;
+    ScanComparison m_comparison{m_hosts};
 };
 
 } // namespace quarry

@@ -4,10 +4,10 @@
 
 namespace quarry {
 
-// The saved scan on display, the comparison with a baseline and the imported target list.
+// The saved scan on display and the imported target list.
 
 void ScanController::clearComparisonForRun() {
-    setDiff(std::nullopt);
+    m_comparison.dropDiff();
     setSnapshotURL(std::nullopt);
 }
 
@@ -17,42 +17,6 @@ void ScanController::setSnapshotURL(std::optional<std::filesystem::path> url) {
     }
     m_snapshotURL = std::move(url);
     emit snapshotURLChanged();
-}
-
-void ScanController::setDiff(std::optional<SnapshotDiff> diff) {
-    if (!diff && !m_diff) {
-        return;
-    }
-    m_diff = std::move(diff);
-    emit diffChanged();
-}
-
-void ScanController::recomputeDiff() {
-    setDiff(m_diffBaseline ? std::optional(SnapshotDiff::compute(m_hosts, *m_diffBaseline))
-                           : std::nullopt);
-}
-
-void ScanController::setDiffBaseline(std::optional<ScanSnapshot> baseline) {
-    m_diffBaseline = std::move(baseline);
-    emit diffBaselineChanged();
-    recomputeDiff();
-}
-
-void ScanController::clearComparison() {
-    if (m_diffBaseline) {
-        m_diffBaseline.reset();
-        emit diffBaselineChanged();
-    }
-    setDiff(std::nullopt);
-}
-
-std::optional<HostChange> ScanController::change(const Host& host) const {
-    if (!m_diff) {
-        return std::nullopt;
-    }
-    const auto& changes = m_diff->changesByAnchor();
-    const auto found = changes.find(MACAddress::anchor(host.mac, host.ip));
-    return found == changes.end() ? std::nullopt : std::optional(found->second);
 }
 
 int ScanController::applySnapshot(const ScanSnapshot& snapshot,
@@ -87,7 +51,7 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
     const int count = static_cast<int>(m_hosts.size());
     setState(State::done(count, count));
     setLastError(std::nullopt);
-    recomputeDiff();
+    m_comparison.recompute();
     return refused;
 }
 

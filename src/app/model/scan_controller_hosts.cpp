@@ -84,7 +84,7 @@ void ScanController::refreshDone(Generation token, const std::string& ip, const 
     }
     const int position = index->second;
     updateHost(position, refreshed(m_hosts[static_cast<std::size_t>(position)], record));
-    recomputeDiff();
+    m_comparison.recompute();
 }
 
 void ScanController::dropRefreshes() {
@@ -107,7 +107,7 @@ void ScanController::deleteHosts(const std::set<Uuid>& ids) {
     std::set_difference(m_selection.begin(), m_selection.end(), ids.begin(), ids.end(),
                         std::inserter(selection, selection.end()));
     setSelection(std::move(selection));
-    recomputeDiff();
+    m_comparison.recompute();
 }
 
 // --- Wake-on-LAN ---------------------------------------------------------------------------

@@ -164,9 +164,9 @@ TEST_F(SyntheticScanLoad, ShowsAFinishedScanWithTheStudioSelectedAndTheCompariso
     ASSERT_TRUE(model().inspectedHost());
     EXPECT_EQ(model().inspectedHost()->ip, "192.168.1.12");
     EXPECT_EQ(model().inspectedHost()->vendorStatus, VendorStatus::historical);
-    ASSERT_TRUE(controller().diff());
-    EXPECT_EQ(controller().diff()->newCount(), 1);
-    EXPECT_EQ(controller().diff()->missingCount(), 1);
+    ASSERT_TRUE(controller().comparison().diff());
+    EXPECT_EQ(controller().comparison().diff()->newCount(), 1);
+    EXPECT_EQ(controller().comparison().diff()->missingCount(), 1);
     EXPECT_EQ(PersistedStore::loadLabels(*store), SyntheticScan::labels());
     EXPECT_NE(model().statusMessage().find("12 devices"), std::string::npos)
         << model().statusMessage();
@@ -179,15 +179,15 @@ TEST_F(SyntheticScanLoad, KeepsTheUsersLabelAndAnEarlierBaseline) {
     PersistedStore::saveLabels(*store, {{"f0:18:98:4c:2a:7d", "Mine"}});
     ScanSnapshot earlier = SyntheticScan::baseline();
     earlier.hosts.erase(earlier.hosts.begin()); // the gateway was not there
-    controller().setDiffBaseline(earlier);
+    controller().comparison().setBaseline(earlier);
 
     SyntheticScan::load(model(), /*withComparison=*/false);
     EXPECT_EQ(controller().labels().table().at("f0:18:98:4c:2a:7d"), "Mine");
     EXPECT_EQ(controller().labels().table().at("9c:8e:99:3a:11:52"), "Office printer");
-    ASSERT_TRUE(controller().diffBaseline());
-    EXPECT_EQ(controller().diffBaseline()->hosts.size(), 11u);
-    ASSERT_TRUE(controller().diff());
-    EXPECT_EQ(controller().diff()->newCount(), 2); // the gateway and the Raspberry Pi
+    ASSERT_TRUE(controller().comparison().baseline());
+    EXPECT_EQ(controller().comparison().baseline()->hosts.size(), 11u);
+    ASSERT_TRUE(controller().comparison().diff());
+    EXPECT_EQ(controller().comparison().diff()->newCount(), 2); // the gateway and the Raspberry Pi
 }
 
 } // namespace

@@ -161,7 +161,7 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     answerDialog(folder / "notes.quarrydoc");
     model().compareSnapshotPanel();
     EXPECT_EQ(lastAlert()->title, "Could not compare scan");
-    EXPECT_FALSE(controller().diffBaseline());
+    EXPECT_FALSE(controller().comparison().baseline());
 
     // A folder where a file is: the save fails and the file there stays whole.
     write(folder / "blocker", "keep me");
@@ -346,10 +346,10 @@ TEST_F(AppModelDocumentsTest, CompareSetsTheBaseline) {
     model().saveSnapshotPanel();
     answerDialog(file);
     model().compareSnapshotPanel();
-    ASSERT_TRUE(controller().diffBaseline());
+    ASSERT_TRUE(controller().comparison().baseline());
     EXPECT_EQ(model().statusMessage(),
               "Comparing with scan from " +
-                  AppModel::formattedDocumentDate(controller().diffBaseline()->createdAt));
+                  AppModel::formattedDocumentDate(controller().comparison().baseline()->createdAt));
 }
 
 TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {

@@ -288,36 +288,36 @@ TEST_F(HostListTest, TheComparisonFollowsRunsRemovalsAndReopenedScans) {
     Host printer = hostAt("10.0.0.5");
     printer.mac = "aa:bb:cc:dd:ee:ff";
     auto& c = showing({printer, hostAt("10.0.0.6")});
-    c.setDiffBaseline(documentOf({printer, hostAt("10.0.0.6")}));
-    ASSERT_TRUE(c.diff());
-    EXPECT_TRUE(c.diff()->changesByAnchor().empty());
+    c.comparison().setBaseline(documentOf({printer, hostAt("10.0.0.6")}));
+    ASSERT_TRUE(c.comparison().diff());
+    EXPECT_TRUE(c.comparison().diff()->changesByAnchor().empty());
 
     // A run: the diff goes at its start and comes back at its end.
     c.setRangeInput("10.0.0.5-10.0.0.8");
     c.start();
-    EXPECT_FALSE(c.diff());
-    EXPECT_TRUE(c.diffBaseline()) << "the baseline outlives the run";
+    EXPECT_FALSE(c.comparison().diff());
+    EXPECT_TRUE(c.comparison().baseline()) << "the baseline outlives the run";
     Host renamed = printer;
     renamed.hostname = "printer.lan";
     scan.push({HostEvent{renamed}, HostEvent{hostAt("10.0.0.8")}});
     scan.finish();
     settle();
-    ASSERT_TRUE(c.diff());
-    EXPECT_EQ(c.change(c.hosts()[0])->kind(), HostChange::Kind::modified);
-    EXPECT_EQ(c.change(c.hosts()[1])->kind(), HostChange::Kind::newHost);
-    EXPECT_EQ(c.diff()->missingCount(), 1) << "10.0.0.6 did not answer";
+    ASSERT_TRUE(c.comparison().diff());
+    EXPECT_EQ(c.comparison().change(c.hosts()[0])->kind(), HostChange::Kind::modified);
+    EXPECT_EQ(c.comparison().change(c.hosts()[1])->kind(), HostChange::Kind::newHost);
+    EXPECT_EQ(c.comparison().diff()->missingCount(), 1) << "10.0.0.6 did not answer";
 
     c.deleteHosts({c.hosts()[0].id});
-    EXPECT_EQ(c.diff()->missingCount(), 2) << "a removed host counts as missing";
+    EXPECT_EQ(c.comparison().diff()->missingCount(), 2) << "a removed host counts as missing";
 
     c.applySnapshot(documentOf({printer}));
-    ASSERT_TRUE(c.diff());
-    EXPECT_EQ(c.diff()->missingCount(), 1);
+    ASSERT_TRUE(c.comparison().diff());
+    EXPECT_EQ(c.comparison().diff()->missingCount(), 1);
 
-    c.clearComparison();
-    EXPECT_FALSE(c.diff());
-    EXPECT_FALSE(c.diffBaseline());
-    EXPECT_FALSE(c.change(c.hosts()[0]));
+    c.comparison().clear();
+    EXPECT_FALSE(c.comparison().diff());
+    EXPECT_FALSE(c.comparison().baseline());
+    EXPECT_FALSE(c.comparison().change(c.hosts()[0]));
 }
 
 TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {

@@ -58,7 +58,7 @@ QWidget* missingRow(const QString& ip, const QString& descriptor) {
 ComparisonPopover::ComparisonPopover(AppModel& model, QWidget* anchor)
     : ChromePopover(model, AppModel::Presentation::diff, kWidth, anchor, Opens::above) {
     body()->setSpacing(0);
-    connect(&model.scan(), &ScanController::diffChanged, this, [this] {
+    connect(&model.scan().comparison(), &ScanComparison::diffChanged, this, [this] {
         if (isVisible()) {
             rebuild();
             fitToContent();
@@ -84,7 +84,7 @@ void ComparisonPopover::rebuild() {
     column->setSpacing(10);
     body()->addWidget(m_content);
 
-    const auto& diff = model().scan().diff();
+    const auto& diff = model().scan().comparison().diff();
     if (!diff) {
         return;
     }
@@ -126,7 +126,7 @@ void ComparisonPopover::rebuild() {
 }
 
 void ComparisonPopover::clearComparison() {
-    model().scan().clearComparison();
+    model().scan().comparison().clear();
     model().setPresented(AppModel::Presentation::diff, false);
 }
 

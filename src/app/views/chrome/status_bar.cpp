@@ -139,11 +139,13 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
     m_refreshLater = new DisplayRefresh(this, [this] { refresh(); });
     ScanController& scan = m_model.scan();
     for (auto signal : {&ScanController::stateChanged, &ScanController::lastErrorChanged,
-                        &ScanController::nextRescanAtChanged, &ScanController::diffChanged,
-                        &ScanController::warningsChanged, &ScanController::selectionChanged,
-                        &ScanController::elapsedChanged, &ScanController::lastDurationChanged}) {
+                        &ScanController::nextRescanAtChanged, &ScanController::warningsChanged,
+                        &ScanController::selectionChanged, &ScanController::elapsedChanged,
+                        &ScanController::lastDurationChanged}) {
         connect(&scan, signal, m_refreshLater, &DisplayRefresh::request);
     }
+    connect(&scan.comparison(), &ScanComparison::diffChanged, m_refreshLater,
+            &DisplayRefresh::request);
     connect(&scan, &ScanController::filteredHostsChanged, m_refreshLater, &DisplayRefresh::request);
     connect(&m_model, &AppModel::statusMessageChanged, m_refreshLater, &DisplayRefresh::request);
     connect(&m_model.updater(), &KettleUpdater::stateChanged, m_refreshLater,
@@ -183,7 +185,7 @@ void StatusBar::refreshCountdown() {
 
 void StatusBar::refreshChips() {
     const ScanController& scan = m_model.scan();
-    const auto& diff = scan.diff();
+    const auto& diff = scan.comparison().diff();
     if (diff) {
         m_diffChip->setCounts(diff->newCount(), diff->modifiedCount(), diff->missingCount());
         m_diffChip->setToolTip(

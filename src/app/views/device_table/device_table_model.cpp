@@ -48,7 +48,7 @@ DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
     connect(&scan, &ScanController::filteredHostsChanged, this, &DeviceTableModel::follow);
     // Labels change titles, whether or not the list moves.
     connect(&scan.labels(), &DeviceLabels::changed, this, [this] { announceAllRows(); });
-    connect(&scan, &ScanController::diffChanged, this, [this] { announceAllRows(); });
+    connect(&scan.comparison(), &ScanComparison::diffChanged, this, [this] { announceAllRows(); });
     connect(&scan, &ScanController::selectionChanged, this,
             [this] { announceAllRows({SelectedRole}); });
     apply(m_scan.filteredPositions());
@@ -82,7 +82,7 @@ DeviceRow DeviceTableModel::deviceRow(int row) const {
     auto name = HostPresenter::name(shown.host, m_scan.labels().table());
     shown.title = std::move(name.text);
     shown.hasLabel = name.isLabel;
-    shown.change = m_scan.change(whole);
+    shown.change = m_scan.comparison().change(whole);
     shown.query = m_scan.searchQuery();
     shown.selected = m_scan.selection().contains(whole.id);
     shown.alternate = row % 2 == 1;

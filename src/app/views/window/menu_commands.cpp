@@ -124,7 +124,7 @@ void MenuCommands::makeActions(QWidget* window) {
     on(C::open, [&model] { model.openSnapshotPanel(); });
     on(C::save, [&model] { model.saveSnapshotPanel(); });
     on(C::compare, [&model] { model.compareSnapshotPanel(); });
-    on(C::clearComparison, [&scan] { scan.clearComparison(); });
+    on(C::clearComparison, [&scan] { scan.comparison().clear(); });
     on(C::importTargets, [&model] { model.importTargetsPanel(); });
     on(C::exportScan, [&model] { model.setPresented(AppModel::Presentation::exportSheet, true); });
     on(C::quit, [] { QCoreApplication::quit(); });
@@ -291,11 +291,11 @@ void MenuCommands::connectModel() {
     auto& scan = m_model.scan();
     for (auto signal :
          {&ScanController::canStartChanged, &ScanController::selectionChanged,
-          &ScanController::diffBaselineChanged, &ScanController::portScanInProgressChanged,
-          &ScanController::showDeadHostsChanged, &ScanController::rescanIntervalChanged,
-          &ScanController::defaultProfileChanged}) {
+          &ScanController::portScanInProgressChanged, &ScanController::showDeadHostsChanged,
+          &ScanController::rescanIntervalChanged, &ScanController::defaultProfileChanged}) {
         connect(&scan, signal, this, &MenuCommands::refresh);
     }
+    connect(&scan.comparison(), &ScanComparison::baselineChanged, this, &MenuCommands::refresh);
     // A run changes its counts at every event and its hosts at every batch; the menus change
     // only when it starts or ends, or when what they read of the hosts changes.
     connect(&scan, &ScanController::stateChanged, this, [this] {
@@ -392,7 +392,7 @@ void MenuCommands::refresh() {
     enable(C::scan, scan.canStart());
     enable(C::stop, scanning);
     enable(C::save, hasHosts);
-    enable(C::clearComparison, scan.diffBaseline().has_value());
+    enable(C::clearComparison, scan.comparison().baseline().has_value());
     enable(C::importTargets, !scanning);
     enable(C::exportScan, hasHosts);
 

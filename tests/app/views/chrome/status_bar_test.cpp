@@ -232,7 +232,7 @@ TEST_F(StatusBarTest, ChipsComeAndGoWithTheirData) {
     EXPECT_EQ(bar().warningsChip()->text(), "3 warnings");
     feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.2")}, DoneEvent{}});
     endRun();
-    controller().setDiffBaseline(baseline());
+    controller().comparison().setBaseline(baseline());
     ASSERT_TRUE(bar().diffChip()->isVisibleTo(&bar()));
     EXPECT_EQ(bar().diffChip()->parts(), (QStringList{"+1", "~1", QStringLiteral("\u2212") + "2"}));
     EXPECT_TRUE(bar().diffChip()->toolTip().startsWith("Comparison with scan from "));
@@ -285,7 +285,7 @@ TEST_F(StatusBarTest, ComparisonPopoverListsMissingHostsByAddress) {
         fill(record);
         snapshot.hosts.push_back(record);
     }
-    controller().setDiffBaseline(snapshot);
+    controller().comparison().setBaseline(snapshot);
     bar();
     model().setPresented(AppModel::Presentation::diff, true);
     ComparisonPopover* popover = bar().comparisonPopover();
@@ -307,7 +307,7 @@ TEST_F(StatusBarTest, ComparisonPopoverListsMissingHostsByAddress) {
     EXPECT_TRUE(tips.contains(QStringLiteral("<b>Acme</b>"))) << tips.join(" | ").toStdString();
 
     popover->clearButton()->click();
-    EXPECT_FALSE(controller().diff());
+    EXPECT_FALSE(controller().comparison().diff());
     EXPECT_FALSE(popover->isVisible());
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::diff));
     EXPECT_FALSE(bar().diffChip()->isVisibleTo(&bar()));
@@ -319,7 +319,7 @@ TEST_F(StatusBarTest, ComparisonPopoverShowsTwelveOfSixteenMissing) {
     for (int i = 16; i >= 1; --i) {
         snapshot.hosts.emplace_back(aliveHost("10.0.1." + std::to_string(i)));
     }
-    controller().setDiffBaseline(snapshot);
+    controller().comparison().setBaseline(snapshot);
     bar();
     model().setPresented(AppModel::Presentation::diff, true);
     const auto rows = bar().comparisonPopover()->missingRows();
@@ -369,7 +369,7 @@ TEST_P(StatusBarPictures, IdleScanningWarningsAndComparison) {
     feed({WarningEvent{ScanWarning::arpEmpty()}, WarningEvent{ScanWarning::bannerFetchFailures(3)},
           HostEvent{aliveHost("10.0.0.2")}, DoneEvent{}});
     endRun();
-    controller().setDiffBaseline(baseline());
+    controller().comparison().setBaseline(baseline());
     model().scan().chooseRescanInterval(RescanInterval::m5);
     controller().setSelection({controller().hosts()[0].id});
     const QImage image = saveViewSnapshot(bar(), QString::fromStdString("statusbar-done-" + code));

@@ -96,7 +96,7 @@ TEST_F(MenuCommandsTest, EnabledStatesFollowTheModel) {
         {"a comparison baseline",
          [](WindowScene& t) {
              t.threeHosts();
-             t.controller().setDiffBaseline(t.controller().makeSnapshot());
+             t.controller().comparison().setBaseline(t.controller().makeSnapshot());
          },
          {{Command::clearComparison, true}},
          false},
@@ -173,9 +173,9 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         {Command::clearComparison,
          [](WindowScene& t) {
              t.threeHosts();
-             t.controller().setDiffBaseline(t.controller().makeSnapshot());
+             t.controller().comparison().setBaseline(t.controller().makeSnapshot());
          },
-         [](WindowScene& t) { EXPECT_FALSE(t.controller().diffBaseline()); }},
+         [](WindowScene& t) { EXPECT_FALSE(t.controller().comparison().baseline()); }},
         {Command::importTargets, noSetUp,
          [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
         {Command::exportScan, [](WindowScene& t) { t.threeHosts(); },
