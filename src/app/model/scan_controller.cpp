@@ -155,7 +155,7 @@ void ScanController::start() {
         emit warningsChanged();
     }
     clearComparisonForRun();
-    cancelRescanTimer();
+    m_rescan.cancel();
     m_startDate = m_clock->monotonicNow();
     setElapsed(0);
     setLastDuration(std::nullopt);
@@ -400,7 +400,7 @@ void ScanController::stop() {
         updateElapsed();
     }
     stopElapsedTimer();
-    cancelRescanTimer();
+    m_rescan.cancel();
     if (m_state.isScanning()) {
         setState(State::stopped(m_state.scanned, m_state.total));
         setLastDuration(m_elapsed);

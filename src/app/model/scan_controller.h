@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/automatic_rescan.h"
 #include "app/model/device_labels.h"
 #include "app/model/favourite_list.h"
 #include "app/model/host_filter.h"
@@ -153,10 +154,8 @@ public:
     // Also when unchanged: drops a pending rescan and, after a finished run, arms a new one
     // counted from now.
     void setRescanInterval(RescanInterval interval);
-    // When the pending automatic rescan starts; nothing when none is pending.
-    const std::optional<std::chrono::system_clock::time_point>& nextRescanAt() const {
-        return m_nextRescanAt;
-    }
+    // The pending automatic rescan: armed when a run finishes, dropped by a new run or a stop.
+    const AutomaticRescan& rescan() const { return m_rescan; }
 
     // --- Preferences (scan_controller_preferences.cpp) -------------------------------------
     // The user's choices the scan follows, where the preferences store keeps them.
@@ -315,7 +314,6 @@ signals:
     void defaultProfileChanged();
     void importedTargetsChanged();
     void rescanIntervalChanged();
-    void nextRescanAtChanged();
     void selectionChanged();
     void portScanInProgressChanged();
     void portScanProgressChanged();
@@ -423,8 +421,8 @@ private:
     void followLabels();
 
     // --- Automatic rescan ------------------------------------------------------------------
+    // Arms the rescan of the run that just finished.
     void scheduleRescan();
-    void cancelRescanTimer();
     void rescanFired(Generation token);
 
     // --- Port scan -------------------------------------------------------------------------
@@ -516,8 +514,7 @@ private:
     std::stop_source m_refreshStop;
     std::optional<std::chrono::steady_clock::time_point> m_startDate;
     std::unique_ptr<TimerHandle> m_elapsedTimer;
-    std::unique_ptr<TimerHandle> m_rescanTimer;
-    std::optional<std::chrono::system_clock::time_point> m_nextRescanAt;
+    AutomaticRescan m_rescan{m_clock, m_timers};
 
     // The shown list, labels and favourites.
     HostFilter m_filter;

@@ -278,15 +278,15 @@ TEST_F(ScanControllerTest, AFailedStartAfterARunLeavesItsResultsAndItsRescan) {
     feed({HostEvent{aliveHost("10.0.0.1")}, ProgressEvent{4, 4}});
     c.setRescanInterval(RescanInterval::m1);
     endStream();
-    ASSERT_TRUE(c.nextRescanAt().has_value());
-    const auto pending = *c.nextRescanAt();
+    ASSERT_TRUE(c.rescan().nextAt().has_value());
+    const auto pending = *c.rescan().nextAt();
     c.setRangeInput("10.0.0.1, bad");
     c.start();
     EXPECT_EQ(c.lastError(), "Invalid range (item 2). Examples: 10.0.0.0/24, "
                              "192.168.1.50-192.168.1.100");
     EXPECT_EQ(c.state(), State::done(4, 4));
     EXPECT_EQ(c.hosts().size(), 1u);
-    EXPECT_EQ(c.nextRescanAt(), pending);
+    EXPECT_EQ(c.rescan().nextAt(), pending);
 }
 
 // Events the engine still emits after a stop or a restart: an engine that has not reached its
@@ -374,19 +374,19 @@ TEST_F(ScanControllerTest, ProgressCountsDrainedTogetherAreShownOnceInTheirPlace
 TEST_F(ScanControllerTest, AFinishedRunArmsTheNextOneFromItsEnd) {
     auto& c = started();
     c.setRescanInterval(RescanInterval::m1);
-    EXPECT_EQ(c.nextRescanAt(), std::nullopt) << "nothing is armed during a run";
+    EXPECT_EQ(c.rescan().nextAt(), std::nullopt) << "nothing is armed during a run";
     endStream();
-    ASSERT_EQ(c.nextRescanAt(), clock->wallNow() + 60s);
+    ASSERT_EQ(c.rescan().nextAt(), clock->wallNow() + 60s);
     timers->advance(59s);
     EXPECT_EQ(scan.calls().size(), 1u);
     timers->advance(1s);
     settle();
     EXPECT_EQ(scan.calls().size(), 2u);
     EXPECT_EQ(c.state(), State::scanning(0, 4));
-    EXPECT_EQ(c.nextRescanAt(), std::nullopt);
+    EXPECT_EQ(c.rescan().nextAt(), std::nullopt);
     clock->advance(5s);
     endStream();
-    EXPECT_EQ(c.nextRescanAt(), clock->wallNow() + 60s);
+    EXPECT_EQ(c.rescan().nextAt(), clock->wallNow() + 60s);
 }
 
 TEST_F(ScanControllerTest, ChoosingAnIntervalArmsOnlyAfterAFinishedRun) {
@@ -420,7 +420,7 @@ TEST_F(ScanControllerTest, ChoosingAnIntervalArmsOnlyAfterAFinishedRun) {
         c.setRangeInput("10.0.0.1");
         tc.reach(c, localScan);
         c.setRescanInterval(RescanInterval::s30);
-        EXPECT_EQ(c.nextRescanAt().has_value(), tc.armed) << tc.name;
+        EXPECT_EQ(c.rescan().nextAt().has_value(), tc.armed) << tc.name;
     }
 }
 
@@ -430,9 +430,9 @@ TEST_F(ScanControllerTest, ReChoosingTheSameIntervalRestartsTheCountdown) {
     endStream();
     timers->advance(2min);
     c.setRescanInterval(RescanInterval::m5);
-    EXPECT_EQ(c.nextRescanAt(), clock->wallNow() + 5min);
+    EXPECT_EQ(c.rescan().nextAt(), clock->wallNow() + 5min);
     c.setRescanInterval(RescanInterval::off);
-    EXPECT_EQ(c.nextRescanAt(), std::nullopt);
+    EXPECT_EQ(c.rescan().nextAt(), std::nullopt);
     EXPECT_EQ(timers->activeCount(), 0u);
 }
 
@@ -443,7 +443,7 @@ TEST_F(ScanControllerTest, ARescanWithNothingToScanEndsTheChain) {
     c.setRangeInput("");
     timers->advance(30s);
     settle();
-    EXPECT_EQ(c.nextRescanAt(), std::nullopt);
+    EXPECT_EQ(c.rescan().nextAt(), std::nullopt);
     EXPECT_EQ(scan.calls().size(), 1u);
     EXPECT_EQ(c.state().kind, State::Kind::done);
 }
@@ -455,7 +455,7 @@ TEST_F(ScanControllerTest, StopInDoneCancelsThePendingRescanAndKeepsDone) {
     endStream();
     c.stop();
     EXPECT_EQ(c.state(), State::done(4, 4));
-    EXPECT_EQ(c.nextRescanAt(), std::nullopt);
+    EXPECT_EQ(c.rescan().nextAt(), std::nullopt);
     timers->advance(1min);
     settle();
     EXPECT_EQ(scan.calls().size(), 1u);

@@ -139,11 +139,12 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
     m_refreshLater = new DisplayRefresh(this, [this] { refresh(); });
     ScanController& scan = m_model.scan();
     for (auto signal : {&ScanController::stateChanged, &ScanController::lastErrorChanged,
-                        &ScanController::nextRescanAtChanged, &ScanController::warningsChanged,
-                        &ScanController::selectionChanged, &ScanController::elapsedChanged,
-                        &ScanController::lastDurationChanged}) {
+                        &ScanController::warningsChanged, &ScanController::selectionChanged,
+                        &ScanController::elapsedChanged, &ScanController::lastDurationChanged}) {
         connect(&scan, signal, m_refreshLater, &DisplayRefresh::request);
     }
+    connect(&scan.rescan(), &AutomaticRescan::nextAtChanged, m_refreshLater,
+            &DisplayRefresh::request);
     connect(&scan.comparison(), &ScanComparison::diffChanged, m_refreshLater,
             &DisplayRefresh::request);
     connect(&scan, &ScanController::filteredHostsChanged, m_refreshLater, &DisplayRefresh::request);
@@ -169,7 +170,7 @@ void StatusBar::refreshStatus() {
 }
 
 void StatusBar::refreshCountdown() {
-    const auto& next = m_model.scan().nextRescanAt();
+    const auto& next = m_model.scan().rescan().nextAt();
     if (!next) {
         m_countdownTick.stop();
         m_countdown->hide();

@@ -167,7 +167,7 @@ TEST_F(StatusBarTest, CountdownShowsWhileARescanIsPending) {
     EXPECT_FALSE(bar().countdownLabel()->isVisibleTo(&bar()));
     model().scan().chooseRescanInterval(RescanInterval::s30);
     finishedRun(2);
-    ASSERT_TRUE(controller().nextRescanAt());
+    ASSERT_TRUE(controller().rescan().nextAt());
     clock->advance(1500ms);
     EXPECT_TRUE(bar().countdownLabel()->isVisibleTo(&bar()));
     EXPECT_EQ(bar().countdownLabel()->text(), "rescan in 28.5 s");
