@@ -174,9 +174,7 @@ private:
         }
     }
 
-    QString text(DeviceColumn column) const {
-        return qs(columnText(column, m_row));
-    }
+    QString text(DeviceColumn column) const { return qs(columnText(column, m_row)); }
 
     // --- Status ------------------------------------------------------------------------------
 

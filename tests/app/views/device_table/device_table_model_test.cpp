@@ -157,7 +157,7 @@ TEST_F(DeviceTableModelTest, ColumnsGiveTheShownTextsAndTitlesInTheLanguage) {
     Host host = hostAt(0, 3);
     host.vendorStatus = VendorStatus::notFound;
     scanHosts({host});
-    controller().setLabel("Front desk", controller().hosts()[0]);
+    controller().labels().set("Front desk", controller().hosts()[0]);
     const DeviceTableModel& model = rows();
     const auto text = [&](DeviceColumn column) {
         return model.data(model.index(0, columnIndex(column))).toString();
