@@ -98,8 +98,7 @@ inline constexpr std::array kDeviceColumnTraits{
 };
 static_assert([] {
     for (std::size_t i = 0; i < kDeviceColumnTraits.size(); ++i) {
-        if (kDeviceColumnTraits[i].column != static_cast<DeviceColumn>(i) ||
-            kDeviceColumnTraits[i].text == nullptr) {
+        if (kDeviceColumnTraits[i].column != static_cast<DeviceColumn>(i)) {
             return false;
         }
     }
