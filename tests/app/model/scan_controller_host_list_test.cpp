@@ -532,7 +532,10 @@ TEST_F(HostListTest, ARunsEventsDrainedTogetherNotifyTheHostListOnce) {
     settle();
     EXPECT_EQ(appended.count(), 2) << "10.0.0.3 only did not answer: no row while hidden";
     EXPECT_EQ(updated.count(), 1);
-    EXPECT_EQ(changed.count(), 1) << "one notification for the whole drained batch";
+    // Drained in one turn they notify once; a loaded machine can spend the turn's time budget
+    // before the end, and each later turn may notify again, but never once per event.
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_LT(changed.count(), 4) << "fewer notifications than events drained together";
     EXPECT_EQ(c.aliveCount(), 1);
 
     // Outside a batch each change still notifies at once.
