@@ -15,7 +15,8 @@
 //
 // Throughout, a thread posts an event to the main thread every 10 ms and records how long it
 // waits before it is handled: the main thread's answer time, as a click or a key would see it.
-// Each figure is one line "KEY VALUE..." on standard output.
+// Each figure is one line "KEY VALUE..." on standard output. With QUARRYMAP_BENCH_EVENTS=1, each
+// scan run also prints its 30 most frequent events by receiver's class and event type.
 #include "app/views/chrome/profile_picker.h"
 #include "app/views/chrome/profile_segment.h"
 #include "app/views/chrome/search_field.h"
@@ -52,6 +53,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -101,9 +103,10 @@ double heapInUseMiB() {
     return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
-double cpuSeconds() {
+// The whole process's (RUSAGE_SELF) or the calling thread's (RUSAGE_THREAD).
+double cpuSeconds(int who = RUSAGE_SELF) {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     const auto value = [](const timeval& t) { return double(t.tv_sec) + t.tv_usec / 1e6; };
     return value(usage.ru_utime) + value(usage.ru_stime);
 }
@@ -171,6 +174,9 @@ private:
 class PaintWatch : public QObject {
 public:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_counting) {
+            ++m_counts[{watched->metaObject()->className(), event->type()}];
+        }
         if (event->type() == QEvent::Paint) {
             if (!firstPaint && watched->isWidgetType() &&
                 qobject_cast<quarry::MainWindow*>(static_cast<QWidget*>(watched)->window())) {
@@ -186,12 +192,30 @@ public:
         return false;
     }
 
+    // Events by receiver's class and type, from now on (or not at all).
+    void countEvents(bool on) {
+        m_counting = on;
+        m_counts.clear();
+    }
+    std::vector<std::pair<long, std::string>> eventCounts() const {
+        std::vector<std::pair<long, std::string>> counts;
+        for (const auto& [key, count] : m_counts) {
+            counts.emplace_back(count, std::string(key.first) + " " + std::to_string(key.second));
+        }
+        std::sort(counts.rbegin(), counts.rend());
+        return counts;
+    }
+
     std::optional<Clock::time_point> firstPaint;
     QPointer<QWidget> listViewport;
     long listPaints = 0;
     // The first paint of the list once `listed` holds.
     std::function<bool()> listed;
     std::optional<Clock::time_point> listedPaint;
+
+private:
+    bool m_counting = false;
+    std::map<std::pair<const char*, QEvent::Type>, long> m_counts;
 };
 
 PaintWatch* paints = nullptr;
@@ -340,6 +364,15 @@ bool saveThroughDialog(const std::string& file) {
         60s, 100ms);
 }
 
+// With QUARRYMAP_BENCH_EVENTS set, the run's most frequent events: what woke the main thread.
+void printEventCounts() {
+    const auto counts = paints->eventCounts();
+    for (std::size_t i = 0; i < std::min<std::size_t>(30, counts.size()); ++i) {
+        std::printf("events %ld %s\n", counts[i].first, counts[i].second.c_str());
+    }
+    paints->countEvents(false);
+}
+
 void printAnswer(const char* key, const Spread& spread) {
     std::printf("%s median_ms %.1f p99_ms %.1f max_ms %.1f samples %zu\n", key, spread.median,
                 spread.p99, spread.max, spread.count);
@@ -361,8 +394,10 @@ void scanRuns() {
     watchList();
     for (int run = 1; run <= options.runs; ++run) {
         const double cpuBefore = cpuSeconds();
+        const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
         probe->restart();
         const auto begin = Clock::now();
+        paints->countEvents(std::getenv("QUARRYMAP_BENCH_EVENTS") != nullptr);
         if (run == 1) {
             key(field, Qt::Key_Return);
         } else {
@@ -371,7 +406,8 @@ void scanRuns() {
         if (!waitUntil(scanning, 10s, 1ms)) {
             return fail("the scan did not start");
         }
-        if (!waitUntil([] { return !scanning(); }, 3600s, 5ms)) {
+        // Checked every 50 ms: the driver's own wake-ups are not the window's cost.
+        if (!waitUntil([] { return !scanning(); }, 3600s, 50ms)) {
             return fail("the scan did not end");
         }
         const auto done = Clock::now();
@@ -380,12 +416,15 @@ void scanRuns() {
         }
         const auto listed = Clock::now();
         const double cpu = cpuSeconds() - cpuBefore;
+        const double mainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
+        printEventCounts();
         const auto answer = probe->spread();
         pause(1000ms);
-        std::printf("run %d wall_s %.2f done_s %.2f cpu_s %.2f rows %d rss_mib %.1f peak_mib %.1f "
-                    "heap_mib %.1f\n",
-                    run, seconds(listed - begin), seconds(done - begin), cpu, listedRows(),
-                    statusMiB("VmRSS"), statusMiB("VmHWM"), heapInUseMiB());
+        std::printf(
+            "run %d wall_s %.2f done_s %.2f cpu_s %.2f main_cpu_s %.2f rows %d rss_mib %.1f "
+            "peak_mib %.1f heap_mib %.1f\n",
+            run, seconds(listed - begin), seconds(done - begin), cpu, mainCpu, listedRows(),
+            statusMiB("VmRSS"), statusMiB("VmHWM"), heapInUseMiB());
         printAnswer(("answer " + std::to_string(run)).c_str(), answer);
         std::fflush(stdout);
         if (run == 1 && !options.save.empty()) {

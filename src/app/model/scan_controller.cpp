@@ -636,6 +636,7 @@ void ScanController::setState(State state) {
     emit stateChanged();
     emit progressFractionChanged();
     if (wasScanning != m_state.isScanning()) {
+        emit scanningChanged();
         emit canStartChanged();
     }
 }

@@ -301,7 +301,10 @@ public:
     ImportSummary useImportedTargets(ImportedTargets targets);
 
 signals:
+    // Every change of the state, progress counts included: several a second during a run.
     void stateChanged();
+    // Only when a run starts or ends.
+    void scanningChanged();
     void phaseChanged();
     void elapsedChanged();
     void lastDurationChanged();

@@ -1,10 +1,12 @@
 #include "app/views/appearance.h"
 
 #include <QApplication>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 #include "app/model/theme.h"
 #include "app/views/fonts.h"
+#include "app/views/frame_clock.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {
@@ -15,6 +17,22 @@ void setForAllGroups(QPalette& palette, QPalette::ColorRole role, const QColor& 
     palette.setColor(QPalette::Active, role, color);
     palette.setColor(QPalette::Inactive, role, color);
 }
+
+// Fusion without widget geometry animations. A main window starts one for its central widget at
+// every layout pass, a new animation object each time, even when nothing moves; and during a
+// run the status line's text changes, and so lays the window out, at every frame. Nothing here
+// docks or slides.
+class WindowStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_Widget_Animation_Duration) {
+            return 0;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
 
 } // namespace
 
@@ -61,10 +79,12 @@ QPalette darkPalette() {
 
 void applyAppearance(QApplication& app) {
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
-        app.setStyle(fusion);
+        app.setStyle(new WindowStyle(fusion));
     }
     app.setPalette(darkPalette());
     app.setFont(uiFont(13));
+    // Animations and the views' refreshes draw in one frame.
+    FrameClock::instance();
 }
 
 } // namespace quarry

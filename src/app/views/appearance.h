@@ -10,8 +10,9 @@ namespace quarry {
 // variant.
 QPalette darkPalette();
 
-// Gives the application its one look: the Fusion style, darkPalette(), and Inter at 13 px as
-// the default font. Call once, right after constructing the QApplication.
+// Gives the application its one look: the Fusion style, darkPalette(), Inter at 13 px as the
+// default font, and animations drawn at FrameClock's frame. Call once, right after constructing
+// the QApplication.
 void applyAppearance(QApplication& app);
 
 } // namespace quarry

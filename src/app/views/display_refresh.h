@@ -2,14 +2,13 @@
 
 #include <QObject>
 
-#include <chrono>
 #include <functional>
 
 namespace quarry {
 
 // A view's refresh, held back to the screen's rate: request() asks for it, and it runs once at
 // the next frame however many requests came in between. The pending refreshes of every view run
-// together from one timer, at most once per frame: chrome that follows a run's events (the
+// together at FrameClock's frame, with the animations: chrome that follows a run's events (the
 // status line, the progress bar, the welcome view's place) is brought up to date as often as the
 // screen can show it, not at every event. After a quiet frame a request runs at the next turn of
 // the event loop. Main thread only.
@@ -17,8 +16,6 @@ class DisplayRefresh : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr std::chrono::milliseconds kFrame{16};
-
     // Owned by `owner`, whose refresh it runs.
     DisplayRefresh(QObject* owner, std::function<void()> refresh);
     ~DisplayRefresh() override;

@@ -14,9 +14,9 @@ namespace quarry {
 
 namespace {
 
-// The sweep's counts are passed on at most this often: a window draws one per frame (16 ms), and
+// The sweep's counts are passed on at most this often: a window draws one per frame (33 ms), and
 // every count it is sent costs it a wake-up.
-constexpr auto kSweepProgressInterval = std::chrono::milliseconds(8);
+constexpr auto kSweepProgressInterval = std::chrono::milliseconds(33);
 
 // A record of one address with a fresh identity and only what one stage learnt.
 Host partialHost(std::uint32_t address, Host::Status status) {

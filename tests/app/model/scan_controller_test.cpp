@@ -273,6 +273,20 @@ TEST_F(ScanControllerTest, AStreamThatNeverEndsKeepsScanningUntilStop) {
     EXPECT_NEAR(*c.lastDuration(), 600.04, 1e-9);
 }
 
+// Views that show only whether a run is on follow this, not the counts of every event.
+TEST_F(ScanControllerTest, ScanningChangesWhenARunStartsOrEndsNotWithItsCounts) {
+    auto& c = controller();
+    c.setRangeInput("10.0.0.1-10.0.0.4");
+    QSignalSpy scanning(&c, &ScanController::scanningChanged);
+    c.start();
+    EXPECT_EQ(scanning.count(), 1);
+    feed({ProgressEvent{1, 4}, ProgressEvent{2, 4}, ProgressEvent{4, 4}});
+    EXPECT_EQ(scanning.count(), 1) << "counts are neither a start nor an end";
+    endStream();
+    EXPECT_FALSE(c.state().isScanning());
+    EXPECT_EQ(scanning.count(), 2);
+}
+
 TEST_F(ScanControllerTest, AFailedStartAfterARunLeavesItsResultsAndItsRescan) {
     auto& c = started();
     feed({HostEvent{aliveHost("10.0.0.1")}, ProgressEvent{4, 4}});

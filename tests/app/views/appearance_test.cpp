@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QMainWindow>
+#include <QPropertyAnimation>
+#include <QProxyStyle>
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
@@ -28,13 +31,30 @@ TEST(ViewEnvironment, OffscreenAt96Dpi) {
 }
 
 TEST(Appearance, FusionWithThePaletteOfTheTheme) {
-    EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion"));
+    const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name(), QStringLiteral("fusion"));
     const QPalette palette = QApplication::palette();
     EXPECT_EQ(palette.color(QPalette::Window), toQColor(Theme::background));
     EXPECT_EQ(palette.color(QPalette::WindowText), toQColor(Theme::text));
     EXPECT_EQ(palette.color(QPalette::Disabled, QPalette::Text), toQColor(Theme::textFaint));
     QWidget widget;
     EXPECT_EQ(widget.palette().color(QPalette::Window), toQColor(Theme::background));
+}
+
+// The status line lays the window out at every frame of a run: a layout pass must not make a
+// geometry animation for the central widget each time.
+TEST(Appearance, AMainWindowsLayoutPassStartsNoAnimation) {
+    QMainWindow window;
+    auto* content = new QWidget;
+    window.setCentralWidget(content);
+    window.resize(400, 300);
+    window.show();
+    QCoreApplication::processEvents();
+    content->setMinimumWidth(10);
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(&window, &request);
+    EXPECT_TRUE(content->findChildren<QPropertyAnimation*>().isEmpty());
 }
 
 TEST(Fonts, TheApplicationsOwnFamiliesAreInstalled) {

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/model/theme.h"
+#include "app/views/controls/animation_clock.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {
@@ -15,11 +16,16 @@ constexpr int kStepMs = 80;
 
 MiniSpinner::MiniSpinner(QWidget* parent) : QWidget(parent) {
     setFixedSize(kSide, kSide);
-    m_tick.setInterval(kStepMs);
-    connect(&m_tick, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + kStepDegrees) % 360;
+}
+
+// A step every 80 ms on the animation clock, drawn at the frame it falls in.
+void MiniSpinner::turn() {
+    const auto step = static_cast<long long>(animationClockSeconds() * 1000 / kStepMs);
+    const int angle = static_cast<int>(step % (360 / kStepDegrees)) * kStepDegrees;
+    if (angle != m_angle) {
+        m_angle = angle;
         update();
-    });
+    }
 }
 
 QSize MiniSpinner::sizeHint() const {
@@ -28,12 +34,12 @@ QSize MiniSpinner::sizeHint() const {
 
 void MiniSpinner::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    m_tick.start();
+    m_frames.start();
 }
 
 void MiniSpinner::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    m_tick.stop();
+    m_frames.stop();
 }
 
 void MiniSpinner::paintEvent(QPaintEvent*) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
+
+#include "app/views/frame_ticker.h"
 
 namespace quarry {
 
@@ -19,7 +20,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QTimer m_tick;
+    void turn();
+
+    FrameTicker m_frames{[this] { turn(); }};
     int m_angle = 0;
 };
 

@@ -135,7 +135,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
         connect(&scan, signal, this, rebuildLists);
     }
     connect(&scan.favourites(), &FavouriteList::changed, this, rebuildLists);
-    connect(&scan, &ScanController::stateChanged, this, &SidebarView::followRunState);
+    connect(&scan, &ScanController::scanningChanged, this, &SidebarView::followRunState);
     connect(&scan, &ScanController::scopeFiltersChanged, this, [this] {
         followFilters();
         rebuildServices();

@@ -75,7 +75,7 @@ SubnetCalculatorPopover::SubnetCalculatorPopover(AppModel& model, QWidget* ancho
             fitToContent();
         }
     });
-    connect(&model.scan(), &ScanController::stateChanged, this,
+    connect(&model.scan(), &ScanController::scanningChanged, this,
             &SubnetCalculatorPopover::followRunState);
     body()->addWidget(makeActionRow());
     rebuildResult();

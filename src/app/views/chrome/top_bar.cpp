@@ -171,7 +171,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(&m_model, &AppModel::rangeEditCommitRequested, m_rangeField, &CommitField::commit);
     connect(&scan, &ScanController::rangeInputChanged, this, &TopBar::followRange);
     connect(&scan, &ScanController::importedTargetsChanged, this, &TopBar::followImportedTargets);
-    connect(&scan, &ScanController::stateChanged, this, &TopBar::followRunState);
+    connect(&scan, &ScanController::scanningChanged, this, &TopBar::followRunState);
     connect(&scan, &ScanController::canStartChanged, this, &TopBar::followRunState);
     connect(&scan.favourites(), &FavouriteList::changed, this, &TopBar::followStar);
     connect(&scan, &ScanController::searchQueryChanged, this,

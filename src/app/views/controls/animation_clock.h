@@ -6,7 +6,4 @@ namespace quarry {
 // bars or radars on screen show the same phase at the same moment.
 double animationClockSeconds();
 
-// Frames of the time-driven drawings are at least this far apart (30 a second).
-inline constexpr int kAnimationFrameMs = 33;
-
 } // namespace quarry

@@ -21,9 +21,6 @@ constexpr qreal kSweepOpacity = 0.55;
 RadarView::RadarView(int side, QWidget* parent) : QWidget(parent), m_side(side) {
     setFixedSize(m_side, m_side);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_frameTimer.setInterval(kAnimationFrameMs);
-    m_frameTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_frameTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void RadarView::setActive(bool active) {
@@ -62,9 +59,9 @@ void RadarView::hideEvent(QHideEvent* event) {
 
 void RadarView::updateTimer() {
     if (m_active && isVisible()) {
-        m_frameTimer.start();
+        m_frames.start();
     } else {
-        m_frameTimer.stop();
+        m_frames.stop();
     }
 }
 

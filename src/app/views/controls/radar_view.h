@@ -1,13 +1,14 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
+
+#include "app/views/frame_ticker.h"
 
 namespace quarry {
 
 // The decorative radar: three accent rings, a cross hair and a glowing centre dot; while active,
-// a sweep turns clockwise once every 3 s. Its frame timer runs only while it is active and on
-// screen.
+// a sweep turns clockwise once every 3 s. It is redrawn at every frame only while it is active
+// and on screen.
 class RadarView : public QWidget {
     Q_OBJECT
 
@@ -19,7 +20,7 @@ public:
     // The side of the square it occupies.
     void setSide(int side);
     int side() const { return m_side; }
-    bool isAnimating() const { return m_frameTimer.isActive(); }
+    bool isAnimating() const { return m_frames.isRunning(); }
 
     // The sweep's angle in degrees, clockwise from 3 o'clock, at `seconds` on the animation
     // clock: 120 degrees a second.
@@ -37,7 +38,7 @@ private:
 
     int m_side;
     bool m_active = false;
-    QTimer m_frameTimer;
+    FrameTicker m_frames{[this] { update(); }};
 };
 
 } // namespace quarry

@@ -49,10 +49,6 @@ ScanProgressBar::ScanProgressBar(QWidget* parent) : QWidget(parent) {
     for (auto* animation : {&m_fillAnimation, &m_opacityAnimation}) {
         connect(animation, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
     }
-
-    m_sweepTimer.setInterval(kAnimationFrameMs);
-    m_sweepTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_sweepTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 void ScanProgressBar::setFraction(double fraction) {
@@ -85,9 +81,9 @@ void ScanProgressBar::setIndeterminate(bool indeterminate) {
 
 void ScanProgressBar::updateSweepTimer() {
     if (m_active && m_indeterminate) {
-        m_sweepTimer.start();
+        m_sweepFrames.start();
     } else {
-        m_sweepTimer.stop();
+        m_sweepFrames.stop();
     }
 }
 

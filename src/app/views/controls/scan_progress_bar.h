@@ -1,15 +1,16 @@
 #pragma once
 
-#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
+
+#include "app/views/frame_ticker.h"
 
 namespace quarry {
 
 // The thin (2 px) progress bar of the window. Visible only while active: a faint track, an
 // accent fill for the share done (animated over 0.25 s, never clamped above), and, while the
-// amount of work is unknown, a bright band sweeping across every 1.6 s. The sweep's timer runs
-// only while both active and indeterminate.
+// amount of work is unknown, a bright band sweeping across every 1.6 s. The sweep is redrawn at
+// every frame only while the bar is both active and indeterminate.
 class ScanProgressBar : public QWidget {
     Q_OBJECT
 
@@ -22,8 +23,8 @@ public:
     bool isActive() const { return m_active; }
     void setIndeterminate(bool indeterminate);
     bool isIndeterminate() const { return m_indeterminate; }
-    // Whether the sweep's frame timer is running.
-    bool isSweeping() const { return m_sweepTimer.isActive(); }
+    // Whether the sweep is being redrawn.
+    bool isSweeping() const { return m_sweepFrames.isRunning(); }
 
     // The x of the sweep band's leading edge at `seconds` on the animation clock, for a bar
     // `width` wide: from -140 to `width`, once every 1.6 s.
@@ -44,7 +45,7 @@ private:
     bool m_indeterminate = false;
     QVariantAnimation m_fillAnimation;
     QVariantAnimation m_opacityAnimation;
-    QTimer m_sweepTimer;
+    FrameTicker m_sweepFrames{[this] { update(); }};
 };
 
 } // namespace quarry

@@ -20,8 +20,7 @@
 namespace quarry {
 
 InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> timers, QWidget* parent)
-    : QWidget(parent), m_model(model), m_monitor(&model.monitor()),
-      m_scanning(model.scan().state().isScanning()), m_stack(new QStackedWidget),
+    : QWidget(parent), m_model(model), m_monitor(&model.monitor()), m_stack(new QStackedWidget),
       m_placeholder(new InspectorPlaceholder), m_batch(new InspectorBatchView(model)),
       m_details(new InspectorDetailPage(model, timers ? std::move(timers) : TimerFactory::qt())) {
     setAutoFillBackground(true);
@@ -40,13 +39,7 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
     connect(&scan, &ScanController::hostsReset, this, &InspectorView::refresh);
     connect(&scan, &ScanController::hostUpdated, this, &InspectorView::hostUpdated);
     connect(&scan.labels(), &DeviceLabels::changed, this, &InspectorView::refresh);
-    connect(&scan, &ScanController::stateChanged, this, [this] {
-        // Progress counts change at every event of a run; only scanning or not matters here.
-        if (m_model.scan().state().isScanning() != m_scanning) {
-            m_scanning = !m_scanning;
-            scheduleRefresh();
-        }
-    });
+    connect(&scan, &ScanController::scanningChanged, this, &InspectorView::scheduleRefresh);
     connect(&scan, &ScanController::portScanInProgressChanged, this,
             &InspectorView::scheduleRefresh);
     connect(&model.mdns(), &MDNSDiscovery::servicesByIPChanged, this,

@@ -62,7 +62,6 @@ private:
 
     AppModel& m_model;
     QPointer<PingMonitor> m_monitor;
-    bool m_scanning;
     bool m_refreshPending = false;
     QStackedWidget* m_stack;
     InspectorPlaceholder* m_placeholder;

@@ -25,12 +25,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
          {&ScanController::importedTargetsChanged, &ScanController::rangeInputChanged}) {
         connect(&scan, signal, this, &MainWindow::updateTitle);
     }
-    connect(&scan, &ScanController::stateChanged, this, [this] {
-        // Progress counts change at every event of a run; only scanning or not shows here.
-        if (m_model.scan().state().isScanning() != m_titleShowsRun) {
-            updateTitle();
-        }
-    });
+    connect(&scan, &ScanController::scanningChanged, this, &MainWindow::updateTitle);
     connect(&model, &AppModel::languageChanged, this, &MainWindow::updateTitle);
     updateTitle();
 
@@ -63,7 +58,6 @@ void MainWindow::rebuildContent() {
 }
 
 void MainWindow::updateTitle() {
-    m_titleShowsRun = m_model.scan().state().isScanning();
     setWindowTitle(titleFor(m_model.scan()));
 }
 

@@ -47,7 +47,6 @@ private:
     MenuCommands* m_commands;
     SheetPresenter* m_sheets;
     ContentView* m_content = nullptr;
-    bool m_titleShowsRun = false;
     QPointer<PreferencesWindow> m_preferences;
 };
 

@@ -298,11 +298,7 @@ void MenuCommands::connectModel() {
     connect(&scan.comparison(), &ScanComparison::baselineChanged, this, &MenuCommands::refresh);
     // A run changes its counts at every event and its hosts at every batch; the menus change
     // only when it starts or ends, or when what they read of the hosts changes.
-    connect(&scan, &ScanController::stateChanged, this, [this] {
-        if (isScanning() != m_shown.scanning) {
-            refresh();
-        }
-    });
+    connect(&scan, &ScanController::scanningChanged, this, &MenuCommands::refresh);
     connect(&scan, &ScanController::hostsChanged, this, [this] {
         if (hostFacts() != m_shown.hosts) {
             refresh();
