@@ -380,6 +380,8 @@ void printAnswer(const char* key, const Spread& spread) {
 
 void scanRuns() {
     pause(1000ms);
+    std::printf("idle rss_mib %.1f peak_mib %.1f heap_mib %.1f\n", statusMiB("VmRSS"),
+                statusMiB("VmHWM"), heapInUseMiB());
     auto* bar = part<quarry::TopBar>();
     if (!bar) {
         return fail("no top bar");
