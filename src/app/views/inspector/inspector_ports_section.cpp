@@ -54,7 +54,7 @@ ActionChip* portChip(int port, const std::string& ip, AppModel& model) {
 
 QWidget* emptyText(const AppModel& model) {
     const std::string text =
-        model.scan().portScanInProgress()
+        model.scan().portScanStatus().inProgress()
             ? L("Analyse en cours…", "Scanning…")
             : L("Aucun port connu. Lancez une analyse ou le profil Approfondi.",
                 "No known open ports. Run a port scan or use the Deep profile.");

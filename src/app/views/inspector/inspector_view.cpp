@@ -47,7 +47,7 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
             scheduleRefresh();
         }
     });
-    connect(&scan, &ScanController::portScanInProgressChanged, this,
+    connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
             &InspectorView::scheduleRefresh);
     connect(&model.mdns(), &MDNSDiscovery::servicesByIPChanged, this,
             &InspectorView::scheduleRefresh);
