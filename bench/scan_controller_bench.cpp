@@ -199,7 +199,7 @@ int portPass(TimedApplication& app, int hostCount) {
     const double start = bench::timed([&] { controller.runPortScan(std::move(ports), false); });
     peak = std::max(peak, bench::residentMiB());
     app.exec();
-    const auto progress = controller.portScanProgress();
+    const auto progress = controller.portScanStatus().progress();
     const double spent = milliseconds(Clock::now() - begin);
     controller.stop();
     const double grown = peak - listed;

@@ -167,12 +167,12 @@ TEST(ScanControllerLab, ADeepRunFillsPortsAndBannersOfThePeersThatServeThem) {
     };
     ScanController controller;
     bool sawPortPass = false;
-    QObject::connect(&controller, &ScanController::portScanInProgressChanged,
-                     [&] { sawPortPass |= controller.portScanInProgress(); });
+    QObject::connect(&controller.portScanStatus(), &PortScanStatus::inProgressChanged,
+                     [&] { sawPortPass |= controller.portScanStatus().inProgress(); });
     ASSERT_TRUE(runToEnd(controller, "10.77.1.22-10.77.1.23,10.77.1.26,10.77.1.50-10.77.1.51",
                          ScanProfile::deep));
     EXPECT_TRUE(sawPortPass);
-    EXPECT_FALSE(controller.portScanInProgress());
+    EXPECT_FALSE(controller.portScanStatus().inProgress());
     for (const auto& expected : cases) {
         const auto host = controller.host(expected.ip);
         ASSERT_TRUE(host) << expected.ip;
@@ -284,7 +284,7 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
     controller.applySnapshot(snapshot);
     const Uuid id = controller.hosts().at(0).id;
     const auto passEnded = [&] {
-        return !controller.portScanInProgress() && !controller.state().isScanning();
+        return !controller.portScanStatus().inProgress() && !controller.state().isScanning();
     };
     // The engine's executor and its sockets of a first, short pass stay for the process.
     controller.runPortScan({22}, false, std::set<Uuid>{id});
@@ -296,7 +296,7 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
     std::vector<int> every(65'535);
     std::iota(every.begin(), every.end(), 1);
     controller.runPortScan(std::move(every), true, std::set<Uuid>{id});
-    ASSERT_TRUE(controller.portScanInProgress());
+    ASSERT_TRUE(controller.portScanStatus().inProgress());
     ASSERT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() > fdsBefore; }))
         << "the pass never opened a socket";
     controller.stop();

@@ -133,7 +133,7 @@ bool AppModel::startPortScan() {
     setPresented(Presentation::portScan, false);
     m_scan->runPortScan(std::move(*ports), m_fetchBanners, m_portScanTargets);
     // A saved scan landing now would stop the port scan.
-    if (m_scan->portScanInProgress()) {
+    if (m_scan->portScanStatus().inProgress()) {
         cancelPendingOpen();
     }
     return true;

@@ -51,8 +51,8 @@ std::string AppModel::runStateText() const {
     const int alive = m_scan->aliveCount();
     switch (state.kind) {
     case ScanController::State::Kind::scanning:
-        if (m_scan->portScanInProgress()) {
-            const auto& progress = m_scan->portScanProgress();
+        if (const auto& ports = m_scan->portScanStatus(); ports.inProgress()) {
+            const auto& progress = ports.progress();
             return progressText(m_scan->phase(), progress.scanned, progress.total);
         }
         if (m_scan->phase() == ScanPhase::discovery) {
@@ -87,7 +87,7 @@ QString AppModel::statusMessageText() const {
 }
 
 bool AppModel::isIndeterminate() const {
-    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanInProgress() ||
+    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanStatus().inProgress() ||
            openingFile() || importingFile();
 }
 
@@ -113,17 +113,20 @@ void AppModel::setStatusFlash(std::optional<std::string> message) {
 void AppModel::connectStatusSources() {
     const auto* scan = m_scan.get();
     const auto messageChanged = [this] { emit statusMessageChanged(); };
-    for (const auto signal :
-         {&ScanController::lastErrorChanged, &ScanController::stateChanged,
-          &ScanController::phaseChanged, &ScanController::portScanInProgressChanged,
-          &ScanController::portScanProgressChanged, &ScanController::rangeInputChanged,
-          &ScanController::hostsChanged, &ScanController::lastDurationChanged,
-          &ScanController::snapshotURLChanged}) {
+    for (const auto signal : {&ScanController::lastErrorChanged, &ScanController::stateChanged,
+                              &ScanController::phaseChanged, &ScanController::rangeInputChanged,
+                              &ScanController::hostsChanged, &ScanController::lastDurationChanged,
+                              &ScanController::snapshotURLChanged}) {
         connect(scan, signal, this, messageChanged);
+    }
+    const auto* ports = &scan->portScanStatus();
+    for (const auto signal :
+         {&PortScanStatus::inProgressChanged, &PortScanStatus::progressChanged}) {
+        connect(ports, signal, this, messageChanged);
     }
     const auto indeterminateChanged = [this] { emit isIndeterminateChanged(); };
     connect(scan, &ScanController::phaseChanged, this, indeterminateChanged);
-    connect(scan, &ScanController::portScanInProgressChanged, this, indeterminateChanged);
+    connect(ports, &PortScanStatus::inProgressChanged, this, indeterminateChanged);
 }
 
 } // namespace quarry

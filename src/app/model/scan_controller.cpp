@@ -444,8 +444,9 @@ void ScanController::updateElapsed() {
 }
 
 double ScanController::progressFraction() const {
-    if (m_portScanInProgress && m_portScanProgress.total > 0) {
-        return static_cast<double>(m_portScanProgress.scanned) / m_portScanProgress.total;
+    const auto& ports = m_portScanStatus.progress();
+    if (m_portScanStatus.inProgress() && ports.total > 0) {
+        return static_cast<double>(ports.scanned) / ports.total;
     }
     if (m_state.isScanning() && m_state.total >= 1) {
         return static_cast<double>(m_state.scanned) / m_state.total;
@@ -666,21 +667,15 @@ void ScanController::setLastDuration(std::optional<double> duration) {
 }
 
 void ScanController::setPortScanInProgress(bool inProgress) {
-    if (inProgress == m_portScanInProgress) {
-        return;
+    if (m_portScanStatus.setInProgress(inProgress)) {
+        emit progressFractionChanged();
     }
-    m_portScanInProgress = inProgress;
-    emit portScanInProgressChanged();
-    emit progressFractionChanged();
 }
 
-void ScanController::setPortScanProgress(PortScanProgress progress) {
-    if (progress == m_portScanProgress) {
-        return;
+void ScanController::setPortScanProgress(PortScanStatus::Progress progress) {
+    if (m_portScanStatus.setProgress(progress)) {
+        emit progressFractionChanged();
     }
-    m_portScanProgress = progress;
-    emit portScanProgressChanged();
-    emit progressFractionChanged();
 }
 
 // --- Qt property adapters ------------------------------------------------------------------

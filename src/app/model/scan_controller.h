@@ -6,6 +6,7 @@
 #include "app/model/host_filter.h"
 #include "app/model/host_sort_order.h"
 #include "app/model/imported_targets.h"
+#include "app/model/port_scan_status.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_comparison.h"
 #include "app/model/setting.h"
@@ -62,7 +63,6 @@ class ScanController : public QObject {
     Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged)
     Q_PROPERTY(QVariant lastDuration READ lastDurationValue NOTIFY lastDurationChanged)
     Q_PROPERTY(QVariant lastError READ lastErrorValue NOTIFY lastErrorChanged)
-    Q_PROPERTY(bool portScanInProgress READ portScanInProgress NOTIFY portScanInProgressChanged)
     Q_PROPERTY(double progressFraction READ progressFraction NOTIFY progressFractionChanged)
     Q_PROPERTY(int aliveCount READ aliveCount NOTIFY hostsChanged)
 
@@ -98,12 +98,6 @@ public:
         rule,          // a filter, the search, the order or the labels
     };
     Q_ENUM(ShownListChange)
-
-    struct PortScanProgress {
-        int scanned = 0;
-        int total = 0;
-        friend bool operator==(const PortScanProgress&, const PortScanProgress&) = default;
-    };
 
     // A target list read from a file; while present, runs scan it instead of rangeInput.
     using ImportedTargets = quarry::ImportedTargets;
@@ -201,8 +195,8 @@ public:
     // or SSH port open. Does nothing without a target or while a run is in progress.
     void runPortScan(std::vector<int> ports, bool fetchBanners,
                      std::optional<std::set<Uuid>> targetIds = std::nullopt);
-    bool portScanInProgress() const { return m_portScanInProgress; }
-    const PortScanProgress& portScanProgress() const { return m_portScanProgress; }
+    // Whether a pass runs, and its progress.
+    const PortScanStatus& portScanStatus() const { return m_portScanStatus; }
 
     // --- Host operations -------------------------------------------------------------------
     // Re-probes one listed host and writes the result into it, found by its address: first
@@ -318,8 +312,6 @@ signals:
     void importedTargetsChanged();
     void rescanIntervalChanged();
     void selectionChanged();
-    void portScanInProgressChanged();
-    void portScanProgressChanged();
     // Fine-grained changes of `hosts` for the table, one per host.
     void hostAppended(int index);
     void hostUpdated(int index);
@@ -372,8 +364,9 @@ private:
     void setPhase(ScanPhase phase);
     void setElapsed(double elapsed);
     void setLastDuration(std::optional<double> duration);
+    // The port scan's status, and the progress fraction that follows it.
     void setPortScanInProgress(bool inProgress);
-    void setPortScanProgress(PortScanProgress progress);
+    void setPortScanProgress(PortScanStatus::Progress progress);
     // Every write of `hosts` goes through these three: they keep the indexes, the counts, the
     // shown list and the signals in step.
     void appendHost(Host host);
@@ -499,8 +492,7 @@ private:
     double m_elapsed = 0;
     std::optional<double> m_lastDuration;
     std::optional<std::string> m_lastError;
-    bool m_portScanInProgress = false;
-    PortScanProgress m_portScanProgress;
+    PortScanStatus m_portScanStatus;
     std::vector<ScanWarning> m_warnings;
 
     // The running stream (a discovery run or a stage of a port pass), and events taken from it

@@ -140,12 +140,12 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
     model().setPortsInput("22, 80-");
     EXPECT_FALSE(model().startPortScan());
     EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
-    EXPECT_FALSE(controller().portScanInProgress());
+    EXPECT_FALSE(controller().portScanStatus().inProgress());
 
     model().setPortsInput("22, 80");
     EXPECT_TRUE(model().startPortScan());
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
-    EXPECT_TRUE(controller().portScanInProgress());
+    EXPECT_TRUE(controller().portScanStatus().inProgress());
 
     // While it runs, no other sheet opens.
     model().beginPortScan(std::set<Uuid>{ids[1]});

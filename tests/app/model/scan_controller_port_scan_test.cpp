@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <type_traits>
+
 namespace quarry {
 namespace {
 
@@ -115,19 +118,19 @@ TEST_F(PortScanTest, EachProbeResultIsWrittenAsItComesAndTheEndOfTheProbesEndsTh
     controller->deleteHosts({controller->hosts()[5].id});
     for (int i = 19; i >= 1; --i) {
         answerProbe(i, {22});
-        EXPECT_EQ(controller->portScanProgress().scanned, 20 - i);
+        EXPECT_EQ(controller->portScanStatus().progress().scanned, 20 - i);
     }
     EXPECT_EQ(controller->hosts()[18].openPorts, (std::vector<int>{22})) << address(19);
     EXPECT_DOUBLE_EQ(controller->progressFraction(), 19.0 / 20.0);
     EXPECT_EQ(controller->state(), State::scanning(20, 20));
     clock->advance(3s);
     answerProbe(0, {});
-    EXPECT_TRUE(controller->portScanInProgress()) << "the pass ends with its stream";
+    EXPECT_TRUE(controller->portScanStatus().inProgress()) << "the pass ends with its stream";
     endProbes();
     EXPECT_EQ(controller->state(), State::done(20, 20));
     EXPECT_EQ(controller->lastDuration(), 3.0);
     EXPECT_TRUE(controller->hosts()[0].openPorts.empty());
-    EXPECT_FALSE(controller->portScanInProgress());
+    EXPECT_FALSE(controller->portScanStatus().inProgress());
     EXPECT_TRUE(pass.bannerCalls().empty());
 }
 
@@ -152,7 +155,7 @@ TEST_F(PortScanTest, TheBannerPassReadsOnlyHostsWithAWebOrSSHPort) {
     EXPECT_EQ(controller->phase(), ScanPhase::ports);
     endProbes();
     EXPECT_EQ(controller->phase(), ScanPhase::banners);
-    EXPECT_EQ(controller->portScanProgress(), (ScanController::PortScanProgress{0, 2}));
+    EXPECT_EQ(controller->portScanStatus().progress(), (PortScanStatus::Progress{0, 2}));
     ASSERT_EQ(pass.bannerCalls().size(), 1u);
     const auto pending = pass.bannerCalls()[0].targets;
     ASSERT_EQ(pending.size(), 2u);
@@ -230,7 +233,7 @@ TEST_F(PortScanTest, ADeepRunProbesTheAliveHostsAfterDiscovery) {
     scan.finish();
     settle();
     EXPECT_EQ(controller->state(), State::scanning(3, 4)) << "the counts of the last progress";
-    EXPECT_TRUE(controller->portScanInProgress());
+    EXPECT_TRUE(controller->portScanStatus().inProgress());
     ASSERT_EQ(pass.probedAddresses(), std::vector<std::string>{address(0)});
     EXPECT_EQ(pass.probeCalls()[0].ports, PortScanner::commonPorts());
     EXPECT_DOUBLE_EQ(controller->progressFraction(), 0.0) << "follows the pass, not the run";
@@ -261,10 +264,19 @@ TEST_F(PortScanTest, ADeepRunWithNoAliveHostStillPassesThroughItsPhases) {
 // the stop, and its stage's stream is told to stop.
 struct StopFromSignal {
     const char* name;
-    void (ScanController::*signal)();
+    void (*connect)(ScanController&, std::function<void()>);
     ScanPhase phase;
     int progress; // the stop waits for at least this progress in that phase
 };
+
+// Connects a slot to a signal of the controller or of its port scan status.
+template <auto signal> void on(ScanController& controller, std::function<void()> slot) {
+    if constexpr (std::is_same_v<decltype(signal), void (PortScanStatus::*)()>) {
+        QObject::connect(&controller.portScanStatus(), signal, &controller, std::move(slot));
+    } else {
+        QObject::connect(&controller, signal, &controller, std::move(slot));
+    }
+}
 
 void PrintTo(const StopFromSignal& stop, std::ostream* out) {
     *out << stop.name;
@@ -275,7 +287,7 @@ protected:
     // Host 0 has nothing open; host 2's banner cannot be read; every other host has a title.
     // Results keep coming after a stop; a stage is ended only while the pass runs.
     void answerEverything() {
-        const auto running = [this] { return controller->portScanInProgress(); };
+        const auto running = [this] { return controller->portScanStatus().inProgress(); };
         for (const auto& ip : pass.probedAddresses()) {
             pass.answerProbe(ip, ip == address(0) ? std::vector<int>{} : std::vector<int>{80});
             settle();
@@ -300,10 +312,10 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
     std::optional<std::vector<Host>> hostsAtStop;
     std::vector<ScanWarning> warningsAtStop;
     std::size_t stagesAtStop = 0;
-    QObject::connect(controller.get(), tc.signal, controller.get(), [&] {
+    tc.connect(*controller, [&] {
         auto& c = *controller;
-        if (hostsAtStop || !c.portScanInProgress() || c.phase() != tc.phase ||
-            c.portScanProgress().scanned < tc.progress) {
+        if (hostsAtStop || !c.portScanStatus().inProgress() || c.phase() != tc.phase ||
+            c.portScanStatus().progress().scanned < tc.progress) {
             return;
         }
         hostsAtStop = c.hosts();
@@ -316,7 +328,7 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
 
     ASSERT_TRUE(hostsAtStop) << "the signal never came";
     EXPECT_EQ(controller->state(), State::stopped(8, 8));
-    EXPECT_FALSE(controller->portScanInProgress());
+    EXPECT_FALSE(controller->portScanStatus().inProgress());
     EXPECT_EQ(controller->hosts(), *hostsAtStop) << "nothing is written after the stop";
     EXPECT_EQ(controller->warnings(), warningsAtStop);
     EXPECT_EQ(pass.probeCalls().size() + pass.bannerCalls().size(), stagesAtStop)
@@ -328,16 +340,16 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
 INSTANTIATE_TEST_SUITE_P(
     Signals, PortPassStopTest,
     ::testing::Values(
-        StopFromSignal{"ProbeProgress", &ScanController::portScanProgressChanged, ScanPhase::ports,
-                       1},
-        StopFromSignal{"ProbedHost", &ScanController::hostsChanged, ScanPhase::ports, 0},
-        StopFromSignal{"BannerPhase", &ScanController::phaseChanged, ScanPhase::banners, 0},
-        StopFromSignal{"BannerProgressAfterATitle", &ScanController::portScanProgressChanged,
+        StopFromSignal{"ProbeProgress", on<&PortScanStatus::progressChanged>, ScanPhase::ports, 1},
+        StopFromSignal{"ProbedHost", on<&ScanController::hostsChanged>, ScanPhase::ports, 0},
+        StopFromSignal{"BannerPhase", on<&ScanController::phaseChanged>, ScanPhase::banners, 0},
+        StopFromSignal{"BannerProgressAfterATitle", on<&PortScanStatus::progressChanged>,
                        ScanPhase::banners, 1},
-        StopFromSignal{"BannerProgressAfterAFailure", &ScanController::portScanProgressChanged,
+        StopFromSignal{"BannerProgressAfterAFailure", on<&PortScanStatus::progressChanged>,
                        ScanPhase::banners, 2},
-        StopFromSignal{"TitledHost", &ScanController::hostsChanged, ScanPhase::banners, 0},
-        StopFromSignal{"BannerWarning", &ScanController::warningsChanged, ScanPhase::banners, 0}),
+        StopFromSignal{"TitledHost", on<&ScanController::hostsChanged>, ScanPhase::banners, 0},
+        StopFromSignal{"BannerWarning", on<&ScanController::warningsChanged>, ScanPhase::banners,
+                       0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

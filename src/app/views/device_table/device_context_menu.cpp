@@ -4,6 +4,7 @@
 #include "app/model/host_actions.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/views/connection_symbol.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/host_operation.h"
 #include "app/views/symbols.h"
@@ -16,31 +17,6 @@ namespace quarry {
 namespace {
 
 constexpr qreal kMenuSymbolSize = 12;
-
-const char* connectionSymbol(HostActions::Connection connection) {
-    using C = HostActions::Connection;
-    switch (connection) {
-    case C::http:
-    case C::https:
-        return "globe";
-    case C::ssh:
-        return "terminal";
-    case C::sftp:
-        return "arrow.down.doc";
-    case C::vnc:
-        return "display";
-    case C::smb:
-    case C::afp:
-        return "folder";
-    case C::rdp:
-        return "pc";
-    case C::telnet:
-        return "terminal.fill";
-    case C::ping:
-        return "waveform.path.ecg";
-    }
-    return "";
-}
 
 } // namespace
 

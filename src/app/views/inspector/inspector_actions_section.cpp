@@ -8,6 +8,7 @@
 #include "app/model/app_model.h"
 #include "app/model/host_actions.h"
 #include "app/model/scan_controller.h"
+#include "app/views/connection_symbol.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/host_operation.h"
@@ -160,10 +161,9 @@ InspectorActionsSection::InspectorActionsSection(const Host& host, AppModel& mod
     const std::string ip = host.ip;
     const Uuid id = host.id;
     for (const auto connection : CaseList<HostActions::Connection>::values) {
-        auto* button =
-            new InspectorActionButton(qs(HostActions::label(connection)),
-                                      std::string(InspectorText::connectionSymbol(connection)),
-                                      InspectorText::highlights(connection, host));
+        auto* button = new InspectorActionButton(qs(HostActions::label(connection)),
+                                                 std::string(connectionSymbol(connection)),
+                                                 InspectorText::highlights(connection, host));
         connect(button, &QAbstractButton::clicked, this,
                 [&model, ip, connection] { model.hostActions().open(connection, ip); });
         m_grid.push_back(button);

@@ -119,7 +119,7 @@ InspectorDetailPage::Inputs InspectorDetailPage::inputsFor(const Host& host) con
     return {std::move(shown), std::move(title),
             // From the whole host, as the table's row estimates it.
             DeviceClassifier::assessment(host), m_model.scan().state().isScanning(),
-            m_model.scan().portScanInProgress(), m_model.mdns().services(host.ip),
+            m_model.scan().portScanStatus().inProgress(), m_model.mdns().services(host.ip),
             Localization::current()};
 }
 

@@ -12,6 +12,7 @@
 #include "app/views/controls/section_header.h"
 #include "app/views/flow_layout.h"
 #include "app/views/fonts.h"
+#include "app/views/host_operation.h"
 #include "app/views/inspector/inspector_widgets.h"
 #include "app/views/inspector/line_limited_label.h"
 #include "app/views/key_text.h"
@@ -32,7 +33,7 @@ PlainButton* makeScanButton(const Host& host, AppModel& model) {
     button->setEnabled(!model.scan().state().isScanning());
     button->setToolTip(
         qs(L("Analyser les ports de cet appareil (", "Scan ports on this device (")) +
-        keyTextFromGlyphs(u"⌘P") + QStringLiteral(")"));
+        keyText(hostOperation(HostOperation::scanPorts).shortcut()) + QStringLiteral(")"));
     QObject::connect(button, &QAbstractButton::clicked, button,
                      [&model, id = host.id] { model.beginPortScan(std::set<Uuid>{id}); });
     return button;
@@ -54,7 +55,7 @@ ActionChip* portChip(int port, const std::string& ip, AppModel& model) {
 
 QWidget* emptyText(const AppModel& model) {
     const std::string text =
-        model.scan().portScanInProgress()
+        model.scan().portScanStatus().inProgress()
             ? L("Analyse en cours…", "Scanning…")
             : L("Aucun port connu. Lancez une analyse ou le profil Approfondi.",
                 "No known open ports. Run a port scan or use the Deep profile.");

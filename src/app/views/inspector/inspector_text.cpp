@@ -92,30 +92,6 @@ std::optional<std::string> lossText(const std::vector<std::optional<double>>& sa
     return std::to_string(std::lround(rate * 100)) + " %";
 }
 
-std::string_view connectionSymbol(Connection connection) {
-    switch (connection) {
-    case Connection::http:
-    case Connection::https:
-        return "globe";
-    case Connection::ssh:
-        return "terminal";
-    case Connection::sftp:
-        return "arrow.down.doc";
-    case Connection::vnc:
-        return "display";
-    case Connection::smb:
-    case Connection::afp:
-        return "folder";
-    case Connection::rdp:
-        return "pc";
-    case Connection::telnet:
-        return "terminal.fill";
-    case Connection::ping:
-        return "waveform.path.ecg";
-    }
-    return {};
-}
-
 bool highlights(Connection connection, const Host& host) {
     const auto& wellKnown = HostActions::ports(connection);
     for (int port : host.openPorts) {

@@ -36,7 +36,6 @@ std::vector<InfoRow> infoRows(const Host& host);
 std::optional<std::string> lossText(const std::vector<std::optional<double>>& samples);
 
 // --- Actions -----------------------------------------------------------------------------
-std::string_view connectionSymbol(HostActions::Connection connection);
 // A well-known port of the connection is open, else an advertised Bonjour name matches.
 bool highlights(HostActions::Connection connection, const Host& host);
 

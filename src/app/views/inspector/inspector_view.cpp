@@ -40,7 +40,7 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
     connect(&scan, &ScanController::hostUpdated, this, &InspectorView::hostUpdated);
     connect(&scan.labels(), &DeviceLabels::changed, this, &InspectorView::refresh);
     connect(&scan, &ScanController::scanningChanged, this, &InspectorView::scheduleRefresh);
-    connect(&scan, &ScanController::portScanInProgressChanged, this,
+    connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
             &InspectorView::scheduleRefresh);
     connect(&model.mdns(), &MDNSDiscovery::servicesByIPChanged, this,
             &InspectorView::scheduleRefresh);

@@ -1,5 +1,6 @@
 #include "app/views/sheets/shortcut_groups.h"
 
+#include "app/views/host_operation.h"
 #include "app/views/key_text.h"
 #include "core/model/localization.h"
 
@@ -10,6 +11,11 @@ namespace {
 // Named as the menus name the same keys.
 std::string keys(const QKeySequence& shortcut) {
     return keyText(shortcut).toStdString();
+}
+
+// The Device menu's key of the operation.
+std::string keys(HostOperation operation) {
+    return keys(hostOperation(operation).shortcut());
 }
 
 } // namespace
@@ -43,10 +49,11 @@ std::vector<ShortcutGroup> shortcutGroups() {
              {keys(Qt::Key_Return), L("Nommer l'appareil sélectionné", "Label selected device")},
              {"Ctrl+C", L("Copier la ou les adresses IP", "Copy IP address(es)")},
              {"Ctrl+A", L("Tout sélectionner", "Select all")},
-             {ctrlShift + "R", L("Actualiser la sélection", "Refresh selection")},
-             {"Ctrl+P", L("Analyser les ports de la sélection", "Scan ports on selection")},
-             {ctrlShift + "W", "Wake-on-LAN"},
-             {keys(Qt::CTRL | Qt::Key_Backspace), L("Retirer de la liste", "Remove from list")},
+             {keys(HostOperation::refresh), L("Actualiser la sélection", "Refresh selection")},
+             {keys(HostOperation::scanPorts),
+              L("Analyser les ports de la sélection", "Scan ports on selection")},
+             {keys(HostOperation::wakeOnLAN), "Wake-on-LAN"},
+             {keys(HostOperation::remove), L("Retirer de la liste", "Remove from list")},
              {L("Clic droit", "Right-click"),
               L("Se connecter : HTTP, SSH, SMB, VNC, RDP…", "Connect: HTTP, SSH, SMB, VNC, RDP…")},
          }},

@@ -291,10 +291,12 @@ void MenuCommands::connectModel() {
     auto& scan = m_model.scan();
     for (auto signal :
          {&ScanController::canStartChanged, &ScanController::selectionChanged,
-          &ScanController::portScanInProgressChanged, &ScanController::showDeadHostsChanged,
-          &ScanController::rescanIntervalChanged, &ScanController::defaultProfileChanged}) {
+          &ScanController::showDeadHostsChanged, &ScanController::rescanIntervalChanged,
+          &ScanController::defaultProfileChanged}) {
         connect(&scan, signal, this, &MenuCommands::refresh);
     }
+    connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
+            &MenuCommands::refresh);
     connect(&scan.comparison(), &ScanComparison::baselineChanged, this, &MenuCommands::refresh);
     // A run changes its counts at every event and its hosts at every batch; the menus change
     // only when it starts or ends, or when what they read of the hosts changes.
