@@ -5,8 +5,9 @@
 //   window_lab_bench scan RANGE [--runs N] [--expect ROWS] [--save FILE]
 //       chooses the quick profile, types RANGE into the range field and presses Return, then
 //       presses Scan for runs 2 to N. Each run: wall time from the key press until the scan is
-//       done and its rows are listed, CPU time, resident memory a second later. The first run's
-//       scan is saved to FILE through the save dialog.
+//       done and its rows are listed, CPU time (the process's, less the probe thread below; the
+//       main thread's apart), resident memory a second later. The first run's scan is saved to
+//       FILE through the save dialog.
 //   window_lab_bench open FILE [--expect ROWS] [--search TEXT]
 //       starts the window with FILE as its argument, as a person opening a saved scan: time to
 //       the window's first paint and until its rows are listed; then the first sort by name (a
@@ -140,9 +141,13 @@ public:
                 QMetaObject::invokeMethod(
                     m_target, [this, sent] { record(sent, Clock::now()); }, Qt::QueuedConnection);
                 std::this_thread::sleep_for(10ms);
+                m_ownCpu = cpuSeconds(RUSAGE_THREAD);
             }
         });
     }
+
+    // The probe thread's own CPU time: the bench's, not the window's.
+    double ownCpuSeconds() const { return m_ownCpu; }
 
     // Forgets what was sent before now.
     void restart() {
@@ -164,6 +169,7 @@ private:
     }
 
     QObject* m_target;
+    std::atomic<double> m_ownCpu = 0;
     std::mutex m_mutex;
     std::vector<double> m_waits;
     Clock::time_point m_since;
@@ -395,7 +401,7 @@ void scanRuns() {
     }
     watchList();
     for (int run = 1; run <= options.runs; ++run) {
-        const double cpuBefore = cpuSeconds();
+        const double cpuBefore = cpuSeconds() - probe->ownCpuSeconds();
         const double mainCpuBefore = cpuSeconds(RUSAGE_THREAD);
         probe->restart();
         const auto begin = Clock::now();
@@ -417,7 +423,7 @@ void scanRuns() {
             waitUntil([] { return listedRows() >= options.expect; }, 10s, 5ms);
         }
         const auto listed = Clock::now();
-        const double cpu = cpuSeconds() - cpuBefore;
+        const double cpu = cpuSeconds() - probe->ownCpuSeconds() - cpuBefore;
         const double mainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
         printEventCounts();
         const auto answer = probe->spread();
