@@ -145,7 +145,6 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
         connect(&m_model.mdns(), signal, this, &SidebarView::rebuildServices);
     }
 
-    m_scanning = scan.state().isScanning();
     rebuildNetworks();
     rebuildFavourites();
     rebuildServices();
@@ -154,10 +153,6 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
 
 void SidebarView::followRunState() {
     const bool scanning = m_model.scan().state().isScanning();
-    if (scanning == m_scanning) {
-        return;
-    }
-    m_scanning = scanning;
     for (SidebarRow* row : m_networkRows) {
         row->setEnabled(!scanning);
     }
@@ -181,7 +176,7 @@ void SidebarView::rebuildNetworks() {
             std::string(interfaceSymbol(interface)), qtext(interface.cidr()),
             qtext(interface.name) + QStringLiteral(" \u00B7 ") + qtext(interface.ipv4), true);
         row->setActive(scan.rangeInput() == interface.cidr() && !scan.importedTargets());
-        row->setEnabled(!m_scanning);
+        row->setEnabled(!scan.state().isScanning());
         connect(row, &QAbstractButton::clicked, this,
                 [this, interface] { m_model.useInterface(interface); });
         m_networks->addWidget(row);
@@ -220,7 +215,7 @@ void SidebarView::rebuildFavourites() {
                                  range, false)
                 : new SidebarRow("star.fill", range, std::nullopt, true);
         row->setActive(scan.rangeInput() == favourite.range && !scan.importedTargets());
-        row->setEnabled(!m_scanning);
+        row->setEnabled(!scan.state().isScanning());
         row->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(row, &QAbstractButton::clicked, this,
                 [this, favourite] { chooseFavourite(m_model, favourite); });

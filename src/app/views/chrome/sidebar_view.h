@@ -52,7 +52,6 @@ private:
 
     AppModel& m_model;
     InterfaceSource m_interfaces;
-    bool m_scanning = false;
     QVBoxLayout* m_networks;
     QVBoxLayout* m_favourites;
     QVBoxLayout* m_services;
