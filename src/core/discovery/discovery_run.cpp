@@ -14,9 +14,10 @@ namespace quarry {
 
 namespace {
 
-// The sweep's counts are passed on at most this often: a window draws one per frame (33 ms), and
-// every count it is sent costs it a wake-up.
-constexpr auto kSweepProgressInterval = std::chrono::milliseconds(33);
+// The sweep's counts are passed on at most this often: ten a second is as fast as a count can be
+// read, the window's progress fill glides between them, and every count costs the window a
+// wake-up and a new layout of its status line.
+constexpr auto kSweepProgressInterval = std::chrono::milliseconds(100);
 
 // A record of one address with a fresh identity and only what one stage learnt.
 Host partialHost(std::uint32_t address, Host::Status status) {
