@@ -1,6 +1,7 @@
 #include "app/views/controls/text_button.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -88,8 +89,16 @@ QSize TextButton::sizeFor(qreal titleWidth) const {
             int(std::ceil(height)) + pad.top() + pad.bottom()};
 }
 
+qreal TextButton::titleAdvance(const QString& title) const {
+    const QFont font = titleFont();
+    if (!m_measured || m_measured->title != title || m_measured->font != font) {
+        m_measured = Measured{title, font, QFontMetricsF(font).horizontalAdvance(title)};
+    }
+    return m_measured->advance;
+}
+
 QSize TextButton::sizeHint() const {
-    return sizeFor(QFontMetricsF(titleFont()).horizontalAdvance(text()));
+    return sizeFor(titleAdvance(text()));
 }
 
 QSize TextButton::minimumSizeHint() const {
@@ -109,7 +118,7 @@ void TextButton::leaveEvent(QEvent* event) {
     m_hover->setHovering(false);
 }
 
-void TextButton::paintEvent(QPaintEvent*) {
+void TextButton::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool disabled = !isEnabled();
@@ -144,10 +153,16 @@ void TextButton::paintEvent(QPaintEvent*) {
         const qreal room = width() - pad.left() - pad.right() - symbolWidth;
         title = metrics.elidedText(title, Qt::ElideRight, std::max(0.0, room));
     }
-    const qreal titleWidth = metrics.horizontalAdvance(title);
+    const qreal titleWidth = titleAdvance(title);
     const qreal contentWidth = titleWidth + symbolWidth;
     qreal x = (width() - contentWidth) / 2;
     const qreal centreY = height() / 2.0;
+    // Glyphs may reach a little past their advance; a margin keeps their edges.
+    const qreal contentHeight = std::max(box.height(), metrics.height());
+    const QRectF contentBox(x, centreY - contentHeight / 2, contentWidth, contentHeight);
+    if (!event->rect().intersects(contentBox.adjusted(-4, -4, 4, 4).toAlignedRect())) {
+        return;
+    }
     if (m_symbol) {
         drawSymbol(painter, QRectF(QPointF(x, centreY - box.height() / 2), box), *m_symbol,
                    symbolSize(), content);

@@ -48,6 +48,7 @@ private:
     qreal symbolSize() const;
     QMargins padding() const;
     QSize sizeFor(qreal titleWidth) const;
+    qreal titleAdvance(const QString& title) const;
     void relayout();
 
     std::optional<std::string> m_symbol;
@@ -56,6 +57,14 @@ private:
     bool m_compact = false;
     bool m_titleElides = false;
     HoverFade* m_hover;
+    // The last title measured, in the title font: a repaint of part of the button (a dot pulsing
+    // on its corner) neither measures nor draws the title again.
+    struct Measured {
+        QString title;
+        QFont font;
+        qreal advance = 0;
+    };
+    mutable std::optional<Measured> m_measured;
 };
 
 } // namespace quarry

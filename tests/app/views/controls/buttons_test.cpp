@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app/model/theme.h"
 #include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/theme_color.h"
@@ -71,6 +73,28 @@ TEST(TextButton, CompactIsSmallerAndNeverShrinksBelowItsText) {
     TextButton withSymbol(QStringLiteral("Clear search"));
     withSymbol.setSymbol("xmark");
     EXPECT_GT(withSymbol.sizeHint().width(), regular.sizeHint().width());
+}
+
+// A repaint of part of the button, such as the dot pulsing on the Stop button's corner, gives
+// the pixels of a whole paint there: the title is left out only where it cannot show.
+TEST(TextButton, APartialRepaintGivesTheWholePaintsPixels) {
+    TextButton button(QStringLiteral("Stop"));
+    button.setSymbol("stop.fill");
+    button.setDestructive(true);
+    for (const QString& title : {QStringLiteral("Stop"), QStringLiteral("Arrêter la découverte")}) {
+        button.setText(title);
+        button.resize(button.sizeHint() + QSize(24, 0));
+        const QImage whole = renderWidget(button);
+        // The corner, then thin strips across the whole width, edges of the content included.
+        std::vector<QRect> parts{QRect(button.width() - 6, 0, 6, 6)};
+        for (int x = 0; x < button.width(); x += 3) {
+            parts.push_back(QRect(x, 0, 2, button.height()) & button.rect());
+        }
+        for (const QRect& part : parts) {
+            EXPECT_EQ(button.grab(part).toImage().convertToFormat(whole.format()), whole.copy(part))
+                << title.toStdString() << " at x " << part.x();
+        }
+    }
 }
 
 TEST(ActionChip, WithoutActionItIsAPlainChip) {
