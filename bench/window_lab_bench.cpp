@@ -326,6 +326,24 @@ bool scanning() {
     return window && window->windowTitle().contains(QStringLiteral("●"));
 }
 
+// Handles events until the title says a run is on (or off), woken by the title's change: a
+// driver that polled would add wake-ups of its own to the window's cost.
+bool waitForScanning(bool on, std::chrono::seconds limit) {
+    auto* window = mainWindow();
+    if (!window || scanning() == on) {
+        return window != nullptr;
+    }
+    QEventLoop loop;
+    QObject::connect(window, &QWidget::windowTitleChanged, &loop, [&] {
+        if (scanning() == on) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+    return scanning() == on;
+}
+
 void fail(const char* what) {
     std::printf("error %s\n", what);
     std::fflush(stdout);
@@ -411,11 +429,10 @@ void scanRuns() {
         } else {
             part<quarry::TopBar>()->scanButton()->click();
         }
-        if (!waitUntil(scanning, 10s, 1ms)) {
+        if (!waitForScanning(true, 10s)) {
             return fail("the scan did not start");
         }
-        // Checked every 50 ms: the driver's own wake-ups are not the window's cost.
-        if (!waitUntil([] { return !scanning(); }, 3600s, 50ms)) {
+        if (!waitForScanning(false, 3600s)) {
             return fail("the scan did not end");
         }
         const auto done = Clock::now();
