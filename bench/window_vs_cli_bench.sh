@@ -2,14 +2,15 @@
 # The window against the command line, on two routed /16s of a lab of its own: 10.79.0.0/16,
 # where 3 addresses answer (`routed-sweep`), and 10.80.0.0/16, where all 65,534 do (`all-live`).
 # One run of each, in this order:
-#   1. the command line's quick scan of the 3-live /16, then the window's (bench/window_lab_bench
-#      under xvfb-run in the scanner namespace);
+#   1. the command line's --version (its memory before any scan), its quick scan of the 3-live
+#      /16, then the window's (bench/window_lab_bench under xvfb-run in the scanner namespace);
 #   2. the same for the all-live /16, where the window scans five times in a row and saves the
 #      first scan;
 #   3. a fresh window opens that saved scan: first paint, list shown, first sort by name, search
 #      keystrokes.
-# It prints one table, window against command line, the aims beside it, and the machine's load
-# average before and after (the figures mean little on a busy machine).
+# It prints one table, window against command line, the aims beside it, what each one's sparse
+# scan adds to its memory before scanning, and the machine's load average before and after (the
+# figures mean little on a busy machine).
 #
 #   bash bench/window_vs_cli_bench.sh [--small]     (as root; builds its two programs first)
 #
@@ -99,6 +100,9 @@ window() {
     window_pid=""
 }
 
+# The command line's own memory before any scan: what its scans add is told apart from it.
+lab exec scan /usr/bin/time -f '%e %U %S %M' -o "$work/cli-base.time" "$bin" --version >/dev/null ||
+    echo "the command line's --version failed" >&2
 cli cli-few "$few"
 window win-few scan "$few" --expect 3
 cli cli-all "$all"
@@ -135,6 +139,12 @@ def cli(name):
     except (OSError, ValueError):
         return None
 
+def cli_base():
+    try:
+        return int(open(f"{work}/cli-base.time").read().split()[3]) / 1024
+    except (OSError, ValueError, IndexError):
+        return None
+
 def f(v, digits=1):
     return f"{v:.{digits}f}"
 
@@ -163,6 +173,12 @@ def scan_row(label, win, cli_name, sparse=False):
                 peak = float(r["peak_mib"])
                 aims.append(f"{label}: resident memory {f(peak / c[2], 2)}x the command line "
                             f"(aim <= 1.5x): {aim(peak <= 1.5 * c[2])}")
+                idle, base = find(win, "idle"), cli_base()
+                if idle and base:
+                    added, cli_added = peak - float(idle[0]["peak_mib"]), c[2] - base
+                    aims.append(f"{label}: the scan's own memory (peak less the idle window's, "
+                                f"{idle[0]['peak_mib']} MiB): {f(added)} MiB, the command "
+                                f"line's (less its --version, {f(base)} MiB): {f(cli_added)} MiB")
         aims.append(f"{label}: main-thread answer p99 {a['p99_ms']} ms (aim < 50 ms): "
                     f"{aim(float(a['p99_ms']) < 50)}")
     else:
