@@ -74,6 +74,10 @@ int main(int argc, char** argv) {
         auto stream = NetworkScanner(*profile).scan(*range);
         while (auto event = stream.next()) {
             ++events;
+            if (auto* u = std::get_if<UnansweredEvent>(&*event)) {
+                dead += u->addresses.size();
+                continue;
+            }
             if (auto* h = std::get_if<HostEvent>(&*event)) {
                 // Dead records are only counted, so that the peak memory is the engine's.
                 if (h->host.status == Host::Status::dead) {

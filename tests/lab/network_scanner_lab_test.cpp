@@ -33,18 +33,26 @@ struct Outcome {
     std::optional<SweepEvent> sweep;
 
     const Host& host(std::string_view ip) const { return hosts.at(std::string(ip)); }
+    // Folds in one record, counting the dead ones.
+    void take(const Host& record) {
+        auto [it, fresh] = hosts.try_emplace(record.ip, record);
+        if (!fresh) {
+            it->second = it->second.merged(record);
+        }
+        if (record.status == Host::Status::dead) {
+            ++deadEvents[record.ip];
+        }
+    }
 };
 
 Outcome fold(ScanStream stream) {
     Outcome out;
     while (auto event = stream.next()) {
         if (auto* h = std::get_if<HostEvent>(&*event)) {
-            auto [it, fresh] = out.hosts.try_emplace(h->host.ip, h->host);
-            if (!fresh) {
-                it->second = it->second.merged(h->host);
-            }
-            if (h->host.status == Host::Status::dead) {
-                ++out.deadEvents[h->host.ip];
+            out.take(h->host);
+        } else if (auto* u = std::get_if<UnansweredEvent>(&*event)) {
+            for (const std::uint32_t address : u->addresses) {
+                out.take(UnansweredEvent::record(address));
             }
         } else if (auto* w = std::get_if<WarningEvent>(&*event)) {
             out.warnings.push_back(w->warning.kind());

@@ -225,7 +225,7 @@ void HeadlessScanRun::consume(const ScanEvent& event) {
     if (const auto* phase = std::get_if<PhaseEvent>(&event)) {
         progress("· " + label(phase->phase));
     } else if (const auto* found = std::get_if<HostEvent>(&event)) {
-        // Silent addresses come as dead records; they are not devices.
+        // A dead record, like the addresses of an UnansweredEvent, is no device.
         if (found->host.status != Host::Status::alive) {
             return;
         }

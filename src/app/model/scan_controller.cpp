@@ -29,14 +29,6 @@ double secondsBetween(std::chrono::steady_clock::time_point from,
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The record the engine sends of an address that did not answer.
-Host unansweredHost(std::uint32_t address) {
-    Host host;
-    host.ip = IPv4::string(address);
-    host.status = Host::Status::dead;
-    return host;
-}
-
 // Whether `host` says no more than that its address did not answer, and its address reads back
 // as written: only such records can be kept as an address.
 std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
@@ -47,7 +39,7 @@ std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
     if (!address) {
         return std::nullopt;
     }
-    static const Host blank = unansweredHost(0);
+    static const Host blank = UnansweredEvent::record(0);
     Host bare = blank;
     bare.id = host.id;
     bare.ip = host.ip;
@@ -261,6 +253,10 @@ void ScanController::handle(const ScanEvent& event) {
                 setState(State::scanning(e.scanned, e.total));
             } else if constexpr (std::is_same_v<E, HostEvent>) {
                 handleHost(e.host);
+            } else if constexpr (std::is_same_v<E, UnansweredEvent>) {
+                for (const std::uint32_t address : e.addresses) {
+                    handleHost(UnansweredEvent::record(address));
+                }
             } else if constexpr (std::is_same_v<E, WarningEvent>) {
                 mergeWarning(e.warning);
             } else if constexpr (std::is_same_v<E, OpenPortsEvent>) {
@@ -312,7 +308,8 @@ void ScanController::listUnanswered() {
     const HostBatch batch(*this);
     const UnansweredAddresses unanswered = std::exchange(m_unanswered, {});
     m_hosts.reserve(m_hosts.size() + unanswered.size());
-    unanswered.forEach([this](std::uint32_t address) { appendHost(unansweredHost(address)); });
+    unanswered.forEach(
+        [this](std::uint32_t address) { appendHost(UnansweredEvent::record(address)); });
 }
 
 void ScanController::forgetUnanswered() {
@@ -328,7 +325,7 @@ std::vector<Host> ScanController::listedHosts() const {
     listed.reserve(listedCount());
     listed.insert(listed.end(), m_hosts.begin(), m_hosts.end());
     m_unanswered.forEach(
-        [&listed](std::uint32_t address) { listed.push_back(unansweredHost(address)); });
+        [&listed](std::uint32_t address) { listed.push_back(UnansweredEvent::record(address)); });
     return listed;
 }
 
@@ -473,7 +470,7 @@ std::optional<Host> ScanController::host(const std::string& ip) const {
     if (!address || !m_unanswered.contains(*address) || IPv4::string(*address) != ip) {
         return std::nullopt;
     }
-    Host record = unansweredHost(*address);
+    Host record = UnansweredEvent::record(*address);
     record.id = Uuid();
     return record;
 }

@@ -19,6 +19,10 @@ namespace {
 // wake-up and a new layout of its status line.
 constexpr auto kSweepProgressInterval = std::chrono::milliseconds(100);
 
+// Silent addresses are sent in events of this many: small enough that a consumer that takes its
+// events a few milliseconds at a time handles one within that time.
+constexpr std::size_t kUnansweredPerEvent = 1024;
+
 // A record of one address with a fresh identity and only what one stage learnt.
 Host partialHost(std::uint32_t address, Host::Status status) {
     Host host;
@@ -226,10 +230,18 @@ asio::awaitable<void> DiscoveryRun::tcpFallbackStage(bool pingerAvailable) {
 }
 
 void DiscoveryRun::reportDead() {
+    UnansweredEvent unanswered;
     for (std::uint32_t address : m_addresses) {
-        if (!m_found.contains(address)) {
-            emit(HostEvent{partialHost(address, Host::Status::dead)});
+        if (m_found.contains(address)) {
+            continue;
         }
+        unanswered.addresses.push_back(address);
+        if (unanswered.addresses.size() == kUnansweredPerEvent) {
+            emit(std::exchange(unanswered, {}));
+        }
+    }
+    if (!unanswered.addresses.empty()) {
+        emit(std::move(unanswered));
     }
 }
 

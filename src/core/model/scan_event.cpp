@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "core/model/ipv4.h"
 #include "core/model/localization.h"
 
 namespace quarry {
@@ -114,6 +115,13 @@ std::string ScanWarning::detail() const {
                  "probes.");
     }
     return {};
+}
+
+Host UnansweredEvent::record(std::uint32_t address) {
+    Host host;
+    host.ip = IPv4::string(address);
+    host.status = Host::Status::dead;
+    return host;
 }
 
 } // namespace quarry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -77,6 +78,15 @@ struct ProgressEvent {
 struct HostEvent {
     Host host;
 };
+// Addresses that did not answer, in the scan's order and once per occurrence. Each stands for
+// the record `record(address)`, folded in like a HostEvent's: a sweep of a large range leaves
+// tens of thousands, which travel as addresses rather than records.
+struct UnansweredEvent {
+    std::vector<std::uint32_t> addresses;
+
+    // The address's text, the status dead, a fresh identity and nothing else.
+    static Host record(std::uint32_t address);
+};
 struct WarningEvent {
     ScanWarning warning;
 };
@@ -102,8 +112,8 @@ struct BannerEvent {
 };
 struct DoneEvent {};
 
-using ScanEvent = std::variant<PhaseEvent, ProgressEvent, HostEvent, WarningEvent, SweepEvent,
-                               OpenPortsEvent, BannerEvent, DoneEvent>;
+using ScanEvent = std::variant<PhaseEvent, ProgressEvent, HostEvent, UnansweredEvent, WarningEvent,
+                               SweepEvent, OpenPortsEvent, BannerEvent, DoneEvent>;
 
 } // namespace quarry
 

@@ -18,9 +18,10 @@ using testing::AppModelTest;
 namespace fs = std::filesystem;
 
 // What the window makes of a scan whose unanswered addresses arrive as a burst of bare `dead`
-// records: the shown rows under each filter, the counts, every export and the saved file. The
-// expected texts in tests/data/unanswered_addresses were written by the build that listed each
-// of those addresses as a full host, and must stay as they are, byte for byte.
+// records, or as the addresses of an UnansweredEvent as the engine sends them: the shown rows
+// under each filter, the counts, every export and the saved file. The expected texts in
+// tests/data/unanswered_addresses were written by the build that listed each of those addresses
+// as a full host, and must stay as they are, byte for byte, for both forms.
 
 fs::path goldenFolder() {
     return fs::path(QUARRYMAP_TEST_DATA_DIR) / "unanswered_addresses";
@@ -44,7 +45,27 @@ std::string optionalText(const std::optional<std::string>& text) {
     return text ? *text : "-";
 }
 
-class ScanControllerUnansweredTest : public AppModelTest {
+enum class SilentAs { records, addresses };
+
+// The events that say `ips` did not answer, in the form under test.
+std::vector<ScanEvent> silentEvents(SilentAs form, const std::vector<std::string>& ips) {
+    std::vector<ScanEvent> events;
+    if (form == SilentAs::records) {
+        for (const std::string& ip : ips) {
+            events.push_back(HostEvent{bareDead(ip)});
+        }
+        return events;
+    }
+    UnansweredEvent unanswered;
+    for (const std::string& ip : ips) {
+        unanswered.addresses.push_back(*IPv4::uint32(ip));
+    }
+    events.push_back(std::move(unanswered));
+    return events;
+}
+
+class ScanControllerUnansweredTest : public AppModelTest,
+                                     public ::testing::WithParamInterface<SilentAs> {
 protected:
     void SetUp() override { controller().labels().set("spare", bareDead("10.0.0.7")); }
 
@@ -71,11 +92,9 @@ protected:
         startRun("10.0.0.1-10.0.0.20");
         feed({PhaseEvent{ScanPhase::discovery}, ProgressEvent{0, 20}, HostEvent{printer()},
               HostEvent{nas()}, HostEvent{aliveHost("10.0.0.9")}, ProgressEvent{9, 20}});
-        std::vector<ScanEvent> silent;
-        for (const char* ip : {"10.0.0.12", "10.0.0.11", "10.0.0.1", "10.0.0.3", "10.0.0.4",
-                               "10.0.0.3", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.10"}) {
-            silent.push_back(HostEvent{bareDead(ip)});
-        }
+        auto silent =
+            silentEvents(GetParam(), {"10.0.0.12", "10.0.0.11", "10.0.0.1", "10.0.0.3", "10.0.0.4",
+                                      "10.0.0.3", "10.0.0.6", "10.0.0.7", "10.0.0.8", "10.0.0.10"});
         silent.push_back(ProgressEvent{12, 20});
         feed(silent);
     }
@@ -166,19 +185,19 @@ protected:
     fs::path folder{dir.path().toStdString()};
 };
 
-TEST_F(ScanControllerUnansweredTest, ScanShowsAndSavesAsBefore) {
+TEST_P(ScanControllerUnansweredTest, ScanShowsAndSavesAsBefore) {
     sweep();
     enrichAndEnd();
     expectAsBefore("scan", everything("done"));
 }
 
-TEST_F(ScanControllerUnansweredTest, RunningScanShowsAndSavesAsBefore) {
+TEST_P(ScanControllerUnansweredTest, RunningScanShowsAndSavesAsBefore) {
     sweep();
     expectAsBefore("running", everything("after the sweep, scanning"));
 }
 
 // An address first said unanswered then found (a late echo reply) keeps its place in the list.
-TEST_F(ScanControllerUnansweredTest, LateAnswerKeepsItsPlace) {
+TEST_P(ScanControllerUnansweredTest, LateAnswerKeepsItsPlace) {
     sweep();
     Host late = aliveHost("10.0.0.11");
     late.rttMs = 900.0;
@@ -187,20 +206,27 @@ TEST_F(ScanControllerUnansweredTest, LateAnswerKeepsItsPlace) {
     expectAsBefore("late_answer", everything("done"));
 }
 
-TEST_F(ScanControllerUnansweredTest, StoppedScanCountsWhatArrived) {
+TEST_P(ScanControllerUnansweredTest, StoppedScanCountsWhatArrived) {
     sweep();
     controller().stop();
     settle();
     expectAsBefore("stopped", everything("stopped"));
 }
 
-TEST_F(ScanControllerUnansweredTest, NothingAnsweredStillSaves) {
+TEST_P(ScanControllerUnansweredTest, NothingAnsweredStillSaves) {
     startRun("10.0.0.1-10.0.0.3");
-    feed({HostEvent{bareDead("10.0.0.1")}, HostEvent{bareDead("10.0.0.2")},
-          HostEvent{bareDead("10.0.0.3")}, ProgressEvent{3, 3}, DoneEvent{}});
+    auto events = silentEvents(GetParam(), {"10.0.0.1", "10.0.0.2", "10.0.0.3"});
+    events.insert(events.end(), {ProgressEvent{3, 3}, DoneEvent{}});
+    feed(events);
     endRun();
     expectAsBefore("nothing_answered", everything("done"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, ScanControllerUnansweredTest,
+                         ::testing::Values(SilentAs::records, SilentAs::addresses),
+                         [](const auto& info) {
+                             return info.param == SilentAs::records ? "Records" : "Addresses";
+                         });
 
 } // namespace
 } // namespace quarry

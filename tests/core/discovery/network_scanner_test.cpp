@@ -2,6 +2,7 @@
 
 #include "core/async/stop_bridge.h"
 #include "core/async/timeout.h"
+#include "core/model/ipv4.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -191,6 +192,13 @@ std::string describe(const ScanEvent& event) {
             }
             return text;
         }
+        std::string operator()(const UnansweredEvent& e) const {
+            std::string text = "unanswered";
+            for (const std::uint32_t address : e.addresses) {
+                text += " " + IPv4::string(address);
+            }
+            return text;
+        }
         std::string operator()(const WarningEvent& e) const {
             return "warning " + warningName(e.warning);
         }
@@ -249,6 +257,7 @@ std::vector<std::string> addressesFrom(const std::string& prefix, int first, int
     return addresses;
 }
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::UnorderedElementsAre;
@@ -281,16 +290,16 @@ TEST(NetworkScannerRun, StagesReportInOrderAndEnrichEveryFoundAddressOnce) {
                                      .scan({"10.0.0.1", "10.0.0.2", "10.0.0.5", "10.0.0.10",
                                             "10.0.0.9", "not an address", "10.0.0.9", "10.0.1.7"}));
     const auto lines = describeAll(events);
-    ASSERT_EQ(lines.size(), 16u + 5u + 1u);
-    EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 16),
+    ASSERT_EQ(lines.size(), 15u + 5u + 1u);
+    EXPECT_THAT(std::vector(lines.begin(), lines.begin() + 15),
                 ElementsAre("phase discovery", "progress 0/8", "host 10.0.0.1 alive icmp",
                             "host 10.0.0.2 alive icmp", "progress 7/8", "host 10.0.0.5 alive arp",
                             "host 10.0.0.10 alive arp", "host 10.0.0.10 alive role=thisMac",
                             "host 10.0.0.1 alive role=gateway", "sweep 7/2/0/2", "progress 7/8",
-                            "host 10.0.1.7 alive tcp", "host 10.0.0.9 dead", "host 10.0.0.9 dead",
+                            "host 10.0.1.7 alive tcp", "unanswered 10.0.0.9 10.0.0.9",
                             "progress 8/8", "phase enrichment"));
     // Enrichment records come in completion order.
-    EXPECT_THAT(std::vector(lines.begin() + 16, lines.end() - 1),
+    EXPECT_THAT(std::vector(lines.begin() + 15, lines.end() - 1),
                 UnorderedElementsAre("host 10.0.0.1 alive icmp", "host 10.0.0.2 alive icmp",
                                      "host 10.0.0.5 alive arp", "host 10.0.0.10 alive arp",
                                      "host 10.0.1.7 alive tcp"));
@@ -454,11 +463,35 @@ TEST(NetworkScannerRun, TcpFallbackCandidates) {
         net.pinger = c.pinger;
         const auto lines = scanLines(net, {"10.0.0.1", "10.0.0.2", "10.0.5.5"}, c.profile);
         EXPECT_EQ(net.portProbes, c.probes) << c.name;
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
-                                [](const std::string& l) { return l.ends_with(" dead"); }),
-                  3)
-            << c.name;
+        EXPECT_THAT(lines, Contains("unanswered 10.0.0.1 10.0.0.2 10.0.5.5")) << c.name;
     }
+}
+
+// A large silent range travels as addresses in events a consumer can take a few at a time:
+// every silent address once per occurrence, in the scan's order, the answering ones left out.
+TEST(NetworkScannerRun, SilentAddressesComeInOrderInEventsOfAtMost1024) {
+    FakeNetwork net;
+    auto addresses = addressesFrom("10.0.1.", 0, 256);
+    for (int third = 2; third < 10; ++third) {
+        const auto more = addressesFrom("10.0." + std::to_string(third) + ".", 0, 256);
+        addresses.insert(addresses.end(), more.begin(), more.end());
+    }
+    addresses.push_back("10.0.1.7"); // a second occurrence
+    net.answersPing = {"10.0.1.5", "10.0.5.200"};
+    const auto events = runToEnd(NetworkScanner(ScanProfile::quick, net.probes()).scan(addresses));
+    std::vector<std::string> silent;
+    std::vector<std::size_t> sizes;
+    for (const auto& event : events) {
+        if (const auto* unanswered = std::get_if<UnansweredEvent>(&event)) {
+            sizes.push_back(unanswered->addresses.size());
+            for (const std::uint32_t address : unanswered->addresses) {
+                silent.push_back(IPv4::string(address));
+            }
+        }
+    }
+    std::erase_if(addresses, [&](const std::string& a) { return net.answersPing.contains(a); });
+    EXPECT_EQ(silent, addresses);
+    EXPECT_THAT(sizes, ElementsAre(1024, 1024, 255));
 }
 
 TEST(NetworkScannerRun, WindowsHoldFortyEightProbesAndThirtyTwoLookups) {
