@@ -2,8 +2,9 @@
 # The window against the command line, on two routed /16s of a lab of its own: 10.79.0.0/16,
 # where 3 addresses answer (`routed-sweep`), and 10.80.0.0/16, where all 65,534 do (`all-live`).
 # One run of each, in this order:
-#   1. the command line's --version (its memory before any scan), its quick scan of the 3-live
-#      /16, then the window's (bench/window_lab_bench under xvfb-run in the scanner namespace);
+#   1. the command line's --version (its memory before any scan), then three pairs of the command
+#      line's quick scan of the 3-live /16 and the window's (bench/window_lab_bench under
+#      xvfb-run in the scanner namespace), shown by the pair of the median CPU ratio;
 #   2. the same for the all-live /16, where the window scans five times in a row and saves the
 #      first scan;
 #   3. a fresh window opens that saved scan: first paint, list shown, first sort by name, search
@@ -17,7 +18,8 @@
 # --small scans /20s of the same blocks, two window runs: a check of the harness in a few
 # minutes. The full run takes about 7 minutes, much longer when the window is slow; each
 # window process is bounded by BENCH_LIMIT_S (default 3600 s); BENCH_RUNS sets the number of
-# all-live scans in one window (default 5). Raw output stays in the folder named at the end.
+# all-live scans in one window (default 5), BENCH_SPARSE_PAIRS the number of sparse pairs
+# (default 3). Raw output stays in the folder named at the end.
 # Never run by CTest.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -103,8 +105,13 @@ window() {
 # The command line's own memory before any scan: what its scans add is told apart from it.
 lab exec scan /usr/bin/time -f '%e %U %S %M' -o "$work/cli-base.time" "$bin" --version >/dev/null ||
     echo "the command line's --version failed" >&2
-cli cli-few "$few"
-window win-few scan "$few" --expect 3
+# The sparse scan's CPU time varies by a quarter from one run to the next, in both programs: it
+# runs in pairs, and the table shows the pair of the median ratio.
+pairs="${BENCH_SPARSE_PAIRS:-3}"
+for pair in $(seq "$pairs"); do
+    cli "cli-few-$pair" "$few"
+    window "win-few-$pair" scan "$few" --expect 3
+done
 cli cli-all "$all"
 window win-all scan "$all" --runs "$runs" --expect "$all_count" --save "$work/all.quarrydoc"
 saved_rows="$(python3 -c 'import json, sys
@@ -114,9 +121,9 @@ print(len(d["hosts"]), sum(1 for h in d["hosts"] if "alive" in h.get("status", {
 window win-open open "$work/all.quarrydoc" --expect "${saved_rows#* }" --search host-12
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$work" "$few" "$all" "$runs" "$saved_rows" "$load_before" "$load_after" <<'PY'
+python3 - "$work" "$few" "$all" "$runs" "$saved_rows" "$load_before" "$load_after" "$pairs" <<'PY'
 import sys, re
-work, few, all_, runs, saved, load0, load1 = sys.argv[1:]
+work, few, all_, runs, saved, load0, load1, pairs = sys.argv[1:]
 
 def lines(name):
     try:
@@ -185,7 +192,19 @@ def scan_row(label, win, cli_name, sparse=False):
         win_text = "failed: " + " ".join(lines(win)[-1:])
     table.append((label, win_text, cli_text))
 
-scan_row(f"quick {few}, 3 live", "win-few", "cli-few", sparse=True)
+def cpu_pair(n):
+    c, r = cli(f"cli-few-{n}"), find(f"win-few-{n}", "run 1")
+    return (float(r[0]["cpu_s"]), c[1]) if c and r else None
+
+measured = {n: p for n in range(1, int(pairs) + 1) if (p := cpu_pair(n))}
+by_ratio = sorted(measured, key=lambda n: measured[n][0] / max(measured[n][1], 0.01))
+median = by_ratio[len(by_ratio) // 2] if by_ratio else 1
+scan_row(f"quick {few}, 3 live", f"win-few-{median}", f"cli-few-{median}", sparse=True)
+if len(measured) > 1:
+    aims.append(f"quick {few}, 3 live: CPU of each pair, window / command line: "
+                + ", ".join(f"{f(w, 2)} / {f(c, 2)} s ({f(w / max(c, 0.01), 2)}x)"
+                            for w, c in measured.values())
+                + f"; the figures above are pair {median}'s, the median ratio")
 scan_row(f"quick {all_}, all live", "win-all", "cli-all")
 
 total, alive = saved.split()
