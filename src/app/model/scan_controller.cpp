@@ -204,6 +204,7 @@ bool ScanController::drain(Generation token) {
     const auto showProgress = [&] {
         if (progress && token == m_generation) {
             setState(State::scanning(progress->scanned, progress->total));
+            updateElapsed();
         }
         progress.reset();
         return token == m_generation;
@@ -427,7 +428,13 @@ void ScanController::reapRetiredStreams() {
 }
 
 void ScanController::startElapsedTimer() {
-    m_elapsedTimer = m_timers->repeating(kElapsedTick, [this] { updateElapsed(); });
+    // While counts come, the time moves on with them: on its own tick too it would change the
+    // status line twice a tenth of a second, in two frames.
+    m_elapsedTimer = m_timers->repeating(kElapsedTick, [this] {
+        if (m_clock->monotonicNow() - m_elapsedAt >= kElapsedTick * 9 / 10) {
+            updateElapsed();
+        }
+    });
 }
 
 void ScanController::stopElapsedTimer() {
@@ -436,7 +443,8 @@ void ScanController::stopElapsedTimer() {
 
 void ScanController::updateElapsed() {
     if (m_elapsedTimer && m_startDate) {
-        setElapsed(secondsBetween(*m_startDate, m_clock->monotonicNow()));
+        m_elapsedAt = m_clock->monotonicNow();
+        setElapsed(secondsBetween(*m_startDate, m_elapsedAt));
     }
 }
 

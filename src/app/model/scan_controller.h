@@ -508,6 +508,8 @@ private:
     // The stop source of the engine work of the refreshes in flight.
     std::stop_source m_refreshStop;
     std::optional<std::chrono::steady_clock::time_point> m_startDate;
+    // When the elapsed time was last brought up to date.
+    std::chrono::steady_clock::time_point m_elapsedAt;
     std::unique_ptr<TimerHandle> m_elapsedTimer;
     AutomaticRescan m_rescan{m_clock, m_timers};
 

@@ -221,6 +221,22 @@ TEST_F(ScanControllerTest, ElapsedTicksWhileRunningAndFreezesAtTheEnd) {
     EXPECT_EQ(timers->activeCount(), 0u) << "no timer outlives the run";
 }
 
+// The time shown moves on with each count; its own tick keeps quiet while counts come, so the
+// status line changes once a tenth of a second, not twice.
+TEST_F(ScanControllerTest, ElapsedMovesWithTheCountsAndItsTickKeepsOutOfTheirWay) {
+    auto& c = started();
+    QSignalSpy changes(&c, &ScanController::elapsedChanged);
+    timers->advance(50ms);
+    for (int count = 1; count <= 10; ++count) {
+        feed({ProgressEvent{count, 10}});
+        EXPECT_DOUBLE_EQ(c.elapsed(), 0.05 + 0.1 * (count - 1)) << "with count " << count;
+        timers->advance(100ms);
+    }
+    EXPECT_EQ(changes.count(), 10);
+    timers->advance(300ms); // the counts have stopped: the tick takes over
+    EXPECT_DOUBLE_EQ(c.elapsed(), 1.3);
+}
+
 TEST_F(ScanControllerTest, StartDuringARunChangesNothing) {
     auto& c = started();
     feed({HostEvent{aliveHost("10.0.0.1")}});
