@@ -23,11 +23,11 @@ constexpr auto kSweepProgressInterval = std::chrono::milliseconds(100);
 // events a few milliseconds at a time handles one within that time.
 constexpr std::size_t kUnansweredPerEvent = 1024;
 
-// A record of one address with a fresh identity and only what one stage learnt.
-Host partialHost(std::uint32_t address, Host::Status status) {
+// A record of an address that answered, with a fresh identity and only what one stage learnt.
+Host partialHost(std::uint32_t address) {
     Host host;
     host.ip = IPv4::string(address);
-    host.status = status;
+    host.status = Host::Status::alive;
     return host;
 }
 
@@ -116,7 +116,7 @@ asio::awaitable<DiscoveryProbes::SweepCounts> DiscoveryRun::sweepStage(bool& pin
     auto onReply = [this](const DiscoveryProbes::EchoReply& reply) {
         if (m_found.insert(reply.address,
                            DiscoverResult{reply.rttMs, reply.ttl, Host::Discovery::icmp})) {
-            Host host = partialHost(reply.address, Host::Status::alive);
+            Host host = partialHost(reply.address);
             host.rttMs = reply.rttMs;
             host.ttl = reply.ttl;
             host.discoveredBy = Host::Discovery::icmp;
@@ -158,7 +158,7 @@ void DiscoveryRun::mergeNeighbours(const DiscoveryProbes::Neighbours& arp) {
         }
         if (m_found.insert(address,
                            DiscoverResult{std::nullopt, std::nullopt, Host::Discovery::arp})) {
-            Host host = partialHost(address, Host::Status::alive);
+            Host host = partialHost(address);
             if (entry != arp.macByAddress.end()) {
                 host.mac = entry->second;
             }
@@ -174,7 +174,7 @@ void DiscoveryRun::reportThisMachine() {
         if (!address || !m_found.contains(*address)) {
             continue;
         }
-        Host host = partialHost(*address, Host::Status::alive);
+        Host host = partialHost(*address);
         host.hostname = m_probes.hostName();
         host.model = m_probes.machineModel();
         host.role = Host::Role::thisMac;
@@ -188,7 +188,7 @@ void DiscoveryRun::reportGateway() {
     if (!address || !m_found.contains(*address)) {
         return;
     }
-    Host host = partialHost(*address, Host::Status::alive);
+    Host host = partialHost(*address);
     host.role = Host::Role::gateway;
     emit(HostEvent{std::move(host)});
 }
@@ -219,7 +219,7 @@ asio::awaitable<void> DiscoveryRun::tcpFallbackStage(bool pingerAvailable) {
             emitProgress(settled + completed);
         }
         if (result && m_found.insert(address, *result)) {
-            Host host = partialHost(address, Host::Status::alive);
+            Host host = partialHost(address);
             host.rttMs = result->rttMs;
             host.discoveredBy = Host::Discovery::tcp;
             emit(HostEvent{std::move(host)});
