@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "fuzz_files.h"
+#include "saved_scan_mutator.h"
 
 namespace {
 
@@ -81,6 +82,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     PersistedStore::setDefaults(std::make_shared<MemoryPreferencesStore>());
     std::atexit(sayWhatReachedTheList);
     return 0;
+}
+
+// Mutations that keep the input a document, so that most inputs reach the list.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size,
+                                               std::size_t maxSize, unsigned int seed) {
+    return quarry::fuzz::mutateSavedScan(data, size, maxSize, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
