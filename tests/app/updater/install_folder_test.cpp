@@ -5,9 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <thread>
+#include <vector>
+
+#include "app/updater/tree_removal.h"
 #include "fake_release.h"
 
 namespace quarry {
@@ -56,11 +65,25 @@ TEST(InstallFolderTest, OnlyFoldersOfInstallationsThatNoLongerRunAreRemoved) {
         ASSERT_EQ(::chown((tmp / "QuarrymapUpdate-NOBODY").c_str(), 65534, 65534), 0);
     }
 
+    // Folders not yet named: left long ago by an installation stopped while making it, or
+    // being made right now (its maker locks it in a moment, which a sweep's lock would stop).
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    for (const char* unnamed : {".QuarrymapUpdate-STALE", ".QuarrymapUpdate-LOCKED"}) {
+        fs::create_directory(tmp / unnamed);
+        fs::last_write_time(tmp / unnamed, longAgo);
+    }
+    fs::create_directory(tmp / ".QuarrymapUpdate-FRESH");
+    const auto locked = bundle_swap::Lock::onFolder(tmp / ".QuarrymapUpdate-LOCKED", 0, LOCK_EX);
+    ASSERT_TRUE(locked) << locked.error();
+
     install_folder::removeLeftovers(tmp);
 
-    EXPECT_FALSE(fs::exists(tmp / "QuarrymapUpdate-KILLED"));
-    EXPECT_FALSE(fs::exists(tmp / "QuarrymapUpdate-OLD"));
-    for (const char* kept : {"QuarrymapUpdate-RUNNING", "QuarrymapUpdate-FILE", "Other-1234"}) {
+    for (const char* removed :
+         {"QuarrymapUpdate-KILLED", "QuarrymapUpdate-OLD", ".QuarrymapUpdate-STALE"}) {
+        EXPECT_FALSE(fs::exists(tmp / removed)) << removed;
+    }
+    for (const char* kept : {"QuarrymapUpdate-RUNNING", "QuarrymapUpdate-FILE", "Other-1234",
+                             ".QuarrymapUpdate-LOCKED", ".QuarrymapUpdate-FRESH"}) {
         EXPECT_TRUE(fs::exists(tmp / kept)) << kept;
     }
     EXPECT_TRUE(fs::is_symlink(tmp / "QuarrymapUpdate-LINK"));
@@ -68,6 +91,58 @@ TEST(InstallFolderTest, OnlyFoldersOfInstallationsThatNoLongerRunAreRemoved) {
     if (asRoot) {
         EXPECT_TRUE(fs::exists(tmp / "QuarrymapUpdate-NOBODY" / "update.zip"));
     }
+}
+
+// The name is taken only when free, and a folder that could not be named is not left unnamed.
+TEST(InstallFolderTest, AFolderThatExistsIsRefusedAndNothingIsLeft) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    test::writeFiles(root / "QuarrymapUpdate-TAKEN", {{"update.zip", "PK"}});
+
+    const auto made = install_folder::make(root / "QuarrymapUpdate-TAKEN");
+
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error(), EEXIST);
+    EXPECT_TRUE(fs::exists(root / "QuarrymapUpdate-TAKEN" / "update.zip"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+// Installations make their folders while other starts sweep the same root, as two instances
+// starting at once do: no sweep may take a folder between its creation and its lock.
+TEST(InstallFolderTest, NoSweepTakesAFolderWhileItIsMade) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    std::atomic<bool> making{true};
+    std::atomic<int> sweeps{0};
+    std::vector<std::jthread> sweepers;
+    for (int i = 0; i < 2; ++i) {
+        sweepers.emplace_back([&] {
+            while (making) {
+                install_folder::removeLeftovers(root);
+                ++sweeps;
+            }
+        });
+    }
+    while (sweeps == 0) {
+        std::this_thread::yield();
+    }
+    std::map<int, int> failures; // errno, count
+    for (int i = 0; i < 2000; ++i) {
+        const fs::path folder = root / ("QuarrymapUpdate-" + std::to_string(i));
+        const auto lock = install_folder::make(folder);
+        if (!lock) {
+            ++failures[lock.error()];
+        }
+        // The installation's end, which keeps the folder for the sweeps small.
+        tree_removal::removeTree(folder);
+    }
+    making = false;
+    sweepers.clear();
+    std::string failed;
+    for (const auto& [error, count] : failures) {
+        failed += std::to_string(count) + " x " + std::strerror(error) + "; ";
+    }
+    EXPECT_EQ(failed, "");
 }
 
 } // namespace
