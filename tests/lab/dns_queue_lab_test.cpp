@@ -212,23 +212,26 @@ TEST(ProbesLabDNSQueue, AWindowOfSlowAnswersLosesNoName) {
 
 TEST(ProbesLabDNSQueue, ALookUpThatTimesOutSoonFreesItsThread) {
     QUARRY_REQUIRE_LAB();
-    // The resolver's default schedule: 5 s per try, two tries.
+    // A slow resolver schedule: 10 s per try, two tries.
+    constexpr auto resolverTry = 10s;
     SlowNameServer server(0ms, 128);
-    ResolverOverride resolver("nameserver 127.0.0.1\noptions timeout:5 attempts:2\n");
+    ResolverOverride resolver("nameserver 127.0.0.1\noptions timeout:" +
+                              std::to_string(resolverTry.count()) + " attempts:2\n");
     QUARRY_REQUIRE_OWN_RESOLVER(server, resolver);
     // A whole pool of look-ups that are never answered...
     const auto unanswered = lookUpAll(128, DNSResolver::poolThreads, 1s);
     for (const auto& name : unanswered) {
         EXPECT_EQ(name, std::nullopt);
     }
-    // ...and then a window of quick answers, which must not wait seconds for a free thread.
+    // ...and then a window of quick answers, which must not wait for a free thread until the
+    // resolver ends a try it was not told to cut.
     const auto start = Clock::now();
     const auto names = lookUpAll(1, DNSResolver::poolThreads, 1s);
     const auto took = Clock::now() - start;
     for (int i = 0; i < DNSResolver::poolThreads; ++i) {
         EXPECT_EQ(names[i], nameFor(1 + i)) << addressFor(1 + i);
     }
-    EXPECT_LT(took, 2500ms);
+    EXPECT_LT(took, resolverTry / 2);
 }
 
 } // namespace

@@ -31,9 +31,10 @@ std::vector<std::string> wolLines() {
     return lines;
 }
 
-// The capture peer writes each datagram as it comes; give it a moment to land.
+// The capture peer writes each datagram as it comes; give it time to land, however slow.
 std::vector<std::string> wolLinesAfter(std::size_t before, std::size_t expected) {
-    for (int i = 0; i < 50; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
         auto lines = wolLines();
         if (lines.size() >= before + expected)
             return lines;

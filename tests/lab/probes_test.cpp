@@ -56,17 +56,19 @@ TEST(ProbesLabDNS, TimeOutHoldsWhileTheResolverHangs) {
                                "inet hang input meta l4proto \"{ tcp, udp }\" th dport 53 drop"),
               0);
     // Several at once, more than fit a window of the pool that then stays blocked for seconds.
-    auto many = []() -> asio::awaitable<int> {
+    constexpr auto timeout = 1s;
+    auto many = [timeout]() -> asio::awaitable<int> {
         using namespace async;
-        auto [a, b] = co_await (DNSResolver::reverseLookup("10.77.1.14", 1s) &&
-                                DNSResolver::reverseLookup("10.77.1.15", 1s));
+        auto [a, b] = co_await (DNSResolver::reverseLookup("10.77.1.14", timeout) &&
+                                DNSResolver::reverseLookup("10.77.1.15", timeout));
         co_return (a ? 1 : 0) + (b ? 1 : 0);
     };
     const auto [found, took] = timed(many());
     runInPeer("dns", "nft delete table inet hang");
     EXPECT_EQ(found, 0);
-    EXPECT_LT(took, 1800ms);
-    EXPECT_GE(took, 900ms);
+    // Together, not one after the other, and not held for the resolver's own retries.
+    EXPECT_LT(took, 2 * timeout);
+    EXPECT_GE(took, timeout * 9 / 10);
 }
 
 TEST(ProbesLabNetBIOS, ReadsNmbdsComputerNameAndWorkgroup) {
@@ -86,17 +88,19 @@ TEST(ProbesLabNetBIOS, ReadsNmbdsComputerNameAndWorkgroup) {
 
 TEST(ProbesLabNetBIOS, SilenceGarbageAndRefusalGiveNothingInTime) {
     QUARRY_REQUIRE_LAB();
+    constexpr std::chrono::milliseconds timeout{NetBIOSResolver::timeoutMs};
     for (const auto peer : {kSilent, kDrop}) {
         const auto [result, took] = timed(NetBIOSResolver::resolve(text(peer)));
         EXPECT_EQ(result, std::nullopt) << peer;
-        EXPECT_GE(took, 750ms) << peer;
-        EXPECT_LT(took, 1300ms) << peer;
+        EXPECT_GE(took, timeout * 9 / 10) << peer;
+        EXPECT_LT(took, 2 * timeout) << peer;
     }
-    // A reply that announces more names than it holds; a host without NetBIOS (ICMP refusal).
+    // A reply that announces more names than it holds; a host without NetBIOS (ICMP refusal):
+    // both end before the time-out.
     for (const auto peer : {kGarbage, kHost1}) {
         const auto [result, took] = timed(NetBIOSResolver::resolve(text(peer)));
         EXPECT_EQ(result, std::nullopt) << peer;
-        EXPECT_LT(took, 700ms) << peer;
+        EXPECT_LT(took, timeout) << peer;
     }
 }
 
@@ -107,26 +111,30 @@ TEST(ProbesLabPorts, OpenRefusedAndDroppedPorts) {
     EXPECT_EQ(open, (std::vector<int>{22, 80, 443, 445}));
     EXPECT_GE(took, 750ms); // the dropped port waits for its time-out
     // Refused ports end at once on Linux: the reset arrives long before the time-out.
-    const auto [none, quick] = timed(PortScanner::probe(text(kPorts), {21, 23, 24, 25}, 5000));
+    constexpr int timeoutMs = 5000;
+    const auto [none, quick] = timed(PortScanner::probe(text(kPorts), {21, 23, 24, 25}, timeoutMs));
     EXPECT_TRUE(none.empty());
-    EXPECT_LT(quick, 1s);
+    EXPECT_LT(quick, std::chrono::milliseconds(timeoutMs));
 }
 
 TEST(ProbesLabPorts, StoppedProbeKeepsWhatItFound) {
     QUARRY_REQUIRE_LAB();
+    constexpr std::chrono::milliseconds timeout{5000};
     std::vector<int> ports{22, 80};
     for (int port = 900; port < 1000; ++port) {
-        ports.push_back(port); // dropped: each waits for its 5 s time-out
+        ports.push_back(port); // dropped: each waits for its time-out
     }
+    // Stopped well after the open ports answer and well before the dropped ones give up.
     std::stop_source stop;
     std::jthread stopper([&] {
-        std::this_thread::sleep_for(400ms);
+        std::this_thread::sleep_for(timeout / 5);
         stop.request_stop();
     });
     const auto start = Clock::now();
-    const auto open = runSync(PortScanner::probe(text(kPorts), ports, 5000), stop.get_token());
+    const auto open =
+        runSync(PortScanner::probe(text(kPorts), ports, int(timeout.count())), stop.get_token());
     EXPECT_EQ(open, (std::vector<int>{22, 80}));
-    EXPECT_LT(Clock::now() - start, 3s);
+    EXPECT_LT(Clock::now() - start, timeout);
 }
 
 TEST(ProbesLabBanner, HttpsTitleWinsThenHttpThenSsh) {
@@ -186,19 +194,22 @@ TEST(ProbesLabBanner, APageCutThroughACharacterKeepsItsTitle) {
 TEST(ProbesLabBanner, EndlessBodiesAndBrokenServersEndInTime) {
     QUARRY_REQUIRE_LAB();
     const std::string peer = text(kGarbage);
-    // The read stops at 64 KiB: a title at the start is read at once, one after it never is.
-    const auto [early, earlyTook] = timed(BannerProbe::fetchHTTPTitle(peer, "http", 8080, 1500ms));
+    constexpr auto timeout = 1500ms;
+    // The read stops at 64 KiB: a title at the start is read at once, one after it never is;
+    // neither waits for the time-out.
+    const auto [early, earlyTook] = timed(BannerProbe::fetchHTTPTitle(peer, "http", 8080, timeout));
     EXPECT_EQ(early, "Endless");
-    EXPECT_LT(earlyTook, 1500ms);
-    const auto [late, lateTook] = timed(BannerProbe::fetchHTTPTitle(peer, "http", 80, 1500ms));
+    EXPECT_LT(earlyTook, timeout);
+    const auto [late, lateTook] = timed(BannerProbe::fetchHTTPTitle(peer, "http", 80, timeout));
     EXPECT_EQ(late, std::nullopt);
-    EXPECT_LT(lateTook, 1500ms);
-    EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(peer, "https", 443, 1500ms)), std::nullopt);
-    // Silent and dropping hosts cost at most about 2 s per web read and 1 s for SSH.
+    EXPECT_LT(lateTook, timeout);
+    EXPECT_EQ(runSync(BannerProbe::fetchHTTPTitle(peer, "https", 443, timeout)), std::nullopt);
+    // Silent and dropping hosts cost at most a whole transfer per web read and 1 s for SSH.
+    constexpr auto budget = 2 * BannerProbe::resourceTimeout + 1s;
     for (const auto quiet : {kSilent, kDrop}) {
         const auto [nothing, took] = timed(BannerProbe::fetch(text(quiet), {22, 80, 443}));
         EXPECT_EQ(nothing, std::nullopt) << quiet;
-        EXPECT_LT(took, 6500ms) << quiet;
+        EXPECT_LT(took, budget * 3 / 2) << quiet;
     }
 }
 

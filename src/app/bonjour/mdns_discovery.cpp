@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -59,9 +58,11 @@ std::string firstLabel(const std::string& hostname) {
 
 } // namespace
 
-MDNSDiscovery::MDNSDiscovery(BackendFactory backend, InterfaceList interfaces, QObject* parent)
+MDNSDiscovery::MDNSDiscovery(BackendFactory backend, InterfaceList interfaces,
+                             std::shared_ptr<TimerFactory> timers, QObject* parent)
     : QObject(parent), m_generation(newGeneration()), m_makeBackend(std::move(backend)),
-      m_interfaces(std::move(interfaces)) {
+      m_interfaces(std::move(interfaces)),
+      m_timers(timers ? std::move(timers) : TimerFactory::qt()) {
     if (!m_makeBackend) {
         m_makeBackend = [] { return std::make_unique<MdnsQuerier>(); };
     }
@@ -216,8 +217,11 @@ void MDNSDiscovery::resolve(const std::string& key, const Announced& announced, 
                                });
                            });
     m_connections[key] = {serial, id};
-    QTimer::singleShot(kResolveTimeoutMs, Qt::PreciseTimer, this,
-                       [this, run, key, serial] { timedOut(run, key, serial); });
+    m_resolveTimeouts[serial] = m_timers->singleShot(std::chrono::milliseconds(kResolveTimeoutMs),
+                                                     [this, run, key, serial] {
+                                                         timedOut(run, key, serial);
+                                                         m_resolveTimeouts.erase(serial);
+                                                     });
 }
 
 void MDNSDiscovery::retryResolutions(const std::string& ip) {

@@ -4,6 +4,7 @@
 #include "app/bonjour/bonjour_inventory.h"
 #include "app/bonjour/service_record.h"
 #include "app/bonjour/txt_record.h"
+#include "app/platform/timer_factory.h"
 #include "core/model/host.h"
 #include "core/probes/network_interface.h"
 
@@ -39,9 +40,9 @@ public:
 
     static constexpr int kResolveTimeoutMs = 3000;
 
-    // Defaults: our multicast DNS querier and this machine's scannable interfaces.
+    // Defaults: our multicast DNS querier, this machine's scannable interfaces and Qt's timers.
     explicit MDNSDiscovery(BackendFactory backend = {}, InterfaceList interfaces = {},
-                           QObject* parent = nullptr);
+                           std::shared_ptr<TimerFactory> timers = {}, QObject* parent = nullptr);
     ~MDNSDiscovery() override;
 
     void start(); // does nothing while browsing
@@ -124,6 +125,9 @@ private:
     std::uint64_t m_nextSerial = 0;
     BackendFactory m_makeBackend;
     InterfaceList m_interfaces;
+    std::shared_ptr<TimerFactory> m_timers;
+    // The time-out of each resolution started, by its serial, until it fires.
+    std::map<std::uint64_t, std::unique_ptr<TimerHandle>> m_resolveTimeouts;
 };
 
 } // namespace quarry

@@ -125,6 +125,8 @@ public:
     ScanController& scan() const { return *m_scan; }
     MDNSDiscovery& mdns() const { return *m_mdns; }
     PingMonitor& monitor() const { return *m_monitor; }
+    // The timers of the model and of the views that follow its clock.
+    TimerFactory& timers() const { return *m_timers; }
     KettleUpdater& updater() const { return *m_updater; }
     // Connections to hosts, with this model's desktop.
     HostActions& hostActions() { return m_hostActions; }

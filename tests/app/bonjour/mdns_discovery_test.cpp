@@ -1,12 +1,12 @@
 #include "app/bonjour/mdns_discovery.h"
 
 #include "fake_bonjour_network.h"
+#include "fake_timers.h"
 
 #include "core/model/localization.h"
 #include "core/model/memory_preferences_store.h"
 
 #include <QSignalSpy>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,10 @@ void settle() {
 class BrowserTest : public ::testing::Test {
 protected:
     FakeNetwork net;
-    MDNSDiscovery discovery{net.factory(), net.interfaceList()};
+    std::shared_ptr<quarry::testing::FakeTimers> timers =
+        std::make_shared<quarry::testing::FakeTimers>(
+            std::make_shared<quarry::testing::FakeClock>());
+    MDNSDiscovery discovery{net.factory(), net.interfaceList(), timers};
 
     void SetUp() override { discovery.start(); }
 
@@ -169,7 +172,9 @@ TEST_F(BrowserTest, ResolutionTimesOutAfterThreeSeconds) {
     settle();
     const auto id = net.pending("Mac");
     ASSERT_TRUE(id);
-    QTest::qWait(MDNSDiscovery::kResolveTimeoutMs + 200);
+    timers->advance(std::chrono::milliseconds(MDNSDiscovery::kResolveTimeoutMs - 1));
+    EXPECT_FALSE(net.cancelled.count(*id));
+    timers->advance(std::chrono::milliseconds(1));
     EXPECT_TRUE(net.cancelled.count(*id));
     net.announce("_rfb._tcp", "Other");
     settle();

@@ -1,5 +1,6 @@
 #include "app/model/ping_monitor.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -53,6 +54,12 @@ private:
 
 bool waitFor(const std::function<bool()>& cond) {
     return QTest::qWaitFor(cond, 5000);
+}
+
+// Delivers the results already posted to the main thread: afterwards, an answer given before
+// has been recorded or dropped, however long the machine took.
+void deliverPosted() {
+    QCoreApplication::sendPostedEvents();
 }
 
 // Answers the monitor's pings one by one and waits until each result is recorded.
@@ -112,7 +119,7 @@ TEST(PingMonitor, RestartsOnlyForAnotherAddressAndDropsLateResults) {
     // The same address: the loop goes on alone and the samples stay.
     ASSERT_TRUE(waitFor([&] { return ping.pending() == 1; }));
     monitor.start("127.0.0.2");
-    QTest::qWait(20);
+    deliverPosted();
     EXPECT_EQ(ping.pending(), 1u);
     EXPECT_EQ(monitor.samples().size(), 1u);
     EXPECT_EQ(tracked.count(), 1);
@@ -124,7 +131,7 @@ TEST(PingMonitor, RestartsOnlyForAnotherAddressAndDropsLateResults) {
     ASSERT_EQ(ping.pending(), 2u);
     ASSERT_EQ(ping.pendingIP(), "127.0.0.2");
     ping.answer(7.0);
-    QTest::qWait(20);
+    deliverPosted();
     EXPECT_TRUE(monitor.samples().empty());
     feed(monitor, ping, {9.0});
     EXPECT_EQ(monitor.samples(), std::vector<std::optional<double>>{9.0});
@@ -140,7 +147,7 @@ TEST(PingMonitor, StopClearsAndEndsTheLoop) {
     EXPECT_TRUE(monitor.samples().empty());
     EXPECT_EQ(monitor.trackedIP(), std::nullopt);
     ping.answer(3.0); // in flight when stopped
-    QTest::qWait(20);
+    deliverPosted();
     EXPECT_TRUE(monitor.samples().empty());
     EXPECT_EQ(ping.pending(), 0u); // no further ping after the stop
 
@@ -150,14 +157,19 @@ TEST(PingMonitor, StopClearsAndEndsTheLoop) {
     EXPECT_EQ(monitor.samples().size(), 1u);
 }
 
+// The next ping leaves no sooner than the pause after the answer: timed from before the answer,
+// so that a slow machine only makes the gap longer.
 TEST(PingMonitor, PausesBetweenPings) {
+    constexpr auto pause = 200ms;
     ScriptedPing ping;
-    PingMonitor monitor(ping.fn(), 200ms);
+    PingMonitor monitor(ping.fn(), pause);
     monitor.start("127.0.0.2");
+    ASSERT_TRUE(waitFor([&] { return ping.pending() == 1; }));
+    const auto answered = std::chrono::steady_clock::now();
     feed(monitor, ping, {1.0});
-    QTest::qWait(50);
     EXPECT_EQ(ping.pending(), 0u);
-    EXPECT_TRUE(waitFor([&] { return ping.pending() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return ping.pending() == 1; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - answered, pause);
 }
 
 } // namespace

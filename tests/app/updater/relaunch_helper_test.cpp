@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,41 @@ bool waitForHelper(long pid) {
     }
     return false;
 }
+
+// True while the helper is blocked waiting for a process to end: it holds a process descriptor
+// and sleeps in poll(). Nothing else it does before the swap takes a process descriptor.
+bool waitsForAProcess(long pid) {
+    const fs::path proc = "/proc/" + std::to_string(pid);
+    std::error_code error;
+    bool holdsPidfd = false;
+    for (const auto& entry : fs::directory_iterator(proc / "fd", error)) {
+        holdsPidfd = holdsPidfd || fs::read_symlink(entry.path(), error) == "anon_inode:[pidfd]";
+    }
+    long call = -1;
+    std::ifstream(proc / "syscall") >> call;
+#ifdef SYS_poll
+    const bool inPoll = call == SYS_poll || call == SYS_ppoll;
+#else
+    const bool inPoll = call == SYS_ppoll;
+#endif
+    return holdsPidfd && inPoll;
+}
+
+// The application that starts the update: it runs until the test lets it quit.
+class QuittingApplication {
+public:
+    QuittingApplication() { m_process.start("/bin/cat", QStringList{}); }
+    ~QuittingApplication() { quit(); }
+    bool started() { return m_process.waitForStarted(); }
+    long pid() const { return m_process.processId(); }
+    void quit() {
+        m_process.closeWriteChannel();
+        m_process.waitForFinished();
+    }
+
+private:
+    QProcess m_process;
+};
 
 // The real helper (the program in its helper mode) on temporary folders: the "application" is a
 // script that writes which copy it is to a marker when started.
@@ -141,14 +177,14 @@ TEST_F(RelaunchHelperTest, AFailedInstallationKeepsAndStartsTheOldCopy) {
 
 TEST_F(RelaunchHelperTest, WaitsForTheQuittingProcess) {
     test::writeFiles(newApp, {{"bin/quarrymap", program("new")}});
-    QProcess quitting;
-    quitting.start("/bin/sleep", {"0.5"});
-    ASSERT_TRUE(quitting.waitForStarted());
-    const auto pid = relaunch_helper::spawn(request(quitting.processId()));
+    QuittingApplication quitting;
+    ASSERT_TRUE(quitting.started());
+    const auto pid = relaunch_helper::spawn(request(quitting.pid()));
     ASSERT_TRUE(pid) << pid.error();
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitsForAProcess(*pid); }, 20000))
+        << "the helper never waited";
     EXPECT_TRUE(fs::exists(dest / "share/old.txt")); // not yet: the process still runs
-    quitting.waitForFinished();
+    quitting.quit();
     ASSERT_TRUE(waitForHelper(*pid));
     EXPECT_EQ(startedCopy(), "new\n");
 }
@@ -229,21 +265,23 @@ TEST_F(RelaunchHelperTest, TwoHelpersAtOnceTakeTurns) {
 }
 
 TEST_F(RelaunchHelperTest, HoldsTheHandedLockUntilTheNewCopyRuns) {
-    // The new copy keeps running a while: it must not keep the lock.
-    test::writeFiles(newApp, {{"bin/quarrymap", program("new", "exec sleep 2\n")}});
-    QProcess quitting;
-    quitting.start("/bin/sleep", {"0.5"});
-    ASSERT_TRUE(quitting.waitForStarted());
+    // The new copy runs as long as the test's folder does: it must not keep the lock.
+    const fs::path running = root / "running";
+    test::writeFiles(root, {{"running", ""}});
+    test::writeFiles(newApp, {{"bin/quarrymap", program("new", "while [ -e " + running.string() +
+                                                                   " ]; do sleep 0.05; done\n")}});
+    QuittingApplication quitting;
+    ASSERT_TRUE(quitting.started());
     auto lock = bundle_swap::Lock::tryAcquire(dest);
     ASSERT_TRUE(lock);
-    const auto pid = relaunch_helper::spawn(request(quitting.processId(), lock->descriptor()));
+    const auto pid = relaunch_helper::spawn(request(quitting.pid(), lock->descriptor()));
     ASSERT_TRUE(pid) << pid.error();
     lock = unexpected(0); // the application quits: only the helper's copy is left
 
     const auto whileWaiting = bundle_swap::Lock::tryAcquire(dest);
     ASSERT_FALSE(whileWaiting);
     EXPECT_EQ(whileWaiting.error(), EWOULDBLOCK);
-    quitting.waitForFinished();
+    quitting.quit();
     ASSERT_TRUE(waitForHelper(*pid));
     EXPECT_EQ(startedCopy(), "new\n");
     EXPECT_TRUE(bundle_swap::Lock::tryAcquire(dest).hasValue());
@@ -255,10 +293,9 @@ TEST_F(RelaunchHelperTest, HoldsTheTemporaryFolderLockedUntilItIsRemoved) {
     auto folderLock = install_folder::make(temp);
     ASSERT_TRUE(folderLock) << folderLock.error();
     test::writeFiles(newApp, {{"bin/quarrymap", program("new")}});
-    QProcess quitting;
-    quitting.start("/bin/sleep", {"0.5"});
-    ASSERT_TRUE(quitting.waitForStarted());
-    auto handed = request(quitting.processId());
+    QuittingApplication quitting;
+    ASSERT_TRUE(quitting.started());
+    auto handed = request(quitting.pid());
     handed.folderLock = folderLock->descriptor();
     const auto pid = relaunch_helper::spawn(handed);
     ASSERT_TRUE(pid) << pid.error();
@@ -266,7 +303,7 @@ TEST_F(RelaunchHelperTest, HoldsTheTemporaryFolderLockedUntilItIsRemoved) {
 
     install_folder::removeLeftovers(root);
     EXPECT_TRUE(fs::exists(newApp / "bin/quarrymap"));
-    quitting.waitForFinished();
+    quitting.quit();
     ASSERT_TRUE(waitForHelper(*pid));
     EXPECT_EQ(startedCopy(), "new\n");
     EXPECT_FALSE(fs::exists(temp));

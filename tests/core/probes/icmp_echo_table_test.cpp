@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <latch>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -15,6 +20,13 @@ namespace {
 constexpr std::uint16_t kIdent = 0x1234;
 constexpr std::uint32_t kPeer = 0x0A4D010B; // 10.77.1.11
 constexpr std::uint64_t kSentAt = 5'000'000'000;
+
+// True while the thread `tid` of this process sleeps in a futex: on a lock or a condition.
+bool sleepsInFutex(pid_t tid) {
+    long call = -1;
+    std::ifstream("/proc/self/task/" + std::to_string(tid) + "/syscall") >> call;
+    return call == SYS_futex;
+}
 
 // An echo reply as a Linux datagram socket hands it over: no IP header.
 std::vector<std::uint8_t> replyTo(const IcmpEchoTable::Request& request) {
@@ -179,11 +191,21 @@ TEST(IcmpEchoTable, RemovingAnOwnerWaitsForItsRunningListener) {
     std::thread receiver([&] { table.deliver(replyTo(request.bytes), kPeer, 64, kSentAt); });
     inListener.wait();
     std::atomic<bool> sawListenerReturned{false};
+    std::atomic<pid_t> sweepThread{0};
+    std::atomic<bool> sweepEnded{false};
     std::thread sweepEnd([&] {
+        sweepThread = gettid();
         EXPECT_EQ(table.removeOwner(owner), 1);
         sawListenerReturned = listenerReturned.load();
+        sweepEnded = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // time to return too early
+    // The listener is released only once the sweep's thread waits in removeOwner, or has come
+    // back from it too early: a slow machine cannot let the test pass before it gets there.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!sweepEnded && !(sweepThread != 0 && sleepsInFutex(sweepThread)) &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     release.count_down();
     receiver.join();
     sweepEnd.join();

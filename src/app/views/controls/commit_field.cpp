@@ -39,6 +39,9 @@ CommitField::CommitField(const QString& value, const QString& placeholder, bool 
     // The field draws its own rounded background; the style must not paint one.
     setFieldPalette(*this);
 
+    // A child, so that whoever waits for the border can find out when its fade is over.
+    m_focusAnimation.setParent(this);
+    m_focusAnimation.setObjectName(QStringLiteral("focusFade"));
     m_focusAnimation.setDuration(150);
     m_focusAnimation.setEasingCurve(QEasingCurve::OutCubic);
     m_focusAnimation.setStartValue(0.0);

@@ -315,10 +315,13 @@ void AboutSheet::copyVersion() {
     m_copiedVersion = true;
     refreshBadge();
     // Every click has its own timer; the first to end clears the mark.
-    QTimer::singleShot(copiedMarkMs, this, [this] {
-        m_copiedVersion = false;
-        refreshBadge();
-    });
+    const int key = m_nextCopiedMarkTimer++;
+    m_copiedMarkTimers[key] =
+        m_model.timers().singleShot(std::chrono::milliseconds(copiedMarkMs), [this, key] {
+            m_copiedMarkTimers.erase(key);
+            m_copiedVersion = false;
+            refreshBadge();
+        });
 }
 
 void AboutSheet::openUpdater() {

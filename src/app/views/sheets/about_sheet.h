@@ -4,7 +4,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
+#include <memory>
 
+#include "app/platform/timer_factory.h"
 #include "app/views/sheets/about_status.h"
 
 class QHBoxLayout;
@@ -59,6 +62,9 @@ private:
     std::function<void()> m_close;
     AboutStatus m_status;
     bool m_copiedVersion = false;
+    // One per click, by the order of the clicks.
+    std::map<int, std::unique_ptr<TimerHandle>> m_copiedMarkTimers;
+    int m_nextCopiedMarkTimer = 0;
     QAbstractButton* m_badge = nullptr;
     QLabel* m_badgeText = nullptr;
     QWidget* m_bonjourPill = nullptr;

@@ -6,6 +6,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -45,6 +46,13 @@ protected:
         focusField();
         field->selectAll();
         QTest::keyClicks(field, text);
+    }
+    // The border's fade has come to its end, however long its frames take to come.
+    bool fadeEnds() const {
+        const auto* fade = field->findChild<QVariantAnimation*>(QStringLiteral("focusFade"));
+        return fade != nullptr &&
+               QTest::qWaitFor([fade] { return fade->state() == QAbstractAnimation::Stopped; },
+                               10000);
     }
     QStringList texts(const QSignalSpy& spy) const {
         QStringList result;
@@ -175,11 +183,11 @@ TEST_F(CommitFieldTest, AFocusThatEndsAtOnceLeavesTheBorderAtRest) {
     // The window may have handed the field its focus when it became active: the border at rest
     // is the one after that focus has gone and its fade has ended.
     focusElsewhere();
-    QTest::qWait(300);
+    ASSERT_TRUE(fadeEnds());
     const QColor rest = field->grab().toImage().pixelColor(100, 0);
     focusField();
     focusElsewhere();
-    QTest::qWait(300);
+    ASSERT_TRUE(fadeEnds());
     EXPECT_EQ(field->grab().toImage().pixelColor(100, 0), rest);
 }
 

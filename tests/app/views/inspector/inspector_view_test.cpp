@@ -135,14 +135,15 @@ TEST_F(InspectorPane, ReturnStoresTheTrimmedNameShowsTheBadgeAndLeavesTheField) 
     EXPECT_EQ(field().text(), "  Attic NAS  ");
     EXPECT_TRUE(editor().isSavedBadgeShown());
     auto* badge = editor().findChild<FadingBadge*>("savedBadge");
-    QTest::qWait(250); // the fade in
-    EXPECT_EQ(badge->opacity(), 1.0);
+    // The fade in ends fully opaque; under load its frames only come later.
+    EXPECT_TRUE(QTest::qWaitFor([badge] { return badge->opacity() == 1.0; }, 10000))
+        << badge->opacity();
     timers->advance(std::chrono::milliseconds(1399));
     EXPECT_TRUE(editor().isSavedBadgeShown());
     timers->advance(std::chrono::milliseconds(1));
     EXPECT_FALSE(editor().isSavedBadgeShown());
-    QTest::qWait(250);
-    EXPECT_EQ(badge->opacity(), 0.0);
+    EXPECT_TRUE(QTest::qWaitFor([badge] { return badge->opacity() == 0.0; }, 10000))
+        << badge->opacity();
 }
 
 TEST_F(InspectorPane, TheBadgeEnds1400msAfterTheFirstOfTwoCommits) {

@@ -102,7 +102,11 @@ TEST_F(AboutSheetTest, BadgeCopiesTheVersionAndShowsTheMarkForAWhile) {
     EXPECT_EQ(desktop.clipboard->texts[0], "Quarrymap " + label.mid(1).toStdString())
         << "no v, the build in parentheses";
     EXPECT_EQ(sheet.versionBadge()->text(), "copied");
-    QTest::qWait(AboutSheet::copiedMarkMs + 200);
+    timers->advance(std::chrono::milliseconds(AboutSheet::copiedMarkMs - 1));
+    EXPECT_EQ(sheet.versionBadge()->text(), "copied");
+    // A second click while the mark shows: the first click's time still ends it.
+    sheet.versionBadge()->click();
+    timers->advance(std::chrono::milliseconds(1));
     EXPECT_EQ(sheet.versionBadge()->text(), label);
 }
 

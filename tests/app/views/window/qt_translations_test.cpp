@@ -7,10 +7,14 @@
 #include "window_fixture.h"
 
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -20,6 +24,23 @@ namespace {
 using testing::WindowTest;
 
 class QtTranslationsTest : public WindowTest {};
+
+// Qt's own file dialog keeps its state in the user's QtProject.conf: while this lives, that file
+// is one in a folder of the test's own.
+class OwnUserSettings {
+public:
+    OwnUserSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_folder.path());
+    }
+    ~OwnUserSettings() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    }
+    QString file(const QString& name) const { return m_folder.filePath(name); }
+
+private:
+    QTemporaryDir m_folder;
+};
 
 // Qt's own dialogs and buttons speak the window's language, and follow it when it changes.
 TEST_F(QtTranslationsTest, QtsOwnTextsFollowTheLanguage) {
@@ -31,14 +52,19 @@ TEST_F(QtTranslationsTest, QtsOwnTextsFollowTheLanguage) {
     QtTranslations texts(model());
     ASSERT_TRUE(texts.isFrenchLoaded()) << "Qt's French catalogue (qt6-translations-l10n)";
     EXPECT_EQ(cancelText().toStdString(), "Annuler");
-    QFileDialog dialog(nullptr, QString(), QString());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    QStringList labels;
-    for (const QLabel* label : dialog.findChildren<QLabel*>()) {
-        labels << label->text();
+    const OwnUserSettings settings;
+    {
+        QFileDialog dialog(nullptr, QString(), QString());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        QStringList labels;
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            labels << label->text();
+        }
+        EXPECT_TRUE(labels.join(' ').contains(QStringLiteral("Nom de fichier")))
+            << labels.join(" | ").toStdString();
     }
-    EXPECT_TRUE(labels.join(' ').contains(QStringLiteral("Nom de fichier")))
-        << labels.join(" | ").toStdString();
+    EXPECT_TRUE(QFile::exists(settings.file(QStringLiteral("QtProject.conf"))))
+        << "the dialog's state went to the user's folder";
 
     model().setLanguage(AppLanguage::en);
     EXPECT_FALSE(texts.isFrenchLoaded());
