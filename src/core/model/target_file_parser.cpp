@@ -81,10 +81,12 @@ public:
 private:
     void addEntry(std::string_view entry, int lineNumber) {
         if (const auto single = IPv4::uint32(entry)) {
+            // Past the cut an address is neither kept nor refused: the list is already full.
+            if (cut()) {
+                return;
+            }
             if (m_count >= TargetFileParser::maxAddresses && !contains(*single)) {
-                if (!cut()) {
-                    m_result.cutAtLine = lineNumber;
-                }
+                m_result.cutAtLine = lineNumber;
                 return;
             }
             insert(*single, *single);
