@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
 #include <vector>
 
+#include "app/updater/app_version.h"
 #include "core/text/bounded_json.h"
 
 namespace quarry::app_bundle {
@@ -36,6 +38,40 @@ bool isAppName(const fs::path& path) {
     return path.extension() == ".app";
 }
 
+// Follows which member of the top object a reading is in, so that a document refused part-way
+// names the member it stopped in (none between members).
+class TopLevelMember final : public bounded_json::Events {
+public:
+    void scalar(const nlohmann::json&) override { valueRead(); }
+    void string(std::string&) override { valueRead(); }
+    void key(std::string& name) override {
+        if (m_depth == 1) {
+            m_key = name;
+        }
+    }
+    void open(nlohmann::json::value_t) override { ++m_depth; }
+    void close() override {
+        --m_depth;
+        valueRead();
+    }
+
+    const std::string& key() const { return m_key; }
+
+private:
+    void valueRead() {
+        if (m_depth == 1) {
+            m_key.clear();
+        }
+    }
+
+    int m_depth = 0;
+    std::string m_key;
+};
+
+bool isVersionKey(std::string_view key) {
+    return key == AppVersion::shortVersionKey || key == AppVersion::buildKey;
+}
+
 } // namespace
 
 std::optional<fs::path> runningBundle(const fs::path& executableFolder) {
@@ -51,9 +87,38 @@ std::optional<fs::path> runningBundle(const fs::path& executableFolder) {
     return bundle;
 }
 
+Result<nlohmann::json, InfoFailure> readInfoOrFailure(const fs::path& bundle) {
+    std::ifstream in(bundle / infoFileName, std::ios::binary);
+    if (!in) {
+        return unexpected(InfoFailure::unreadable);
+    }
+    // One byte past the limit tells a file larger than it.
+    std::string text(maxInfoBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        return unexpected(InfoFailure::unreadable);
+    }
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    const bool tooLarge = text.size() > maxInfoBytes;
+    if (!tooLarge) {
+        if (auto info = bounded_json::parse(text, maxInfoBytes); info && info->is_object()) {
+            return std::move(*info);
+        }
+    }
+    // Read again, as far as the limit, to learn where the reading stops: in a version's value,
+    // the version is what is wrong, not the application.
+    text.resize(std::min(text.size(), maxInfoBytes));
+    TopLevelMember member;
+    bounded_json::parse(text, maxInfoBytes, member);
+    if (isVersionKey(member.key())) {
+        return unexpected(InfoFailure::invalidVersion);
+    }
+    return unexpected(tooLarge ? InfoFailure::tooLarge : InfoFailure::notAnObject);
+}
+
 std::optional<nlohmann::json> readInfo(const fs::path& bundle) {
-    auto info = bounded_json::parseFile(bundle / infoFileName, maxInfoBytes);
-    if (!info || !info->is_object()) {
+    auto info = readInfoOrFailure(bundle);
+    if (!info) {
         return std::nullopt;
     }
     return std::move(*info);

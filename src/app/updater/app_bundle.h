@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/result.h"
+
 // The self-contained install folder "Quarrymap.app" (bin/quarrymap, share/quarrymap/…,
 // bundle.json). Only such a folder is ever replaced by an update; a system install is not one.
 namespace quarry::app_bundle {
@@ -23,8 +25,19 @@ std::optional<std::filesystem::path> runningBundle(const std::filesystem::path& 
 // A few keys; a larger file is not read.
 inline constexpr std::size_t maxInfoBytes = 1u << 20;
 
-// The bundle's information object, or nothing when it is missing, not a JSON object, larger
-// than maxInfoBytes or nested too deeply.
+// Why bundle.json gave no information object.
+enum class InfoFailure {
+    unreadable,     // missing, or not a file that reads
+    tooLarge,       // larger than maxInfoBytes
+    notAnObject,    // not JSON, nested too deeply, or JSON but not an object
+    invalidVersion, // the reading failed inside a version's value (a number past any double, or a
+                    // text that takes the file past maxInfoBytes)
+};
+
+// The bundle's information object, or why there is none.
+Result<nlohmann::json, InfoFailure> readInfoOrFailure(const std::filesystem::path& bundle);
+
+// The bundle's information object, or nothing when readInfoOrFailure gives none.
 std::optional<nlohmann::json> readInfo(const std::filesystem::path& bundle);
 
 // The first non-hidden entry named "*.app" in the folder, else in one of its sub-folders, in

@@ -487,16 +487,51 @@ std::string versionText(const std::string& version, const std::optional<std::int
     return build ? version + " (" + std::to_string(*build) + ")" : version;
 }
 
+// Longer than any version a release gives, short enough to show in a message.
+constexpr std::size_t kMaxVersionLength = 64;
+
+// Whether a version key holds something that is no version: not a text, or far too long. A
+// missing key reads as no version (0.0.0), as for the running copy.
+bool holdsInvalidVersion(const nlohmann::json& info) {
+    for (const char* key : {AppVersion::shortVersionKey, AppVersion::buildKey}) {
+        const auto value = info.find(key);
+        if (value != info.end() &&
+            (!value->is_string() ||
+             value->get_ref<const std::string&>().size() > kMaxVersionLength)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+UpdaterError infoError(app_bundle::InfoFailure failure) {
+    switch (failure) {
+    case app_bundle::InfoFailure::tooLarge:
+        return UpdaterError::bundleInfoTooLarge();
+    case app_bundle::InfoFailure::invalidVersion:
+        return UpdaterError::invalidVersion();
+    case app_bundle::InfoFailure::unreadable:
+    case app_bundle::InfoFailure::notAnObject:
+        break;
+    }
+    return UpdaterError::invalidBundleInfo();
+}
+
 // Whether the signed bundle is what was offered: ours, the offered version and build, newer than
 // the running copy.
 std::optional<UpdaterError> identityError(const std::filesystem::path& bundle,
                                           const KettleUpdater::Expected& expected) {
-    const auto info = app_bundle::readInfo(bundle);
-    const auto identifier =
-        info ? info->value(app_bundle::identifierKey, nlohmann::json()) : nlohmann::json();
+    const auto info = app_bundle::readInfoOrFailure(bundle);
+    if (!info) {
+        return infoError(info.error());
+    }
+    const auto identifier = info->value(app_bundle::identifierKey, nlohmann::json());
     if (!identifier.is_string() || identifier.get<std::string>() != expected.identifier) {
         return UpdaterError::foreignBundle(
-            expected.identifier, identifier.is_string() ? identifier.get<std::string>() : "none");
+            expected.identifier, identifier.is_string() ? identifier.get<std::string>() : "");
+    }
+    if (holdsInvalidVersion(*info)) {
+        return UpdaterError::invalidVersion();
     }
     const AppVersion own = AppVersion::fromInfo(&*info);
     const std::string version = release_reader::normalizeVersionString(own.shortVersion);
@@ -542,7 +577,7 @@ Result<std::filesystem::path, UpdaterError> KettleUpdater::extractAndValidateApp
         runningIsBundle && trustedPublicKey ? trustedPublicKey : std::nullopt;
     if (!expected || *expected != *signer) {
         return unexpected(UpdaterError::teamIdentifierMismatch(
-            expected ? bundle_signature::fingerprint(*expected) : "none",
+            expected ? bundle_signature::fingerprint(*expected) : std::string(),
             bundle_signature::fingerprint(*signer)));
     }
     if (auto error = identityError(*bundle, offered)) {

@@ -82,6 +82,18 @@ UpdaterError UpdaterError::foreignBundle(std::string expected, std::string actua
     return e;
 }
 
+UpdaterError UpdaterError::invalidBundleInfo() {
+    return withKind(Kind::invalidBundleInfo);
+}
+
+UpdaterError UpdaterError::bundleInfoTooLarge() {
+    return withKind(Kind::bundleInfoTooLarge);
+}
+
+UpdaterError UpdaterError::invalidVersion() {
+    return withKind(Kind::invalidVersion);
+}
+
 UpdaterError UpdaterError::versionMismatch(std::string offered, std::string actual) {
     UpdaterError e = withKind(Kind::versionMismatch);
     e.expected = std::move(offered);
@@ -131,10 +143,12 @@ std::string UpdaterError::description() const {
                  "Archive extraction failed: " + message);
     case Kind::invalidCodeSignature:
         return L("Signature de code invalide : " + message, "Invalid code signature: " + message);
-    case Kind::teamIdentifierMismatch:
-        return L("Identifiant d'équipe incohérent (attendu : " + expected + ", reçu : " + actual +
+    case Kind::teamIdentifierMismatch: {
+        const std::string wanted = expected.empty() ? L("aucun", "none") : expected;
+        return L("Identifiant d'équipe incohérent (attendu : " + wanted + ", reçu : " + actual +
                      ").",
-                 "Team identifier mismatch (expected: " + expected + ", got: " + actual + ").");
+                 "Team identifier mismatch (expected: " + wanted + ", got: " + actual + ").");
+    }
     case Kind::invalidManifest:
         return L("Format de manifeste de mise à jour invalide.", "Invalid update manifest format.");
     case Kind::noZipAssetFound:
@@ -144,8 +158,23 @@ std::string UpdaterError::description() const {
         return L("Aucune application (.app) trouvée dans l'archive.",
                  "No application (.app) bundle found in archive.");
     case Kind::foreignBundle:
+        if (actual.empty()) {
+            return L("L'archive contient une application sans identifiant au lieu de " + expected +
+                         ".",
+                     "The archive holds an application without an identifier instead of " +
+                         expected + ".");
+        }
         return L("L'archive contient une autre application (" + actual + ") que " + expected + ".",
                  "The archive holds another application (" + actual + ") than " + expected + ".");
+    case Kind::invalidBundleInfo:
+        return L("L'application de l'archive n'a pas de fichier bundle.json lisible.",
+                 "The application in the archive has no readable bundle.json file.");
+    case Kind::bundleInfoTooLarge:
+        return L("Le fichier bundle.json de l'application de l'archive dépasse 1 Mio.",
+                 "The bundle.json file of the application in the archive is larger than 1 MiB.");
+    case Kind::invalidVersion:
+        return L("L'application de l'archive porte un numéro de version invalide.",
+                 "The application in the archive has an invalid version number.");
     case Kind::versionMismatch:
         return L("L'archive contient la version " + actual + " et non la version proposée " +
                      expected + ".",

@@ -18,6 +18,9 @@ struct UpdaterError {
         noZipAssetFound,
         appBundleNotFound,
         foreignBundle,
+        invalidBundleInfo,
+        bundleInfoTooLarge,
+        invalidVersion,
         versionMismatch,
         notNewer,
         unusableBundle,
@@ -27,8 +30,8 @@ struct UpdaterError {
 
     Kind kind = Kind::system;
     int status = 0; // invalidResponse
-    // checksumMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch, notNewer (the
-    // running version)
+    // checksumMismatch, teamIdentifierMismatch (empty: none), foreignBundle, versionMismatch,
+    // notNewer (the running version)
     std::string expected;
     // checksumMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch, notNewer (the
     // archive's version)
@@ -43,8 +46,15 @@ struct UpdaterError {
     static UpdaterError invalidManifest();
     static UpdaterError noZipAssetFound();
     static UpdaterError appBundleNotFound();
-    // The signed bundle names another application than ours.
+    // The signed bundle names another application than ours; `actual` is empty when it names
+    // none.
     static UpdaterError foreignBundle(std::string expected, std::string actual);
+    // The signed bundle's bundle.json is missing or holds no JSON object.
+    static UpdaterError invalidBundleInfo();
+    // The signed bundle's bundle.json is larger than the updater reads.
+    static UpdaterError bundleInfoTooLarge();
+    // The signed bundle's version or build is no version: not a text, or far too long.
+    static UpdaterError invalidVersion();
     // The signed bundle's version (and build) differ from what the release offered.
     static UpdaterError versionMismatch(std::string offered, std::string actual);
     // The signed bundle is not newer than the running copy.

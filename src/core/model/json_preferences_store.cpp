@@ -35,6 +35,11 @@ FileBytes readAll(const std::filesystem::path& path) {
     if (fd < 0) {
         result.error = errno;
         result.outcome = errno == ENOENT ? FileBytes::Outcome::missing : FileBytes::Outcome::failed;
+        // A socket cannot be opened at all (ENXIO): what is there says more than the error.
+        struct stat info {};
+        if (result.error != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            result.outcome = FileBytes::Outcome::notAFile;
+        }
         return result;
     }
     struct stat info {};

@@ -9,6 +9,7 @@
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
+#include "core/text/system_error_text.h"
 #include "core/text/unicode_text.h"
 
 namespace quarry {
@@ -40,12 +41,15 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i) {
 // Collects the targets of one file in time linear in its size. Addresses are kept as
 // disjoint, non-adjacent intervals, so a block already collected (a file that repeats one
 // /17 a million times) costs one look-up, not one insertion per address. The first new address
-// past the limit ends the list. Refused entries are counted; only the first few are kept.
+// past the limit ends the list; past it, entries are only checked, so the refused ones are still
+// counted and nothing more is kept. Refused entries are counted; only the first few are kept.
 class Collector {
 public:
+    explicit Collector(TargetFileParser::PastTheCut pastTheCut) : m_pastTheCut(pastTheCut) {}
+
     void addLine(std::string_view line, int lineNumber) {
         std::size_t start = 0;
-        while (start <= line.size() && !cut()) {
+        while (start <= line.size() && !done()) {
             const auto comma = line.find(',', start);
             const auto end = comma == std::string_view::npos ? line.size() : comma;
             const auto entry = text::trimSpacesAndTabs(line.substr(start, end - start));
@@ -60,6 +64,8 @@ public:
     }
 
     bool cut() const { return m_result.cutAtLine.has_value(); }
+    // Nothing more to learn from the file.
+    bool done() const { return cut() && m_pastTheCut == TargetFileParser::PastTheCut::stop; }
 
     TargetFileParser::Result finish() {
         // The intervals are disjoint and in order: their addresses come out unique and sorted.
@@ -75,6 +81,10 @@ public:
 private:
     void addEntry(std::string_view entry, int lineNumber) {
         if (const auto single = IPv4::uint32(entry)) {
+            // Past the cut an address is neither kept nor refused: the list is already full.
+            if (cut()) {
+                return;
+            }
             if (m_count >= TargetFileParser::maxAddresses && !contains(*single)) {
                 m_result.cutAtLine = lineNumber;
                 return;
@@ -127,6 +137,7 @@ private:
         m_count += static_cast<std::int64_t>(high - low + 1);
     }
 
+    TargetFileParser::PastTheCut m_pastTheCut;
     std::map<std::uint32_t, std::uint32_t> m_intervals; // lower -> upper, inclusive
     std::int64_t m_count = 0;                           // addresses in m_intervals
     TargetFileParser::Result m_result;
@@ -135,12 +146,12 @@ private:
 } // namespace
 
 TargetFileParser::ParseError TargetFileParser::ParseError::unreadable(std::filesystem::path file,
-                                                                      Reason reason) {
-    return ParseError(Kind::unreadable, std::move(file), reason);
+                                                                      Reason reason, int error) {
+    return ParseError(Kind::unreadable, std::move(file), reason, error);
 }
 
 TargetFileParser::ParseError TargetFileParser::ParseError::noTargets() {
-    return ParseError(Kind::noTargets, {}, Reason::other);
+    return ParseError(Kind::noTargets, {}, Reason::other, 0);
 }
 
 std::string TargetFileParser::ParseError::description() const {
@@ -169,8 +180,18 @@ std::string TargetFileParser::ParseError::description() const {
                      "s'importe pas).",
                  "Could not read " + name +
                      ": it is not a regular file (a pipe or a device cannot be imported).");
+    case Reason::socket:
+        return L("Impossible de lire " + name + " : c'est un socket, pas un fichier.",
+                 "Could not read " + name + ": it is a socket, not a file.");
+    case Reason::notUtf8:
+        return L("Impossible de lire " + name + " : ce n'est pas du texte UTF-8.",
+                 "Could not read " + name + ": it is not UTF-8 text.");
     case Reason::other:
         break;
+    }
+    if (m_error != 0) {
+        return L("Impossible de lire " + name + " : ", "Could not read " + name + ": ") +
+               systemErrorText(m_error) + ".";
     }
     return L("Impossible de lire " + name + ".", "Could not read " + name + ".");
 }
@@ -179,9 +200,17 @@ namespace {
 
 using Reason = TargetFileParser::ParseError::Reason;
 
+// Why a file could not be read: a reason the user can act on, or the errno behind it.
+struct ReadFailure {
+    Reason reason = Reason::other;
+    int error = 0;
+};
+
 // Reads up to `limit` bytes, or one more to show that there were more. Pipes, FIFOs and
-// terminals have no size to ask for beforehand, so every stream is read to its end this way.
-quarry::Result<std::string, Reason> readAtMost(int fd, std::uintmax_t limit, std::string bytes) {
+// terminals have no size to ask for beforehand, and a file can grow while it is read, so every
+// stream is read to its end this way.
+quarry::Result<std::string, ReadFailure> readAtMost(int fd, std::uintmax_t limit,
+                                                    std::string bytes) {
     constexpr std::size_t chunk = 64 * 1024;
     while (bytes.size() <= limit) {
         const std::size_t before = bytes.size();
@@ -192,27 +221,37 @@ quarry::Result<std::string, Reason> readAtMost(int fd, std::uintmax_t limit, std
             continue;
         }
         if (n < 0) {
-            return unexpected(errno == EISDIR ? Reason::isFolder : Reason::other);
+            return unexpected(errno == EISDIR ? ReadFailure{Reason::isFolder}
+                                              : ReadFailure{Reason::other, errno});
         }
         bytes.resize(before + static_cast<std::size_t>(n));
         if (n == 0) {
             return bytes;
         }
     }
-    return unexpected(Reason::tooLarge);
+    return unexpected(ReadFailure{Reason::tooLarge});
 }
 
-quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& file,
-                                                  TargetFileParser::Sources sources) {
+// open() cannot open a socket (ENXIO): the kind of file says more than the system's text.
+ReadFailure openFailure(const std::string& path, int error) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
+        return {Reason::socket};
+    }
+    return {Reason::other, error};
+}
+
+quarry::Result<std::string, ReadFailure> readWholeFile(const std::filesystem::path& file,
+                                                       TargetFileParser::Sources sources) {
     const bool filesOnly = sources == TargetFileParser::Sources::regularFilesOnly;
     const std::string& path = file.native();
     struct stat info {};
     // A folder is refused before it is opened, and "name/" never reads a file called name.
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        return unexpected(Reason::isFolder);
+        return unexpected(ReadFailure{Reason::isFolder});
     }
     if (!path.empty() && path.back() == '/') {
-        return unexpected(Reason::trailingSlash);
+        return unexpected(ReadFailure{Reason::trailingSlash});
     }
     // A FIFO blocks here until a writer opens it, as any reader of one does, unless only files
     // are wanted: then the open never waits, and what was opened is checked, not the name,
@@ -220,15 +259,20 @@ quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& f
     const int fd =
         ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (filesOnly ? O_NONBLOCK : 0));
     if (fd < 0) {
-        return unexpected(Reason::other);
+        return unexpected(openFailure(path, errno));
     }
-    if (filesOnly && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+    const bool known = ::fstat(fd, &info) == 0;
+    if (filesOnly && (!known || !S_ISREG(info.st_mode))) {
         ::close(fd);
-        return unexpected(Reason::notRegularFile);
+        return unexpected(ReadFailure{Reason::notRegularFile});
     }
     std::string bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        static_cast<std::uintmax_t>(info.st_size) <= TargetFileParser::maxFileBytes) {
+    if (known && S_ISREG(info.st_mode)) {
+        // A file too large is refused by its size, not after reading it up to the limit.
+        if (static_cast<std::uintmax_t>(info.st_size) > TargetFileParser::maxFileBytes) {
+            ::close(fd);
+            return unexpected(ReadFailure{Reason::tooLarge});
+        }
         bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
     }
     auto read = readAtMost(fd, TargetFileParser::maxFileBytes, std::move(bytes));
@@ -239,24 +283,26 @@ quarry::Result<std::string, Reason> readWholeFile(const std::filesystem::path& f
 } // namespace
 
 quarry::Result<TargetFileParser::Result, TargetFileParser::ParseError>
-TargetFileParser::parse(const std::filesystem::path& file, Sources sources, std::stop_token stop) {
+TargetFileParser::parse(const std::filesystem::path& file, Sources sources, PastTheCut pastTheCut,
+                        std::stop_token stop) {
     auto bytes = readWholeFile(file, sources);
     if (!bytes) {
-        return unexpected(ParseError::unreadable(file, bytes.error()));
+        return unexpected(ParseError::unreadable(file, bytes.error().reason, bytes.error().error));
     }
     if (!text::isValidUtf8(*bytes)) {
-        return unexpected(ParseError::unreadable(file));
+        return unexpected(ParseError::unreadable(file, Reason::notUtf8));
     }
     // Spreadsheets save CSV with a byte-order mark; it is not part of the first target.
     std::string_view text = *bytes;
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
     }
-    return parseText(text, std::move(stop));
+    return parseText(text, pastTheCut, std::move(stop));
 }
 
-TargetFileParser::Result TargetFileParser::parseText(std::string_view text, std::stop_token stop) {
-    Collector collector;
+TargetFileParser::Result TargetFileParser::parseText(std::string_view text, PastTheCut pastTheCut,
+                                                     std::stop_token stop) {
+    Collector collector(pastTheCut);
     int lineNumber = 0;
     std::size_t start = 0;
     while (start < text.size() && !stop.stop_requested()) {
@@ -276,7 +322,7 @@ TargetFileParser::Result TargetFileParser::parseText(std::string_view text, std:
             continue;
         }
         collector.addLine(trimmed, lineNumber);
-        if (collector.cut()) {
+        if (collector.done()) {
             break;
         }
     }

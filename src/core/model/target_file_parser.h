@@ -17,12 +17,14 @@ namespace quarry {
 //
 // A block or range is refused when it holds more than maxAddresses addresses, or when it would
 // take the collected targets past that limit. The first new single address past the limit ends
-// the list: `targets` never holds more than a scan covers, and `cutAtLine` says where the
-// reading stopped, so that a caller can say the file held more and what was kept.
+// the list: `targets` never holds more than a scan covers, and `cutAtLine` says where, so that a
+// caller can say the file held more and what was kept. Past that line the reading either stops
+// or only counts the refused entries, as the caller asks (PastTheCut).
 class TargetFileParser {
 public:
     static constexpr std::int64_t maxAddresses = 65'536;
-    // Larger files are refused as unreadable rather than read into memory.
+    // Larger files are refused as unreadable rather than read into memory; a regular file is
+    // refused by its size before any of it is read.
     static constexpr std::uintmax_t maxFileBytes = 64 * 1024 * 1024;
     // Refused entries past this many are counted, not kept: a file of junk costs no memory.
     static constexpr std::size_t maxListedInvalidLines = 100;
@@ -46,7 +48,8 @@ public:
         // Entries accepted, duplicates included (a block counts once).
         int parsedTokenCount = 0;
         // The line of the first new address past maxAddresses: `targets` holds the first
-        // maxAddresses addresses of the file, and nothing from there on was read.
+        // maxAddresses addresses of the file. With PastTheCut::stop nothing from there on was
+        // read; with countRefused the rest was read for its refused entries only.
         std::optional<int> cutAtLine;
     };
 
@@ -62,25 +65,31 @@ public:
             isFolder,
             trailingSlash, // the path ends in "/" but names no folder
             tooLarge,
-            notRegularFile, // a pipe, FIFO, socket or device where only files are read
+            notRegularFile, // a pipe, FIFO or device where only files are read
+            socket,         // a socket, which no one reads as a file
+            notUtf8,
         };
 
-        static ParseError unreadable(std::filesystem::path file, Reason reason = Reason::other);
+        // `error`: the errno value behind Reason::other, when there is one.
+        static ParseError unreadable(std::filesystem::path file, Reason reason = Reason::other,
+                                     int error = 0);
         static ParseError noTargets();
 
         Kind kind() const { return m_kind; }
         Reason reason() const { return m_reason; }
+        int error() const { return m_error; }
         const std::filesystem::path& file() const { return m_file; }
         // "Could not read <file name>." / "The file contains no valid IP address, CIDR, or
         // range." in the current language; a known reason follows the file name.
         std::string description() const;
 
     private:
-        ParseError(Kind kind, std::filesystem::path file, Reason reason)
-            : m_kind(kind), m_reason(reason), m_file(std::move(file)) {}
+        ParseError(Kind kind, std::filesystem::path file, Reason reason, int error)
+            : m_kind(kind), m_reason(reason), m_error(error), m_file(std::move(file)) {}
 
         Kind m_kind;
         Reason m_reason;
+        int m_error = 0;
         std::filesystem::path m_file;
     };
 
@@ -94,10 +103,17 @@ public:
         anyStream,
         regularFilesOnly,
     };
-    static quarry::Result<Result, ParseError> parse(const std::filesystem::path& file,
-                                                    Sources sources = Sources::anyStream,
-                                                    std::stop_token stop = {});
-    static Result parseText(std::string_view text, std::stop_token stop = {});
+    // Past the cut, the command line still reads the file to say how many entries it refused;
+    // a window's import keeps what it has and reads no further.
+    enum class PastTheCut {
+        countRefused,
+        stop,
+    };
+    static quarry::Result<Result, ParseError>
+    parse(const std::filesystem::path& file, Sources sources = Sources::anyStream,
+          PastTheCut pastTheCut = PastTheCut::countRefused, std::stop_token stop = {});
+    static Result parseText(std::string_view text, PastTheCut pastTheCut = PastTheCut::countRefused,
+                            std::stop_token stop = {});
 };
 
 } // namespace quarry

@@ -1,7 +1,6 @@
 #include "core/text/system_error_text.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include "core/model/localization.h"
 
@@ -37,11 +36,29 @@ std::string systemErrorText(int errnum) {
         return L("trop de fichiers ouverts", "too many open files");
     case ENOMEM:
         return L("mémoire insuffisante", "not enough memory");
+    case ENXIO:
+        return L("périphérique ou adresse introuvable", "no such device or address");
+    case ENODEV:
+        return L("périphérique introuvable", "no such device");
+    case EBUSY:
+    case ETXTBSY:
+        return L("ressource occupée", "resource busy");
+    case EAGAIN:
+        return L("ressource momentanément indisponible", "resource temporarily unavailable");
+    case EEXIST:
+        return L("le fichier existe déjà", "file already exists");
+    case ENOTEMPTY:
+        return L("le dossier n'est pas vide", "folder not empty");
+    case EXDEV:
+        return L("lien entre systèmes de fichiers impossible", "cross-device link");
+    case EFBIG:
+        return L("fichier trop grand", "file too large");
+    case EINVAL:
+        return L("argument invalide", "invalid argument");
     default: {
-        // The GNU strerror_r returns the text, which may or may not live in the buffer.
-        char buffer[256];
-        const char* text = ::strerror_r(errnum, buffer, sizeof buffer);
-        return text;
+        // Never the C library's text: it is English whatever the user's language.
+        const std::string code = std::to_string(errnum);
+        return L("erreur système " + code, "system error " + code);
     }
     }
 }

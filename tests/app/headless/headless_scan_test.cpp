@@ -14,6 +14,7 @@
 #include "core/discovery/port_pass_probes.h"
 #include "core/model/ipv4.h"
 #include "string_sink.h"
+#include "support/bound_socket.h"
 #include "support/language_guard.h"
 
 namespace quarry {
@@ -129,6 +130,10 @@ TEST(HeadlessScan, RefusesBadInputBeforeScanningWithCode1) {
     }
     std::string tooManyTargets = dir.write("many.txt", many + "\n");
     std::string notUtf8 = dir.write("latin1.txt", "10.0.0.1\n\xE9t\xE9\n");
+    BoundSocket socket(dir.path() / "targets.sock");
+    ASSERT_TRUE(socket.bound());
+    std::string huge = dir.write("huge.txt", "");
+    fs::resize_file(huge, 200'000'000); // sparse
 
     struct Case {
         Args arguments;
@@ -160,11 +165,17 @@ TEST(HeadlessScan, RefusesBadInputBeforeScanningWithCode1) {
          "Quarrymap: Plage invalide (élément 2).\n"},
         {{", ,"}, "Quarrymap: No address to probe.\n", "Quarrymap: Aucune adresse à sonder.\n"},
         {{"--input", (dir.path() / "missing.txt").string()},
-         "Quarrymap: Could not read missing.txt.\n",
-         "Quarrymap: Impossible de lire missing.txt.\n"},
+         "Quarrymap: Could not read missing.txt: no such file or directory.\n",
+         "Quarrymap: Impossible de lire missing.txt : fichier ou dossier introuvable.\n"},
         {{"--input", notUtf8},
-         "Quarrymap: Could not read latin1.txt.\n",
-         "Quarrymap: Impossible de lire latin1.txt.\n"},
+         "Quarrymap: Could not read latin1.txt: it is not UTF-8 text.\n",
+         "Quarrymap: Impossible de lire latin1.txt : ce n'est pas du texte UTF-8.\n"},
+        {{"--input", (dir.path() / "targets.sock").string()},
+         "Quarrymap: Could not read targets.sock: it is a socket, not a file.\n",
+         "Quarrymap: Impossible de lire targets.sock : c'est un socket, pas un fichier.\n"},
+        {{"--input", huge},
+         "Quarrymap: Could not read huge.txt: the file is larger than 64 MiB.\n",
+         "Quarrymap: Impossible de lire huge.txt : le fichier dépasse 64 Mio.\n"},
         {{"--input", "/dev/null"},
          "Quarrymap: The file contains no valid IP address, CIDR, or range.\n",
          "Quarrymap: Le fichier ne contient aucune adresse IP, CIDR ou plage valide.\n"},
@@ -220,6 +231,29 @@ TEST(HeadlessScan, TheFileWinsOverTheRangeAndSkippedLinesAreCounted) {
     FakeEngine quiet;
     outcome = run({"--input", list, "--quiet"}, quiet);
     EXPECT_EQ(outcome.err, "");
+}
+
+// A list longer than a scan is refused, after saying how many entries of the whole file were
+// skipped, those past the cut included.
+TEST(HeadlessScan, AListTooLongCountsTheSkippedLinesOfTheWholeFile) {
+    TempDir dir;
+    std::string many;
+    for (int i = 0; i < 65'537; ++i) {
+        many += IPv4::string(0x0A000000u + static_cast<uint32_t>(i)) + "\n";
+    }
+    std::string list = dir.write("long.txt", "bad\n" + many + "worse\n10.9.0.0/30\n");
+    for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+        LanguageGuard guard(language);
+        FakeEngine engine;
+        Outcome outcome = run({"--input", list}, engine);
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_EQ(outcome.err, language == AppLanguage::en
+                                   ? "Quarrymap: 3 line(s) skipped\n"
+                                     "Quarrymap: Range too large (max 65,536 addresses).\n"
+                                   : "Quarrymap: 3 ligne(s) ignorée(s)\n"
+                                     "Quarrymap: Plage trop grande (max 65 536 adresses).\n");
+        EXPECT_TRUE(engine.scannedAddresses.empty());
+    }
 }
 
 TEST(HeadlessScan, MergesAliveHostsAndWritesProgressInEachLanguage) {

@@ -1,5 +1,6 @@
 #include "app/model/imported_targets.h"
 
+#include "support/bound_socket.h"
 #include "support/language_guard.h"
 
 #include <QTemporaryDir>
@@ -55,6 +56,62 @@ TEST_F(ImportedTargetsFiles, CountsEveryRefusedEntryBeyondTheListedOnes) {
     const auto imported = ImportedTargets::load(write("junk.txt", text));
     ASSERT_TRUE(imported);
     EXPECT_EQ(imported->invalidLineCount, 150);
+}
+
+// The window keeps the first addresses of a long list and reads no further: what it reports
+// skipped is what came before the cut.
+TEST_F(ImportedTargetsFiles, ALongListIsReadUpToTheCut) {
+    std::string text = "junk\n10.1.0.0-10.1.255.255\n10.2.0.1\n";
+    for (int i = 0; i < 10; ++i) {
+        text += "more junk\n";
+    }
+    const auto imported = ImportedTargets::load(write("long.txt", text));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->targets.size(), 65'536u);
+    EXPECT_EQ(imported->cutAtLine, 3);
+    EXPECT_EQ(imported->invalidLineCount, 1);
+}
+
+// The window's own words for each file it cannot import, never the system's.
+TEST_F(ImportedTargetsFiles, AnUnreadableListSaysWhyInEachLanguage) {
+    const fs::path folder = m_dir.path().toStdString();
+    BoundSocket socket(folder / "targets.sock");
+    ASSERT_TRUE(socket.bound());
+    ASSERT_EQ(::mkfifo((folder / "targets.fifo").c_str(), 0600), 0);
+    // Sparse: refused by its size, not after reading 64 MiB of it.
+    fs::resize_file(write("huge.txt", ""), 200'000'000);
+    struct Case {
+        fs::path file;
+        Reason reason;
+        std::string english;
+        std::string french;
+    };
+    const Case cases[] = {
+        {folder / "targets.sock", Reason::socket,
+         "Could not read targets.sock: it is a socket, not a file.",
+         "Impossible de lire targets.sock : c'est un socket, pas un fichier."},
+        {folder / "targets.fifo", Reason::notRegularFile,
+         "Could not read targets.fifo: it is not a regular file (a pipe or a device cannot be "
+         "imported).",
+         "Impossible de lire targets.fifo : ce n'est pas un fichier ordinaire (un tube ou un "
+         "périphérique ne s'importe pas)."},
+        {write("latin1.txt", "10.0.0.1 # caf\xe9\n"), Reason::notUtf8,
+         "Could not read latin1.txt: it is not UTF-8 text.",
+         "Impossible de lire latin1.txt : ce n'est pas du texte UTF-8."},
+        {folder / "huge.txt", Reason::tooLarge,
+         "Could not read huge.txt: the file is larger than 64 MiB.",
+         "Impossible de lire huge.txt : le fichier dépasse 64 Mio."},
+    };
+    for (const auto& c : cases) {
+        const auto imported = ImportedTargets::load(c.file);
+        ASSERT_FALSE(imported) << c.file;
+        EXPECT_EQ(imported.error().reason(), c.reason) << c.file;
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            LanguageGuard guard(language);
+            EXPECT_EQ(imported.error().description(),
+                      language == AppLanguage::en ? c.english : c.french);
+        }
+    }
 }
 
 TEST_F(ImportedTargetsFiles, FilesWithoutAddressesOrNotTextAreRefused) {

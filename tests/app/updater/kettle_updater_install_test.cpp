@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "app/updater/bundle_signature.h"
 #include "app/updater/bundle_swap.h"
 #include "app/updater/install_folder.h"
@@ -242,7 +244,8 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
         {"no identifier",
          FetchResponse{signedArchive("Q.app/", filesSaying(R"({"CFBundleVersion":"42"})")), 200},
          std::nullopt,
-         "The archive holds another application (none) than net.tallowfen.quarrymap."},
+         "The archive holds an application without an identifier instead of "
+         "net.tallowfen.quarrymap."},
         {"another build", FetchResponse{signedArchive("Q.app/"), 200}, std::nullopt,
          "The archive holds version 2.0 (42), not the offered version 2.0 (43).", false, "2.0", 43},
         {"not newer than the running copy",
@@ -271,6 +274,73 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
         EXPECT_EQ(terminations, 0);
         EXPECT_FALSE(temporaryFolderLeft());
         EXPECT_EQ(test::treeDigest(root / "opt"), before);
+    }
+}
+
+// A bundle.json that gives no usable version, or none at all, is refused for what is wrong with
+// it, in the user's words.
+TEST_F(KettleUpdaterInstallTest, ABundleInfoWithoutAUsableVersionSaysWhy) {
+    using ErrorKind = UpdaterError::Kind;
+    const std::string ours = R"({"CFBundleIdentifier":"net.tallowfen.quarrymap",)";
+    const std::string tooLong = std::string(65, '9');
+    struct Case {
+        const char* name;
+        std::string bundleInfo;
+        ErrorKind kind;
+        std::string english;
+        std::string french;
+    };
+    const std::string invalidEn = "The application in the archive has an invalid version number.";
+    const std::string invalidFr = "L'application de l'archive porte un numéro de version invalide.";
+    const Case cases[] = {
+        {"a version that takes the file past its limit",
+         ours + R"("CFBundleShortVersionString":"2.)" + std::string(2 << 20, '0') + R"("})",
+         ErrorKind::invalidVersion, invalidEn, invalidFr},
+        {"a version past any number", ours + R"("CFBundleShortVersionString":1e999})",
+         ErrorKind::invalidVersion, invalidEn, invalidFr},
+        {"a build past any number",
+         ours + R"("CFBundleShortVersionString":"2.0","CFBundleVersion":-1e999})",
+         ErrorKind::invalidVersion, invalidEn, invalidFr},
+        {"a version too long to be one",
+         ours + R"("CFBundleShortVersionString":")" + tooLong + R"("})", ErrorKind::invalidVersion,
+         invalidEn, invalidFr},
+        {"a version that is a number", ours + R"("CFBundleShortVersionString":2.0})",
+         ErrorKind::invalidVersion, invalidEn, invalidFr},
+        {"no identifier", R"({"CFBundleShortVersionString":"2.0"})", ErrorKind::foreignBundle,
+         "The archive holds an application without an identifier instead of "
+         "net.tallowfen.quarrymap.",
+         "L'archive contient une application sans identifiant au lieu de "
+         "net.tallowfen.quarrymap."},
+        {"too large by another key",
+         ours + R"("CFBundleShortVersionString":"2.0","notes":")" + std::string(2 << 20, 'x') +
+             R"("})",
+         ErrorKind::bundleInfoTooLarge,
+         "The bundle.json file of the application in the archive is larger than 1 MiB.",
+         "Le fichier bundle.json de l'application de l'archive dépasse 1 Mio."},
+        {"not JSON", "{ not json", ErrorKind::invalidBundleInfo,
+         "The application in the archive has no readable bundle.json file.",
+         "L'application de l'archive n'a pas de fichier bundle.json lisible."},
+    };
+    const auto trusted = bundle_signature::publicKeyOfPrivateKey(key);
+    const KettleUpdater::Expected offered{"net.tallowfen.quarrymap", "2.0", std::nullopt, "1.0",
+                                          std::nullopt};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = root / "update.zip";
+        std::ofstream(archive, std::ios::binary)
+            << signedArchive("Q.app/", filesSaying(c.bundleInfo));
+        const fs::path extracted = root / ("extracted" + std::to_string(n++));
+        fs::create_directories(extracted);
+        const auto result = KettleUpdater::extractAndValidateApp(archive, extracted, installed,
+                                                                 trusted, offered, {});
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().kind, c.kind) << result.error().description();
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            const LanguageGuard guard(language);
+            EXPECT_EQ(result.error().description(),
+                      language == AppLanguage::en ? c.english : c.french);
+        }
     }
 }
 

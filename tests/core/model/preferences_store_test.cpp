@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <grp.h>
+#include <optional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +16,9 @@
 
 #include "core/model/json_preferences_store.h"
 #include "core/model/memory_preferences_store.h"
+#include "core/model/preferences_notice.h"
+#include "support/bound_socket.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {
@@ -306,6 +311,7 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsNeverReplaced) {
 
 TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
     using Kind = PreferencesNotice::Kind;
+    std::optional<BoundSocket> socket;
     const std::vector<std::tuple<std::string, std::function<void()>, Kind>> cases = {
         {"too large",
          [this] {
@@ -315,6 +321,13 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
         {"a folder in its place", [this] { std::filesystem::create_directory(m_file); },
          Kind::notAFile},
         {"a FIFO in its place", [this] { ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0); },
+         Kind::notAFile},
+        // Which open() refuses with ENXIO, whose system text is English whatever the language.
+        {"a socket in its place",
+         [&] {
+             socket.emplace(m_file);
+             ASSERT_TRUE(socket->bound());
+         },
          Kind::notAFile},
     };
     // A store that waits for a FIFO's writer would hang: the alarm ends the test instead.
@@ -343,6 +356,34 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
         }
     }
     ::alarm(0);
+}
+
+// A notice names the failure in the user's language: errors without words of their own give
+// their number, never the C library's English text.
+TEST(PreferencesNoticeText, NamesTheErrorInTheUsersLanguage) {
+    struct Case {
+        int error;
+        std::string english;
+        std::string french;
+    };
+    const Case cases[] = {
+        {EACCES, "permission denied", "permission refusée"},
+        {ENXIO, "no such device or address", "périphérique ou adresse introuvable"},
+        {EPROTO, "system error " + std::to_string(EPROTO),
+         "erreur système " + std::to_string(EPROTO)},
+    };
+    for (const auto& c : cases) {
+        const PreferencesNotice notice{
+            PreferencesNotice::Kind::unreadable, "/home/a/prefs.json", {}, c.error};
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            LanguageGuard guard(language);
+            const std::string expected =
+                language == AppLanguage::en
+                    ? "The file /home/a/prefs.json could not be read: " + c.english + "."
+                    : "Le fichier /home/a/prefs.json n'a pas pu être lu : " + c.french + ".";
+            EXPECT_EQ(notice.message().substr(0, expected.size()), expected);
+        }
+    }
 }
 
 TEST_F(JsonPreferences, AReadOnlyFolderIsToldOnce) {

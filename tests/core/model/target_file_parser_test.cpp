@@ -7,8 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/model/localization.h"
-#include "core/model/memory_preferences_store.h"
+#include "support/bound_socket.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {
@@ -27,6 +27,15 @@ std::string singles(int count, std::uint32_t first) {
                 std::to_string((v >> 8) & 255) + '.' + std::to_string(v & 255);
     }
     return line;
+}
+
+// `count` refused lines, "junk0" and on.
+std::string repeatedJunk(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += "junk" + std::to_string(i) + "\n";
+    }
+    return text;
 }
 
 TEST(TargetFileParser, MixedFileSortedAndMerged) {
@@ -100,10 +109,40 @@ TEST(TargetFileParser, TheFirstAddressesOfALongListAreKept) {
         << "exactly a scan's worth";
 }
 
+// Past the cut nothing more is kept, but the command line still hears of every refused entry
+// of the file; a window's import stops reading there.
+TEST(TargetFileParser, RefusedEntriesPastTheCutAreCountedUnlessTheReadingStops) {
+    const std::string text = "junk\n" + singles(65'537, 0x0A000000) +
+                             "\nhost.example\n10.9.0.0/30\n10.9.0.9, bad\n" + repeatedJunk(150);
+    using PastTheCut = TargetFileParser::PastTheCut;
+    struct Case {
+        PastTheCut pastTheCut;
+        std::int64_t refused;
+        int lastListedLine;
+    };
+    const auto listed = static_cast<int>(TargetFileParser::maxListedInvalidLines);
+    const Case cases[] = {
+        // junk, host.example, the block (the list is full), bad, then 150 junk lines.
+        {PastTheCut::countRefused, 154, 6 + listed - 5},
+        {PastTheCut::stop, 1, 1},
+    };
+    for (const auto& c : cases) {
+        const auto result = TargetFileParser::parseText(text, c.pastTheCut);
+        EXPECT_EQ(result.targets.size(), 65'536u);
+        EXPECT_EQ(result.targets.back(), "10.0.255.255");
+        EXPECT_EQ(result.cutAtLine, 2) << "the first line past the limit, not a later one";
+        EXPECT_EQ(result.invalidLineCount, c.refused);
+        EXPECT_LE(result.invalidLines.size(), TargetFileParser::maxListedInvalidLines);
+        ASSERT_FALSE(result.invalidLines.empty());
+        EXPECT_EQ(result.invalidLines.back().lineNumber, c.lastListedLine);
+    }
+}
+
 TEST(TargetFileParser, AStoppedReadEndsAtOnce) {
     std::stop_source stop;
     stop.request_stop();
-    const auto result = TargetFileParser::parseText(singles(1'000, 0x0A000000), stop.get_token());
+    const auto result = TargetFileParser::parseText(
+        singles(1'000, 0x0A000000), TargetFileParser::PastTheCut::countRefused, stop.get_token());
     EXPECT_TRUE(result.targets.empty());
 }
 
@@ -192,26 +231,16 @@ TEST_F(TargetFile, ReadsUtf8AndRefusesEverythingElse) {
     EXPECT_EQ(ok->targets, (Targets{"10.0.0.1", "10.0.0.2"}));
     EXPECT_TRUE(ok->invalidLines.empty());
 
-    MemoryPreferencesStore store;
-    Localization::set(AppLanguage::en, store, false);
     const auto latin1 = TargetFileParser::parse(write("latin1.txt", "10.0.0.1 caf\xe9\n"));
     ASSERT_FALSE(latin1.hasValue());
     EXPECT_EQ(latin1.error().kind(), TargetFileParser::ParseError::Kind::unreadable);
-    EXPECT_EQ(latin1.error().description(), "Could not read latin1.txt.");
-
-    const auto missing = TargetFileParser::parse(m_folder / "missing.txt");
-    ASSERT_FALSE(missing.hasValue());
-    Localization::set(AppLanguage::fr, store, false);
-    EXPECT_EQ(missing.error().description(), "Impossible de lire missing.txt.");
     EXPECT_FALSE(TargetFileParser::parse(m_folder).hasValue());
+    LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(TargetFileParser::ParseError::noTargets().description(),
               "Le fichier ne contient aucune adresse IP, CIDR ou plage valide.");
 }
 
-TEST_F(TargetFile, ReadsAnyStreamAndSaysWhatIsWrongWithTheRest) {
-    MemoryPreferencesStore store;
-    Localization::set(AppLanguage::en, store, false);
-
+TEST_F(TargetFile, ReadsAnyStream) {
     // A pipe, as the shell's <(...) passes it.
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
@@ -234,31 +263,78 @@ TEST_F(TargetFile, ReadsAnyStreamAndSaysWhatIsWrongWithTheRest) {
     const auto empty = TargetFileParser::parse("/dev/null");
     ASSERT_TRUE(empty.hasValue());
     EXPECT_TRUE(empty->targets.empty());
+}
 
+// What the process has read so far, in bytes, whatever the file.
+std::int64_t bytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+
+// A file that cannot be read says why, in the user's words, never in the system's.
+TEST_F(TargetFile, AnUnreadableFileSaysWhyInEachLanguage) {
+    using Reason = TargetFileParser::ParseError::Reason;
+    const auto socketPath = m_folder / "targets.sock";
+    BoundSocket socket(socketPath);
+    ASSERT_TRUE(socket.bound());
     const auto file = write("list.txt", "10.0.0.1\n");
     std::filesystem::resize_file(write("big.txt", ""), TargetFileParser::maxFileBytes + 1);
-    using Reason = TargetFileParser::ParseError::Reason;
+    // Sparse: 200 MB that cost no disk, and that no reader should go through.
+    std::filesystem::resize_file(write("huge.txt", ""), 200'000'000);
     struct Case {
         std::string path;
         Reason reason;
-        std::string description;
+        std::string english;
+        std::string french;
     };
+    const std::string folder = m_folder.string();
     const std::string folderName = m_folder.filename().string();
     const Case cases[] = {
-        {m_folder.string(), Reason::isFolder,
-         "Could not read " + folderName + ": it is a folder, not a file."},
-        {m_folder.string() + "/", Reason::isFolder,
-         "Could not read " + m_folder.string() + "/: it is a folder, not a file."},
+        {socketPath.string(), Reason::socket,
+         "Could not read targets.sock: it is a socket, not a file.",
+         "Impossible de lire targets.sock : c'est un socket, pas un fichier."},
+        {write("latin1.txt", "10.0.0.1\n\xE9t\xE9\n"), Reason::notUtf8,
+         "Could not read latin1.txt: it is not UTF-8 text.",
+         "Impossible de lire latin1.txt : ce n'est pas du texte UTF-8."},
+        {folder + "/missing.txt", Reason::other,
+         "Could not read missing.txt: no such file or directory.",
+         "Impossible de lire missing.txt : fichier ou dossier introuvable."},
+        {folder, Reason::isFolder, "Could not read " + folderName + ": it is a folder, not a file.",
+         "Impossible de lire " + folderName + " : c'est un dossier, pas un fichier."},
+        {folder + "/", Reason::isFolder,
+         "Could not read " + folder + "/: it is a folder, not a file.",
+         "Impossible de lire " + folder + "/ : c'est un dossier, pas un fichier."},
         {file.string() + "/", Reason::trailingSlash,
-         "Could not read " + file.string() + "/: a file name does not end with \"/\"."},
-        {(m_folder / "big.txt").string(), Reason::tooLarge,
-         "Could not read big.txt: the file is larger than 64 MiB."},
+         "Could not read " + file.string() + "/: a file name does not end with \"/\".",
+         "Impossible de lire " + file.string() + "/ : un nom de fichier ne finit pas par « / »."},
+        {folder + "/big.txt", Reason::tooLarge,
+         "Could not read big.txt: the file is larger than 64 MiB.",
+         "Impossible de lire big.txt : le fichier dépasse 64 Mio."},
+        {folder + "/huge.txt", Reason::tooLarge,
+         "Could not read huge.txt: the file is larger than 64 MiB.",
+         "Impossible de lire huge.txt : le fichier dépasse 64 Mio."},
     };
     for (const auto& c : cases) {
+        const auto before = bytesReadByThisProcess();
         const auto result = TargetFileParser::parse(c.path);
+        const auto read = bytesReadByThisProcess() - before;
         ASSERT_FALSE(result.hasValue()) << c.path;
         EXPECT_EQ(result.error().reason(), c.reason) << c.path;
-        EXPECT_EQ(result.error().description(), c.description);
+        if (c.reason == Reason::tooLarge) {
+            EXPECT_LT(read, 1 << 20) << c.path << ": refused by its size, before reading";
+        }
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            LanguageGuard guard(language);
+            EXPECT_EQ(result.error().description(),
+                      language == AppLanguage::en ? c.english : c.french);
+        }
     }
 }
 
