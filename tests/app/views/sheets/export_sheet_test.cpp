@@ -243,6 +243,8 @@ TEST_F(ExportSheetTest, SpacePressesTheButtonTabReached) {
         for (int i = 0; i < c.tabs; ++i) {
             QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
         }
+        EXPECT_TRUE(FocusRing::shownFor(QApplication::focusWidget()));
+        saveViewSnapshot(sheet, QStringLiteral("sheet-export-tab-%1").arg(c.tabs));
         desktop.dialogs->answers.push_back(std::nullopt);
         const auto before = desktop.dialogs->saveRequests.size();
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
