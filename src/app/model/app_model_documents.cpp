@@ -128,7 +128,8 @@ void AppModel::cancelPendingOpen() {
     if (const auto file = openingFile()) {
         const std::string name = fileName(*file);
         m_documentReader->cancel();
-        flash(L("Ouverture de « " + name + " » annulée", "Opening “" + name + "” cancelled"));
+        flash(L("Ouverture de «\u00A0" + name + "\u00A0» annulée",
+                "Opening “" + name + "” cancelled"));
     }
 }
 
@@ -225,7 +226,8 @@ void AppModel::cancelPendingImport() {
     if (const auto file = importingFile()) {
         const std::string name = fileName(*file);
         m_targetReader->cancel();
-        flash(L("Import de « " + name + " » annulé", "Import of “" + name + "” cancelled"));
+        flash(
+            L("Import de «\u00A0" + name + "\u00A0» annulé", "Import of “" + name + "” cancelled"));
     }
 }
 
@@ -252,11 +254,13 @@ void AppModel::reportImport(const ImportSummary& summary) {
     std::string message;
     if (summary.cutAtLine) {
         const std::string line = Format::grouped(*summary.cutAtLine);
-        message = L("La liste compte plus de 65 536 adresses, le plus qu'un scan couvre : les "
-                    "65 536 premières sont gardées, jusqu'à la ligne " +
+        // The line holds the first address not kept, maybe after some that were.
+        message = L("La liste compte plus de 65\u00A0536 adresses, le plus qu'un scan couvre : "
+                    "les 65\u00A0536 premières sont gardées, et la lecture s'est arrêtée à la "
+                    "ligne " +
                         line + " ; la suite n'a pas été lue.",
                     "The list holds more than 65,536 addresses, the most one scan covers: the "
-                    "first 65,536 were kept, up to line " +
+                    "first 65,536 were kept, and reading stopped at line " +
                         line + "; the rest was not read.");
         if (m >= 1) {
             message += " " + skipped;

@@ -34,11 +34,11 @@ std::string AppModel::statusMessage() const {
     }
     if (const auto& file = openingFile()) {
         const std::string name = file->filename().string();
-        return L("Ouverture de « " + name + " »…", "Opening “" + name + "”…");
+        return L("Ouverture de «\u00A0" + name + "\u00A0»…", "Opening “" + name + "”…");
     }
     if (const auto& file = importingFile()) {
         const std::string name = file->filename().string();
-        return L("Import de « " + name + " »…", "Importing “" + name + "”…");
+        return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
     }
     if (const auto& error = m_scan->lastError()) {
         return *error;

@@ -36,8 +36,8 @@ std::string detail(ExportFormat format) {
         return L("Les mêmes champs, structurés, pour vos scripts.",
                  "The same fields, structured for your scripts.");
     case ExportFormat::ipPort:
-        return L("Une ligne `ip:port` par port ouvert, prête pour Nmap ou un pare-feu.",
-                 "One `ip:port` line per open port, ready for Nmap or a firewall.");
+        return L("Une ligne ip:port par port ouvert, prête pour Nmap ou un pare-feu.",
+                 "One ip:port line per open port, ready for Nmap or a firewall.");
     case ExportFormat::text:
         return L("Un tableau lisible pour un ticket ou un e-mail.",
                  "A readable table for a ticket or an email.");

@@ -46,7 +46,8 @@ std::string count(long long value, std::string_view singular,
 std::string grouped(long long value) {
     const std::string digits = std::to_string(value);
     const std::size_t first = value < 0 ? 1 : 0; // after the sign
-    const std::string separator = L(" ", ",");
+    // French groups with a space that never breaks a number across two lines.
+    const std::string separator = L("\u00A0", ",");
     std::string text = digits.substr(0, first);
     for (std::size_t i = first; i < digits.size(); ++i) {
         if (i > first && (digits.size() - i) % 3 == 0) {

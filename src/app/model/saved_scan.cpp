@@ -17,7 +17,8 @@ namespace {
 // "Could not open “name”: " and the reason, in the current language.
 std::string failure(const std::filesystem::path& file, std::string_view reason) {
     const std::string name = file.filename().string();
-    return L("Impossible d'ouvrir « " + name + " » : ", "Could not open “" + name + "”: ") +
+    return L("Impossible d'ouvrir «\u00A0" + name + "\u00A0» : ",
+             "Could not open “" + name + "”: ") +
            std::string(reason);
 }
 

@@ -169,7 +169,8 @@ std::string TargetFileParser::ParseError::description() const {
         return L("Impossible de lire " + name + " : c'est un dossier, pas un fichier.",
                  "Could not read " + name + ": it is a folder, not a file.");
     case Reason::trailingSlash:
-        return L("Impossible de lire " + name + " : un nom de fichier ne finit pas par « / ».",
+        return L("Impossible de lire " + name +
+                     " : un nom de fichier ne finit pas par «\u00A0/\u00A0».",
                  "Could not read " + name + ": a file name does not end with \"/\".");
     case Reason::tooLarge:
         return L("Impossible de lire " + name + " : le fichier dépasse 64 Mio.",

@@ -199,7 +199,7 @@ void Clues::name() {
         return;
     const std::string& title = in.title;
     const std::string shown = n + (in.name.cut ? "…" : "");
-    std::string frenchBase = "Le nom « " + shown + " »";
+    std::string frenchBase = "Le nom «\u00A0" + shown + "\u00A0»";
     std::string englishBase = "Name \u201C" + shown + "\u201D";
     auto fire = [&](DeviceType type, std::string_view french, std::string_view english) {
         t.hint(type, 2, L(frenchBase + std::string(french), englishBase + std::string(english)));

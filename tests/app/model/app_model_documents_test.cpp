@@ -212,10 +212,11 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
     write(file, *SnapshotIO::encode(document));
     openAndWait(file);
     ASSERT_TRUE(lastAlert());
-    EXPECT_EQ(lastAlert()->message.rfind("1 002 étiquettes de ce scan n'ont pas été ajoutées", 0),
-              0u)
+    EXPECT_EQ(
+        lastAlert()->message.rfind("1\u00A0002 étiquettes de ce scan n'ont pas été ajoutées", 0),
+        0u)
         << lastAlert()->message;
-    EXPECT_NE(lastAlert()->message.find("plus de 1 000 caractères"), std::string::npos);
+    EXPECT_NE(lastAlert()->message.find("plus de 1\u00A0000 caractères"), std::string::npos);
     model().setAlert(std::nullopt);
     LanguageGuard english(AppLanguage::en);
     openAndWait(file);
@@ -242,7 +243,7 @@ TEST_F(AppModelDocumentsTest, ASavedScanIsReadWhileTheWindowGoesOn) {
     EXPECT_EQ(controller().hosts(), before);
     {
         LanguageGuard french(AppLanguage::fr);
-        EXPECT_EQ(model().statusMessage(), "Ouverture de « office.quarrydoc »…");
+        EXPECT_EQ(model().statusMessage(), "Ouverture de «\u00A0office.quarrydoc\u00A0»…");
     }
 
     waitForOpen();
@@ -433,7 +434,7 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     LanguageGuard french(AppLanguage::fr);
     model().open(document);
     model().setRange("192.168.8.0/24");
-    EXPECT_EQ(model().statusMessage(), "Ouverture de « office.quarrydoc » annulée");
+    EXPECT_EQ(model().statusMessage(), "Ouverture de «\u00A0office.quarrydoc\u00A0» annulée");
 }
 
 // A target list is read off the window's thread as a saved scan is, and gives way the same
@@ -487,8 +488,8 @@ TEST_F(AppModelDocumentsTest, AListLongerThanAScanSaysWhatWasKept) {
     EXPECT_EQ(lastAlert()->title, "Partial import");
     EXPECT_EQ(lastAlert()->message,
               "The list holds more than 65,536 addresses, the most one scan covers: the first "
-              "65,536 were kept, up to line 65,538; the rest was not read. 1 unreadable line "
-              "skipped.");
+              "65,536 were kept, and reading stopped at line 65,538; the rest was not read. 1 "
+              "unreadable line skipped.");
     ASSERT_TRUE(controller().importedTargets());
     EXPECT_EQ(controller().importedTargets()->targets.size(), 65'536u);
     EXPECT_EQ(controller().importedTargets()->targets.back(), "10.0.255.255");
@@ -504,8 +505,9 @@ TEST_F(AppModelDocumentsTest, AListLongerThanAScanSaysWhatWasKept) {
     waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message,
-              "La liste compte plus de 65 536 adresses, le plus qu'un scan couvre : les 65 536 "
-              "premières sont gardées, jusqu'à la ligne 65 537 ; la suite n'a pas été lue.");
+              "La liste compte plus de 65\u00A0536 adresses, le plus qu'un scan couvre : les "
+              "65\u00A0536 premières sont gardées, et la lecture s'est arrêtée à la ligne "
+              "65\u00A0537 ; la suite n'a pas été lue.");
 }
 
 TEST_F(AppModelDocumentsTest, FrenchImportCounts) {
@@ -533,7 +535,7 @@ TEST_F(AppModelDocumentsTest, ImportCountsAreGroupedInBothLanguages) {
         AppLanguage language;
         const char* message;
     } cases[] = {
-        {AppLanguage::fr, "1 500 cibles lues. 1 000 lignes illisibles ignorées."},
+        {AppLanguage::fr, "1\u00A0500 cibles lues. 1\u00A0000 lignes illisibles ignorées."},
         {AppLanguage::en, "1,500 targets read. 1,000 unreadable lines skipped."},
     };
     for (const auto& c : cases) {

@@ -45,11 +45,11 @@ TEST(FormatGrouped, ThousandsInTheLanguagesWay) {
     } cases[] = {
         {0, "0", "0"},
         {999, "999", "999"},
-        {1000, "1 000", "1,000"},
-        {944158, "944 158", "944,158"},
-        {-65536, "-65 536", "-65,536"},
-        {std::numeric_limits<long long>::min(), "-9 223 372 036 854 775 808",
-         "-9,223,372,036,854,775,808"},
+        {1000, "1\u00A0000", "1,000"},
+        {944158, "944\u00A0158", "944,158"},
+        {-65536, "-65\u00A0536", "-65,536"},
+        {std::numeric_limits<long long>::min(),
+         "-9\u00A0223\u00A0372\u00A0036\u00A0854\u00A0775\u00A0808", "-9,223,372,036,854,775,808"},
     };
     for (const auto& c : cases) {
         LanguageGuard french(AppLanguage::fr);
@@ -58,7 +58,7 @@ TEST(FormatGrouped, ThousandsInTheLanguagesWay) {
         EXPECT_EQ(Format::grouped(c.value), c.english);
     }
     LanguageGuard french(AppLanguage::fr);
-    EXPECT_EQ(Format::groupedCount(944158, "étiquette"), "944 158 étiquettes");
+    EXPECT_EQ(Format::groupedCount(944158, "étiquette"), "944\u00A0158 étiquettes");
     EXPECT_EQ(Format::groupedCount(1, "étiquette"), "1 étiquette");
     LanguageGuard english(AppLanguage::en);
     EXPECT_EQ(Format::groupedCount(944158, "label"), "944,158 labels");

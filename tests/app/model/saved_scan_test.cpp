@@ -116,7 +116,8 @@ TEST_F(SavedScanFiles, BadDocumentsGiveOneSentenceNamingTheFile) {
             LanguageGuard guard(AppLanguage::fr);
             const auto read = SavedScan::read(c.file);
             ASSERT_FALSE(read) << name;
-            EXPECT_NE(read.error().find("« " + name + " »"), std::string::npos) << read.error();
+            EXPECT_NE(read.error().find("«\u00A0" + name + "\u00A0»"), std::string::npos)
+                << read.error();
             EXPECT_NE(read.error().find(c.french), std::string::npos) << read.error();
         }
         {

@@ -520,9 +520,10 @@ TEST_F(DeviceClassifierTest, ReasonsFollowTheCurrentLanguage) {
     EXPECT_EQ(DeviceClassifier::assessment(self).reasons, Reasons{"C'est cet ordinateur"});
     Host named = makeHost("10.0.0.3");
     named.hostname = "salon-tv";
-    EXPECT_EQ(DeviceClassifier::assessment(named).evidence(),
-              "Le nom « salon-tv » désigne un téléviseur ou un boîtier vidéo. Estimation à "
-              "confirmer.");
+    EXPECT_EQ(
+        DeviceClassifier::assessment(named).evidence(),
+        "Le nom «\u00A0salon-tv\u00A0» désigne un téléviseur ou un boîtier vidéo. Estimation à "
+        "confirmer.");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/symbol_view.h"
@@ -15,7 +16,6 @@
 #include "app/views/host_operation.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
-#include "app/views/inspector/line_limited_label.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 

@@ -12,12 +12,12 @@
 #include "app/model/theme.h"
 #include "app/platform/timer_factory.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/fonts.h"
 #include "app/views/inspector/fading_badge.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
-#include "app/views/inspector/line_limited_label.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 

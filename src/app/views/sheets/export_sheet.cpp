@@ -65,13 +65,16 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     auto* buttons = new QHBoxLayout;
     tightLayout(buttons, 8);
     QPushButton* cancel = standardButton(localized("Annuler", "Cancel"));
+    // Return saves and Escape cancels wherever the focus is; Tab still reaches every button,
+    // which Space then presses.
+    cancel->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(cancel, 2); // the corners of the style's push buttons
     auto closeSheet = [this] { m_model.setPresented(AppModel::Presentation::exportSheet, false); };
     connect(cancel, &QPushButton::clicked, this, closeSheet);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
     auto* copy = new TextButton(localized("Copier", "Copy"));
     copy->setSymbol("doc.on.doc");
-    // Return saves and Escape cancels; Copy has no key of its own, so Tab reaches it.
     copy->setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(copy, TextButton::cornerRadius);
     connect(copy, &TextButton::clicked, this, [this] { m_model.copyExport(); });
@@ -79,6 +82,8 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     auto* save = new TextButton(localized("Enregistrer…", "Save…"));
     save->setSymbol("square.and.arrow.down");
     save->setProminent(true);
+    save->setFocusPolicy(Qt::TabFocus);
+    FocusRing::attach(save, TextButton::cornerRadius);
     connect(save, &TextButton::clicked, this, [this] { m_model.saveExport(); });
     buttons->addWidget(save);
     stack->addLayout(buttons);

@@ -118,7 +118,8 @@ std::vector<HelpBlock> device() {
                  "caméra, console, imprimante, NAS, serveur, objet connecté) ; chaque indice "
                  "(nom, fabricant, modèle Bonjour, ports, TTL, services) a un poids ; la "
                  "catégorie en tête doit valoir le double de la suivante, sinon aucun type n'est "
-                 "donné ; la mention « Probable » signale un seul indice faible et atténue "
+                 "donné ; la mention «\u00A0Probable\u00A0» signale un seul indice faible "
+                 "et atténue "
                  "l'icône ; les indices sont listés sous l'identité.",
                  "the categories (router or box, switch or access point, Mac, Windows PC, Linux "
                  "or Raspberry, phone or tablet, watch, TV or media box, speaker, camera, "
@@ -139,7 +140,7 @@ std::vector<HelpBlock> device() {
         bullet(L("Ports ouverts", "Open Ports"),
                L("les ports du dernier scan avec leur service usuel ; les puces des ports connus "
                  "(22, 80, 443, 445, 548, 5900, 3389, 8080, 5000…) s'ouvrent de la même façon ; "
-                 "le bouton « Analyser… » lance une analyse de ports ciblée.",
+                 "le bouton «\u00A0Analyser…\u00A0» lance une analyse de ports ciblée.",
                  "the ports of the last scan with their usual service; the chips of known ports "
                  "(22, 80, 443, 445, 548, 5900, 3389, 8080, 5000…) open the same way; the "
                  "“Scan…” button runs a targeted port scan.")),
@@ -236,8 +237,9 @@ std::vector<HelpBlock> limits() {
     return {
         heading(L("Accès au réseau local", "Local Network Access")),
         paragraph(L("Linux ne demande pas d'autorisation pour le réseau local. Quand le système "
-                    "ou un pare-feu refuse les paquets vers les voisins (« No route to host », "
-                    "« Operation not permitted »), le scan ne voit que cet ordinateur et la "
+                    "ou un pare-feu refuse les paquets vers les voisins "
+                    "(«\u00A0No route to host\u00A0», «\u00A0Operation not permitted\u00A0»), "
+                    "le scan ne voit que cet ordinateur et la "
                     "passerelle, et l'avertissement le signale : autorisez alors le trafic de "
                     "Quarrymap dans les règles du pare-feu (nftables, ufw). Le ping sans "
                     "privilèges dépend du réglage net.ipv4.ping_group_range ; s'il exclut votre "
@@ -269,8 +271,8 @@ std::vector<HelpBlock> limits() {
                L("le paquet est diffusé sur le port UDP 9, et rien ne confirme le réveil.",
                  "the packet is broadcast on UDP port 9, and nothing confirms the wake-up.")),
         bullet(L("Plages", "Ranges"),
-               L("65 536 adresses au plus par scan ; les grandes plages sont envoyées plus vite, "
-                 "le repli TCP peut encore prendre du temps, et Ctrl+. arrête tout.",
+               L("65\u00A0536 adresses au plus par scan ; les grandes plages sont envoyées plus "
+                 "vite, le repli TCP peut encore prendre du temps, et Ctrl+. arrête tout.",
                  "at most 65,536 addresses per scan; larger ranges are sent faster, the TCP "
                  "fallback can still take time, and Ctrl+. stops everything.")),
     };

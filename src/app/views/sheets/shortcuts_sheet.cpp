@@ -79,7 +79,8 @@ ShortcutsSheet::ShortcutsSheet(std::function<void()> close, QWidget* parent)
 
     QLabel* tip = wrappingLabel(
         localized("Astuce : un nom qui contient #scène ou #régie se retrouve avec la recherche, "
-                  "et le filtre « Appareils nommés » ne montre que les appareils étiquetés.",
+                  "et le filtre «\u00A0Appareils nommés\u00A0» ne montre que les appareils "
+                  "étiquetés.",
                   "Tip: a label containing #stage or #booth is searchable, and the “Named "
                   "devices” filter shows only labeled devices."),
         uiFont(11), toQColor(Theme::textFaint));

@@ -51,7 +51,7 @@ QString MainWindow::titleFor(const ScanController& scan) {
 
 void MainWindow::rebuildContent() {
     auto* content = new ContentView(m_model, *m_commands);
-    content->setSmallestSize(minimumContentSize);
+    content->setSmallestSize(smallestSize - QSize(0, menuBar()->sizeHint().height()));
     delete takeCentralWidget();
     m_content = content;
     setCentralWidget(content);

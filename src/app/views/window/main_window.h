@@ -30,7 +30,10 @@ public:
     static QString titleFor(const ScanController& scan);
 
     static constexpr QSize defaultSize{1340, 780};
-    static constexpr QSize minimumContentSize{960, 560};
+    // The smallest the whole window gets, its menu bar included: a window manager that ignores
+    // the window's own minimum (or none at all) may give it exactly this, and the window must
+    // then keep it through every rebuild of its content.
+    static constexpr QSize smallestSize{960, 560};
 
     ContentView& content() const { return *m_content; }
     MenuCommands& commands() const { return *m_commands; }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QLocale>
 #include <QObject>
 #include <QTranslator>
 
+#include "app/views/window/file_kind_translator.h"
 #include "app/views/window/shortcut_translator.h"
 
 namespace quarry {
@@ -13,7 +15,10 @@ class AppModel;
 // window's language: Qt's French catalogue while the language is French, none in English,
 // switched whenever the model's language changes. Without the catalogue on this machine, Qt's
 // texts stay in English. Key names in shortcuts (menus) come from the application's own words
-// in both languages: their translator stays ahead of the catalogue.
+// in both languages: their translator stays ahead of the catalogue. The application's default
+// locale follows too, so that what Qt words by it (the kinds of files in its file dialogs)
+// reads as the language does; the one found at start comes back when this goes. (Qt 6.4's file
+// dialogs date files by the system's locale, which no setting of the application changes.)
 class QtTranslations : public QObject {
     Q_OBJECT
 
@@ -27,7 +32,9 @@ public:
 private:
     void follow();
 
+    QLocale m_startLocale;
     QTranslator m_french;
+    FileKindTranslator m_fileKinds{m_french};
     ShortcutTranslator m_shortcutWords;
     bool m_loaded = false;
     bool m_installed = false;

@@ -3,6 +3,7 @@
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/radar_view.h"
@@ -109,9 +110,14 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_
     texts->setSpacing(6);
     m_title = new PlainLabel({}, uiFont(20, QFont::DemiBold), toQColor(Theme::text));
     m_title->setAlignment(Qt::AlignCenter);
-    m_subtitle = new PlainLabel({}, uiFont(12.5), toQColor(Theme::textDim));
+    // It repeats the range as typed, which may hold no room to break (a comma list): it wraps
+    // anywhere rather than widen the window.
+    m_subtitle = new LineLimitedLabel;
+    m_subtitle->setFont(uiFont(12.5));
+    QPalette subtitleColours = m_subtitle->palette();
+    subtitleColours.setColor(QPalette::WindowText, toQColor(Theme::textDim));
+    m_subtitle->setPalette(subtitleColours);
     m_subtitle->setAlignment(Qt::AlignCenter);
-    m_subtitle->setWordWrap(true);
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
     column->addLayout(texts);
@@ -267,7 +273,7 @@ QString WelcomeView::titleText() const {
 }
 
 QString WelcomeView::subtitleText() const {
-    return m_subtitle->text();
+    return m_subtitle->fullText();
 }
 
 bool WelcomeView::showsWarning() const {
@@ -280,7 +286,7 @@ void WelcomeView::refresh() {
     m_radar->setActive(scanning);
     m_title->setText(scanning ? qtext(L("Découverte en cours", "Discovering Devices"))
                               : QStringLiteral("Quarrymap"));
-    m_subtitle->setText(qtext(subtitle(scan)));
+    m_subtitle->setFullText(qtext(subtitle(scan)));
     m_buttonRow->setVisible(!scanning);
     m_gapBeforeButtons->changeSize(0, gapHeight(!scanning), QSizePolicy::Minimum,
                                    QSizePolicy::Preferred);

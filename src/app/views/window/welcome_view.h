@@ -10,6 +10,7 @@ class QSpacerItem;
 namespace quarry {
 
 class AppModel;
+class LineLimitedLabel;
 class RadarView;
 class ScanController;
 class TextButton;
@@ -49,7 +50,7 @@ private:
     AppModel& m_model;
     RadarView* m_radar;
     QLabel* m_title;
-    QLabel* m_subtitle;
+    LineLimitedLabel* m_subtitle;
     QWidget* m_buttonRow;
     QSpacerItem* m_gapBeforeButtons;
     QSpacerItem* m_gapBeforeWarning;

@@ -7,6 +7,7 @@
 #include "app/model/ping_monitor.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/text_button.h"
@@ -20,7 +21,6 @@
 #include "app/views/inspector/inspector_ports_section.h"
 #include "app/views/inspector/inspector_services_section.h"
 #include "app/views/inspector/inspector_text.h"
-#include "app/views/inspector/line_limited_label.h"
 #include "app/views/theme_color.h"
 
 #include <QLabel>

@@ -50,7 +50,7 @@ TEST_F(ExportSheetTest, RowsAndChipsWriteTheModelAndFollowIt) {
     ASSERT_EQ(sheet.formatRows().size(), 4u);
     EXPECT_TRUE(sheet.formatRows()[0]->isSelected());
     EXPECT_EQ(sheet.formatRows()[2]->detail(),
-              "One `ip:port` line per open port, ready for Nmap or a firewall.");
+              "One ip:port line per open port, ready for Nmap or a firewall.");
     sheet.formatRows()[2]->click();
     EXPECT_EQ(model().exportFormat(), ExportFormat::ipPort);
     EXPECT_TRUE(sheet.formatRows()[2]->isSelected());
@@ -66,6 +66,20 @@ TEST_F(ExportSheetTest, RowsAndChipsWriteTheModelAndFollowIt) {
     ExportSheet again(model());
     EXPECT_TRUE(again.formatRows()[2]->isSelected());
     EXPECT_TRUE(again.allChip()->isSelected());
+}
+
+// The descriptions are read as they are written: no markup character shows in either language.
+TEST_F(ExportSheetTest, DescriptionsShowNoMarkup) {
+    for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+        LanguageGuard guard(language);
+        ExportSheet sheet(model());
+        for (const FormatRow* row : sheet.formatRows()) {
+            for (const char mark : {'`', '*', '_'}) {
+                EXPECT_FALSE(row->detail().contains(QLatin1Char(mark)))
+                    << row->detail().toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(ExportSheetTest, CountsFollowTheListWhileOpen) {
@@ -136,8 +150,8 @@ TEST_F(ExportSheetTest, CancelledPanelKeepsTheSheet_EscapeCancels) {
 }
 
 // Every choice from the keyboard, keys sent where the focus is: the sheet opens on the chosen
-// format; Tab walks the formats, the scopes and Copy; the arrows choose within a group and stop
-// at its ends; Space chooses, or copies; the focused control is ringed.
+// format; Tab walks the formats, the scopes, Cancel, Copy and Save; the arrows choose within a
+// group and stop at its ends; Space chooses, or presses the button; the focused control is ringed.
 TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
     twoHostsAndOneSilent();
     model().setExportFormat(ExportFormat::json);
@@ -148,6 +162,14 @@ TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
     const auto& rows = sheet.formatRows();
     QWidget* copy = button(sheet, "Copy");
+    QWidget* save = button(sheet, "Save…");
+    QWidget* cancel = nullptr;
+    for (auto* candidate : sheet.findChildren<QPushButton*>()) {
+        if (candidate->text() == "Cancel") {
+            cancel = candidate;
+        }
+    }
+    ASSERT_TRUE(cancel);
     struct Step {
         Qt::Key key;
         QWidget* focused;
@@ -171,7 +193,9 @@ TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
         {Qt::Key_Left, sheet.visibleChip(), F::json, true},
         {Qt::Key_Tab, sheet.allChip(), F::json, true},
         {Qt::Key_Space, sheet.allChip(), F::json, false},
+        {Qt::Key_Tab, cancel, F::json, false},
         {Qt::Key_Tab, copy, F::json, false},
+        {Qt::Key_Tab, save, F::json, false},
         {Qt::Key_Tab, rows[0], F::json, false}, // round to the first format
     };
     for (const auto& step : steps) {
@@ -185,16 +209,50 @@ TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
         EXPECT_TRUE(FocusRing::shownFor(step.focused)) << "the focus is marked";
         EXPECT_TRUE(isOpen());
     }
-    for (QWidget* other : std::initializer_list<QWidget*>{rows[1], sheet.allChip(), copy}) {
+    for (QWidget* other :
+         std::initializer_list<QWidget*>{rows[1], sheet.allChip(), cancel, copy, save}) {
         EXPECT_FALSE(FocusRing::shownFor(other)) << "one mark, where the focus is";
     }
 
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), save);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), copy);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
     ASSERT_FALSE(desktop.clipboard->texts.empty());
     EXPECT_EQ(desktop.clipboard->texts.back(), *model().exportText(ExportFormat::json, false));
     EXPECT_FALSE(isOpen());
+}
+
+// Tab reaches Cancel and Save, and Space presses the one that holds the focus.
+TEST_F(ExportSheetTest, SpacePressesTheButtonTabReached) {
+    twoHostsAndOneSilent();
+    struct Case {
+        int tabs; // from the first format, past the three others, the two scopes (and Copy)
+        std::size_t saveRequests;
+    };
+    for (const Case c : {Case{6, 0}, Case{8, 1}}) {
+        SCOPED_TRACE(c.tabs);
+        model().setExportFormat(ExportFormat::csv);
+        open();
+        ExportSheet sheet(model());
+        sheet.show();
+        QApplication::setActiveWindow(&sheet);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        ASSERT_EQ(QApplication::focusWidget(), sheet.formatRows()[0]);
+        for (int i = 0; i < c.tabs; ++i) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+        }
+        EXPECT_TRUE(FocusRing::shownFor(QApplication::focusWidget()));
+        saveViewSnapshot(sheet, QStringLiteral("sheet-export-tab-%1").arg(c.tabs));
+        desktop.dialogs->answers.push_back(std::nullopt);
+        const auto before = desktop.dialogs->saveRequests.size();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+        EXPECT_EQ(desktop.dialogs->saveRequests.size() - before, c.saveRequests);
+        EXPECT_EQ(isOpen(), c.saveRequests == 1) << "Cancel closes; a cancelled save keeps it";
+        desktop.dialogs->answers.clear();
+        model().setPresented(AppModel::Presentation::exportSheet, false);
+    }
 }
 
 class ExportSheetPicture : public SheetTest, public ::testing::WithParamInterface<AppLanguage> {};

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,18 @@ TEST(HelpTextTest, SectionsHaveTheSameBlocksInBothLanguages) {
     EXPECT_EQ(start[1].number, "1");
     EXPECT_EQ(start[2].number, "2");
     EXPECT_EQ(start[3].number, "3");
+}
+
+// French puts a space inside « » and between the thousands of a number: one that never breaks,
+// or a line could end on « or split "65 536".
+TEST(HelpTextTest, FrenchQuotesAndNumbersNeverBreak) {
+    const std::regex breakable("« | »|[0-9] [0-9]{3}");
+    LanguageGuard guard(AppLanguage::fr);
+    for (const auto section : allCases<HelpSection>()) {
+        for (const auto& block : helpContent(section)) {
+            EXPECT_FALSE(std::regex_search(block.text, breakable)) << block.text;
+        }
+    }
 }
 
 TEST(HelpTextTest, EstimatedTypeIsExplainedTwiceDifferently) {

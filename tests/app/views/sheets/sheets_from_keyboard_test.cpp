@@ -102,7 +102,8 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     EXPECT_FALSE(model().exportVisibleOnly());
     EXPECT_TRUE(FocusRing::shownFor(QApplication::focusWidget()));
     saveViewSnapshot(*exportSheet, pictureName("export"));
-    press(Qt::Key_Tab);
+    press(Qt::Key_Tab); // Cancel
+    press(Qt::Key_Tab); // Copy
     press(Qt::Key_Space);
     ASSERT_FALSE(desktop.clipboard->texts.empty());
     EXPECT_EQ(desktop.clipboard->texts.back(), *model().exportText(ExportFormat::json, false));

@@ -80,6 +80,30 @@ TEST_F(MainWindowTest, ALanguageChangeRebuildsTheContent) {
     processEvents();
 }
 
+// The smallest window, menu bar included, is 960 × 560; at that size, with or without rows, a
+// change of language rebuilds the content without growing the window, either way.
+TEST_F(MainWindowTest, TheSmallestWindowKeepsItsSizeThroughLanguageChanges) {
+    for (const bool withRows : {false, true}) {
+        SCOPED_TRACE(withRows ? "with rows" : "empty");
+        testing::WindowScene scene;
+        if (withRows) {
+            scene.threeHosts();
+        }
+        scene.showAtMinimumSize();
+        EXPECT_EQ(scene.window().minimumSize(), MainWindow::smallestSize);
+        ASSERT_EQ(scene.window().size(), MainWindow::smallestSize)
+            << scene.window().width() << " x " << scene.window().height();
+        for (const auto language : {AppLanguage::fr, AppLanguage::en, AppLanguage::fr}) {
+            scene.model().setLanguage(language);
+            scene.processEvents();
+            EXPECT_EQ(scene.window().size(), MainWindow::smallestSize)
+                << rawValue(language) << ": " << scene.window().width() << " x "
+                << scene.window().height();
+        }
+        scene.model().setLanguage(AppLanguage::en);
+    }
+}
+
 // Pictures of the window for a person to look at, in both languages.
 class MainWindowPictures : public WindowTest, public ::testing::WithParamInterface<AppLanguage> {
 protected:

@@ -7,14 +7,17 @@
 #include "window_fixture.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <algorithm>
 
@@ -71,6 +74,46 @@ TEST_F(QtTranslationsTest, QtsOwnTextsFollowTheLanguage) {
     EXPECT_EQ(cancelText().toStdString(), "Cancel");
     model().setLanguage(AppLanguage::fr);
     EXPECT_EQ(cancelText().toStdString(), "Annuler");
+}
+
+// What Qt's file dialogs list reads as the window's language: the kinds of folders and files
+// (the latter from the MIME database, by the default locale); the locale found at start comes
+// back once the translations go.
+TEST_F(QtTranslationsTest, TheFileDialogsKindsFollowTheLanguage) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("scans")));
+    QFile(folder.filePath(QStringLiteral("office.json"))).open(QIODevice::WriteOnly);
+    const QLocale before;
+    model().setLanguage(AppLanguage::fr);
+    {
+        QtTranslations texts(model());
+        ASSERT_TRUE(texts.isFrenchLoaded()) << "Qt's French catalogue (qt6-translations-l10n)";
+        const struct {
+            AppLanguage language;
+            QLocale::Language locale;
+            const char* folderKind;
+            const char* jsonKind;
+        } cases[] = {
+            {AppLanguage::fr, QLocale::French, "Dossier", "document JSON"},
+            {AppLanguage::en, QLocale::English, "Folder", "JSON document"},
+            {AppLanguage::fr, QLocale::French, "Dossier", "document JSON"},
+        };
+        for (const auto& c : cases) {
+            model().setLanguage(c.language);
+            EXPECT_EQ(QLocale().language(), c.locale);
+            // The model a file dialog lists its folder with.
+            QFileSystemModel files;
+            const QModelIndex root = files.setRootPath(folder.path());
+            QTRY_COMPARE(files.rowCount(root), 2);
+            const auto kind = [&](const QString& name) {
+                const QModelIndex entry = files.index(folder.filePath(name), 2);
+                return files.data(entry).toString().toStdString();
+            };
+            EXPECT_EQ(kind(QStringLiteral("scans")), c.folderKind);
+            EXPECT_EQ(kind(QStringLiteral("office.json")), c.jsonKind);
+        }
+    }
+    EXPECT_EQ(QLocale(), before);
 }
 
 // The menus name keys as the shortcuts sheet does, from one table: Qt's French catalogue would

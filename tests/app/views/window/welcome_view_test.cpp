@@ -1,5 +1,7 @@
 #include "app/views/window/welcome_view.h"
 
+#include "app/views/chrome/top_bar.h"
+#include "app/views/controls/commit_field.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/window/main_window.h"
@@ -7,6 +9,7 @@
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <fstream>
@@ -147,6 +150,52 @@ TEST_F(WelcomeViewTest, ALongRangeFitsTheNarrowestWindowInBothLanguages) {
         EXPECT_LT(button.width(), button.sizeHint().width()) << "the range is meant not to fit";
         EXPECT_GE(button.geometry().left(), 0);
         EXPECT_LE(button.geometry().right(), view.width());
+    }
+}
+
+// What the user types never widens the window: a comma list with nowhere to break, typed into
+// the range field of the empty window at its smallest size, wraps or ends in "…" wherever it is
+// repeated (the sentence, the Scan button, the status line), and the window keeps its size and
+// the least size it asks for, also once the range is shortened again.
+TEST_F(WelcomeViewTest, ATypedLongRangeNeverWidensTheWindowInBothLanguages) {
+    QStringList addresses;
+    for (int last = 10; last < 40; ++last) {
+        addresses << QStringLiteral("192.168.1.%1").arg(last);
+    }
+    for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+        testing::WindowScene scene;
+        LanguageGuard guard(language);
+        const QString code =
+            language == AppLanguage::fr ? QStringLiteral("fr") : QStringLiteral("en");
+        scene.showAtMinimumSize();
+        QApplication::setActiveWindow(&scene.window());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&scene.window()));
+        const QSize size = scene.window().size();
+        const QSize least = scene.window().minimumSizeHint();
+        auto* field = scene.window().findChild<TopBar*>()->rangeField();
+        const auto type = [&](const QString& range) {
+            field->setFocus(Qt::ShortcutFocusReason);
+            field->selectAll();
+            QTest::keyClicks(field, range);
+            QTest::keyClick(field, Qt::Key_Tab);
+            scene.processEvents();
+        };
+        type(addresses.join(QLatin1Char(',')));
+        ASSERT_EQ(scene.controller().rangeInput(), addresses.join(QLatin1Char(',')).toStdString());
+        saveViewSnapshot(scene.window(), QStringLiteral("window_typed_long_range_") + code);
+        EXPECT_EQ(scene.window().size(), size)
+            << code.toStdString() << ": " << scene.window().width() << " px wide";
+        EXPECT_EQ(scene.window().minimumSizeHint(), least)
+            << code.toStdString() << ": " << scene.window().minimumSizeHint().width() << " px";
+        auto& view = scene.listArea().welcome();
+        const QStringList faults = layoutFaults(view);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+
+        type(QStringLiteral("192.168.1.0/24"));
+        EXPECT_EQ(scene.window().size(), size)
+            << code.toStdString() << ": " << scene.window().width() << " px wide";
+        EXPECT_EQ(scene.window().minimumSizeHint(), least)
+            << code.toStdString() << ": " << scene.window().minimumSizeHint().width() << " px";
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/views/inspector/line_limited_label.h"
+#include "app/views/controls/line_limited_label.h"
 
 #include <QEvent>
 #include <QFontMetrics>
