@@ -76,12 +76,15 @@ TEST(WakeOnLANLab, PeerReceivesTheExactMagicPacketOnce) {
     EXPECT_EQ(
         async::runSync(WakeOnLAN::wakeAll({"02:aa:bb:cc:dd:ee", "02:aa:bb:cc:dd:ee", "no mac"})),
         (WakeOnLAN::Counts{1, 1}));
-    const auto lines = wolLinesAfter(before, 1);
-    ASSERT_EQ(lines.size(), before + 1);
+    // A marker sent afterwards: once it is in, a second packet for the device would be too.
+    ASSERT_TRUE(async::runSync(WakeOnLAN::wake("02:00:00:00:00:99")));
+    const auto lines = wolLinesAfter(before, 2);
+    ASSERT_EQ(lines.size(), before + 2);
     std::string hex = "ffffffffffff";
     for (int i = 0; i < 16; ++i)
         hex += "02aabbccddee";
-    EXPECT_EQ(lines.back(), std::string(lab::kScanner) + " " + hex);
+    EXPECT_EQ(lines[before], std::string(lab::kScanner) + " " + hex);
+    EXPECT_NE(lines.back().find("020000000099"), std::string::npos);
 }
 
 TEST(WakeOnLANLab, BadMacSendsNothing) {
