@@ -313,7 +313,8 @@ TEST_F(TargetFile, AnUnreadableFileSaysWhyInEachLanguage) {
          "Impossible de lire " + folder + "/ : c'est un dossier, pas un fichier."},
         {file.string() + "/", Reason::trailingSlash,
          "Could not read " + file.string() + "/: a file name does not end with \"/\".",
-         "Impossible de lire " + file.string() + "/ : un nom de fichier ne finit pas par «\u00a0/\u00a0»."},
+         "Impossible de lire " + file.string() +
+             "/ : un nom de fichier ne finit pas par «\u00a0/\u00a0»."},
         {folder + "/big.txt", Reason::tooLarge,
          "Could not read big.txt: the file is larger than 64 MiB.",
          "Impossible de lire big.txt : le fichier dépasse 64 Mio."},
