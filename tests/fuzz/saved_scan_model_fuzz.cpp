@@ -5,7 +5,6 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "core/model/memory_preferences_store.h"
-#include "core/model/persisted_store.h"
 
 #include <QCoreApplication>
 
@@ -78,8 +77,6 @@ void exportEverything(const AppModel& model) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static QCoreApplication application(*argc, *argv);
-    // Labels that documents bring go to this store, never to the user's file.
-    PersistedStore::setDefaults(std::make_shared<MemoryPreferencesStore>());
     std::atexit(sayWhatReachedTheList);
     return 0;
 }
@@ -96,7 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(document, fuzz::bytesOf(data, size));
     std::error_code ignored;
     std::filesystem::remove(saved, ignored);
-    PersistedStore::defaults()->remove(PersistedStore::labelsKey);
 
     const auto dialogs = std::make_shared<ScriptedDialogs>();
     const auto alerts = std::make_shared<CountedAlerts>();
@@ -104,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     parts.desktop.fileDialogs = dialogs;
     parts.desktop.alerts = alerts;
     parts.desktop.cacheDir = fuzz::scratchFolder() / "cache";
+    // Labels that documents bring go to this model's own store, never to the user's file.
     AppModel model(std::make_shared<MemoryPreferencesStore>(), false, std::move(parts));
 
     ++inputsRun;

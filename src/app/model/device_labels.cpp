@@ -6,8 +6,16 @@
 
 namespace quarry {
 
-DeviceLabels::DeviceLabels(QObject* parent)
-    : QObject(parent), m_table(PersistedStore::loadLabels()) {}
+DeviceLabels::DeviceLabels(QObject* parent) : QObject(parent) {}
+
+void DeviceLabels::useStore(std::shared_ptr<PreferencesStore> store) {
+    m_store = std::move(store);
+    auto table = m_store ? PersistedStore::loadLabels(*m_store) : LabelTable{};
+    if (table != m_table) {
+        m_table = std::move(table);
+        emit changed();
+    }
+}
 
 std::optional<std::string> DeviceLabels::label(const Host& host) const {
     return MACAddress::label(m_table, host.mac, host.ip);
@@ -28,7 +36,9 @@ int DeviceLabels::mergeMissing(const LabelTable& other) {
 }
 
 void DeviceLabels::save() {
-    PersistedStore::saveLabels(m_table);
+    if (m_store) {
+        PersistedStore::saveLabels(*m_store, m_table);
+    }
     emit changed();
 }
 

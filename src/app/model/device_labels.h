@@ -4,20 +4,26 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace quarry {
 
 struct Host;
+class PreferencesStore;
 
 // The labels the user gives devices. They live in the preferences the command line shares: read
-// when made, written back whole after every change.
+// when the store is given, written back whole to that store after every change.
 class DeviceLabels : public QObject {
     Q_OBJECT
 
 public:
     explicit DeviceLabels(QObject* parent = nullptr);
+
+    // Takes the labels `store` holds and writes every change there from now on. Without a
+    // store there are none at first, and changes are kept in memory only.
+    void useStore(std::shared_ptr<PreferencesStore> store);
 
     const LabelTable& table() const { return m_table; }
     // The host's label, found under its MAC in any written form, else under its address.
@@ -34,6 +40,7 @@ signals:
 private:
     void save();
 
+    std::shared_ptr<PreferencesStore> m_store;
     LabelTable m_table;
 };
 

@@ -4,9 +4,16 @@
 
 namespace quarry {
 
-FavouriteList::FavouriteList(QObject* parent)
-    : QObject(parent), m_ranges(PersistedStore::loadRanges()) {
-    FavouriteRanges::sort(m_ranges);
+FavouriteList::FavouriteList(QObject* parent) : QObject(parent) {}
+
+void FavouriteList::useStore(std::shared_ptr<PreferencesStore> store) {
+    m_store = std::move(store);
+    auto ranges = m_store ? PersistedStore::loadRanges(*m_store) : std::vector<SavedRange>{};
+    FavouriteRanges::sort(ranges);
+    if (ranges != m_ranges) {
+        m_ranges = std::move(ranges);
+        emit changed();
+    }
 }
 
 bool FavouriteList::contains(const std::string& rangeInput) const {
@@ -31,7 +38,9 @@ void FavouriteList::rename(const std::string& range, const std::optional<std::st
 }
 
 void FavouriteList::save() {
-    PersistedStore::saveRanges(m_ranges);
+    if (m_store) {
+        PersistedStore::saveRanges(*m_store, m_ranges);
+    }
     emit changed();
 }
 

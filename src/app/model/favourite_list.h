@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,12 +12,17 @@
 namespace quarry {
 
 // The user's favourite ranges, in the order of their display titles. They live in the
-// preferences the command line shares: read when made, written back whole after every change.
+// preferences the command line shares: read when the store is given, written back whole to that
+// store after every change.
 class FavouriteList : public QObject {
     Q_OBJECT
 
 public:
     explicit FavouriteList(QObject* parent = nullptr);
+
+    // Takes the favourites `store` holds and writes every change there from now on. Without a
+    // store there are none at first, and changes are kept in memory only.
+    void useStore(std::shared_ptr<PreferencesStore> store);
 
     const std::vector<SavedRange>& ranges() const { return m_ranges; }
     // Whether the range field's text, trimmed of spaces and tabs, is a favourite.
@@ -34,6 +40,7 @@ signals:
 private:
     void save();
 
+    std::shared_ptr<PreferencesStore> m_store;
     std::vector<SavedRange> m_ranges;
 };
 

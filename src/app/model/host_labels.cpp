@@ -4,29 +4,57 @@
 #include "core/model/host.h"
 #include "core/text/unicode_text.h"
 
+#include <QString>
+#include <QTextBoundaryFinder>
+
 #include <algorithm>
 
 namespace quarry::HostLabels {
 
 namespace {
 
-std::size_t characterCount(std::string_view text) {
+std::size_t utf8CharacterCount(std::string_view text) {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
 }
 
-// The first `count` characters of `text`.
-std::string_view firstCharacters(std::string_view text, std::size_t count) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 && count-- == 0) {
-            return text.substr(0, i);
-        }
+// The text cut to maxLabelCharacters as fittingEnd cuts it.
+std::string withinBound(std::string_view text) {
+    if (utf8CharacterCount(text) <= maxLabelCharacters) {
+        return std::string(text);
     }
-    return text;
+    const QString wide = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return wide.first(fittingEnd(wide, 0, wide.size(), maxLabelCharacters)).toStdString();
 }
 
 } // namespace
+
+std::size_t characterCount(QStringView text) {
+    std::size_t count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+        }
+    }
+    return count;
+}
+
+qsizetype fittingEnd(QStringView text, qsizetype from, qsizetype to, std::size_t characters) {
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    clusters.setPosition(from);
+    qsizetype end = from;
+    std::size_t counted = 0;
+    for (qsizetype next = clusters.toNextBoundary(); next != -1 && next <= to;
+         next = clusters.toNextBoundary()) {
+        counted += characterCount(text.sliced(end, next - end));
+        if (counted > characters) {
+            break;
+        }
+        end = next;
+    }
+    return end;
+}
 
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host) {
     const auto mac = host.mac ? MACAddress::parse(*host.mac) : std::nullopt;
@@ -38,10 +66,8 @@ void set(LabelTable& labels, const std::optional<std::string>& text, const Host&
     labels.erase(host.ip);
 
     const std::string key = mac ? mac->canonical() : host.ip;
-    const std::string_view trimmed =
-        text
-            ? text::trimWhitespace(firstCharacters(text::trimWhitespace(*text), maxLabelCharacters))
-            : std::string_view();
+    const std::string bounded = text ? withinBound(text::trimWhitespace(*text)) : std::string();
+    const std::string_view trimmed = text::trimWhitespace(bounded);
     if (trimmed.empty()) {
         labels.erase(key);
     } else {
@@ -70,7 +96,7 @@ MergeOutcome mergeMissing(LabelTable& labels, const LabelTable& other) {
         }
         const std::size_t size = key.size() + text.size();
         if (key.size() > maxMergedKeyBytes || text.size() > maxLabelCharacters * 4 ||
-            characterCount(text) > maxLabelCharacters || bytes + size > maxTableBytes) {
+            utf8CharacterCount(text) > maxLabelCharacters || bytes + size > maxTableBytes) {
             ++outcome.refused;
             continue;
         }

@@ -7,6 +7,8 @@
 
 #include "core/model/mac_address.h"
 
+#include <QStringView>
+
 namespace quarry {
 
 struct Host;
@@ -16,14 +18,26 @@ struct Host;
 // readers find it with MACAddress::label or LabelIndex. Saving is the caller's.
 namespace HostLabels {
 
-// The longest label, in characters (code points): what the editor holds and what a saved scan
-// may bring back are the same, so a label the user gave is never refused when a scan returns.
+// The longest label, in characters (code points): what the editor holds, what is stored and
+// what a saved scan may bring back are counted alike, so a label the user gave is never refused
+// when a scan returns. Code points, not what a reader sees as one character (a grapheme
+// cluster), since they bound the bytes a label takes: a single cluster may hold any number of
+// combining marks.
 inline constexpr std::size_t maxLabelCharacters = 1000;
+
+// The characters (code points) of a text.
+std::size_t characterCount(QStringView text);
+
+// The end of the longest part of `text` that starts at `from`, ends at `to` at the latest,
+// holds at most `characters` characters and ends between two grapheme clusters, so that a
+// character a reader sees as one (an accent and its letter, a flag, an emoji with its skin
+// tone) is never split; `from` when no such part holds a character.
+qsizetype fittingEnd(QStringView text, qsizetype from, qsizetype to, std::size_t characters);
 
 // Sets, replaces or clears (nothing, or a blank text) the label of `host`. Every other written
 // form of the host's MAC and the entry under its address are dropped, so the device keeps one
 // entry. The text is stored trimmed of white space and line breaks, and cut to
-// maxLabelCharacters.
+// maxLabelCharacters between two grapheme clusters (fittingEnd).
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host);
 
 // What another table may add to the user's: it must never grow the preferences file past what

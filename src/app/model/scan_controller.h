@@ -156,8 +156,9 @@ public:
     static constexpr auto profileSetting = wordSetting("quarrymap.profile", ScanProfile::standard);
     static constexpr auto rescanSetting = wordSetting("quarrymap.rescan", RescanInterval::off);
     static constexpr auto showDeadSetting = booleanReadingSetting("quarrymap.showDead", false);
-    // Follows what `store` holds now, and writes the choices below there from now on. Without
-    // it they are followed and written nowhere.
+    // Follows what `store` holds now (the choices below, the labels and the favourites) and
+    // writes them there from now on. Without it there are no labels or favourites at first,
+    // and changes are followed and written nowhere.
     void usePreferences(std::shared_ptr<PreferencesStore> store);
     // The user's choice of profile, which the profile controls show; profile() is the one of
     // the current or next run, which a running scan and its automatic rescans keep until the

@@ -3,9 +3,12 @@
 namespace quarry {
 
 // The preferences the scan follows: read once from the store, written at each choice the user
-// makes, followed through the setters that a run or a test may also call without storing.
+// makes, followed through the setters that a run or a test may also call without storing. The
+// labels and favourites live in the same store.
 
 void ScanController::usePreferences(std::shared_ptr<PreferencesStore> store) {
+    m_labels.useStore(store);
+    m_favourites.useStore(store);
     m_preferences = std::move(store);
     m_defaultProfile = profileSetting.read(*m_preferences);
     setProfile(m_defaultProfile);

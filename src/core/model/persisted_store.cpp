@@ -1,25 +1,9 @@
 #include "core/model/persisted_store.h"
 
-#include <mutex>
-
 #include "core/model/preferences_store.h"
 #include "core/text/bounded_json.h"
 
 namespace quarry {
-
-namespace {
-
-std::mutex& defaultsMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<PreferencesStore>& defaultsSlot() {
-    static std::shared_ptr<PreferencesStore> store;
-    return store;
-}
-
-} // namespace
 
 const std::string& SavedRange::displayTitle() const {
     return name && !name->empty() ? *name : range;
@@ -50,34 +34,6 @@ std::optional<SavedRange> decodeSavedRange(const nlohmann::json& json) {
         saved.name = name->get<std::string>();
     }
     return saved;
-}
-
-std::shared_ptr<PreferencesStore> PersistedStore::defaults() {
-    {
-        std::lock_guard lock(defaultsMutex());
-        if (defaultsSlot()) {
-            return defaultsSlot();
-        }
-    }
-    return PreferencesStore::standard();
-}
-
-void PersistedStore::setDefaults(std::shared_ptr<PreferencesStore> store) {
-    std::lock_guard lock(defaultsMutex());
-    defaultsSlot() = std::move(store);
-}
-
-LabelTable PersistedStore::loadLabels() {
-    return loadLabels(*defaults());
-}
-void PersistedStore::saveLabels(const LabelTable& labels) {
-    saveLabels(*defaults(), labels);
-}
-std::vector<SavedRange> PersistedStore::loadRanges() {
-    return loadRanges(*defaults());
-}
-void PersistedStore::saveRanges(const std::vector<SavedRange>& ranges) {
-    saveRanges(*defaults(), ranges);
 }
 
 LabelTable PersistedStore::loadLabels(const PreferencesStore& store) {

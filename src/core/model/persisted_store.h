@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +31,7 @@ nlohmann::ordered_json encode(const SavedRange& saved);
 // Needs "range" as a text; "name" may be missing or null; other keys are ignored.
 std::optional<SavedRange> decodeSavedRange(const nlohmann::json& json);
 
-// The user's labels and favourite ranges in the preferences store. Every operation reads or
+// The user's labels and favourite ranges in a preferences store. Every operation reads or
 // writes the whole table or list; an empty one removes its key; anything malformed reads as
 // empty.
 class PersistedStore {
@@ -40,16 +39,6 @@ public:
     static constexpr std::string_view labelsKey = "quarrymap.labels";
     static constexpr std::string_view savedRangesKey = "quarrymap.savedRanges";
 
-    // The store all operations use: PreferencesStore::standard() unless replaced.
-    static std::shared_ptr<PreferencesStore> defaults();
-    static void setDefaults(std::shared_ptr<PreferencesStore> store);
-
-    static LabelTable loadLabels();
-    static void saveLabels(const LabelTable& labels);
-    static std::vector<SavedRange> loadRanges();
-    static void saveRanges(const std::vector<SavedRange>& ranges);
-
-    // The same on an explicit store.
     static LabelTable loadLabels(const PreferencesStore& store);
     static void saveLabels(PreferencesStore& store, const LabelTable& labels);
     static std::vector<SavedRange> loadRanges(const PreferencesStore& store);

@@ -19,15 +19,12 @@ namespace {
 class SelfTestRun : public ::testing::Test {
 protected:
     SelfTestRun() {
-        PersistedStore::setDefaults(store);
         environment.store = store;
         environment.renderWindow = [this](AppModel&, int width, int height) {
             rendered = {width, height};
             return std::optional(QByteArray(20001, 'x'));
         };
     }
-    ~SelfTestRun() override { PersistedStore::setDefaults(nullptr); }
-
     std::string failureText() {
         const auto failure = SelfTest::run(environment);
         return failure ? failure->description : "";
@@ -83,7 +80,6 @@ TEST_F(SelfTestRun, StopsAtTheFirstFailedCheckWithItsText) {
     for (const Case& c : cases) {
         SelfTest::Environment broken = environment;
         auto brokenStore = std::make_shared<MemoryPreferencesStore>();
-        PersistedStore::setDefaults(brokenStore);
         broken.store = brokenStore;
         c.breakIt(broken, *brokenStore);
         const auto failure = SelfTest::run(broken);

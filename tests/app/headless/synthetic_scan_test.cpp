@@ -149,11 +149,7 @@ TEST(SyntheticScan, BaselineDiffersByOneNewOneModifiedOneMissing) {
     EXPECT_EQ(diff.missingRecords()[0].ip, "192.168.1.88");
 }
 
-class SyntheticScanLoad : public testing::AppModelTest {
-protected:
-    SyntheticScanLoad() { PersistedStore::setDefaults(store); }
-    ~SyntheticScanLoad() override { PersistedStore::setDefaults(nullptr); }
-};
+using SyntheticScanLoad = testing::AppModelTest;
 
 TEST_F(SyntheticScanLoad, ShowsAFinishedScanWithTheStudioSelectedAndTheComparison) {
     SyntheticScan::load(model(), /*withComparison=*/true);

@@ -100,6 +100,48 @@ TEST(HostLabels, ALabelTheUserSetsIsOneASavedScanBringsBack) {
     }
 }
 
+// The bound counts characters (code points) as a saved scan's reader does, and a cut never
+// splits what a reader sees as one character.
+TEST(HostLabels, ACutAtTheBoundNeverSplitsACharacter) {
+    const auto times = [](std::size_t count, const std::string& text) {
+        std::string repeated;
+        for (std::size_t i = 0; i < count; ++i) {
+            repeated += text;
+        }
+        return repeated;
+    };
+    const std::string emoji = "\xF0\x9F\x98\x80";                    // U+1F600
+    const std::string thumbsUp = "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"; // with a skin tone
+    const std::string flag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";     // two regional letters
+    const std::string accented = "e\xCC\x81";                        // e and a combining accent
+    const std::string letters(HostLabels::maxLabelCharacters - 1, 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"1,000 emoji", times(1'000, emoji), times(1'000, emoji)},
+        {"1,200 emoji", times(1'200, emoji), times(1'000, emoji)},
+        {"999 letters and an emoji", letters + emoji, letters + emoji},
+        {"999 letters and an emoji with its skin tone", letters + thumbsUp, letters},
+        {"999 letters and a flag", letters + flag, letters},
+        {"999 letters and an accented letter of two", letters + accented, letters},
+        {"998 letters and an accented letter of two", letters.substr(1) + accented + "tail",
+         letters.substr(1) + accented},
+        {"600 flags", times(600, flag), times(500, flag)},
+    };
+    const Host host = hostWithMac("10.0.0.5", std::nullopt);
+    for (const auto& c : cases) {
+        LabelTable labels;
+        HostLabels::set(labels, c.text, host);
+        EXPECT_EQ(labels, (LabelTable{{"10.0.0.5", c.stored}})) << c.name;
+        LabelTable reopened;
+        EXPECT_EQ(HostLabels::mergeMissing(reopened, labels), (HostLabels::MergeOutcome{1, 0}))
+            << c.name;
+    }
+}
+
 TEST(HostLabels, MergeAddsOnlyKeysTheUserDoesNotHave) {
     LabelTable labels{{"aa:bb:cc:dd:ee:ff", "mine"}};
     const LabelTable document{{"aa:bb:cc:dd:ee:ff", "theirs"}, {"10.0.0.9", "new"}};

@@ -51,25 +51,26 @@ ScanSnapshot documentOf(const std::vector<Host>& hosts, LabelTable labels = {},
     return snapshot;
 }
 
-// Every test gets its own preferences: labels and favourites are read at construction and
-// written after each change.
+// Every test gets its own preferences: labels and favourites are read when a controller is
+// made and written after each change.
 class HostListTest : public ::testing::Test {
 protected:
-    HostListTest() { PersistedStore::setDefaults(store); }
-    ~HostListTest() override { PersistedStore::setDefaults(nullptr); }
-
     ScanController& controller() {
         if (!m_controller) {
             m_controller = makeController();
         }
         return *m_controller;
     }
-    std::unique_ptr<ScanController> makeController() {
+    // On the test's store unless given another.
+    std::unique_ptr<ScanController>
+    makeController(std::shared_ptr<PreferencesStore> preferences = nullptr) {
         ScanController::Operations operations;
         operations.scan = scan.operation();
         HostOperations hostOperations;
         hostOperations.defaultSubnet = [this] { return defaultSubnet; };
-        return std::make_unique<ScanController>(operations, hostOperations, clock, timers);
+        auto made = std::make_unique<ScanController>(operations, hostOperations, clock, timers);
+        made->usePreferences(preferences ? std::move(preferences) : store);
+        return made;
     }
     // Shows `hosts` as a reopened scan: the quickest way to a given list.
     ScanController& showing(const std::vector<Host>& hosts) {
@@ -325,7 +326,6 @@ TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {
     const auto file = write("preferences.json", "");
     auto preferences = std::make_shared<JsonPreferencesStore>(file);
     preferences->setBoolean("quarrymap.sidebar", false);
-    PersistedStore::setDefaults(preferences);
     const auto inode = [&file] {
         struct stat info {};
         ::stat(file.c_str(), &info);
@@ -337,7 +337,8 @@ TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {
     const auto document = documentOf(
         {printer, hostAt("10.0.0.6")},
         {{"aa:bb:cc:dd:ee:ff", "Printer"}, {"10.0.0.6", std::string(17 * 1024 * 1024, 'x')}});
-    auto& c = controller();
+    const auto onFile = makeController(preferences);
+    auto& c = *onFile;
     EXPECT_EQ(c.applySnapshot(document), 1) << "the 17 MiB label is counted, not taken";
     EXPECT_EQ(c.labels().table(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "Printer"}}));
     EXPECT_LT(fs::file_size(file), 4096u);

@@ -58,10 +58,6 @@ void PrintTo(const LayoutCase& c, std::ostream* out) {
 
 class LayoutScene : public WindowTest, public ::testing::WithParamInterface<LayoutCase> {
 public:
-    // Favourites and labels go to the test's own store.
-    LayoutScene() { PersistedStore::setDefaults(store); }
-    ~LayoutScene() override { PersistedStore::setDefaults(nullptr); }
-
     void sizeWindow(WindowSize size) {
         window().show();
         processEvents();

@@ -73,14 +73,5 @@ TEST(PersistedStoreRanges, TextThatCannotBeEncodedWritesNothing) {
     EXPECT_EQ(PersistedStore::loadRanges(store)[0].name, "old");
 }
 
-TEST(PersistedStoreDefaults, CanBeReplaced) {
-    auto store = std::make_shared<MemoryPreferencesStore>();
-    PersistedStore::setDefaults(store);
-    PersistedStore::saveLabels({{"10.0.0.1", "router"}});
-    EXPECT_TRUE(store->contains(PersistedStore::labelsKey));
-    EXPECT_EQ(PersistedStore::loadLabels().at("10.0.0.1"), "router");
-    PersistedStore::setDefaults(nullptr);
-}
-
 } // namespace
 } // namespace quarry

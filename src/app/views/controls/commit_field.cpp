@@ -129,7 +129,7 @@ void CommitField::commit() {
 }
 
 void CommitField::submit() {
-    const QString typed = edited() ? text() : m_value;
+    const QString typed = enteredText();
     setCursorPosition(0);
     emit committed(typed);
     emit submitted(typed);

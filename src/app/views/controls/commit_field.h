@@ -21,6 +21,8 @@ public:
                          bool monospaced = false, QWidget* parent = nullptr);
 
     QString value() const { return m_value; }
+    // What the field stands for: value() until the user changes the text, then the text.
+    QString enteredText() const { return edited() ? text() : m_value; }
     // An equal value changes nothing; a new one shows at once unless the field has focus.
     void setValue(const QString& value);
     // Shows `value` from its start even over a text the user changed: for owners that load

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
-#include "app/model/host_labels.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
@@ -18,6 +17,7 @@
 #include "app/views/inspector/fading_badge.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
+#include "app/views/inspector/label_field_validator.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 
@@ -57,7 +57,8 @@ InspectorLabelEditor::InspectorLabelEditor(AppModel& model, std::shared_ptr<Time
                                            QWidget* parent)
     : QWidget(parent), m_model(model), m_timers(std::move(timers)),
       m_badge(new FadingBadge("checkmark.circle.fill", toQColor(Theme::alive))),
-      m_field(new CommitField), m_footnote(new LineLimitedLabel({}, 0)) {
+      m_field(new CommitField), m_bound(new LabelFieldValidator(m_field)),
+      m_footnote(new LineLimitedLabel({}, 0)) {
     auto* layout = InspectorWidgets::column(this, 6);
 
     m_badge->setObjectName(QStringLiteral("savedBadge"));
@@ -73,8 +74,10 @@ InspectorLabelEditor::InspectorLabelEditor(AppModel& model, std::shared_ptr<Time
     m_field->setFont(uiFont(12));
     m_field->setTextMargins(kFieldHorizontalMargin, kFieldVerticalMargin, kFieldHorizontalMargin,
                             kFieldVerticalMargin);
-    // No more than a saved scan may bring back, so that a name given here survives a reopen.
-    m_field->setMaxLength(static_cast<int>(HostLabels::maxLabelCharacters));
+    // No more than a saved scan may bring back, so that a name given here survives a reopen,
+    // counted as labels are: a line edit's own maximum counts UTF-16 units, cuts between the
+    // halves of a character and would show a longer stored name cut.
+    m_field->setValidator(m_bound);
     m_field->installEventFilter(this);
     connect(m_field, &CommitField::submitted, this, &InspectorLabelEditor::submit);
     layout->addWidget(m_field);
@@ -118,18 +121,25 @@ void InspectorLabelEditor::syncLabel() {
     const QString label = inspected ? QString::fromStdString(HostPresenter::storedLabel(
                                           *inspected, m_model.scan().labels().table()))
                                     : QString();
+    m_bound->load(label);
     m_field->reload(label);
 }
 
 void InspectorLabelEditor::commitLabel(const Host& host) {
-    const QString text = trimmed(m_field->text());
-    // The field holds the whole label, not the part a view shows.
-    const QString current =
-        QString::fromStdString(HostPresenter::storedLabel(host, m_model.scan().labels().table()));
-    if (text == current) {
+    const QString text = trimmed(m_field->enteredText());
+    const auto stored = [this, &host] {
+        return QString::fromStdString(
+            HostPresenter::storedLabel(host, m_model.scan().labels().table()));
+    };
+    if (text == stored()) {
         return;
     }
     m_model.setLabel(text.toStdString(), host);
+    // A stored name over the bound that the user changed is kept up to the bound: the field
+    // shows what was kept once the edit is over.
+    if (stored() != text) {
+        QMetaObject::invokeMethod(this, &InspectorLabelEditor::syncLabel, Qt::QueuedConnection);
+    }
     setSavedFlash(true);
     const int key = m_nextBadgeTimer++;
     m_badgeTimers[key] = m_timers->singleShot(kBadgeDuration, [this, key] {

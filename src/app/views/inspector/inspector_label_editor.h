@@ -14,6 +14,7 @@ namespace quarry {
 class AppModel;
 class CommitField;
 class FadingBadge;
+class LabelFieldValidator;
 class LineLimitedLabel;
 class SectionHeader;
 class TimerFactory;
@@ -39,7 +40,8 @@ public:
     void setHost(const Host& host);
     // Loads the inspected device's stored name into the field, unless the field has the focus.
     void syncLabel();
-    // Stores the field's text, trimmed, as the name of `host`, unless it equals its name.
+    // Stores the field's text, trimmed, as the name of `host`, unless it equals its name. A
+    // stored name the field shows whole stands for itself until the user changes it.
     void commitLabel(const Host& host);
     // Gives the field the keyboard focus.
     void focusField();
@@ -64,6 +66,7 @@ private:
     FadingBadge* m_badge;
     QVariantAnimation m_badgeFade;
     CommitField* m_field;
+    LabelFieldValidator* m_bound;
     LineLimitedLabel* m_footnote;
 
     std::optional<Host> m_host;

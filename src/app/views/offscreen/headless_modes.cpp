@@ -10,7 +10,6 @@
 #include "app/views/offscreen/offscreen_snapshot.h"
 #include "core/io/text_sink.h"
 #include "core/model/memory_preferences_store.h"
-#include "core/model/persisted_store.h"
 
 #include <QApplication>
 
@@ -49,14 +48,13 @@ std::shared_ptr<PreferencesStore> isolatePreferences() {
 
 } // namespace
 
-// The defaults in memory for every reader of preferences in this process: the model, the
-// labels and favourites, the language.
+// The defaults in memory for every reader of preferences in this process: the model (with its
+// labels and favourites) and the language.
 void useDefaultPreferencesOnly() {
     auto& store = isolatedStore();
     if (!store) {
         store = std::make_shared<MemoryPreferencesStore>();
         PreferencesStore::setStandard(store);
-        PersistedStore::setDefaults(store);
     }
 }
 

@@ -20,11 +20,7 @@ namespace quarry::testing {
 // test lists them.
 class ChromeTest : public AppModelTest {
 protected:
-    ChromeTest() { PersistedStore::setDefaults(store); }
-    ~ChromeTest() override {
-        resetModel();
-        PersistedStore::setDefaults(nullptr);
-    }
+    ~ChromeTest() override { resetModel(); }
 
     InterfaceSource interfaceSource() {
         return [this] { return interfaces; };

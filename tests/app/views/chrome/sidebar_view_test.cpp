@@ -66,9 +66,9 @@ TEST_F(SidebarTest, NetworkRowsNameTheirInterfacesAndFollowTheRange) {
 
 TEST_F(SidebarTest, FavouriteRowsShowNameOrRange) {
     // An empty stored name can only come from the preferences: renaming trims it away.
-    PersistedStore::saveRanges({SavedRange{"10.0.0.0/24", std::nullopt},
-                                SavedRange{"10.1.0.0/24", std::string("Office")},
-                                SavedRange{"10.2.0.0/24", std::string("")}});
+    PersistedStore::saveRanges(*store, {SavedRange{"10.0.0.0/24", std::nullopt},
+                                        SavedRange{"10.1.0.0/24", std::string("Office")},
+                                        SavedRange{"10.2.0.0/24", std::string("")}});
     struct Row {
         QString title;
         std::optional<QString> subtitle;

@@ -51,16 +51,12 @@ void InstantBonjour::announce(std::vector<Service> services) {
     }
 }
 
-InspectorTest::InspectorTest() {
-    // Labels and favourites of this test only.
-    PersistedStore::setDefaults(store);
-}
+InspectorTest::InspectorTest() = default;
 
 InspectorTest::~InspectorTest() {
     // The pane goes before the model it reads.
     m_window.reset();
     resetModel();
-    PersistedStore::setDefaults(nullptr);
 }
 
 void InspectorTest::settle() {

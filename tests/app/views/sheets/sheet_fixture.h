@@ -43,12 +43,7 @@ public:
 // whose fetches never answer; labels and favourites in a store of the test's own.
 class SheetTest : public AppModelTest {
 protected:
-    // Labels and favourites go to a store of the test's own, never the user's file.
-    SheetTest() { PersistedStore::setDefaults(std::make_shared<MemoryPreferencesStore>()); }
-    ~SheetTest() override {
-        resetModel();
-        PersistedStore::setDefaults(nullptr);
-    }
+    ~SheetTest() override { resetModel(); }
 
     // Widgets' posted events, zero-length timers and the refreshes waiting for the next frame
     // too.

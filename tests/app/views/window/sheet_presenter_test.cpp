@@ -156,10 +156,8 @@ TEST_F(SheetPresenterTest, PreferenceFailuresReachTheWindowInItsLanguage) {
             ASSERT_TRUE(box);
             EXPECT_EQ(box->text(), english ? "Labels not added" : "Étiquettes non reprises");
             saveViewSnapshot(*box, "labels_not_added_" + suffix);
-            Host labelled;
-            labelled.ip = "10.0.0.3";
-            scene.model.scan().labels().set(std::nullopt, labelled); // the next test's labels
         }
+        std::filesystem::remove(file); // the labels taken went there
     }
 }
 
