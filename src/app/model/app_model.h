@@ -246,6 +246,9 @@ public:
     // Stops a saved scan or a target list still being read, which would undo what the user has
     // just done to the range, and says so in the status line.
     void cancelPendingReads();
+    // No file reader has a worker left: every read has ended and freed what it found, apart
+    // from a latest outcome that waits to land.
+    bool fileReadersIdle() const;
     // Nothing without hosts. The file is replaced in one step or left whole.
     void saveSnapshotPanel();
     void compareSnapshotPanel();
