@@ -413,6 +413,15 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     EXPECT_EQ(controller().rangeInput(), "192.168.7.0/24");
     EXPECT_FALSE(controller().snapshotURL());
 
+    // A range being typed: the field would show the typed text under the document's range.
+    model().open(document);
+    model().editRange();
+    EXPECT_FALSE(model().openingFile());
+    EXPECT_EQ(model().statusMessage(), cancelled);
+    letItLand();
+    EXPECT_EQ(controller().rangeInput(), "192.168.7.0/24");
+    EXPECT_FALSE(controller().snapshotURL());
+
     model().open(document);
     model().importTargets(list);
     EXPECT_FALSE(model().openingFile());
@@ -464,6 +473,13 @@ TEST_F(AppModelDocumentsTest, ATargetListIsReadWhileTheWindowGoesOn) {
     controller().setImportedTargets(std::nullopt);
     model().importTargets(list);
     model().setRange("192.168.7.0/24");
+    EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
+    waitForReaders();
+    waitForOpen();
+    EXPECT_FALSE(controller().importedTargets());
+
+    model().importTargets(list);
+    model().editRange();
     EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
     waitForReaders();
     waitForOpen();
