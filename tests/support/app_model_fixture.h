@@ -19,9 +19,33 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quarry::testing {
+
+// Counts the events the main thread delivers while it lives.
+class DeliveredEvents : public QObject {
+public:
+    DeliveredEvents() { QCoreApplication::instance()->installEventFilter(this); }
+    ~DeliveredEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    // Delivers what is posted to the main thread; the number of events that took.
+    int sendPosted() {
+        m_count = 0;
+        QCoreApplication::sendPostedEvents();
+        return m_count;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 // An application model with services off, on an in-memory store, over a controller whose
 // runs the test scripts, with a fake desktop and timers that move only when told. A fixture built
@@ -29,10 +53,15 @@ namespace quarry::testing {
 // first asked for.
 class AppModelTest : public ::testing::Test {
 protected:
-    // Runs what the controller has posted to itself.
+    // Runs what the controller (and any widget) has posted to itself, and what that posts in
+    // turn, until a turn finds nothing posted.
     static void settle() {
-        for (int i = 0; i < 20; ++i) {
-            QCoreApplication::sendPostedEvents();
+        DeliveredEvents delivered;
+        for (int turn = 0; delivered.sendPosted() > 0; ++turn) {
+            if (turn == kMaxSettleTurns) {
+                ADD_FAILURE() << "events are still posted after " << turn << " turns";
+                return;
+            }
         }
     }
 
@@ -96,6 +125,15 @@ protected:
         }
         settle();
     }
+    // Waits, without running the event loop, until the file readers' workers have ended: a
+    // stopped read is gone for good, and the outcome of one that finished waits in the queue.
+    void waitForReaders() {
+        QDeadlineTimer deadline(std::chrono::seconds(30));
+        while (!model().fileReadersIdle() && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(model().fileReadersIdle());
+    }
     void openAndWait(const std::filesystem::path& file) {
         model().open(file);
         waitForOpen();
@@ -136,6 +174,9 @@ protected:
     std::vector<std::vector<std::string>> wakeCalls;
 
 private:
+    // A turn after turn of posting that never ends is a fault of its own.
+    static constexpr int kMaxSettleTurns = 10'000;
+
     std::unique_ptr<AppModel> m_model;
 };
 

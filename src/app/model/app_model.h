@@ -212,6 +212,10 @@ public:
     // Both ignored while a scan runs; they drop an imported target list.
     void useInterface(const NetworkInterfaceInfo& interface);
     void setRange(std::string_view range);
+    // The user changes the text of the range field (each keystroke): a saved scan or a target
+    // list still being read would replace that range when it lands, so the read stops, as it
+    // does when the range is handed over.
+    void editRange();
     void selectAll();
     void copySelectedIPs();
     // `what` names what is copied, already in the current language.
@@ -246,6 +250,9 @@ public:
     // Stops a saved scan or a target list still being read, which would undo what the user has
     // just done to the range, and says so in the status line.
     void cancelPendingReads();
+    // No file reader has a worker left: every read has ended and freed what it found, apart
+    // from a latest outcome that waits to land.
+    bool fileReadersIdle() const;
     // Nothing without hosts. The file is replaced in one step or left whole.
     void saveSnapshotPanel();
     void compareSnapshotPanel();

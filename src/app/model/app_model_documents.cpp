@@ -124,6 +124,10 @@ void AppModel::cancelPendingReads() {
     cancelPendingImport();
 }
 
+bool AppModel::fileReadersIdle() const {
+    return m_documentReader->idle() && m_targetReader->idle();
+}
+
 void AppModel::cancelPendingOpen() {
     if (const auto file = openingFile()) {
         const std::string name = fileName(*file);

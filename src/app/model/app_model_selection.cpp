@@ -39,6 +39,10 @@ void AppModel::setRange(std::string_view range) {
     m_scan->setLastError(std::nullopt);
 }
 
+void AppModel::editRange() {
+    cancelPendingReads();
+}
+
 void AppModel::selectAll() {
     std::set<Uuid> visible;
     for (const auto& host : m_scan->filteredHosts()) {

@@ -1,57 +1,103 @@
 #include "app/model/latest_file_read.h"
 
-#include <algorithm>
+#include "app/platform/freed_memory.h"
+
+#include <utility>
 
 namespace quarry {
 
 LatestFileRead::LatestFileRead(QObject* parent) : QObject(parent) {}
 
 LatestFileRead::~LatestFileRead() {
-    stopWorkers();
-    // The workers' threads join here, before QObject drops the landings they posted.
-    m_workers.clear();
+    // The workers join here, before QObject drops the landings they posted.
+    m_worker.request_stop();
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
 }
 
 void LatestFileRead::start(std::filesystem::path file, Work work) {
-    stopWorkers();
-    joinFinishedWorkers();
-    const std::uint64_t generation = ++m_generation;
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([this, generation, work = std::move(work), finished](std::stop_token stop) {
-        Landing landing = work(stop);
-        if (!stop.stop_requested()) {
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, landing = std::move(landing)] { land(generation, landing); },
-                Qt::QueuedConnection);
-        }
-        // A dropped outcome is freed here, on the worker, not on the window's thread.
-        landing = nullptr;
-        finished->store(true);
-    });
-    m_workers.push_back({std::move(finished), std::move(thread)});
+    ++m_generation;
+    supersede(std::move(work));
     setFile(std::move(file));
 }
 
 void LatestFileRead::cancel() {
     ++m_generation;
-    stopWorkers();
+    if (m_read) {
+        supersede(nullptr);
+    }
     setFile(std::nullopt);
 }
 
-void LatestFileRead::stopWorkers() {
-    for (auto& worker : m_workers) {
-        worker.thread.request_stop();
+bool LatestFileRead::idle() const {
+    return !m_read || m_read->ended.load();
+}
+
+void LatestFileRead::supersede(Work work) {
+    m_worker.request_stop();
+    auto read = std::make_shared<Read>();
+    m_worker = std::jthread([this, generation = m_generation, work = std::move(work), read,
+                             previous = std::move(m_worker),
+                             overtaken = std::move(m_read)](std::stop_token stop) mutable {
+        // The overtaken read ends and gives its memory back before this one takes any.
+        endOvertaken(std::move(previous), overtaken);
+        if (work && !stop.stop_requested()) {
+            keep(*read, work(stop), stop, generation);
+        }
+        read->ended.store(true);
+    });
+    m_read = std::move(read);
+}
+
+void LatestFileRead::endOvertaken(std::jthread worker, const std::shared_ptr<Read>& overtaken) {
+    if (worker.joinable()) {
+        worker.join();
+    }
+    if (!overtaken) {
+        return;
+    }
+    // What it found and did not land is freed here, on a worker, not on the window's thread.
+    Landing dropped = take(*overtaken);
+    if (dropped) {
+        dropped = nullptr;
+        FreedMemory::giveBack();
     }
 }
 
-void LatestFileRead::land(std::uint64_t generation, const Landing& landing) {
-    joinFinishedWorkers();
+void LatestFileRead::keep(Read& read, Landing landing, const std::stop_token& stop,
+                          std::uint64_t generation) {
+    if (stop.stop_requested()) {
+        landing = nullptr;
+        FreedMemory::giveBack();
+        return;
+    }
+    {
+        const std::lock_guard lock(read.mutex);
+        read.landing = std::move(landing);
+    }
+    QMetaObject::invokeMethod(
+        this, [this, generation] { land(generation); }, Qt::QueuedConnection);
+}
+
+void LatestFileRead::land(std::uint64_t generation) {
     if (generation != m_generation || !m_file) {
+        return;
+    }
+    Landing landing = take(*m_read);
+    if (!landing) {
         return;
     }
     setFile(std::nullopt);
     landing();
+    landing = nullptr;
+    // What the landing replaced, a list of a million hosts maybe, was freed on this thread.
+    FreedMemory::giveBack();
+}
+
+LatestFileRead::Landing LatestFileRead::take(Read& read) {
+    const std::lock_guard lock(read.mutex);
+    return std::exchange(read.landing, nullptr);
 }
 
 void LatestFileRead::setFile(std::optional<std::filesystem::path> file) {
@@ -60,10 +106,6 @@ void LatestFileRead::setFile(std::optional<std::filesystem::path> file) {
     }
     m_file = std::move(file);
     emit fileChanged();
-}
-
-void LatestFileRead::joinFinishedWorkers() {
-    std::erase_if(m_workers, [](const Worker& worker) { return worker.finished->load(); });
 }
 
 } // namespace quarry

@@ -8,6 +8,7 @@
 #include "support/app_model_fixture.h"
 #include "support/locale_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -267,7 +268,6 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
     writeDocument(small, 3);
     writeDocument(large, 20'000);
     write(broken, "{\"hello\": 1}");
-    const auto settleWorkers = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
 
     struct Case {
         const char* name;
@@ -287,10 +287,10 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
         const auto watch =
             QObject::connect(&controller(), &ScanController::hostsReset, [&] { ++resets; });
         model().open(tc.first);
-        settleWorkers(); // the first outcome is posted and waits in the queue
+        waitForReaders(); // the first outcome is posted and waits in the queue
         model().open(tc.second);
         waitForOpen();
-        settleWorkers();
+        waitForReaders();
         QCoreApplication::processEvents();
         settle();
         QObject::disconnect(watch);
@@ -307,7 +307,7 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
     EXPECT_FALSE(model().openingFile());
     feed({HostEvent{aliveHost("10.0.0.1")}, ProgressEvent{2, 2}, DoneEvent{}});
     endRun();
-    settleWorkers();
+    waitForReaders();
     QCoreApplication::processEvents();
     settle();
     ASSERT_EQ(controller().hosts().size(), 1u);
@@ -315,16 +315,19 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
     EXPECT_FALSE(controller().snapshotURL());
 }
 
-// The model may go while a document is still being read: the reader waits for its worker, and
-// what the worker posted is never run.
+// The model may go while a document is still being read, or once its outcome waits to land:
+// the reader waits for its worker, and what the worker posted is never run.
 TEST_F(AppModelDocumentsTest, AModelMayGoWhileADocumentIsRead) {
     const auto large = folder / "large.quarrydoc";
     writeDocument(large, 20'000);
-    for (const int waitMs : {0, 50, 150}) {
+    for (const bool outcomeWaiting : {false, true}) {
         AppModel reading(std::make_shared<MemoryPreferencesStore>(), false,
                          AppModel::headlessParts());
         reading.open(large);
-        std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+        QDeadlineTimer deadline(std::chrono::seconds(30));
+        while (outcomeWaiting && !reading.fileReadersIdle() && !deadline.hasExpired()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     QCoreApplication::processEvents();
     settle();
@@ -395,15 +398,24 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     const auto list = folder / "list.txt";
     write(list, "10.9.0.1\n10.9.0.2\n");
     const std::string cancelled = "Opening “office.quarrydoc” cancelled";
-    // Time for a read to land, were it still wanted.
+    // A read still wanted would land now.
     const auto letItLand = [this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waitForReaders();
         QCoreApplication::processEvents();
         waitForOpen();
     };
 
     model().open(document);
     model().setRange("192.168.7.0/24");
+    EXPECT_FALSE(model().openingFile());
+    EXPECT_EQ(model().statusMessage(), cancelled);
+    letItLand();
+    EXPECT_EQ(controller().rangeInput(), "192.168.7.0/24");
+    EXPECT_FALSE(controller().snapshotURL());
+
+    // A range being typed: the field would show the typed text under the document's range.
+    model().open(document);
+    model().editRange();
     EXPECT_FALSE(model().openingFile());
     EXPECT_EQ(model().statusMessage(), cancelled);
     letItLand();
@@ -430,6 +442,8 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     letItLand();
     EXPECT_EQ(controller().hosts().size(), listed) << "the port scan's hosts stay";
     EXPECT_FALSE(controller().snapshotURL());
+    controller().stop(); // a range is refused while the port scan runs
+    settle();
 
     LanguageGuard french(AppLanguage::fr);
     model().open(document);
@@ -460,7 +474,14 @@ TEST_F(AppModelDocumentsTest, ATargetListIsReadWhileTheWindowGoesOn) {
     model().importTargets(list);
     model().setRange("192.168.7.0/24");
     EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    waitForReaders();
+    waitForOpen();
+    EXPECT_FALSE(controller().importedTargets());
+
+    model().importTargets(list);
+    model().editRange();
+    EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
+    waitForReaders();
     waitForOpen();
     EXPECT_FALSE(controller().importedTargets());
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,9 +21,11 @@ using Landing = LatestFileRead::Landing;
 // reader goes are asked to stop, so a read that honours its token ends at once however large
 // its file, and what it found never lands.
 TEST(LatestFileRead, OnlyTheLatestReadLandsAndEveryOtherIsStopped) {
+    std::atomic<int> started = 0;
     std::atomic<int> stopped = 0;
     // Runs until told to stop, as the decoding of a huge file would.
-    const auto endless = [&stopped](std::stop_token stop) -> Landing {
+    const auto endless = [&started, &stopped](std::stop_token stop) -> Landing {
+        ++started;
         while (!stop.stop_requested()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -39,6 +43,7 @@ TEST(LatestFileRead, OnlyTheLatestReadLandsAndEveryOtherIsStopped) {
     {
         LatestFileRead reader;
         reader.start("a.quarrydoc", endless);
+        waitFor([&] { return started == 1; });
         reader.start("b.quarrydoc", [&landed](std::stop_token) -> Landing {
             return [&landed] { landed.push_back("b"); };
         });
@@ -48,16 +53,93 @@ TEST(LatestFileRead, OnlyTheLatestReadLandsAndEveryOtherIsStopped) {
         EXPECT_EQ(stopped, 1);
 
         reader.start("c.quarrydoc", endless);
+        waitFor([&] { return started == 2; });
         reader.cancel();
         EXPECT_FALSE(reader.file());
         waitFor([&] { return stopped == 2; });
         EXPECT_EQ(stopped, 2);
 
         reader.start("d.quarrydoc", endless);
+        waitFor([&] { return started == 3; });
     }
     EXPECT_EQ(stopped, 3) << "the reader's end stops and joins its worker";
     QCoreApplication::processEvents();
     EXPECT_EQ(landed.size(), 1u);
+}
+
+// Memory that reads take, counted while it is held.
+class Buffers {
+public:
+    std::shared_ptr<int> take() {
+        ++m_live;
+        return {new int(0), [this](int* buffer) {
+                    delete buffer;
+                    --m_live;
+                }};
+    }
+    int live() const { return m_live; }
+
+private:
+    std::atomic<int> m_live = 0;
+};
+
+// One read holds memory at a time: a read that a newer one overtakes, while it reads or once its
+// outcome waits to land, and before or after a cancel, has ended and freed what it found before
+// the newer read's work begins. Nothing is timed: the events of the two reads are ordered.
+TEST(LatestFileRead, AnOvertakenReadFreesWhatItFoundBeforeTheNextOneBegins) {
+    struct Case {
+        const char* name;
+        bool outcomeWaiting;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"overtaken while reading", false, false},
+        {"overtaken with its outcome waiting to land", true, false},
+        {"cancelled while reading", false, true},
+        {"cancelled with its outcome waiting to land", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Buffers buffers;
+        std::latch holding(1);
+        std::atomic<int> liveAtSecondStart = -1;
+        std::vector<std::string> landed;
+        LatestFileRead reader;
+        reader.start("first.quarrydoc", [&](std::stop_token stop) -> Landing {
+            auto buffer = buffers.take();
+            holding.count_down();
+            // A decoder looks at its token now and then, not at once.
+            while (!c.outcomeWaiting && !stop.stop_requested()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return [buffer, &landed] { landed.push_back("first"); };
+        });
+        holding.wait();
+        QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (c.outcomeWaiting && !reader.idle() && !deadline.hasExpired()) {
+            std::this_thread::yield();
+        }
+        if (c.cancelled) {
+            reader.cancel();
+        }
+        reader.start("second.quarrydoc", [&](std::stop_token) -> Landing {
+            liveAtSecondStart = buffers.live();
+            auto buffer = buffers.take();
+            return [buffer, &landed] { landed.push_back("second"); };
+        });
+        // The second read begins without the window's thread: nothing of the first may wait
+        // on the event queue to be freed.
+        deadline = QDeadlineTimer(std::chrono::seconds(10));
+        while (liveAtSecondStart < 0 && !deadline.hasExpired()) {
+            std::this_thread::yield();
+        }
+        while (reader.file() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        EXPECT_EQ(liveAtSecondStart, 0) << "the first read still held its memory";
+        EXPECT_EQ(landed, std::vector<std::string>{"second"});
+        EXPECT_EQ(buffers.live(), 0) << "a landed outcome is freed once it has landed";
+    }
 }
 
 } // namespace

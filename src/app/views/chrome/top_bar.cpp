@@ -105,6 +105,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(m_rangeField, &CommitField::committed, this,
             [this](const QString& text) { m_model.setRange(text.toStdString()); });
     connect(m_rangeField, &CommitField::submitted, this, &TopBar::submitRange);
+    connect(m_rangeField, &QLineEdit::textEdited, this, [this] { m_model.editRange(); });
     connect(m_importedChip, &ImportedTargetsChip::cleared, this,
             [this] { m_model.scan().setImportedTargets(std::nullopt); });
 

@@ -17,6 +17,8 @@
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/theme_color.h"
+#include "core/model/ipv4.h"
+#include "core/report/snapshot_io.h"
 #include "support/layout_check.h"
 #include "support/view_snapshot.h"
 
@@ -202,6 +204,39 @@ TEST_F(TopBarTest, AMegabyteRangeShowsItsStartAndStaysWhole) {
     field->clearFocus();
     // Compared whole, reported by size: a megabyte does not belong in a failure message.
     EXPECT_TRUE(controller().rangeInput() == range) << controller().rangeInput().size();
+}
+
+// A range typed while a saved scan is read wins: the read stops and says so, where the document
+// would have landed with its own range under the typed text.
+TEST_F(TopBarTest, TypingARangeStopsTheSavedScanBeingRead) {
+    const auto file = std::filesystem::path(m_folder.path().toStdString()) / "office.quarrydoc";
+    ScanSnapshot document;
+    document.rangeInput = "10.0.0.0/16";
+    for (int i = 0; i < 2'000; ++i) {
+        Host host;
+        host.ip = IPv4::string(0x0A000000u + static_cast<std::uint32_t>(i));
+        document.hosts.push_back(std::move(host));
+    }
+    std::ofstream(file, std::ios::binary) << *SnapshotIO::encode(document);
+    controller().setRangeInput("192.168.1.0/24");
+    bar().show();
+    QApplication::setActiveWindow(&bar());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar()));
+    CommitField* field = bar().rangeField();
+    field->setFocus();
+
+    model().open(file);
+    QTest::keyClick(field, Qt::Key_End);
+    EXPECT_TRUE(model().openingFile()) << "moving the cursor edits nothing";
+    QTest::keyClicks(field, QStringLiteral(", 10.1.0.1"));
+    EXPECT_FALSE(model().openingFile());
+    EXPECT_EQ(model().statusMessage(), "Opening “office.quarrydoc” cancelled");
+    waitForReaders();
+    QApplication::processEvents();
+    settle();
+    EXPECT_FALSE(controller().snapshotURL());
+    EXPECT_EQ(controller().rangeInput(), "192.168.1.0/24");
+    EXPECT_EQ(field->text(), "192.168.1.0/24, 10.1.0.1");
 }
 
 TEST_F(TopBarTest, StarFollowsWhetherTheRangeIsAFavourite) {

@@ -1,0 +1,133 @@
+// Saved scans opened one after the other, as a user who picks a file, then another before the
+// first has loaded: the application model alone, without a window or a network.
+//
+//   document_reopen_bench --write FILE [HOSTS]   writes a document of HOSTS hosts (1,000,000)
+//   document_reopen_bench FILE... [--gap MS]     opens each file GAP ms after the one before
+//                                                (1000), then waits until the last has landed
+//
+// Prints the resident memory once the last document is shown and the peak of the whole run
+// (VmRSS and VmHWM); run it under /usr/bin/time -v for the same peak from outside. Opening
+// three copies of one file should peak near what opening one does, and end at the same size.
+#include "app/bonjour/mdns_discovery.h"
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "core/model/ipv4.h"
+#include "core/model/memory_preferences_store.h"
+#include "core/model/persisted_store.h"
+#include "core/report/snapshot_io.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// About 250 bytes a host once saved: a million fit under the largest document read.
+quarry::Host record(std::uint32_t i) {
+    const unsigned scrambled = (i * 2654435761u) >> 8;
+    quarry::Host host;
+    host.ip = quarry::IPv4::string(0x0A000000u + i);
+    host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
+    host.mac = "02:00:" + std::to_string(10 + i % 89) +
+               ":00:" + std::to_string(10 + (scrambled % 89)) + ":01";
+    host.ttl = 64;
+    if (i % 7 == 0) {
+        host.openPorts = {22, 80};
+    }
+    return host;
+}
+
+int writeDocument(const char* file, std::uint32_t count) {
+    quarry::ScanSnapshot snapshot;
+    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::seconds(1'790'000'000));
+    snapshot.rangeInput = "10.0.0.0/12";
+    snapshot.hosts.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        snapshot.hosts.push_back(record(i));
+    }
+    const auto bytes = quarry::SnapshotIO::encode(snapshot);
+    if (!bytes) {
+        std::fprintf(stderr, "could not encode: %s\n", bytes.error().description.c_str());
+        return 1;
+    }
+    std::ofstream(file, std::ios::binary) << *bytes;
+    return 0;
+}
+
+// A line of /proc/self/status in MiB, such as VmRSS or VmHWM.
+double statusMiB(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0) {
+            return std::stod(line.substr(key.size() + 1)) / 1024.0;
+        }
+    }
+    return 0;
+}
+
+void pause(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 3 && std::string(argv[1]) == "--write") {
+        return writeDocument(argv[2], argc >= 4 ? std::stoul(argv[3]) : 1'000'000u);
+    }
+    QCoreApplication application(argc, argv);
+    std::vector<std::filesystem::path> files;
+    int gapMs = 1000;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--gap" && i + 1 < argc) {
+            gapMs = std::stoi(argv[++i]);
+        } else {
+            files.emplace_back(argv[i]);
+        }
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: document_reopen_bench FILE... [--gap MS]\n"
+                             "       document_reopen_bench --write FILE [HOSTS]\n");
+        return 1;
+    }
+
+    auto store = std::make_shared<quarry::MemoryPreferencesStore>();
+    quarry::PersistedStore::setDefaults(store);
+    quarry::AppModel model(store, false, quarry::AppModel::headlessParts());
+    std::printf("start: %.0f MiB\n", statusMiB("VmRSS"));
+    auto lastOpen = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (i > 0) {
+            pause(gapMs);
+        }
+        lastOpen = std::chrono::steady_clock::now();
+        model.open(files[i]);
+        std::printf("open %zu over %zu hosts shown: %.0f MiB now, %.0f MiB peak\n", i + 1,
+                    model.scan().hosts().size(), statusMiB("VmRSS"), statusMiB("VmHWM"));
+    }
+    while (model.openingFile()) {
+        pause(10);
+    }
+    const std::chrono::duration<double> loading = std::chrono::steady_clock::now() - lastOpen;
+    while (!model.fileReadersIdle()) {
+        pause(10);
+    }
+    pause(100);
+    if (model.alert()) {
+        std::printf("alert: %s\n", model.alert()->message.c_str());
+    }
+    std::printf("shown: %zu hosts %.1f s after the last open, %.0f MiB now, %.0f MiB peak\n",
+                model.scan().hosts().size(), loading.count(), statusMiB("VmRSS"),
+                statusMiB("VmHWM"));
+    return 0;
+}
