@@ -13,7 +13,6 @@
 #include "app/model/scan_controller.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
-#include "core/model/persisted_store.h"
 #include "core/report/snapshot_io.h"
 
 #include <QCoreApplication>
@@ -102,7 +101,6 @@ int main(int argc, char** argv) {
     }
 
     auto store = std::make_shared<quarry::MemoryPreferencesStore>();
-    quarry::PersistedStore::setDefaults(store);
     quarry::AppModel model(store, false, quarry::AppModel::headlessParts());
     std::printf("start: %.0f MiB\n", statusMiB("VmRSS"));
     auto lastOpen = std::chrono::steady_clock::now();

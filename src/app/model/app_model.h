@@ -114,8 +114,6 @@ public:
     ~AppModel() override;
 
     // Parts for the headless modes: the ping monitor never sends and the desktop is inert.
-    // Labels and favourites live in PersistedStore's process-wide store: a headless mode
-    // replaces that too before it builds the model.
     static Parts headlessParts();
 
     // A build text read as a whole number: an optional sign, then decimal digits, within 64 bits.
