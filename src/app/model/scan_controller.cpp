@@ -544,7 +544,7 @@ void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
         return;
     }
     m_hosts = std::move(restored.hosts);
-    m_shown.hostsReplaced(std::move(restored.keys));
+    m_shown.hostsReplaced(std::move(restored.keys), std::move(restored.shown));
     m_indexByIP = std::move(restored.indexByIP);
     m_indexById = std::move(restored.indexById);
     afterHostsReplaced(/*indexed=*/true);

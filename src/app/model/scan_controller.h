@@ -251,6 +251,9 @@ public:
     std::vector<Host> filteredHosts() const;
     // The same list as positions into hosts(), for views that copy nothing.
     std::vector<std::size_t> filteredPositions() const;
+    // What that list follows besides the hosts: a saved scan being read makes its list with
+    // them, off the main thread.
+    ShownHostList::Rules shownListRules() const;
     std::size_t filteredCount() const;
     bool hasActiveScopeFilters() const { return m_filter.hasActiveScopeFilters(); }
     // One name per active scope filter, in the current language.
