@@ -112,7 +112,7 @@ void AppModel::open(const std::filesystem::path& file) {
     // later, where it would pass for the user's answer to the document.
     commitRangeEdit();
     cancelPendingImport();
-    m_documentReader->read(file);
+    m_documentReader->read(file, m_scan->shownListRules());
 }
 
 const std::optional<std::filesystem::path>& AppModel::openingFile() const {

@@ -17,6 +17,7 @@ BonjourSync::BonjourSync(ScanController& scan, MDNSDiscovery& mdns, QObject* par
     connect(&m_scan, &ScanController::hostAppended, this, &BonjourSync::hostChanged);
     connect(&m_scan, &ScanController::hostUpdated, this, &BonjourSync::hostChanged);
     connect(&m_scan, &ScanController::hostsReset, this, &BonjourSync::hostsReplaced);
+    connect(&m_scan, &ScanController::eventsFolded, this, &BonjourSync::syncNow);
 }
 
 void BonjourSync::hostChanged(int index) {
@@ -24,7 +25,9 @@ void BonjourSync::hostChanged(int index) {
         return; // its own writes change nothing the browser says
     }
     m_positions.push_back(static_cast<std::size_t>(index));
-    schedule();
+    if (!m_scan.isFoldingEvents()) {
+        schedule(); // a run's hosts are synchronised at the end of the turn that brought them
+    }
 }
 
 void BonjourSync::hostsReplaced() {

@@ -14,7 +14,8 @@ class MDNSDiscovery;
 class ScanController;
 
 // Keeps the hosts' Bonjour fields in step with the browser. A burst of changes leads to one
-// synchronisation, run later on the main thread and never inside the notification, and it looks
+// synchronisation, run later on the main thread and never inside the notification (the hosts a
+// run's events brought, at the end of the controller's turn that folded them in), and it looks
 // only at the hosts the changes concern: those that arrived or changed, and those at addresses
 // whose services changed. A new host list or new device-information models concern every host.
 // A host found alive again has the failed resolutions of services at its address tried again.

@@ -117,14 +117,19 @@ std::vector<Host> restoredHosts(std::vector<Host> hosts) {
     return hosts;
 }
 
-RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts) {
-    RestoredHosts restored{restoredHosts(std::move(hosts)), {}, {}, {}};
+RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts,
+                                    std::optional<ShownHostList::Rules> rules) {
+    RestoredHosts restored{restoredHosts(std::move(hosts)), {}, {}, {}, {}};
     restored.keys.assignAll(restored.hosts);
     restored.indexByIP.reserve(restored.hosts.size());
     restored.indexById.reserve(restored.hosts.size());
     for (std::size_t i = 0; i < restored.hosts.size(); ++i) {
         restored.indexByIP[restored.hosts[i].ip] = static_cast<int>(i);
         restored.indexById[restored.hosts[i].id] = static_cast<int>(i);
+    }
+    if (rules) {
+        restored.shown =
+            ShownHostList::Prepared::of(restored.hosts, restored.keys, std::move(*rules));
     }
     return restored;
 }

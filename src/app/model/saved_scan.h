@@ -3,12 +3,14 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "app/model/host_sort_order.h"
+#include "app/model/shown_host_list.h"
 #include "core/model/host.h"
 #include "core/model/mac_address.h"
 #include "core/model/uuid.h"
@@ -41,14 +43,17 @@ Result<ScanSnapshot, std::string> read(const std::filesystem::path& file,
 std::vector<Host> restoredHosts(std::vector<Host> hosts);
 
 // Restored hosts with their sort keys and their positions by address and by id (the last of
-// a repeated one counts): what a large document costs to show, made off the main thread.
+// a repeated one counts), and, given the shown list's rules, the list they show: what a large
+// document costs to show, made off the main thread.
 struct RestoredHosts {
     std::vector<Host> hosts;
     HostSorter keys;
     std::unordered_map<std::string, int> indexByIP;
     std::unordered_map<Uuid, int> indexById;
+    std::optional<ShownHostList::Prepared> shown;
 };
-RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts);
+RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts,
+                                    std::optional<ShownHostList::Rules> rules = std::nullopt);
 
 // A document of every listed host (dead ones included) in list order, with the labels of those
 // hosts only, under their anchors.

@@ -6,14 +6,15 @@ namespace quarry {
 
 namespace {
 
-SavedScanReader::Outcome readDocument(const std::filesystem::path& file, std::stop_token stop) {
+SavedScanReader::Outcome readDocument(const std::filesystem::path& file, ShownHostList::Rules rules,
+                                      std::stop_token stop) {
     auto snapshot = SavedScan::read(file, stop);
     if (!snapshot || stop.stop_requested()) {
         return unexpected(snapshot ? std::string() : snapshot.error());
     }
     SavedScanReader::Document document;
     // The decoded records become the list's own, with no copy.
-    document.hosts = SavedScan::restoredHostsWithKeys(std::move(snapshot->hosts));
+    document.hosts = SavedScan::restoredHostsWithKeys(std::move(snapshot->hosts), std::move(rules));
     document.snapshot = std::move(snapshot).value();
     document.snapshot.hosts.clear();
     return document;
@@ -24,9 +25,9 @@ SavedScanReader::Outcome readDocument(const std::filesystem::path& file, std::st
 SavedScanReader::SavedScanReader(Done done, QObject* parent)
     : LatestFileRead(parent), m_done(std::move(done)) {}
 
-void SavedScanReader::read(std::filesystem::path file) {
-    start(file, [this, file](std::stop_token stop) -> Landing {
-        auto outcome = std::make_shared<Outcome>(readDocument(file, stop));
+void SavedScanReader::read(std::filesystem::path file, ShownHostList::Rules rules) {
+    start(file, [this, file, rules = std::move(rules)](std::stop_token stop) -> Landing {
+        auto outcome = std::make_shared<Outcome>(readDocument(file, rules, stop));
         return [this, file, outcome] { m_done(file, std::move(*outcome)); };
     });
 }

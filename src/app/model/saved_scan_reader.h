@@ -29,7 +29,9 @@ public:
 
     explicit SavedScanReader(Done done, QObject* parent = nullptr);
 
-    void read(std::filesystem::path file);
+    // Made off the main thread too: the list the hosts show under `rules`, the shown list's
+    // rules when the read starts.
+    void read(std::filesystem::path file, ShownHostList::Rules rules);
 
 private:
     Done m_done;

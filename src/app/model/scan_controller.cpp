@@ -162,31 +162,38 @@ void ScanController::start() {
     // The profile is read once: changing it during the run changes only the next one.
     const ScanProfile profile = m_profile;
     m_runProfile = profile;
-    startStream(m_operations.scan(std::move(addresses), profile), token);
+    startStream(m_operations.scan(std::move(addresses), profile));
 }
 
-void ScanController::startStream(ScanStream stream, Generation token) {
+void ScanController::startStream(ScanStream stream) {
     m_scanStream = std::make_unique<ScanStream>(std::move(stream));
     m_pendingEvents.clear();
-    m_scanStream->setWakeUp([this, token] { postConsume(token); });
+    // Runs on the run's thread. The controller ends every stream before it goes.
+    m_scanStream->setWakeUp([this] { m_wakeUp.wake(); });
 }
 
 void ScanController::postConsume(Generation token) {
-    // Runs on the run's thread: only post. The controller ends every stream before it goes.
     QMetaObject::invokeMethod(
         this, [this, token] { consume(token); }, Qt::QueuedConnection);
 }
 
 void ScanController::consume(Generation token) {
+    bool carriedOver = false;
+    m_folding = true;
     {
         HostBatch batch(*this);
         const bool backlog = drain(token);
         if (backlog && std::chrono::steady_clock::now() - m_hostsAnnouncedAt < kFrame) {
             batch.carryOver(); // nothing would be drawn of them before the next turn's
+            carriedOver = true;
         }
     }
     if (token == m_generation && m_scanStream && m_pendingEvents.empty() && m_scanStream->atEnd()) {
         streamEnded(token);
+    }
+    m_folding = false;
+    if (!carriedOver) {
+        emit eventsFolded();
     }
 }
 
@@ -537,7 +544,7 @@ void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
         return;
     }
     m_hosts = std::move(restored.hosts);
-    m_shown.hostsReplaced(std::move(restored.keys));
+    m_shown.hostsReplaced(std::move(restored.keys), std::move(restored.shown));
     m_indexByIP = std::move(restored.indexByIP);
     m_indexById = std::move(restored.indexById);
     afterHostsReplaced(/*indexed=*/true);

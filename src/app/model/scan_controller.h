@@ -14,6 +14,7 @@
 #include "app/model/unanswered_addresses.h"
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
+#include "app/platform/paced_wake_up.h"
 #include "app/platform/scan_operations.h"
 #include "app/platform/timer_factory.h"
 #include "core/discovery/scan_stream.h"
@@ -51,8 +52,9 @@ struct DeviceInfo;
 // The current scan of the window: its run state, the merged host list and everything the views
 // read about it. Lives on the main thread; every member is called there.
 //
-// A run's events are produced on the engine's thread and queued; a wake-up posts a drain to the
-// main thread, which folds them into `hosts` one at a time, in order. Every run (a discovery run
+// A run's events are produced on the engine's thread and queued; a wake-up, at most once a frame
+// (PacedWakeUp), brings a drain to the main thread, which folds what came since into `hosts` one
+// at a time, in order. Every run (a discovery run
 // or a port scan) has a generation token; start(), stop() and a port scan replace it, and every
 // late event, probe result or timer of an older run compares its token and is dropped.
 class ScanController : public QObject {
@@ -135,6 +137,9 @@ public:
     void setLastError(std::optional<std::string> error);
     const std::vector<ScanWarning>& warnings() const { return m_warnings; }
     double progressFraction() const;
+    // Whether a turn of the run's events is being folded into `hosts`: it ends with
+    // eventsFolded.
+    bool isFoldingEvents() const { return m_folding; }
 
     // --- Run settings ----------------------------------------------------------------------
     const std::string& rangeInput() const { return m_rangeInput; }
@@ -247,6 +252,9 @@ public:
     std::vector<Host> filteredHosts() const;
     // The same list as positions into hosts(), for views that copy nothing.
     std::vector<std::size_t> filteredPositions() const;
+    // What that list follows besides the hosts: a saved scan being read makes its list with
+    // them, off the main thread.
+    ShownHostList::Rules shownListRules() const;
     std::size_t filteredCount() const;
     bool hasActiveScopeFilters() const { return m_filter.hasActiveScopeFilters(); }
     // One name per active scope filter, in the current language.
@@ -321,6 +329,9 @@ signals:
     // (one Bonjour synchronisation; a run's events drained in one turn, or in several turns of
     // one frame), after its last one.
     void hostsChanged();
+    // A turn of the run's events has been folded into `hosts` and its changes announced (those
+    // of a backlog drained over several turns of one frame, at its last turn).
+    void eventsFolded();
     void wakeOnLANFinished(int sent, int failed);
     void showDeadHostsChanged();
     void scopeFiltersChanged();
@@ -336,7 +347,8 @@ private:
     using Generation = std::uint64_t;
 
     // --- Run -------------------------------------------------------------------------------
-    void startStream(ScanStream stream, Generation token);
+    void startStream(ScanStream stream);
+    // The next turn of a drain that stopped at its time budget.
     void postConsume(Generation token);
     void consume(Generation token);
     // True when it stopped at its time budget with events left, and posted the next turn.
@@ -496,6 +508,11 @@ private:
     PortScanStatus m_portScanStatus;
     std::vector<ScanWarning> m_warnings;
 
+    // Wakes the main thread for the running stream's events, and drains them for the run of the
+    // moment: a stopped run's stream is retired, so a late wake-up of it drains nothing of it.
+    PacedWakeUp m_wakeUp{[this] { consume(m_generation); }, m_clock, m_timers};
+    // Whether consume() is folding events in: changes of hosts are followed at its end.
+    bool m_folding = false;
     // The running stream (a discovery run or a stage of a port pass), and events taken from it
     // but not yet handled.
     std::unique_ptr<ScanStream> m_scanStream;

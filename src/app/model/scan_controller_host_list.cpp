@@ -83,6 +83,10 @@ std::vector<std::size_t> ScanController::filteredPositions() const {
     return m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder);
 }
 
+ShownHostList::Rules ScanController::shownListRules() const {
+    return {m_filter, m_labels.table(), m_sortOrder};
+}
+
 std::size_t ScanController::filteredCount() const {
     return m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder).size();
 }

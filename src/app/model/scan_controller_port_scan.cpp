@@ -56,7 +56,7 @@ void ScanController::executePortScan(std::vector<PortPass::Target> targets, Oper
         startBannerPass();
         return;
     }
-    startStream(m_operations.probePorts(std::move(targets), std::move(ports)), token);
+    startStream(m_operations.probePorts(std::move(targets), std::move(ports)));
 }
 
 bool ScanController::isRunningPass(Generation token) const {
@@ -121,7 +121,7 @@ void ScanController::startBannerPass() {
         finishBannerPass();
         return;
     }
-    startStream(m_operations.readBanners(std::move(candidates)), token);
+    startStream(m_operations.readBanners(std::move(candidates)));
 }
 
 void ScanController::bannerRead(const BannerEvent& read) {

@@ -1,6 +1,7 @@
 #include "app/model/shown_host_list.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/model/host.h"
 
@@ -21,12 +22,22 @@ void ShownHostList::hostsReplaced(const std::vector<Host>& hosts) {
     startAfresh();
 }
 
-void ShownHostList::hostsReplaced(HostSorter sorter) {
+void ShownHostList::hostsReplaced(HostSorter sorter, std::optional<Prepared> prepared) {
     m_sorter = std::move(sorter);
     startAfresh();
+    m_prepared = std::move(prepared);
+}
+
+ShownHostList::Prepared ShownHostList::Prepared::of(const std::vector<Host>& hosts,
+                                                    HostSorter& sorter, Rules rules) {
+    Prepared prepared{std::move(rules), resolved(Localization::current()), {}};
+    prepared.shown = prepared.rules.filter.select(hosts, prepared.rules.labels);
+    sorter.sort(hosts, prepared.shown, prepared.rules.order);
+    return prepared;
 }
 
 void ShownHostList::startAfresh() {
+    m_prepared.reset();
     m_shown.clear();
     m_pending.clear();
     m_isPending.clear();
@@ -44,6 +55,7 @@ void ShownHostList::orderChanged() {
 }
 
 void ShownHostList::markPending(std::size_t position) {
+    m_prepared.reset(); // made without this host's change
     if (m_work == Work::refilter) {
         return; // every host is tested again anyway
     }
@@ -66,6 +78,10 @@ const std::vector<std::size_t>& ShownHostList::positions(const std::vector<Host>
         m_language = language;
         m_work = Work::refilter;
     }
+    if (m_work == Work::refilter && takePrepared(filter, labels, order, language)) {
+        m_work = Work::none;
+        return m_shown;
+    }
     if (m_work == Work::refilter) {
         refilter(hosts, filter, labels, order);
     } else {
@@ -73,6 +89,17 @@ const std::vector<std::size_t>& ShownHostList::positions(const std::vector<Host>
     }
     m_work = Work::none;
     return m_shown;
+}
+
+bool ShownHostList::takePrepared(const HostFilter& filter, const LabelTable& labels,
+                                 const SortOrder& order, AppLanguage language) {
+    std::optional<Prepared> prepared = std::exchange(m_prepared, std::nullopt);
+    if (!prepared || prepared->language != language || prepared->rules.filter != filter ||
+        prepared->rules.labels != labels || prepared->rules.order != order) {
+        return false;
+    }
+    m_shown = std::move(prepared->shown);
+    return true;
 }
 
 void ShownHostList::refilter(const std::vector<Host>& hosts, const HostFilter& filter,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "app/model/host_filter.h"
@@ -23,14 +24,33 @@ struct Host;
 // HostSorter::sort would give. Main thread only.
 class ShownHostList {
 public:
+    // What the list follows besides the hosts.
+    struct Rules {
+        HostFilter filter;
+        LabelTable labels;
+        SortOrder order;
+        friend bool operator==(const Rules&, const Rules&) = default;
+    };
+    // The list of a new host list made beforehand, off the main thread: the hosts that `rules`
+    // show, in their order, in `language`. A list of a /16 takes longer than a frame to make.
+    struct Prepared {
+        Rules rules;
+        AppLanguage language = AppLanguage::system;
+        std::vector<std::size_t> shown;
+
+        // With `sorter` holding the keys of `hosts`.
+        static Prepared of(const std::vector<Host>& hosts, HostSorter& sorter, Rules rules);
+    };
+
     void hostAppended(std::size_t position, const Host& host);
     void hostUpdated(std::size_t position, const Host& host);
     // A new host list, its keys made by this list's sorter, which keeps the texts it has
     // collated before.
     void hostsReplaced(const std::vector<Host>& hosts);
     // A new host list, whose keys are assigned to `sorter` (HostSorter::assignAll), e.g. off
-    // the main thread.
-    void hostsReplaced(HostSorter sorter);
+    // the main thread. Its list made beforehand, if any, is taken as it is at the next read if
+    // nothing changed since it was made: neither a host nor the rules nor the language.
+    void hostsReplaced(HostSorter sorter, std::optional<Prepared> prepared = std::nullopt);
     void filterChanged();
     void orderChanged();
 
@@ -46,6 +66,9 @@ private:
     };
 
     void startAfresh();
+    // Takes the list made beforehand if it was made for these rules and language.
+    bool takePrepared(const HostFilter& filter, const LabelTable& labels, const SortOrder& order,
+                      AppLanguage language);
     void markPending(std::size_t position);
     void refilter(const std::vector<Host>& hosts, const HostFilter& filter,
                   const LabelTable& labels, const SortOrder& order);
@@ -56,6 +79,7 @@ private:
     std::vector<std::size_t> m_shown;
     Work m_work = Work::refilter;
     AppLanguage m_language = AppLanguage::system;
+    std::optional<Prepared> m_prepared;
     // Hosts appended or changed since the last read, each once.
     std::vector<std::size_t> m_pending;
     std::vector<bool> m_isPending;

@@ -13,6 +13,10 @@ public:
     virtual ~TimerHandle() = default;
 };
 
+// The window's frame: 30 a second, smooth enough for a pulse or a fill. Work that other threads
+// announce reaches the main thread at most once a frame too (PacedWakeUp).
+inline constexpr std::chrono::milliseconds kFrameInterval{33};
+
 // Makes the models' timers. Callbacks run on the thread that owns the models (the main thread).
 // Tests give a factory whose timers fire when the test moves its clock.
 class TimerFactory {
@@ -22,6 +26,8 @@ public:
                                                    std::function<void()> tick) = 0;
     virtual std::unique_ptr<TimerHandle> singleShot(std::chrono::milliseconds delay,
                                                     std::function<void()> fire) = 0;
+    // How long the main thread rests between two runs of work that other threads announce.
+    virtual std::chrono::milliseconds frameInterval() const { return kFrameInterval; }
 
     // Qt timers of the precise kind: a coarse one may fire 5 % late, which is 45 s of a 15 min
     // rescan, and the countdown on screen would show it.

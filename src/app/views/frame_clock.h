@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <chrono>
+
+#include "app/platform/timer_factory.h"
 #include <vector>
 
 class QAnimationDriver;
@@ -22,8 +24,9 @@ class FrameClock : public QObject {
     Q_OBJECT
 public:
     // 30 frames a second: smooth enough for a pulse or a fill, and half the wake-ups, layouts and
-    // paints of the screen's rate while a run changes the window at every frame.
-    static constexpr std::chrono::milliseconds kFrame{33};
+    // paints of the screen's rate while a run changes the window at every frame. The models'
+    // wake-ups follow the same frame.
+    static constexpr std::chrono::milliseconds kFrame = kFrameInterval;
 
     // Made on first use; the application's animations follow it from then on.
     static FrameClock& instance();

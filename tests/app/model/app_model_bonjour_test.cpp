@@ -1,4 +1,5 @@
 #include "support/app_model_fixture.h"
+#include "support/queued_calls.h"
 
 #include "app/model/saved_scan.h"
 #include "core/report/snapshot_io.h"
@@ -87,6 +88,20 @@ TEST_F(BonjourSyncTest, FindingsReachHostsWhicheverComesFirst) {
 
 // A service whose port was closed when it was announced appears once a scan finds its host alive
 // and the port has opened meanwhile.
+// The hosts a run brings are synchronised at the end of the turn that folds them in, with no
+// wake-up of the main thread of their own.
+TEST_F(BonjourSyncTest, ARunsHostsAreSynchronisedInTheTurnThatBringsThem) {
+    advertise("Studio Mac", "10.0.0.5");
+    advertise("Printer", "10.0.0.7");
+    startRun();
+    QueuedCalls bonjourCalls("quarry::BonjourSync");
+    feed({HostEvent{aliveHost("10.0.0.5")}});
+    feed({HostEvent{aliveHost("10.0.0.6")}, HostEvent{aliveHost("10.0.0.7")}});
+    EXPECT_EQ(host("10.0.0.5").bonjourName, "Studio Mac");
+    EXPECT_EQ(host("10.0.0.7").bonjourName, "Printer");
+    EXPECT_EQ(bonjourCalls.count(), 0);
+}
+
 TEST_F(BonjourSyncTest, AFailedServiceIsTriedAgainWhenAScanFindsItsHostAlive) {
     bonjour.announce("_rfb._tcp", "Studio Mac");
     bonjour.pointAt("_rfb._tcp", "Studio Mac", {{"10.0.0.5", 5900}});

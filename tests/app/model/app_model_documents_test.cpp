@@ -259,6 +259,33 @@ TEST_F(AppModelDocumentsTest, ASavedScanIsReadWhileTheWindowGoesOn) {
     EXPECT_EQ(model().statusMessage().rfind("Scan from ", 0), 0u) << model().statusMessage();
 }
 
+// The list a saved scan shows is made while it is read, with the search and the order of that
+// moment; one changed before it lands is the one the list follows.
+TEST_F(AppModelDocumentsTest, ASearchOrOrderChosenWhileAScanIsReadIsTheOneItsListFollows) {
+    const auto file = folder / "office.quarrydoc";
+    writeDocument(file, 30, "10.0.0.0/27");
+    const auto namesShown = [this] {
+        std::vector<std::string> names;
+        for (const Host& host : controller().filteredHosts()) {
+            names.push_back(host.hostname.value_or(""));
+        }
+        return names;
+    };
+
+    controller().setSortOrder({{SortKey::name, false}});
+    openAndWait(file);
+    ASSERT_EQ(namesShown().size(), 30u);
+    EXPECT_EQ(namesShown().front(), "host-29") << "in the order chosen before the open";
+
+    model().open(file);
+    controller().setSearchQuery("host-2");
+    controller().setSortOrder(defaultSortOrder());
+    waitForOpen();
+    EXPECT_EQ(namesShown(), (std::vector<std::string>{"host-2", "host-20", "host-21", "host-22",
+                                                      "host-23", "host-24", "host-25", "host-26",
+                                                      "host-27", "host-28", "host-29"}));
+}
+
 // Only the latest request counts: an open that is overtaken by another open, or by a scan the
 // user starts, shows nothing and reports nothing, even when its outcome is already waiting.
 TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {

@@ -357,6 +357,40 @@ TEST_F(ScanControllerLateEventsTest, ARestartDropsTheOldRunsEvents) {
     EXPECT_EQ(c.hosts()[0].ip, "10.0.1.1");
 }
 
+// A run's events reach the main thread at most once a frame, whatever the engine sends; a run
+// stopped or replaced within the frame brings nothing of its own when the frame ends.
+TEST_F(ScanControllerLateEventsTest, EventsArriveOnceAFrameAndOnlyForTheRunOfTheMoment) {
+    timers->setFrameInterval(33ms);
+    auto& c = started("10.0.0.1-10.0.0.9");
+    feed({HostEvent{aliveHost("10.0.0.1")}});
+    EXPECT_EQ(c.hosts().size(), 1u) << "after a quiet frame, at once";
+    QSignalSpy changes(&c, &ScanController::hostsChanged);
+    feed({HostEvent{aliveHost("10.0.0.2")}});
+    feed({HostEvent{aliveHost("10.0.0.3")}, ProgressEvent{3, 9}});
+    EXPECT_EQ(c.hosts().size(), 1u) << "within the frame, they wait for its end";
+    timers->advance(33ms);
+    EXPECT_EQ(c.hosts().size(), 3u);
+    EXPECT_EQ(c.state(), State::scanning(3, 9));
+    EXPECT_EQ(changes.count(), 1) << "one drain for the frame";
+
+    feed({HostEvent{aliveHost("10.0.0.4")}});
+    c.stop();
+    c.setRangeInput("10.0.1.1-10.0.1.2");
+    c.start();
+    scan.pushTo(1, HostEvent{aliveHost("10.0.1.1")});
+    scan.pushTo(0, HostEvent{aliveHost("10.0.0.5")});
+    settle();
+    EXPECT_TRUE(c.hosts().empty());
+    timers->advance(33ms);
+    ASSERT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.hosts()[0].ip, "10.0.1.1");
+    scan.finishRun(0);
+    scan.pushTo(1, ProgressEvent{2, 2});
+    scan.finishRun(1);
+    timers->advance(33ms);
+    EXPECT_EQ(c.state(), State::done(2, 2));
+}
+
 TEST_F(ScanControllerTest, AStopLeavesNoThreadOfTheRunBehind) {
     auto& c = started();
     EXPECT_EQ(scan.liveRuns(), 1);

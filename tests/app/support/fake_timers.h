@@ -33,6 +33,11 @@ public:
     std::unique_ptr<TimerHandle> singleShot(std::chrono::milliseconds delay,
                                             std::function<void()> fire) override;
 
+    // Zero unless set: announced work runs at the next turn of the event loop, as the tests that
+    // run posted calls by hand expect.
+    std::chrono::milliseconds frameInterval() const override { return m_frame; }
+    void setFrameInterval(std::chrono::milliseconds frame) { m_frame = frame; }
+
     void advance(std::chrono::milliseconds by);
     // Timers not yet stopped.
     std::size_t activeCount() const { return m_timers.size(); }
@@ -52,6 +57,7 @@ private:
     std::shared_ptr<FakeClock> m_clock;
     std::map<int, Timer> m_timers;
     int m_nextId = 0;
+    std::chrono::milliseconds m_frame{0};
 };
 
 } // namespace quarry::testing

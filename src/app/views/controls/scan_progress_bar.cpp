@@ -21,13 +21,22 @@ qreal currentOf(const QVariantAnimation& animation) {
 }
 
 // A bar that is not on screen takes its new state at once: nothing would show the animation,
-// and a picture of it must show where it settles.
+// and a picture of it must show where it settles. A glide under way is turned to the new target
+// where it stands and timed from there, without a stop and a start: the same motion, and the
+// frame's animations are not told of an end and a new start at every count.
 void animateTo(QVariantAnimation& animation, qreal target, bool onScreen) {
     const qreal from = currentOf(animation);
+    const bool glides = onScreen && from != target;
+    if (glides && animation.state() == QAbstractAnimation::Running) {
+        animation.setStartValue(from);
+        animation.setEndValue(target);
+        animation.setCurrentTime(0);
+        return;
+    }
     animation.stop();
     animation.setStartValue(onScreen ? from : target);
     animation.setEndValue(target);
-    if (onScreen && from != target) {
+    if (glides) {
         animation.start();
     }
 }

@@ -146,15 +146,13 @@ void DeviceTableModel::follow(ScanController::ShownListChange change) {
 }
 
 void DeviceTableModel::rowsFollowReplacedHosts() {
-    // Positions mean nothing in the new list: find each row's host again by its id.
-    std::unordered_map<Uuid, std::size_t> positionOf;
-    positionOf.reserve(m_scan.hosts().size());
-    for (std::size_t i = 0; i < m_scan.hosts().size(); ++i) {
-        positionOf.emplace(m_scan.hosts()[i].id, i);
-    }
+    // Positions mean nothing in the new list: find each row's host again by its id, in the
+    // controller's index (a map of the whole list made here would hold a reopened /16 for
+    // longer than a frame).
+    const Host* first = m_scan.hosts().data();
     for (std::size_t row = 0; row < m_ids.size(); ++row) {
-        const auto found = positionOf.find(m_ids[row]);
-        m_positions[row] = found == positionOf.end() ? kGone : found->second;
+        const Host* found = m_scan.findHost(m_ids[row]);
+        m_positions[row] = found ? static_cast<std::size_t>(found - first) : kGone;
     }
     m_updated.clear();
     sync();

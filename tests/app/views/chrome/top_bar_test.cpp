@@ -23,8 +23,10 @@
 #include "support/view_snapshot.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 
 #include <fstream>
@@ -295,6 +297,60 @@ TEST_F(TopBarTest, RunningScanLocksTheTargetControls) {
     EXPECT_TRUE(bar().networkButton()->isEnabled());
     EXPECT_EQ(bar().scanButton()->title(), "Scan");
     EXPECT_FALSE(bar().stopDot()->isVisibleTo(&bar()));
+}
+
+// Paints of each widget, seen by an event filter on the application.
+class PaintCount : public QObject {
+public:
+    PaintCount() { QCoreApplication::instance()->installEventFilter(this); }
+    int of(const QObject* widget) const { return m_paints.value(widget); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++m_paints[watched];
+        }
+        return false;
+    }
+
+private:
+    QHash<const QObject*, int> m_paints;
+};
+
+// The dot beating on the Stop button's corner repaints its own few pixels, not the bar and the
+// button under them, and what it shows of them follows the button's look.
+TEST_F(TopBarTest, ABeatRepaintsOnlyTheDot) {
+    startRun();
+    TopBar shown(model(), interfaceSource());
+    shown.resize(1340, 44);
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    settleWidgets();
+    PulsingDot* dot = shown.stopDot();
+    ASSERT_TRUE(dot->isVisible());
+    // The dot's box on screen: its corner inside the button shows the button's fill, the
+    // opposite one the bar.
+    const auto corners = [&] {
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(shown.winId()).toImage();
+        const QRect box = dot->geometry();
+        return std::pair{QColor(screen.pixel(box.bottomLeft())),
+                         QColor(screen.pixel(box.topRight()))};
+    };
+    EXPECT_EQ(corners(), std::pair(toQColor(Theme::danger), toQColor(Theme::panel)));
+
+    PaintCount paints;
+    for (int beat = 0; beat < 3; ++beat) {
+        dot->update();
+        QApplication::processEvents();
+    }
+    EXPECT_GE(paints.of(dot), 3);
+    EXPECT_EQ(paints.of(&shown), 0);
+    EXPECT_EQ(paints.of(shown.scanButton()), 0);
+
+    shown.scanButton()->setProminent(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return corners().first == toQColor(Theme::accent); }, 2000))
+        << "the button's new fill shows under the dot";
+    EXPECT_EQ(corners().second, toQColor(Theme::panel));
 }
 
 TEST_F(TopBarTest, ReturnStartsAScanOnlyWhenOneCanStart) {

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "app/model/theme.h"
 #include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/theme_color.h"
+#include "support/queued_calls.h"
 
 namespace quarry {
 namespace {
@@ -49,6 +51,31 @@ TEST(ScanProgressBar, FillCoversTheShareDone) {
 
     const QImage negative = barPicture(true, -0.3);
     EXPECT_NE(QColor(negative.pixel(0, 1)), toQColor(Theme::accent));
+}
+
+// A count that comes while the fill glides turns the glide to it where it stands: the
+// animations' timer is not asked to start one again at each count, and the fill settles on the
+// last count.
+TEST(ScanProgressBar, ANewCountTurnsTheGlideUnderWay) {
+    ScanProgressBar bar;
+    bar.resize(200, 2);
+    bar.show();
+    bar.setActive(true);
+    bar.setFraction(0.2);
+    QCoreApplication::sendPostedEvents();
+    testing::QueuedCalls starts("QAnimationTimer");
+    for (const double fraction : {0.3, 0.4, 0.5}) {
+        bar.setFraction(fraction);
+        QCoreApplication::sendPostedEvents();
+    }
+    EXPECT_EQ(starts.count(), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage image = renderWidget(bar);
+            return QColor(image.pixel(98, 1)) == toQColor(Theme::accent) &&
+                   QColor(image.pixel(102, 1)) != toQColor(Theme::accent);
+        },
+        5000));
 }
 
 TEST(ScanProgressBar, SweepsOnlyWhileActiveAndIndeterminate) {

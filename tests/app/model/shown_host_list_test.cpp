@@ -1,0 +1,70 @@
+#include "app/model/shown_host_list.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/model/host.h"
+#include "host_fixtures.h"
+#include "support/language_guard.h"
+
+namespace {
+
+using namespace quarry;
+using test::hostAt;
+using Rules = ShownHostList::Rules;
+
+// A list made beforehand for a new host list (off the main thread, as a saved scan is read) is
+// taken as it is at the next read, and made again if a host, a rule or the language changed
+// since it was made.
+TEST(ShownHostList, TakesTheListMadeBeforehandOnlyIfNothingChangedSince) {
+    LanguageGuard english(AppLanguage::en);
+    const std::vector<Host> hosts = {hostAt("10.0.0.3"), hostAt("10.0.0.1"), hostAt("10.0.0.2")};
+    // Not what a pass over the hosts gives: a list taken as made shows it.
+    const std::vector<std::size_t> marker = {2, 0};
+    const std::vector<std::size_t> fresh = {1, 2, 0};
+    struct Case {
+        const char* name;
+        std::function<void(ShownHostList&, Rules&)> change;
+        std::vector<std::size_t> shown;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](ShownHostList&, Rules&) {}, marker},
+        {"a host", [&](ShownHostList& list, Rules&) { list.hostUpdated(1, hosts[1]); }, fresh},
+        {"the search", [](ShownHostList&, Rules& rules) { rules.filter.searchQuery = "10.0"; },
+         fresh},
+        {"the order",
+         [](ShownHostList&, Rules& rules) {
+             rules.order = {{SortKey::ip, false}};
+         },
+         {0, 2, 1}},
+        {"a label", [](ShownHostList&, Rules& rules) { rules.labels["10.0.0.9"] = "Printer"; },
+         fresh},
+    };
+    for (const Case& c : cases) {
+        ShownHostList list;
+        HostSorter sorter;
+        sorter.assignAll(hosts);
+        Rules rules{HostFilter{}, LabelTable{}, defaultSortOrder()};
+        auto prepared = ShownHostList::Prepared::of(hosts, sorter, rules);
+        EXPECT_EQ(prepared.shown, fresh) << c.name;
+        prepared.shown = marker;
+        list.hostsReplaced(std::move(sorter), std::move(prepared));
+        c.change(list, rules);
+        EXPECT_EQ(list.positions(hosts, rules.filter, rules.labels, rules.order), c.shown)
+            << c.name;
+    }
+
+    ShownHostList list;
+    HostSorter sorter;
+    sorter.assignAll(hosts);
+    const Rules rules{HostFilter{}, LabelTable{}, defaultSortOrder()};
+    auto prepared = ShownHostList::Prepared::of(hosts, sorter, rules);
+    prepared.shown = marker;
+    list.hostsReplaced(std::move(sorter), std::move(prepared));
+    LanguageGuard french(AppLanguage::fr);
+    EXPECT_EQ(list.positions(hosts, rules.filter, rules.labels, rules.order), fresh)
+        << "another language";
+}
+
+} // namespace
