@@ -15,6 +15,7 @@
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "support/bench_bonjour.h"
+#include "support/sort_key_title.h"
 #include "support/timed_application.h"
 
 #include <QApplication>
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
             const auto listBegin = Clock::now();
             const auto positions = controller.filteredPositions();
             const double listMs = milliseconds(Clock::now() - listBegin);
-            std::printf("sort by %-8s %s  %7.1f ms (the controller's list alone: %.1f ms)\n",
-                        std::string(rawValue(key)).c_str(),
+            std::printf("sort by %-18s %s  %7.1f ms (the controller's list alone: %.1f ms)\n",
+                        quarry::sortKeyTitle(key).c_str(),
                         model.sortChoice().ascending ? "ascending " : "descending", ms, listMs);
         }
     }

@@ -31,6 +31,7 @@
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "support/bench_bonjour.h"
+#include "support/sort_key_title.h"
 #include "support/timed_application.h"
 
 #include <QApplication>
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
                                quarry::SortKey::name}) {
             const double ms = timed([&] { model.toggleSort(key); });
             worstSort = std::max(worstSort, ms);
-            std::printf("then sort by %-8s %s %7.1f ms\n", std::string(rawValue(key)).c_str(),
+            std::printf("then sort by %-18s %s %7.1f ms\n", quarry::sortKeyTitle(key).c_str(),
                         model.sortChoice().ascending ? "ascending " : "descending", ms);
         }
         std::vector<double> keystrokes;

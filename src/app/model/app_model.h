@@ -56,11 +56,6 @@ struct NetworkInterfaceInfo;
 // no subnet detection, no Bonjour browsing, no update check, no vendor-registry preload.
 class AppModel : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool showSidebar READ showSidebar WRITE setShowSidebar NOTIFY showSidebarChanged)
-    Q_PROPERTY(
-        bool showInspector READ showInspector WRITE setShowInspector NOTIFY showInspectorChanged)
-    Q_PROPERTY(QString statusMessage READ statusMessageText NOTIFY statusMessageChanged)
-    Q_PROPERTY(bool isIndeterminate READ isIndeterminate NOTIFY isIndeterminateChanged)
 
 public:
     // The sheets and popovers the window opens when their flag is set and clears when the user
@@ -312,7 +307,6 @@ private:
     std::string runStateText() const;
     // The visible hosts that are selected, in list order.
     std::vector<Host> visibleSelectedHosts() const;
-    QString statusMessageText() const;
 
     std::shared_ptr<PreferencesStore> m_defaults;
     DesktopServices m_desktop;

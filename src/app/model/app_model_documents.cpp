@@ -6,9 +6,9 @@
 #include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
 #include "core/io/output_file.h"
-#include "core/report/date_text.h"
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
+#include "core/text/date_text.h"
 #include "core/text/system_error_text.h"
 
 #include <QLocale>

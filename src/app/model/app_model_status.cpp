@@ -82,10 +82,6 @@ std::string AppModel::runStateText() const {
     return L("Prêt à scanner ", "Ready to scan ") + m_scan->rangeInput();
 }
 
-QString AppModel::statusMessageText() const {
-    return QString::fromStdString(statusMessage());
-}
-
 bool AppModel::isIndeterminate() const {
     return m_scan->phase() != ScanPhase::discovery || m_scan->portScanStatus().inProgress() ||
            openingFile() || importingFile();

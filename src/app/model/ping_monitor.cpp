@@ -23,10 +23,6 @@ std::vector<double> answered(const std::vector<std::optional<double>>& samples) 
     return out;
 }
 
-QVariant toVariant(std::optional<double> v) {
-    return v ? QVariant(*v) : QVariant();
-}
-
 } // namespace
 
 PingMonitor::Ping PingMonitor::icmpPing() {
@@ -141,28 +137,6 @@ double PingMonitor::lossRate() const {
     }
     const auto lost = std::count(m_samples.begin(), m_samples.end(), std::nullopt);
     return static_cast<double>(lost) / static_cast<double>(m_samples.size());
-}
-
-QString PingMonitor::trackedIPText() const {
-    return m_trackedIP ? QString::fromStdString(*m_trackedIP) : QString();
-}
-
-QVariantList PingMonitor::sampleList() const {
-    QVariantList out;
-    for (const auto& s : m_samples) {
-        out.append(toVariant(s));
-    }
-    return out;
-}
-
-QVariant PingMonitor::avgRTTValue() const {
-    return toVariant(avgRTT());
-}
-QVariant PingMonitor::minRTTValue() const {
-    return toVariant(minRTT());
-}
-QVariant PingMonitor::maxRTTValue() const {
-    return toVariant(maxRTT());
 }
 
 } // namespace quarry

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QString>
 #include <QTimer>
-#include <QVariant>
-#include <QVariantList>
 
 #include <chrono>
 #include <cstdint>
@@ -21,12 +18,6 @@ namespace quarry {
 // answer for an address no longer tracked is dropped.
 class PingMonitor : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QString trackedIP READ trackedIPText NOTIFY trackedIPChanged)
-    Q_PROPERTY(QVariantList samples READ sampleList NOTIFY samplesChanged)
-    Q_PROPERTY(QVariant avgRTT READ avgRTTValue NOTIFY samplesChanged)
-    Q_PROPERTY(QVariant minRTT READ minRTTValue NOTIFY samplesChanged)
-    Q_PROPERTY(QVariant maxRTT READ maxRTTValue NOTIFY samplesChanged)
-    Q_PROPERTY(double lossRate READ lossRate NOTIFY samplesChanged)
 
 public:
     static constexpr std::size_t kMaxSamples = 60;
@@ -61,12 +52,6 @@ signals:
 private:
     void pingOnce();
     void record(std::uint64_t run, const std::string& ip, std::optional<double> rttMs);
-
-    QString trackedIPText() const;
-    QVariantList sampleList() const;
-    QVariant avgRTTValue() const;
-    QVariant minRTTValue() const;
-    QVariant maxRTTValue() const;
 
     Ping m_ping;
     QTimer m_pause;

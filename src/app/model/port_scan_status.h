@@ -8,7 +8,6 @@ namespace quarry {
 // the views of a port scan follow. The scan controller runs the pass and writes it here.
 class PortScanStatus : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool inProgress READ inProgress NOTIFY inProgressChanged)
 
 public:
     struct Progress {

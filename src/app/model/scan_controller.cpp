@@ -690,22 +690,4 @@ void ScanController::setPortScanProgress(PortScanStatus::Progress progress) {
     }
 }
 
-// --- Qt property adapters ------------------------------------------------------------------
-
-QString ScanController::rangeInputText() const {
-    return QString::fromStdString(m_rangeInput);
-}
-
-void ScanController::setRangeInputText(const QString& text) {
-    setRangeInput(text.toStdString());
-}
-
-QVariant ScanController::lastDurationValue() const {
-    return m_lastDuration ? QVariant(*m_lastDuration) : QVariant();
-}
-
-QVariant ScanController::lastErrorValue() const {
-    return m_lastError ? QVariant(QString::fromStdString(*m_lastError)) : QVariant();
-}
-
 } // namespace quarry

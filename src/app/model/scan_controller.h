@@ -59,14 +59,6 @@ struct DeviceInfo;
 // late event, probe result or timer of an older run compares its token and is dropped.
 class ScanController : public QObject {
     Q_OBJECT
-    Q_PROPERTY(
-        QString rangeInput READ rangeInputText WRITE setRangeInputText NOTIFY rangeInputChanged)
-    Q_PROPERTY(bool canStart READ canStart NOTIFY canStartChanged)
-    Q_PROPERTY(double elapsed READ elapsed NOTIFY elapsedChanged)
-    Q_PROPERTY(QVariant lastDuration READ lastDurationValue NOTIFY lastDurationChanged)
-    Q_PROPERTY(QVariant lastError READ lastErrorValue NOTIFY lastErrorChanged)
-    Q_PROPERTY(double progressFraction READ progressFraction NOTIFY progressFractionChanged)
-    Q_PROPERTY(int aliveCount READ aliveCount NOTIFY hostsChanged)
 
 public:
     using Operations = ScanOperations;
@@ -467,12 +459,6 @@ private:
 
     // The position of the host with `id`, looked up through its address first.
     std::optional<int> indexOf(const Uuid& id, const std::string& ip) const;
-
-    // --- Qt property adapters --------------------------------------------------------------
-    QString rangeInputText() const;
-    void setRangeInputText(const QString& text);
-    QVariant lastDurationValue() const;
-    QVariant lastErrorValue() const;
 
     Operations m_operations;
     HostOperations m_hostOperations;

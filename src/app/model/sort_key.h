@@ -21,7 +21,6 @@ enum class SortKey {
 // What the list needs to know of a key besides what it compares (host_sort_order.cpp).
 struct SortKeyTraits {
     SortKey key;
-    std::string_view rawValue; // as the preferences file stores it
     // Ascending lists the largest values first, as the ports column does.
     bool largestFirst = false;
     // Equal keys list in address order, whatever the direction.
@@ -30,12 +29,12 @@ struct SortKeyTraits {
 
 // One row per key, in the enumeration's order.
 inline constexpr std::array kSortKeyTraits{
-    SortKeyTraits{.key = SortKey::ip, .rawValue = "ip", .tieByAddress = false},
-    SortKeyTraits{.key = SortKey::name, .rawValue = "name"},
-    SortKeyTraits{.key = SortKey::vendor, .rawValue = "vendor"},
-    SortKeyTraits{.key = SortKey::mac, .rawValue = "mac"},
-    SortKeyTraits{.key = SortKey::ports, .rawValue = "ports", .largestFirst = true},
-    SortKeyTraits{.key = SortKey::latency, .rawValue = "latency"},
+    SortKeyTraits{.key = SortKey::ip, .tieByAddress = false},
+    SortKeyTraits{.key = SortKey::name},
+    SortKeyTraits{.key = SortKey::vendor},
+    SortKeyTraits{.key = SortKey::mac},
+    SortKeyTraits{.key = SortKey::ports, .largestFirst = true},
+    SortKeyTraits{.key = SortKey::latency},
 };
 static_assert([] {
     for (std::size_t i = 0; i < kSortKeyTraits.size(); ++i) {
@@ -59,7 +58,5 @@ template <> struct CaseList<SortKey> {
         return keys;
     }();
 };
-template <> std::optional<SortKey> fromRawValue<SortKey>(std::string_view raw);
-std::string_view rawValue(SortKey key);
 
 } // namespace quarry

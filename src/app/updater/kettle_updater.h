@@ -36,8 +36,6 @@ class PreferencesStore;
 // is then dropped. Everything reaches the views through `state`.
 class KettleUpdater : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool autoCheckOnLaunch READ autoCheckOnLaunch WRITE setAutoCheckOnLaunch NOTIFY
-                   autoCheckOnLaunchChanged)
 
 public:
     static constexpr std::string_view autoCheckKey = "net.tallowfen.quarrymap.autoCheckUpdates";

@@ -20,7 +20,7 @@ void DisplayRefresh::request() {
         return;
     }
     m_pending = true;
-    FrameClock::instance().add(this);
+    FrameClock::instance().add(this, [this] { run(); });
 }
 
 void DisplayRefresh::run() {

@@ -29,7 +29,6 @@ public slots:
     void request();
 
 private:
-    friend class FrameClock;
     void run();
 
     std::function<void()> m_refresh;

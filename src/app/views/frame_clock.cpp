@@ -7,8 +7,6 @@
 #include <functional>
 #include <utility>
 
-#include "app/views/display_refresh.h"
-
 namespace quarry {
 
 namespace {
@@ -50,13 +48,13 @@ FrameClock::FrameClock(QObject* parent) : QObject(parent) {
     m_animations->install();
 }
 
-void FrameClock::add(DisplayRefresh* refresh) {
-    m_pending.push_back(refresh);
+void FrameClock::add(QObject* owner, std::function<void()> run) {
+    m_pending.push_back({owner, std::move(run)});
     scheduleFrame();
 }
 
-void FrameClock::remove(DisplayRefresh* refresh) {
-    std::erase_if(m_pending, [refresh](const auto& pending) { return pending == refresh; });
+void FrameClock::remove(QObject* owner) {
+    std::erase_if(m_pending, [owner](const Pending& pending) { return pending.owner == owner; });
 }
 
 void FrameClock::setAnimating(bool animating) {
@@ -84,9 +82,9 @@ void FrameClock::runFrame() {
     }
     // Refreshes asked for by these ones wait for the next frame.
     // One may take others with it (a view rebuilt): those are skipped.
-    for (const QPointer<DisplayRefresh>& refresh : std::exchange(m_pending, {})) {
-        if (refresh) {
-            refresh->run();
+    for (const Pending& pending : std::exchange(m_pending, {})) {
+        if (pending.owner) {
+            pending.run();
         }
     }
     if (m_animating) {

@@ -6,17 +6,16 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
+#include <vector>
 
 #include "app/platform/timer_factory.h"
-#include <vector>
 
 class QAnimationDriver;
 
 namespace quarry {
 
-class DisplayRefresh;
-
-// The views' one frame. The pending refreshes of DisplayRefresh and every running Qt animation
+// The views' one frame. The pending refreshes (DisplayRefresh) and every running Qt animation
 // (a pulse, a fill, a fade) advance together from one timer, so a frame that several of them
 // change is laid out and drawn once, not once per timer. It ticks only while something waits
 // for it. Main thread only; it lives as long as the application.
@@ -31,8 +30,9 @@ public:
     // Made on first use; the application's animations follow it from then on.
     static FrameClock& instance();
 
-    void add(DisplayRefresh* refresh);
-    void remove(DisplayRefresh* refresh);
+    // `run` goes at the next frame unless `owner` is removed or destroyed first.
+    void add(QObject* owner, std::function<void()> run);
+    void remove(QObject* owner);
     bool hasPending() const { return !m_pending.empty(); }
 
     // The frame: animations advance, then the pending refreshes run. Also run at once by a
@@ -46,7 +46,12 @@ private:
 
     QTimer m_timer;
     QElapsedTimer m_sinceFrame;
-    std::vector<QPointer<DisplayRefresh>> m_pending;
+    struct Pending {
+        QPointer<QObject> owner;
+        std::function<void()> run;
+    };
+
+    std::vector<Pending> m_pending;
     QAnimationDriver* m_animations = nullptr;
     bool m_animating = false;
 };

@@ -295,8 +295,8 @@ const Environment& Localization::processEnvironment() {
     return environment;
 }
 
-std::string L(std::string_view french, std::string_view english) {
-    return std::string(Localization::isEnglish() ? english : french);
+bool textsInEnglish() {
+    return Localization::isEnglish();
 }
 
 } // namespace quarry

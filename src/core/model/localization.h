@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/model/raw_value.h"
+#include "core/text/localized_text.h"
 
 namespace quarry {
 
@@ -81,8 +82,5 @@ public:
     static const std::vector<std::string>& processArguments();
     static const Environment& processEnvironment();
 };
-
-// The text of the current language, chosen at the moment of the call: French first, English second.
-std::string L(std::string_view french, std::string_view english);
 
 } // namespace quarry

@@ -2,12 +2,12 @@
 
 #include "core/model/host_fields.h"
 #include "core/model/localization.h"
-#include "core/report/date_text.h"
 #include "core/report/device_classifier.h"
 #include "core/report/host_json.h"
 #include "core/report/json_fields.h"
 #include "core/report/json_writer.h"
 #include "core/report/terminal_text.h"
+#include "core/text/date_text.h"
 #include "core/text/unicode_text.h"
 
 #include <nlohmann/json.hpp>

@@ -3,8 +3,8 @@
 #include "core/model/host_fields.h"
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
-#include "core/report/date_text.h"
 #include "core/report/json_fields.h"
+#include "core/text/date_text.h"
 
 #include <algorithm>
 #include <cmath>

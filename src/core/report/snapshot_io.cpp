@@ -1,11 +1,11 @@
 #include "core/report/snapshot_io.h"
 
 #include "core/model/localization.h"
-#include "core/report/date_text.h"
 #include "core/report/host_json.h"
 #include "core/report/json_fields.h"
 #include "core/report/json_writer.h"
 #include "core/report/snapshot_decoder.h"
+#include "core/text/date_text.h"
 
 #include <cmath>
 

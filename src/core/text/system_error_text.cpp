@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "core/model/localization.h"
+#include "core/text/localized_text.h"
 
 namespace quarry {
 

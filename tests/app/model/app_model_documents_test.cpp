@@ -3,8 +3,8 @@
 #include "app/model/saved_scan.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
-#include "core/report/date_text.h"
 #include "core/report/snapshot_io.h"
+#include "core/text/date_text.h"
 #include "support/app_model_fixture.h"
 #include "support/locale_fixture.h"
 

@@ -78,8 +78,8 @@ TEST(HostSortOrder, EveryKeyInBothDirectionsWithTiesAndMissingValues) {
         LanguageGuard guard(language);
         for (const auto& c : cases) {
             EXPECT_EQ(sortedIps(hosts, SortChoice{c.key, c.ascending}.order()), c.expected)
-                << rawValue(c.key) << (c.ascending ? " ascending" : " descending") << " in "
-                << rawValue(language);
+                << "sort key " << static_cast<int>(c.key)
+                << (c.ascending ? " ascending" : " descending") << " in " << rawValue(language);
         }
     }
 }
@@ -160,7 +160,7 @@ TEST(HostSortOrder, HostsInsertedAsTheyArriveLandWhereAFullSortPutsThem) {
                 sorter.insert(hosts, sorted, {i}, order);
             }
             EXPECT_EQ(ipsOf(hosts, sorted), sortedIps(all, order))
-                << rawValue(key) << (ascending ? " ascending" : " descending");
+                << static_cast<int>(key) << (ascending ? " ascending" : " descending");
         }
     }
 }
@@ -178,14 +178,6 @@ TEST(SortChoice, HeaderClicksFlipTheActiveColumnAndStartOthersAscending) {
     EXPECT_EQ(choice.order(), (SortOrder{{SortKey::name, false}, {SortKey::ip, true}}));
     EXPECT_EQ((SortChoice{SortKey::ports, true}.order()),
               (SortOrder{{SortKey::ports, false}, {SortKey::ip, true}}));
-}
-
-TEST(SortChoice, RawValuesAreTheCaseNames) {
-    for (const SortKey key : allCases<SortKey>()) {
-        EXPECT_EQ(fromRawValue<SortKey>(rawValue(key)), key);
-    }
-    EXPECT_FALSE(fromRawValue<SortKey>("IP"));
-    EXPECT_FALSE(fromRawValue<SortKey>(""));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST(PingMonitor, StatisticsOfAnsweredAndLostSamples) {
     EXPECT_EQ(monitor.minRTT(), std::nullopt);
     EXPECT_EQ(monitor.maxRTT(), std::nullopt);
     EXPECT_EQ(monitor.lossRate(), 1.0);
-    EXPECT_EQ(monitor.property("samples").toList().size(), 2);
+    EXPECT_EQ(monitor.samples().size(), 2u);
 }
 
 TEST(PingMonitor, KeepsTheLastSixtySamples) {

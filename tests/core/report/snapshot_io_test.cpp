@@ -2,8 +2,8 @@
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
-#include "core/report/date_text.h"
 #include "core/report/json_fields.h"
+#include "core/text/date_text.h"
 #include "support/language_guard.h"
 #include "support/locale_fixture.h"
 

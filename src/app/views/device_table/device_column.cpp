@@ -84,10 +84,6 @@ std::optional<double> columnWidth(DeviceColumn column) {
     return traits(column).width;
 }
 
-bool isTrailingAligned(DeviceColumn column) {
-    return traits(column).trailingAligned;
-}
-
 std::vector<DeviceColumn> visibleColumns(double width) {
     std::vector<DeviceColumn> columns;
     for (const auto& t : kDeviceColumnTraits) {

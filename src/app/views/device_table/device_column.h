@@ -52,7 +52,6 @@ struct DeviceColumnTraits {
     std::optional<SortKey> sortKey{}; // what a click on its header sorts by; none: it does not sort
     std::optional<double> width{};    // none: flexible, sharing what the fixed columns leave
     std::optional<double> shownFrom{}; // the narrowest table width that shows it; none: any
-    bool trailingAligned = false;      // values stand at the right edge of the cell
 };
 
 // One row per column, in the enumeration's order.
@@ -93,8 +92,7 @@ inline constexpr std::array kDeviceColumnTraits{
                        .frenchTitle = "Latence",
                        .englishTitle = "Latency",
                        .sortKey = SortKey::latency,
-                       .width = 62,
-                       .trailingAligned = true},
+                       .width = 62},
 };
 static_assert([] {
     for (std::size_t i = 0; i < kDeviceColumnTraits.size(); ++i) {
@@ -126,8 +124,6 @@ std::optional<SortKey> columnSortKey(DeviceColumn column);
 // The column's fixed width; none for the two flexible columns (name, services), which share
 // what the fixed ones leave.
 std::optional<double> columnWidth(DeviceColumn column);
-// Latency values stand at the right edge of their cell, everything else at the left.
-bool isTrailingAligned(DeviceColumn column);
 
 // The columns a table `width` wide shows, in order: all from 900, all but the MAC from 740,
 // else (also for a width that is not a number) neither vendor nor MAC.

@@ -6,6 +6,7 @@
 
 #include "app/views/device_table/device_column.h"
 #include "app/views/device_table/device_column_layout.h"
+#include "columns_without.h"
 
 namespace quarry {
 namespace {
@@ -13,9 +14,9 @@ namespace {
 using C = DeviceColumn;
 
 TEST(DeviceColumns, WidthChoosesTheColumns) {
-    const std::vector<C> all{C::status, C::ip, C::name, C::vendor, C::mac, C::services, C::latency};
-    const std::vector<C> noMac{C::status, C::ip, C::name, C::vendor, C::services, C::latency};
-    const std::vector<C> narrow{C::status, C::ip, C::name, C::services, C::latency};
+    const std::vector<C> all = columnsWithout({});
+    const std::vector<C> noMac = columnsWithout({C::mac});
+    const std::vector<C> narrow = columnsWithout({C::mac, C::vendor});
     const struct {
         double width;
         std::vector<C> expected;
@@ -35,14 +36,12 @@ TEST(DeviceColumns, StatusHasNoTitleNorSortKeyAndServicesSortByPorts) {
     EXPECT_EQ(columnSortKey(C::status), std::nullopt);
     EXPECT_EQ(columnSortKey(C::services), SortKey::ports);
     EXPECT_EQ(columnSortKey(C::latency), SortKey::latency);
-    EXPECT_TRUE(isTrailingAligned(C::latency));
-    EXPECT_FALSE(isTrailingAligned(C::ip));
 }
 
 TEST(DeviceColumnLayout, FixedCellsTakeTheirWidthPlusPaddingAndFlexibleOnesShareTheRest) {
     const auto columns = visibleColumns(1000);
     const auto frames = layoutColumns(columns, 1000);
-    ASSERT_EQ(frames.size(), 7u);
+    ASSERT_EQ(frames.size(), kDeviceColumns.size());
     EXPECT_EQ(frames[0].x, 10);
     EXPECT_EQ(frames[0].width, 46); // status: no padding
     EXPECT_EQ(frames[0].contentX, 10);

@@ -9,6 +9,7 @@
 #include "app/views/device_table/device_context_menu.h"
 #include "app/views/device_table/device_empty_view.h"
 #include "app/views/device_table/device_table_header.h"
+#include "columns_without.h"
 #include "device_table_fixture.h"
 #include "device_table_fixture_hosts.h"
 
@@ -184,12 +185,12 @@ TEST_F(DeviceListTest, HeaderClicksToggleTheSortButNotOnTheStatusColumn) {
 
 TEST_F(DeviceListTest, ColumnsFollowTheWidth) {
     list().resize(1200, 300);
-    EXPECT_EQ(list().columns().size(), 7u);
+    EXPECT_EQ(list().columns(), columnsWithout({}));
     list().resize(800, 300);
-    EXPECT_EQ(list().columns().size(), 6u);
+    EXPECT_EQ(list().columns(), columnsWithout({DeviceColumn::mac}));
     EXPECT_EQ(list().header().columns(), list().columns());
     list().resize(600, 300);
-    EXPECT_EQ(list().columns().size(), 5u);
+    EXPECT_EQ(list().columns(), columnsWithout({DeviceColumn::mac, DeviceColumn::vendor}));
 }
 
 TEST_F(DeviceListTest, APortChipSelectsItsRowAloneAndOpensTheConnection) {

@@ -9,6 +9,7 @@
 #include "app/views/device_table/device_context_menu.h"
 #include "app/views/device_table/device_empty_view.h"
 #include "app/views/theme_color.h"
+#include "columns_without.h"
 #include "device_table_fixture.h"
 #include "device_table_fixture_hosts.h"
 #include "support/view_snapshot.h"
@@ -58,7 +59,7 @@ TEST_P(DeviceTablePictures, NarrowResults) {
     scanHosts(sampleNetwork());
     const QImage image = saveViewSnapshot(list(), name("results_narrow"));
     EXPECT_EQ(image.size(), QSize(720, 200));
-    EXPECT_EQ(list().columns().size(), 5u);
+    EXPECT_EQ(list().columns(), columnsWithout({DeviceColumn::mac, DeviceColumn::vendor}));
 }
 
 TEST_P(DeviceTablePictures, NoDevices) {

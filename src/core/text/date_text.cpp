@@ -1,4 +1,4 @@
-#include "core/report/date_text.h"
+#include "core/text/date_text.h"
 
 #include <charconv>
 #include <ctime>
