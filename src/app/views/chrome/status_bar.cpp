@@ -58,7 +58,7 @@ QString versionText() {
 } // namespace
 
 StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
-    : QWidget(parent), m_model(model),
+    : LayoutBoundary(parent), m_model(model),
       m_now(now ? std::move(now) : Now([] { return std::chrono::system_clock::now(); })),
       m_spinner(new MiniSpinner),
       m_status(new PlainLabel(QString(), uiFont(11), toQColor(Theme::textDim))),
@@ -85,7 +85,7 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
     // A message may be longer than the room the counts and buttons leave it.
     m_status->setElides(true);
 
-    auto* row = new QHBoxLayout(this);
+    auto* row = new QHBoxLayout(content());
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(14);
 

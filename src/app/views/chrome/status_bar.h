@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QTimer>
-#include <QWidget>
+
+#include "app/views/controls/layout_boundary.h"
 
 #include <chrono>
 #include <functional>
@@ -20,8 +21,9 @@ class WarningsPopover;
 // The 24 px strip along the bottom of the window: a spinner and the status line, the countdown
 // to the next automatic rescan, the comparison and warnings chips with their popovers, the
 // counts, and the update notice, guide, shortcuts and About buttons. Buttons only raise the
-// model's presentation flags.
-class StatusBar : public QWidget {
+// model's presentation flags. Its texts change while a run goes on, so its row is laid out on
+// its own, apart from the window.
+class StatusBar : public LayoutBoundary {
     Q_OBJECT
 public:
     using Now = std::function<std::chrono::system_clock::time_point()>;

@@ -2,6 +2,7 @@
 
 #include "app/views/chrome/mini_spinner.h"
 #include "app/views/chrome/status_bar.h"
+#include "app/views/controls/plain_label.h"
 #include "app/views/controls/scan_progress_bar.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/window/side_column.h"
@@ -102,6 +103,44 @@ TEST_F(MainWindowTest, TheSmallestWindowKeepsItsSizeThroughLanguageChanges) {
         }
         scene.model().setLanguage(AppLanguage::en);
     }
+}
+
+// Counts the layout requests that reach a widget.
+class LayoutRequests : public QObject {
+public:
+    explicit LayoutRequests(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
+TEST_F(MainWindowTest, ARunsChangingStatusTextLaysOutOnlyTheStatusBar) {
+    startRun("192.168.1.0/24");
+    feed({HostEvent{aliveHost("192.168.1.1")}});
+    window().show();
+    processEvents();
+    const PlainLabel& status = *window().findChild<StatusBar*>()->statusLabel();
+    const PlainLabel& summary = *window().findChild<StatusBar*>()->summaryLabel();
+    const QString statusBefore = status.text();
+    const QString summaryBefore = summary.text();
+    LayoutRequests windowRequests(window());
+    LayoutRequests contentRequests(window().content());
+
+    // Counts of every width, and the elapsed time in the summary.
+    for (const int scanned : {1, 9, 10, 99, 100, 111, 180, 254}) {
+        clock->advance(std::chrono::milliseconds(1100));
+        feed({ProgressEvent{scanned, 254}});
+        processEvents();
+        EXPECT_EQ(status.width(), status.sizeHint().width()) << status.text().toStdString();
+    }
+    EXPECT_NE(status.text(), statusBefore);
+    EXPECT_NE(summary.text(), summaryBefore);
+    EXPECT_EQ(windowRequests.count, 0);
+    EXPECT_EQ(contentRequests.count, 0);
 }
 
 // Pictures of the window for a person to look at, in both languages.
