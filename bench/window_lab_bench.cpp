@@ -17,7 +17,8 @@
 // Throughout, a thread posts an event to the main thread every 10 ms and records how long it
 // waits before it is handled: the main thread's answer time, as a click or a key would see it.
 // Each figure is one line "KEY VALUE..." on standard output. With QUARRYMAP_BENCH_EVENTS=1, each
-// scan run also prints its 30 most frequent events by receiver's class and event type.
+// scan run also prints its 30 most frequent events by receiver's class and event type; with
+// QUARRYMAP_BENCH_SHOT=PREFIX, the first scan's window is saved as pictures (shootDuringTheScan).
 #include "app/views/chrome/profile_picker.h"
 #include "app/views/chrome/profile_segment.h"
 #include "app/views/chrome/search_field.h"
@@ -116,6 +117,7 @@ double cpuSeconds(int who = RUSAGE_SELF) {
 struct Spread {
     double median = 0, p99 = 0, max = 0;
     std::size_t count = 0;
+    Clock::time_point longestAt; // when the longest wait began
 };
 
 Spread spreadOf(std::vector<double> values) {
@@ -153,18 +155,41 @@ public:
     void restart() {
         std::lock_guard lock(m_mutex);
         m_waits.clear();
+        m_sent.clear();
+        m_longest = 0;
         m_since = Clock::now();
     }
     Spread spread() {
         std::lock_guard lock(m_mutex);
-        return spreadOf(m_waits);
+        Spread spread = spreadOf(m_waits);
+        spread.longestAt = m_longestAt;
+        return spread;
     }
+    // Of the waits that began before `when`, or at it and after.
+    Spread spreadBefore(Clock::time_point when) { return spreadOf(waitsFrom(when, false)); }
+    Spread spreadFrom(Clock::time_point when) { return spreadOf(waitsFrom(when, true)); }
 
 private:
+    std::vector<double> waitsFrom(Clock::time_point when, bool after) {
+        std::lock_guard lock(m_mutex);
+        std::vector<double> waits;
+        for (std::size_t i = 0; i < m_waits.size(); ++i) {
+            if ((m_sent[i] >= when) == after) {
+                waits.push_back(m_waits[i]);
+            }
+        }
+        return waits;
+    }
+
     void record(Clock::time_point sent, Clock::time_point handled) {
         std::lock_guard lock(m_mutex);
         if (sent >= m_since) {
             m_waits.push_back(milliseconds(handled - sent));
+            m_sent.push_back(sent);
+            if (m_waits.back() >= m_longest) {
+                m_longest = m_waits.back();
+                m_longestAt = sent;
+            }
         }
     }
 
@@ -172,7 +197,10 @@ private:
     std::atomic<double> m_ownCpu = 0;
     std::mutex m_mutex;
     std::vector<double> m_waits;
+    std::vector<Clock::time_point> m_sent;
     Clock::time_point m_since;
+    double m_longest = 0;
+    Clock::time_point m_longestAt;
     std::jthread m_thread;
 };
 
@@ -398,8 +426,29 @@ void printEventCounts() {
 }
 
 void printAnswer(const char* key, const Spread& spread) {
-    std::printf("%s median_ms %.1f p99_ms %.1f max_ms %.1f samples %zu\n", key, spread.median,
+    std::printf("%s median_ms %.1f p99_ms %.1f max_ms %.1f samples %zu", key, spread.median,
                 spread.p99, spread.max, spread.count);
+    if (spread.longestAt != Clock::time_point{}) {
+        std::printf(" max_at_s %.3f", seconds(spread.longestAt - kProcessStart));
+    }
+    std::printf("\n");
+}
+
+// With QUARRYMAP_BENCH_SHOT=PREFIX, pictures of the window 1 and 3 s into the first scan, for a
+// person to look at the running window: PREFIX-1s.png, PREFIX-3s.png.
+void shootDuringTheScan() {
+    const char* prefix = std::getenv("QUARRYMAP_BENCH_SHOT");
+    if (!prefix) {
+        return;
+    }
+    for (const int second : {1, 3}) {
+        QTimer::singleShot(second * 1000, [path = std::string(prefix), second] {
+            if (auto* window = mainWindow()) {
+                window->grab().save(
+                    QString::fromStdString(path + "-" + std::to_string(second) + "s.png"));
+            }
+        });
+    }
 }
 
 void scanRuns() {
@@ -431,6 +480,9 @@ void scanRuns() {
         }
         if (!waitForScanning(true, 10s)) {
             return fail("the scan did not start");
+        }
+        if (run == 1) {
+            shootDuringTheScan();
         }
         if (!waitForScanning(false, 3600s)) {
             return fail("the scan did not end");
@@ -478,6 +530,11 @@ void openSaved() {
                 paints->firstPaint ? seconds(*paints->firstPaint - kProcessStart) : -1.0,
                 seconds(listed - kProcessStart), seconds(loopStart - kProcessStart), listedRows());
     printAnswer("answer open", answer);
+    // The window's own start-up (its first show and paint) apart from the hand-over of the hosts.
+    if (paints->firstPaint) {
+        printAnswer("answer start-up", probe->spreadBefore(*paints->firstPaint));
+        printAnswer("answer after-first-paint", probe->spreadFrom(*paints->firstPaint));
+    }
     pause(1000ms);
 
     auto& header = part<quarry::DeviceList>()->header();

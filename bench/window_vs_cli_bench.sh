@@ -215,9 +215,16 @@ if opened:
                   f"first paint {f(float(o['first_paint_s']), 2)} s, list shown "
                   f"{f(float(o['listed_s']), 2)} s after the process started"
                   + (f"; main thread answer while opening: max {a[0]['max_ms']} ms"
-                     if (a := find("win-open", "answer open")) else ""), "—"))
+                     if (a := find("win-open", "answer open")) else "")
+                  + (f" (the window's first show and paint: {s[0]['max_ms']} ms; from the first "
+                     f"paint until the list is shown: {h[0]['max_ms']} ms)"
+                     if (s := find("win-open", "answer start-up"))
+                     and (h := find("win-open", "answer after-first-paint")) else ""), "—"))
     aims.append(f"saved scan: list shown in {f(float(o['listed_s']), 2)} s (aim <= 1.5 s): "
                 f"{aim(float(o['listed_s']) <= 1.5)}")
+    if h := find("win-open", "answer after-first-paint"):
+        aims.append(f"saved scan: longest main-thread answer while its hosts are handed to the "
+                    f"list {h[0]['max_ms']} ms (aim < 50 ms): {aim(float(h[0]['max_ms']) < 50)}")
 else:
     table.append(("opening the saved scan", "failed: " + " ".join(lines("win-open")[-1:]), "—"))
 sort = find("win-open", "sort")
