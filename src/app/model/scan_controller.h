@@ -27,7 +27,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
 #include <chrono>
 #include <cstdint>
@@ -204,7 +203,6 @@ public:
                       const std::vector<std::size_t>& positions);
     // The positions of the hosts listed under these addresses, ascending.
     std::vector<std::size_t> positionsOf(const std::set<std::string>& addresses) const;
-    const HostOperations& hostOperations() const { return m_hostOperations; }
 
     // --- The list's view state ---------------------------------------------------------------
     // What the device list shows of hosts(): filters, search, order and the shown list.
