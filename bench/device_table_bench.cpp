@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             const double ms = timed([&] { model.toggleSort(key); });
             worstSort = std::max(worstSort, ms);
             const auto listBegin = Clock::now();
-            const auto positions = controller.filteredPositions();
+            const auto positions = controller.list().filteredPositions();
             const double listMs = milliseconds(Clock::now() - listBegin);
             std::printf("sort by %-18s %s  %7.1f ms (the controller's list alone: %.1f ms)\n",
                         quarry::sortKeyTitle(key).c_str(),
@@ -138,17 +138,17 @@ int main(int argc, char** argv) {
     std::string typed;
     for (const char c : std::string("host-12")) {
         typed.push_back(c);
-        const double ms = timed([&] { controller.setSearchQuery(typed); });
+        const double ms = timed([&] { controller.list().setSearchQuery(typed); });
         worstKeystroke = std::max(worstKeystroke, ms);
         const auto listBegin = Clock::now();
-        const auto positions = controller.filteredPositions();
+        const auto positions = controller.list().filteredPositions();
         std::printf("search \"%s\"%*s %7.1f ms (the controller's list alone: %.1f ms), %d rows\n",
                     typed.c_str(), int(8 - typed.size()), "", ms,
                     milliseconds(Clock::now() - listBegin), list.tableModel().rowCount());
     }
     while (!typed.empty()) {
         typed.pop_back();
-        const double ms = timed([&] { controller.setSearchQuery(typed); });
+        const double ms = timed([&] { controller.list().setSearchQuery(typed); });
         worstKeystroke = std::max(worstKeystroke, ms);
     }
     std::printf("worst keystroke (typing and erasing): %.1f ms\n", worstKeystroke);

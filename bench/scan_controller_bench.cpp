@@ -129,7 +129,7 @@ int mostlyUnanswered(TimedApplication& app) {
     const double peak = bench::peakResidentMiB();
 
     std::printf("quick /16, 3 answering:  %d alive, %d shown\n", controller.aliveCount(),
-                static_cast<int>(controller.filteredCount()));
+                static_cast<int>(controller.list().filteredCount()));
     std::printf("wall time start to done: %.1f ms\n", milliseconds(wall));
     std::printf("main-thread busy time:   %.1f ms over %ld deliveries\n", milliseconds(app.busy),
                 app.events);

@@ -251,13 +251,13 @@ int main(int argc, char** argv) {
         std::string typed;
         for (const char c : std::string("host-12")) {
             typed.push_back(c);
-            keystrokes.push_back(timed([&] { controller.setSearchQuery(typed); }));
+            keystrokes.push_back(timed([&] { controller.list().setSearchQuery(typed); }));
             std::printf("search \"%s\"%*s %7.1f ms, %d rows\n", typed.c_str(),
                         int(8 - typed.size()), "", keystrokes.back(), table.rowCount());
         }
         while (!typed.empty()) {
             typed.pop_back();
-            keystrokes.push_back(timed([&] { controller.setSearchQuery(typed); }));
+            keystrokes.push_back(timed([&] { controller.list().setSearchQuery(typed); }));
         }
         worstKeystroke = *std::max_element(keystrokes.begin(), keystrokes.end());
         std::sort(keystrokes.begin(), keystrokes.end());

@@ -112,24 +112,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     inputsListed += scan.hosts().empty() ? 0 : 1;
     for (const SortKey key : CaseList<SortKey>::values) {
         model.toggleSort(key);
-        (void)scan.filteredHosts();
+        (void)scan.list().filteredHosts();
         model.toggleSort(key);
-        (void)scan.filteredHosts();
+        (void)scan.list().filteredHosts();
     }
-    scan.chooseShowDeadHosts(true);
-    scan.setSearchQuery(size > 0 ? std::string(1, static_cast<char>(data[0])) : "1");
-    (void)scan.filteredHosts();
-    scan.setSearchQuery({});
-    scan.setFilterHasOpenPorts(true);
-    scan.setFilterHasLabel(true);
-    scan.setFilterHasVendor(true);
-    scan.setFilterIdentifiedDevice(true);
-    (void)scan.filteredHosts();
+    scan.list().chooseShowDeadHosts(true);
+    scan.list().setSearchQuery(size > 0 ? std::string(1, static_cast<char>(data[0])) : "1");
+    (void)scan.list().filteredHosts();
+    scan.list().setSearchQuery({});
+    scan.list().setFilterHasOpenPorts(true);
+    scan.list().setFilterHasLabel(true);
+    scan.list().setFilterHasVendor(true);
+    scan.list().setFilterIdentifiedDevice(true);
+    (void)scan.list().filteredHosts();
     exportEverything(model);
-    scan.setFilterHasOpenPorts(false);
-    scan.setFilterHasLabel(false);
-    scan.setFilterHasVendor(false);
-    scan.setFilterIdentifiedDevice(false);
+    scan.list().setFilterHasOpenPorts(false);
+    scan.list().setFilterHasLabel(false);
+    scan.list().setFilterHasVendor(false);
+    scan.list().setFilterIdentifiedDevice(false);
     exportEverything(model);
     (void)model.statusMessage();
 

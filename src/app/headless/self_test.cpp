@@ -230,9 +230,9 @@ void checkController() {
     expect(controller.state() == ScanController::State::done(3, 3) && controller.aliveCount() == 3,
            "Cycle du contrôleur");
 
-    controller.setSearchQuery("9.2");
+    controller.list().setSearchQuery("9.2");
     std::vector<std::string> found;
-    for (const Host& host : controller.filteredHosts()) {
+    for (const Host& host : controller.list().filteredHosts()) {
         found.push_back(host.ip);
     }
     expect(found == std::vector<std::string>{"10.9.9.2"}, "Recherche");
@@ -260,13 +260,13 @@ void checkWindowModel(const Environment& environment) {
     const auto inspected = model.inspectedHost();
     expect(inspected && inspected->ip == "192.168.1.12", "Sélection de la fiche");
 
-    const auto visible = scan.filteredHosts().size();
+    const auto visible = scan.list().filteredHosts().size();
     expect(visible == 12, "Lignes visibles : 12, lu " + std::to_string(visible));
 
     SortChoice byLatency = model.sortChoice();
     byLatency.key = SortKey::latency;
     model.setSortChoice(byLatency);
-    const auto sorted = scan.filteredHosts();
+    const auto sorted = scan.list().filteredHosts();
     expect(!sorted.empty() && sorted.front().ip == "192.168.1.12", "Tri par latence");
     SortChoice byAddress = model.sortChoice();
     byAddress.key = SortKey::ip;

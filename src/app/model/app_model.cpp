@@ -64,6 +64,10 @@ AppModel::~AppModel() {
     m_defaults->setNoticeHandler({});
 }
 
+HostListView& AppModel::list() const {
+    return m_scan->list();
+}
+
 AppModel::Parts AppModel::headlessParts() {
     Parts parts;
     // Never sends and never answers: the live-ping section stays empty.
@@ -246,7 +250,7 @@ void AppModel::setSubnetInput(std::string subnet) {
 void AppModel::setSortChoice(SortChoice choice) {
     const bool changed = choice != m_sortChoice;
     m_sortChoice = choice;
-    m_scan->setSortOrder(choice.order());
+    m_scan->list().setSortOrder(choice.order());
     if (changed) {
         emit sortChoiceChanged();
     }

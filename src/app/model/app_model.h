@@ -39,6 +39,7 @@ namespace quarry {
 
 class BonjourSync;
 class DataFetcher;
+class HostListView;
 class KettleUpdater;
 class MDNSDiscovery;
 class PreferencesStore;
@@ -116,6 +117,8 @@ public:
 
     // --- Owned services --------------------------------------------------------------------
     ScanController& scan() const { return *m_scan; }
+    // What the device list shows of the scan's hosts.
+    HostListView& list() const;
     MDNSDiscovery& mdns() const { return *m_mdns; }
     PingMonitor& monitor() const { return *m_monitor; }
     // The timers of the model and of the views that follow its clock.

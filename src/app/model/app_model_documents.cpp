@@ -112,7 +112,7 @@ void AppModel::open(const std::filesystem::path& file) {
     // later, where it would pass for the user's answer to the document.
     commitRangeEdit();
     cancelPendingImport();
-    m_documentReader->read(file, m_scan->shownListRules());
+    m_documentReader->read(file, m_scan->list().shownListRules());
 }
 
 const std::optional<std::filesystem::path>& AppModel::openingFile() const {
@@ -281,7 +281,7 @@ void AppModel::reportImport(const ImportSummary& summary) {
 std::vector<ExportService::Row> AppModel::exportRows(bool visibleOnly) const {
     std::vector<Host> hosts;
     if (visibleOnly) {
-        hosts = m_scan->filteredHosts();
+        hosts = m_scan->list().filteredHosts();
     } else {
         for (const auto& host : m_scan->hosts()) {
             if (host.status == Host::Status::alive) {

@@ -45,7 +45,7 @@ void AppModel::editRange() {
 
 void AppModel::selectAll() {
     std::set<Uuid> visible;
-    for (const auto& host : m_scan->filteredHosts()) {
+    for (const auto& host : m_scan->list().filteredHosts()) {
         visible.insert(host.id);
     }
     m_scan->setSelection(std::move(visible));
@@ -57,7 +57,7 @@ std::vector<Host> AppModel::visibleSelectedHosts() const {
     if (selection.empty()) {
         return selected;
     }
-    for (auto& host : m_scan->filteredHosts()) {
+    for (auto& host : m_scan->list().filteredHosts()) {
         if (selection.contains(host.id)) {
             selected.push_back(std::move(host));
         }

@@ -61,10 +61,7 @@ ScanController::ScanController(Operations operations, HostOperations hostOperati
                                QObject* parent)
     : QObject(parent), m_operations(std::move(operations)),
       m_hostOperations(std::move(hostOperations)), m_clock(std::move(clock)),
-      m_timers(std::move(timers)) {
-    // Before any view: the shown list is brought up to date before they hear of new labels.
-    connect(&m_labels, &DeviceLabels::changed, this, &ScanController::followLabels);
-}
+      m_timers(std::move(timers)) {}
 
 ScanController::~ScanController() {
     // Wake-ups of the runs' threads post to this object: end them before it goes.
@@ -295,7 +292,7 @@ void ScanController::handleHost(const Host& host) {
 }
 
 bool ScanController::keptAside(const Host& host) {
-    if (m_filter.showDeadHosts) {
+    if (m_list.showDeadHosts()) {
         return false;
     }
     const auto address = bareUnansweredAddress(host);
@@ -511,7 +508,7 @@ void ScanController::appendHost(Host host) {
     m_indexById[host.id] = index;
     countStatus(host, +1);
     m_hosts.push_back(std::move(host));
-    m_shown.hostAppended(m_hosts.size() - 1, m_hosts.back());
+    m_list.hostAppended(m_hosts.size() - 1);
     emit hostAppended(index);
     hostsTouched(ShownListChange::hostsEdited);
 }
@@ -525,7 +522,7 @@ void ScanController::updateHost(int index, Host host) {
         m_indexById[host.id] = index;
     }
     slot = std::move(host);
-    m_shown.hostUpdated(static_cast<std::size_t>(index), slot);
+    m_list.hostUpdated(static_cast<std::size_t>(index));
     emit hostUpdated(index);
     hostsTouched(ShownListChange::hostsEdited);
 }
@@ -535,7 +532,7 @@ void ScanController::replaceHosts(std::vector<Host> hosts) {
         return;
     }
     m_hosts = std::move(hosts);
-    m_shown.hostsReplaced(m_hosts);
+    m_list.hostsReplaced();
     afterHostsReplaced();
 }
 
@@ -544,7 +541,7 @@ void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
         return;
     }
     m_hosts = std::move(restored.hosts);
-    m_shown.hostsReplaced(std::move(restored.keys), std::move(restored.shown));
+    m_list.hostsReplaced(std::move(restored.keys), std::move(restored.shown));
     m_indexByIP = std::move(restored.indexByIP);
     m_indexById = std::move(restored.indexById);
     afterHostsReplaced(/*indexed=*/true);
@@ -581,7 +578,7 @@ void ScanController::announceHostChanges() {
     }
     const ShownListChange change = *std::exchange(m_unannouncedHostChange, std::nullopt);
     m_hostsAnnouncedAt = std::chrono::steady_clock::now();
-    emit filteredHostsChanged(change);
+    m_list.hostsChanged(change);
     emit hostsChanged();
 }
 

@@ -3,14 +3,12 @@
 #include "app/model/automatic_rescan.h"
 #include "app/model/device_labels.h"
 #include "app/model/favourite_list.h"
-#include "app/model/host_filter.h"
-#include "app/model/host_sort_order.h"
+#include "app/model/host_list_view.h"
 #include "app/model/imported_targets.h"
 #include "app/model/port_scan_status.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_comparison.h"
 #include "app/model/setting.h"
-#include "app/model/shown_host_list.h"
 #include "app/model/unanswered_addresses.h"
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
@@ -29,7 +27,6 @@
 
 #include <QObject>
 #include <QString>
-#include <QVariant>
 
 #include <chrono>
 #include <cstdint>
@@ -50,7 +47,8 @@ namespace quarry {
 struct DeviceInfo;
 
 // The current scan of the window: its run state, the merged host list and everything the views
-// read about it. Lives on the main thread; every member is called there.
+// read about them; what the device list shows of the hosts is its list()'s. Lives on the main
+// thread; every member is called there.
 //
 // A run's events are produced on the engine's thread and queued; a wake-up, at most once a frame
 // (PacedWakeUp), brings a drain to the main thread, which folds what came since into `hosts` one
@@ -83,15 +81,6 @@ public:
         bool isScanning() const { return kind == Kind::scanning; }
         friend bool operator==(const State&, const State&) = default;
     };
-
-    // How the shown list (filteredPositions) may have moved, from the cheapest to follow to the
-    // dearest.
-    enum class ShownListChange {
-        hostsEdited,   // hosts appended or changed in place
-        hostsReplaced, // the host list replaced or cut: positions mean nothing any more
-        rule,          // a filter, the search, the order or the labels
-    };
-    Q_ENUM(ShownListChange)
 
     // A target list read from a file; while present, runs scan it instead of rangeInput.
     using ImportedTargets = quarry::ImportedTargets;
@@ -152,21 +141,19 @@ public:
     // The user's choices the scan follows, where the preferences store keeps them.
     static constexpr auto profileSetting = wordSetting("quarrymap.profile", ScanProfile::standard);
     static constexpr auto rescanSetting = wordSetting("quarrymap.rescan", RescanInterval::off);
-    static constexpr auto showDeadSetting = booleanReadingSetting("quarrymap.showDead", false);
-    // Follows what `store` holds now (the choices below, the labels and the favourites) and
-    // writes them there from now on. Without it there are no labels or favourites at first,
-    // and changes are followed and written nowhere.
+    // Follows what `store` holds now (the choices below, the list's, the labels and the
+    // favourites) and writes them there from now on. Without it there are no labels or favourites
+    // at first, and changes are followed and written nowhere.
     void usePreferences(std::shared_ptr<PreferencesStore> store);
     // The user's choice of profile, which the profile controls show; profile() is the one of
     // the current or next run, which a running scan and its automatic rescans keep until the
     // next start copies this one.
     ScanProfile defaultProfile() const { return m_defaultProfile; }
     // Each stores the choice, also when unchanged, and follows it; the profile becomes the next
-    // run's unless a scan is running. setProfile, setRescanInterval and setShowDeadHosts follow
-    // a value without storing it.
+    // run's unless a scan is running. setProfile and setRescanInterval follow a value without
+    // storing it.
     void chooseProfile(ScanProfile profile);
     void chooseRescanInterval(RescanInterval interval);
-    void chooseShowDeadHosts(bool shown);
 
     // --- Hosts and selection ---------------------------------------------------------------
     // In the order in which each address first reported. Addresses a run reported only as
@@ -216,50 +203,15 @@ public:
                       const std::vector<std::size_t>& positions);
     // The positions of the hosts listed under these addresses, ascending.
     std::vector<std::size_t> positionsOf(const std::set<std::string>& addresses) const;
-    const HostOperations& hostOperations() const { return m_hostOperations; }
 
-    // --- Filters, search and order of the shown list (scan_controller_host_list.cpp) -------
-    // Each setter stores and notifies; none resets another. A run, a reopened scan or a
-    // removal of hosts leaves them as they are.
-    bool showDeadHosts() const { return m_filter.showDeadHosts; }
-    void setShowDeadHosts(bool show);
-    bool filterHasOpenPorts() const { return m_filter.hasOpenPorts; }
-    void setFilterHasOpenPorts(bool on);
-    bool filterHasLabel() const { return m_filter.hasLabel; }
-    void setFilterHasLabel(bool on);
-    bool filterHasVendor() const { return m_filter.hasVendor; }
-    void setFilterHasVendor(bool on);
-    bool filterIdentifiedDevice() const { return m_filter.identifiedDevice; }
-    void setFilterIdentifiedDevice(bool on);
-    const std::optional<std::string>& filterService() const { return m_filter.service; }
-    void setFilterService(std::optional<std::string> service);
-    const std::string& searchQuery() const { return m_filter.searchQuery; }
-    void setSearchQuery(std::string query);
-    const SortOrder& sortOrder() const { return m_sortOrder; }
-    void setSortOrder(SortOrder order);
-
-    // The hosts the list shows, in its order: the dead-host rule, the scope filters and the
-    // search, then sortOrder. Always what the current state gives; the result is kept and
-    // brought up to date at the next read, so every reader after one change shares one pass.
-    std::vector<Host> filteredHosts() const;
-    // The same list as positions into hosts(), for views that copy nothing.
-    std::vector<std::size_t> filteredPositions() const;
-    // What that list follows besides the hosts: a saved scan being read makes its list with
-    // them, off the main thread.
-    ShownHostList::Rules shownListRules() const;
-    std::size_t filteredCount() const;
-    bool hasActiveScopeFilters() const { return m_filter.hasActiveScopeFilters(); }
-    // One name per active scope filter, in the current language.
-    std::vector<std::string> activeFilterNames() const { return m_filter.activeFilterNames(); }
-    // The list shows nothing, and not because a scope filter or the search hides what there is:
-    // the welcome view stands in for it.
-    bool showsDiscoveryEmptyState() const;
-    // Turns the five scope filters off; showDeadHosts, the search and the order stay.
-    void clearScopeFilters();
+    // --- The list's view state ---------------------------------------------------------------
+    // What the device list shows of hosts(): filters, search, order and the shown list.
+    HostListView& list() { return m_list; }
+    const HostListView& list() const { return m_list; }
 
     // --- Labels and favourite ranges ------------------------------------------------------
     // Both are read from the preferences when the controller is made. A change of labels is a
-    // change of what the list shows (filteredHostsChanged).
+    // change of what the list shows (HostListView::filteredHostsChanged).
     DeviceLabels& labels() { return m_labels; }
     const DeviceLabels& labels() const { return m_labels; }
     FavouriteList& favourites() { return m_favourites; }
@@ -325,18 +277,11 @@ signals:
     // of a backlog drained over several turns of one frame, at its last turn).
     void eventsFolded();
     void wakeOnLANFinished(int sent, int failed);
-    void showDeadHostsChanged();
-    void scopeFiltersChanged();
-    void searchQueryChanged();
-    void sortOrderChanged();
     void snapshotURLChanged();
-    // What the list shows may have changed: anything filteredHosts() reads (hosts, a filter, the
-    // search, the order, the labels) has. The one signal a view of the list follows; sent just
-    // before hostsChanged for hosts.
-    void filteredHostsChanged(ScanController::ShownListChange change);
 
 private:
     using Generation = std::uint64_t;
+    using ShownListChange = HostListView::ShownListChange;
 
     // --- Run -------------------------------------------------------------------------------
     void startStream(ScanStream stream);
@@ -416,10 +361,6 @@ private:
     // A run starts: the comparison's diff and the shown file are dropped.
     void clearComparisonForRun();
     void setSnapshotURL(std::optional<std::filesystem::path> url);
-    // --- The shown list (scan_controller_host_list.cpp) -------------------------------------
-    void setFilterFlag(bool HostFilter::*flag, bool on);
-    // The labels changed: hosts may be shown or hidden, or move.
-    void followLabels();
 
     // --- Automatic rescan ------------------------------------------------------------------
     // Arms the rescan of the run that just finished.
@@ -517,12 +458,10 @@ private:
     std::unique_ptr<TimerHandle> m_elapsedTimer;
     AutomaticRescan m_rescan{m_clock, m_timers};
 
-    // The shown list, labels and favourites.
-    HostFilter m_filter;
-    SortOrder m_sortOrder = defaultSortOrder();
-    mutable ShownHostList m_shown;
+    // Labels, favourites and the list's view state, which reads m_hosts and m_labels.
     DeviceLabels m_labels;
     FavouriteList m_favourites;
+    HostListView m_list{m_hosts, m_labels, [this] { listUnanswered(); }};
     // Saved scans and comparison; the comparison reads m_hosts.
     std::optional<std::filesystem::path> m_snapshotURL;
     ScanComparison m_comparison{m_hosts};

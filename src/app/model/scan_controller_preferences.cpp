@@ -13,7 +13,7 @@ void ScanController::usePreferences(std::shared_ptr<PreferencesStore> store) {
     m_defaultProfile = profileSetting.read(*m_preferences);
     setProfile(m_defaultProfile);
     setRescanInterval(rescanSetting.read(*m_preferences));
-    setShowDeadHosts(showDeadSetting.read(*m_preferences));
+    m_list.usePreferences(m_preferences);
 }
 
 void ScanController::chooseProfile(ScanProfile profile) {
@@ -36,13 +36,6 @@ void ScanController::chooseRescanInterval(RescanInterval interval) {
         rescanSetting.write(*m_preferences, interval);
     }
     setRescanInterval(interval);
-}
-
-void ScanController::chooseShowDeadHosts(bool shown) {
-    if (m_preferences) {
-        showDeadSetting.write(*m_preferences, shown);
-    }
-    setShowDeadHosts(shown);
 }
 
 } // namespace quarry

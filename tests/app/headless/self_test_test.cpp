@@ -63,7 +63,7 @@ TEST_F(SelfTestRun, StopsAtTheFirstFailedCheckWithItsText) {
         {"no ICMP socket", [](auto& e, auto&) { e.pinger = [] { return nullptr; }; },
          "Socket ICMP refusé"},
         {"unresponsive hosts shown",
-         [](auto&, auto& s) { s.setBoolean(ScanController::showDeadSetting.key, true); },
+         [](auto&, auto& s) { s.setBoolean(HostListView::showDeadSetting.key, true); },
          "Lignes visibles : 12, lu 14"},
         {"nothing drawn",
          [](auto& e, auto&) { e.renderWindow = [](AppModel&, int, int) { return std::nullopt; }; },

@@ -155,7 +155,7 @@ TEST_F(SyntheticScanLoad, ShowsAFinishedScanWithTheStudioSelectedAndTheCompariso
     SyntheticScan::load(model(), /*withComparison=*/true);
     EXPECT_EQ(controller().state(), ScanController::State::done(14, 14));
     EXPECT_EQ(controller().hosts().size(), 14u);
-    EXPECT_EQ(controller().filteredHosts().size(), 12u);
+    EXPECT_EQ(controller().list().filteredHosts().size(), 12u);
     EXPECT_EQ(controller().rangeInput(), "192.168.1.0/24");
     ASSERT_TRUE(model().inspectedHost());
     EXPECT_EQ(model().inspectedHost()->ip, "192.168.1.12");
@@ -167,8 +167,8 @@ TEST_F(SyntheticScanLoad, ShowsAFinishedScanWithTheStudioSelectedAndTheCompariso
     EXPECT_NE(model().statusMessage().find("12 devices"), std::string::npos)
         << model().statusMessage();
     // Showing unresponsive addresses lists the two dead hosts too.
-    model().scan().chooseShowDeadHosts(true);
-    EXPECT_EQ(controller().filteredHosts().size(), 14u);
+    model().scan().list().chooseShowDeadHosts(true);
+    EXPECT_EQ(controller().list().filteredHosts().size(), 14u);
 }
 
 TEST_F(SyntheticScanLoad, KeepsTheUsersLabelAndAnEarlierBaseline) {

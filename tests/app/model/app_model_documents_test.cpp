@@ -255,7 +255,7 @@ TEST_F(AppModelDocumentsTest, ASavedScanIsReadWhileTheWindowGoesOn) {
     EXPECT_EQ(controller().hosts()[4].hostname, "host-4");
     EXPECT_EQ(controller().rangeInput(), "10.0.0.0/29");
     EXPECT_EQ(controller().snapshotURL(), file);
-    EXPECT_EQ(controller().filteredHosts().size(), 5u) << "listed with their keys";
+    EXPECT_EQ(controller().list().filteredHosts().size(), 5u) << "listed with their keys";
     EXPECT_EQ(model().statusMessage().rfind("Scan from ", 0), 0u) << model().statusMessage();
 }
 
@@ -266,20 +266,20 @@ TEST_F(AppModelDocumentsTest, ASearchOrOrderChosenWhileAScanIsReadIsTheOneItsLis
     writeDocument(file, 30, "10.0.0.0/27");
     const auto namesShown = [this] {
         std::vector<std::string> names;
-        for (const Host& host : controller().filteredHosts()) {
+        for (const Host& host : controller().list().filteredHosts()) {
             names.push_back(host.hostname.value_or(""));
         }
         return names;
     };
 
-    controller().setSortOrder({{SortKey::name, false}});
+    controller().list().setSortOrder({{SortKey::name, false}});
     openAndWait(file);
     ASSERT_EQ(namesShown().size(), 30u);
     EXPECT_EQ(namesShown().front(), "host-29") << "in the order chosen before the open";
 
     model().open(file);
-    controller().setSearchQuery("host-2");
-    controller().setSortOrder(defaultSortOrder());
+    controller().list().setSearchQuery("host-2");
+    controller().list().setSortOrder(defaultSortOrder());
     waitForOpen();
     EXPECT_EQ(namesShown(), (std::vector<std::string>{"host-2", "host-20", "host-21", "host-22",
                                                       "host-23", "host-24", "host-25", "host-26",
@@ -598,8 +598,8 @@ TEST_F(AppModelDocumentsTest, ImportCountsAreGroupedInBothLanguages) {
 
 TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
     twoHostsAndOneSilent();
-    model().scan().chooseShowDeadHosts(true);
-    controller().setSearchQuery("nas");
+    model().scan().list().chooseShowDeadHosts(true);
+    controller().list().setSearchQuery("nas");
     const auto visible = model().exportRows(true);
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0].ip, "10.0.0.2");

@@ -35,7 +35,7 @@ protected:
 TEST_F(AppModelSelectionTest, CopiesOnlySelectedHostsTheListShows) {
     const auto ids = threeHosts();
     controller().setSelection({ids.begin(), ids.end()});
-    controller().setSearchQuery("nas");
+    controller().list().setSearchQuery("nas");
     model().copySelectedIPs();
     EXPECT_EQ(copied(), std::vector<std::string>{"10.0.0.2\n10.0.0.3"});
     EXPECT_EQ(model().statusMessage(), "2 addresses copied");
@@ -78,7 +78,7 @@ TEST_F(AppModelSelectionTest, CopyNamesWhatWasCopied) {
 TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelection) {
     const auto ids = threeHosts();
     controller().setSelection({ids[0]});
-    controller().setSearchQuery("nas");
+    controller().list().setSearchQuery("nas");
     model().selectAll();
     EXPECT_EQ(controller().selection(), (std::set<Uuid>{ids[1], ids[2]}));
 
@@ -171,10 +171,10 @@ TEST_F(AppModelSelectionTest, SortChoiceOrdersTheControllersList) {
     threeHosts();
     model().toggleSort(SortKey::ip); // the active column flips
     EXPECT_FALSE(model().sortChoice().ascending);
-    EXPECT_EQ(controller().filteredHosts().front().ip, "10.0.0.3");
+    EXPECT_EQ(controller().list().filteredHosts().front().ip, "10.0.0.3");
     model().toggleSort(SortKey::name);
     EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::name, true}));
-    EXPECT_EQ(controller().filteredHosts().front().ip, "10.0.0.2"); // nas
+    EXPECT_EQ(controller().list().filteredHosts().front().ip, "10.0.0.2"); // nas
 }
 
 } // namespace

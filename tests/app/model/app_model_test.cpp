@@ -78,7 +78,7 @@ TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
         EXPECT_EQ(model.scan().defaultProfile(), c.profile);
         EXPECT_EQ(model.scan().profile(), c.profile);
         EXPECT_EQ(model.scan().rescanInterval(), c.rescan);
-        EXPECT_EQ(model.scan().showDeadHosts(), c.showDead);
+        EXPECT_EQ(model.scan().list().showDeadHosts(), c.showDead);
         EXPECT_EQ(stored->value("quarrymap.sidebar"),
                   c.stored.contains("quarrymap.sidebar")
                       ? std::optional(c.stored["quarrymap.sidebar"])
@@ -92,7 +92,7 @@ TEST_F(AppModelTest, ShowDeadReadsStoredValuesAsTheUpdateCheckDoes) {
         auto preferences = std::make_shared<MemoryPreferencesStore>(nlohmann::json{
             {"quarrymap.showDead", stored}, {std::string(KettleUpdater::autoCheckKey), stored}});
         AppModel model(preferences, false, AppModel::headlessParts());
-        EXPECT_EQ(model.scan().showDeadHosts(), model.updater().autoCheckOnLaunch())
+        EXPECT_EQ(model.scan().list().showDeadHosts(), model.updater().autoCheckOnLaunch())
             << stored.dump();
     }
 }
@@ -103,7 +103,7 @@ TEST_F(AppModelTest, EveryAssignmentWritesItsPreferenceAlsoWhenUnchanged) {
     m.setShowInspector(true);
     m.scan().chooseProfile(ScanProfile::standard);
     m.scan().chooseRescanInterval(RescanInterval::off);
-    m.scan().chooseShowDeadHosts(false);
+    m.scan().list().chooseShowDeadHosts(false);
     EXPECT_EQ(store->boolean("quarrymap.sidebar"), true);
     EXPECT_EQ(store->boolean("quarrymap.inspector"), true);
     EXPECT_EQ(store->string("quarrymap.profile"), "standard");

@@ -1,8 +1,6 @@
 #include "app/model/scan_controller.h"
 
-#include "app/model/host_filter.h"
 #include "app/model/saved_scan.h"
-#include "app/model/sort_choice.h"
 #include "core/model/json_preferences_store.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/snapshot_io.h"
@@ -18,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
 #include <sys/stat.h>
 
 namespace quarry {
@@ -106,50 +103,6 @@ std::vector<Host> listFixture() {
     Host dead = hostAt("10.0.0.3", Host::Status::dead);
     dead.hostname = "alpha-old";
     return {b, a, dead, hostAt("10.0.0.1")};
-}
-
-// --- Filters, search and order -------------------------------------------------------------
-
-TEST_F(HostListTest, TheListFollowsFiltersSearchOrderAndLabels) {
-    auto& c = showing(listFixture());
-    QSignalSpy changed(&c, &ScanController::filteredHostsChanged);
-    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.1", "10.0.0.2", "10.0.0.10"}));
-
-    c.setSearchQuery("ALPHA");
-    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.2"}));
-    c.setShowDeadHosts(true);
-    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.2", "10.0.0.3"}));
-    c.setSearchQuery("");
-    c.setSortOrder(SortChoice{SortKey::name, true}.order());
-    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.2", "10.0.0.3", "10.0.0.10", "10.0.0.1"}));
-    EXPECT_EQ(ipsOf(c.hosts(), c.filteredPositions()), ipsOf(c.filteredHosts()));
-
-    c.setFilterHasLabel(true);
-    EXPECT_TRUE(c.filteredHosts().empty());
-    c.labels().set("Kitchen", c.hosts()[0]); // beta, under its MAC
-    EXPECT_EQ(ipsOf(c.filteredHosts()), Ips({"10.0.0.10"}));
-    EXPECT_GE(changed.count(), 6) << "every change that moves the list is signalled";
-
-    c.setSearchQuery("kit");
-    c.clearScopeFilters();
-    EXPECT_FALSE(c.hasActiveScopeFilters());
-    EXPECT_EQ(c.searchQuery(), "kit") << "clearing the scope filters keeps the search";
-    EXPECT_TRUE(c.showDeadHosts());
-}
-
-TEST_F(HostListTest, TheWelcomeViewShowsOnlyWhenNothingIsFoundAndNothingNarrowsTheList) {
-    auto& c = controller();
-    EXPECT_TRUE(c.showsDiscoveryEmptyState());
-    showing({hostAt("10.0.0.3", Host::Status::dead)});
-    EXPECT_TRUE(c.showsDiscoveryEmptyState()) << "a silent host is not shown";
-    c.setSearchQuery("x");
-    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "a search explains the empty list";
-    c.setSearchQuery("");
-    c.setFilterService("SSH");
-    EXPECT_FALSE(c.showsDiscoveryEmptyState());
-    c.clearScopeFilters();
-    c.setShowDeadHosts(true);
-    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "the silent host is listed";
 }
 
 // --- Labels and favourites -----------------------------------------------------------------
@@ -383,140 +336,6 @@ TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothi
     EXPECT_FALSE(c.importedTargets()) << "a reopened scan clears the imported list";
 }
 
-// --- The kept list against a fresh computation ----------------------------------------------
-
-// What filteredPositions() must always equal: every host filtered and sorted afresh.
-std::vector<std::size_t> freshList(const ScanController& c) {
-    HostFilter filter;
-    filter.showDeadHosts = c.showDeadHosts();
-    filter.hasOpenPorts = c.filterHasOpenPorts();
-    filter.hasLabel = c.filterHasLabel();
-    filter.hasVendor = c.filterHasVendor();
-    filter.identifiedDevice = c.filterIdentifiedDevice();
-    filter.service = c.filterService();
-    filter.searchQuery = c.searchQuery();
-    auto positions = filter.select(c.hosts(), c.labels().table());
-    HostSorter().sort(c.hosts(), positions, c.sortOrder());
-    return positions;
-}
-
-// A run's events in batches: new addresses, and addresses reported again with another name,
-// vendor, MAC, status or latency, so hosts move within the list and in and out of it.
-std::vector<ScanEvent> batchOfEvents(int round) {
-    static const std::vector<std::optional<std::string>> names = {
-        std::nullopt, "alpha", "Alpha", "bravo-10", "bravo-9", "Émile", "zulu", "alpha"};
-    static const std::vector<std::optional<std::string>> macs = {
-        std::nullopt, "aa:00:00:00:00:10", "AA-00-00-00-00-05", "aa:00:00:00:00:10",
-        "02:00:00:00:00:ff"};
-    std::vector<ScanEvent> events;
-    for (int k = 0; k < 7; ++k) {
-        const int n = round * 7 + k;
-        const int address = 1 + (n * 37) % 60; // new ones at first, then repeats
-        Host host = hostAt("10.0.0." + std::to_string(address),
-                           n % 5 == 3 ? Host::Status::dead : Host::Status::alive);
-        host.hostname = names[std::size_t(n * 3) % names.size()];
-        host.mac = macs[std::size_t(n) % macs.size()];
-        if (n % 4 != 1) {
-            host.vendor = n % 3 == 0 ? "Acme" : "acme";
-        }
-        if (n % 6 != 2) {
-            host.rttMs = double(n % 9) * 0.5;
-        }
-        if (n % 4 == 0) {
-            host.openPorts = std::vector<int>(std::size_t(n % 3), 80);
-        }
-        events.push_back(HostEvent{std::move(host)});
-    }
-    return events;
-}
-
-TEST_F(HostListTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
-    auto& c = controller();
-    c.setRangeInput("10.0.0.0/24");
-    c.start();
-    settle();
-    std::vector<SortChoice> choices;
-    for (const auto key : CaseList<SortKey>::values) {
-        choices.push_back({key, true});
-        choices.push_back({key, false});
-    }
-    for (int round = 0; round < 36; ++round) {
-        SCOPED_TRACE(round);
-        // A new order, read once, then hosts arriving and changing under it.
-        c.setSortOrder(choices[std::size_t(round) % choices.size()].order());
-        ASSERT_EQ(c.filteredPositions(), freshList(c));
-        scan.push(batchOfEvents(round));
-        settle();
-        ASSERT_EQ(c.filteredPositions(), freshList(c)) << "after a batch of hosts";
-        if (round % 5 == 4) {
-            c.setShowDeadHosts(!c.showDeadHosts());
-        }
-        if (round % 7 == 6) {
-            c.setSearchQuery(c.searchQuery().empty() ? "a" : "");
-        }
-        if (round % 11 == 10) {
-            c.setFilterHasVendor(!c.filterHasVendor());
-        }
-        // Changes both of the order and of the hosts before the next read.
-        c.setSortOrder(choices[std::size_t(round + 3) % choices.size()].order());
-        scan.push(batchOfEvents(round + 100));
-        settle();
-        ASSERT_EQ(c.filteredPositions(), freshList(c)) << "after a new order and new hosts";
-        ASSERT_EQ(c.filteredCount(), freshList(c).size());
-    }
-    c.deleteHosts({c.hosts()[3].id, c.hosts()[10].id});
-    EXPECT_EQ(c.filteredPositions(), freshList(c)) << "after a removal";
-    LanguageGuard french{AppLanguage::fr};
-    EXPECT_EQ(c.filteredPositions(), freshList(c)) << "in another language";
-}
-
-TEST_F(HostListTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
-    using Change = ScanController::ShownListChange;
-    struct Case {
-        const char* name;
-        std::function<void(ScanController&)> act;
-        Change change;
-    };
-    const std::vector<Case> cases{
-        {"unresponsive shown", [](auto& c) { c.setShowDeadHosts(true); }, Change::rule},
-        {"open ports", [](auto& c) { c.setFilterHasOpenPorts(true); }, Change::rule},
-        {"label", [](auto& c) { c.setFilterHasLabel(true); }, Change::rule},
-        {"vendor", [](auto& c) { c.setFilterHasVendor(true); }, Change::rule},
-        {"identified", [](auto& c) { c.setFilterIdentifiedDevice(true); }, Change::rule},
-        {"service", [](auto& c) { c.setFilterService("_ssh._tcp"); }, Change::rule},
-        {"search", [](auto& c) { c.setSearchQuery("alpha"); }, Change::rule},
-        {"order",
-         [](auto& c) {
-             c.setSortOrder(SortChoice{SortKey::name, true}.order());
-         },
-         Change::rule},
-        {"labelled", [](auto& c) { c.labels().set("Kitchen", c.hosts()[0]); }, Change::rule},
-        {"removed", [](auto& c) { c.deleteHosts({c.hosts()[0].id}); }, Change::hostsReplaced},
-        {"reopened", [](auto& c) { c.applySnapshot(documentOf(listFixture())); },
-         Change::hostsReplaced},
-    };
-    for (const auto& test : cases) {
-        const auto fresh = makeController();
-        auto& c = *fresh;
-        c.applySnapshot(documentOf(listFixture()));
-        QSignalSpy changed(&c, &ScanController::filteredHostsChanged);
-        test.act(c);
-        ASSERT_EQ(changed.count(), 1) << test.name;
-        EXPECT_EQ(changed[0][0].value<Change>(), test.change) << test.name;
-    }
-
-    // A run's hosts, appended or updated.
-    auto& c = controller();
-    c.setRangeInput("10.0.0.0/24");
-    c.start();
-    settle();
-    QSignalSpy changed(&c, &ScanController::filteredHostsChanged);
-    scan.push({HostEvent{hostAt("10.0.0.1")}, HostEvent{hostAt("10.0.0.1", Host::Status::dead)}});
-    settle();
-    ASSERT_EQ(changed.count(), 1);
-    EXPECT_EQ(changed[0][0].value<Change>(), Change::hostsEdited);
-}
-
 // --- Notifications and counts -----------------------------------------------------------------
 
 TEST_F(HostListTest, ARunsEventsDrainedTogetherNotifyTheHostListOnce) {
@@ -543,39 +362,6 @@ TEST_F(HostListTest, ARunsEventsDrainedTogetherNotifyTheHostListOnce) {
     changed.clear();
     c.deleteHosts({c.hosts()[0].id});
     EXPECT_EQ(changed.count(), 1);
-}
-
-TEST_F(HostListTest, TheWelcomeViewFollowsTheCountsOfTheList) {
-    auto& c = controller();
-    EXPECT_TRUE(c.showsDiscoveryEmptyState()) << "nothing listed";
-    c.setRangeInput("10.0.0.0/24");
-    c.start();
-    settle();
-    const auto feed = [this](Host host) {
-        scan.push(ScanEvent{HostEvent{std::move(host)}});
-        settle();
-    };
-    feed(hostAt("10.0.0.1", Host::Status::dead));
-    EXPECT_TRUE(c.showsDiscoveryEmptyState()) << "only a dead host, dead hosts hidden";
-    c.setShowDeadHosts(true);
-    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "the dead host is listed";
-    c.setShowDeadHosts(false);
-    feed(hostAt("10.0.0.2", Host::Status::scanning));
-    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "a host being probed is listed";
-    feed(hostAt("10.0.0.2", Host::Status::dead));
-    EXPECT_TRUE(c.showsDiscoveryEmptyState());
-    feed(hostAt("10.0.0.2"));
-    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "one alive";
-    feed(hostAt("10.0.0.2", Host::Status::dead));
-    EXPECT_TRUE(c.showsDiscoveryEmptyState()) << "alive again no more";
-    c.setSearchQuery("zzz");
-    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "an empty result of a search is the table's";
-    c.setSearchQuery("");
-    c.setFilterHasOpenPorts(true);
-    EXPECT_FALSE(c.showsDiscoveryEmptyState()) << "and so is one of a scope filter";
-    c.clearScopeFilters();
-    c.deleteHosts({c.hosts()[0].id, c.hosts()[1].id});
-    EXPECT_TRUE(c.showsDiscoveryEmptyState());
 }
 
 } // namespace

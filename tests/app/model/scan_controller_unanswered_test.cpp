@@ -115,12 +115,12 @@ protected:
     std::string everything(const std::string& moment) {
         std::string out = "### " + moment + "\n";
         for (const bool showDead : {false, true}) {
-            controller().setShowDeadHosts(showDead);
+            controller().list().setShowDeadHosts(showDead);
             out += shown(showDead ? "shown with unanswered" : "shown");
             out += exports(showDead ? "with unanswered" : "without unanswered");
             out += savedFile();
         }
-        controller().setShowDeadHosts(false);
+        controller().list().setShowDeadHosts(false);
         out += shown("shown once more");
         return out;
     }
@@ -128,15 +128,15 @@ protected:
     std::string shown(const std::string& heading) {
         std::ostringstream out;
         out << "== " << heading << "\n";
-        for (const Host& host : controller().filteredHosts()) {
+        for (const Host& host : controller().list().filteredHosts()) {
             out << host.ip << " " << rawValue(host.status) << " " << optionalText(host.hostname)
                 << " " << optionalText(host.mac) << " " << host.openPorts.size() << " "
                 << optionalText(controller().labels().label(host))
                 << (host.id.isNil() ? " nil" : "") << "\n";
         }
-        out << "alive " << controller().aliveCount() << ", shown " << controller().filteredCount()
-            << ", listed " << listedCount() << ", empty state "
-            << controller().showsDiscoveryEmptyState() << ", state "
+        out << "alive " << controller().aliveCount() << ", shown "
+            << controller().list().filteredCount() << ", listed " << listedCount()
+            << ", empty state " << controller().list().showsDiscoveryEmptyState() << ", state "
             << static_cast<int>(controller().state().kind) << " " << controller().state().scanned
             << "/" << controller().state().total << "\n";
         out << "status: " << model().statusMessage() << "\n";

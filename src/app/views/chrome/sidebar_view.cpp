@@ -91,7 +91,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     m_services = section(column, 6);
     m_serviceClear->setToolTip(localized("Ne plus filtrer par service", "Clear service filter"));
     connect(m_serviceClear, &QAbstractButton::clicked, this,
-            [this] { m_model.scan().setFilterService(std::nullopt); });
+            [this] { m_model.list().setFilterService(std::nullopt); });
     m_servicesHeader =
         new SectionHeader(localized("Services Bonjour", "Bonjour Services"), m_serviceClear);
     m_services->addWidget(m_servicesHeader);
@@ -107,15 +107,15 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     ScanController& scan = m_model.scan();
     const std::vector<Filter> rows{
         {localized("Ports ouverts", "Open ports"), "scope",
-         [&scan](bool on) { scan.setFilterHasOpenPorts(on); }},
+         [&scan](bool on) { scan.list().setFilterHasOpenPorts(on); }},
         {localized("Appareils nommés", "Named devices"), "tag",
-         [&scan](bool on) { scan.setFilterHasLabel(on); }},
+         [&scan](bool on) { scan.list().setFilterHasLabel(on); }},
         {localized("Fabricant connu", "Known vendor"), "building.2",
-         [&scan](bool on) { scan.setFilterHasVendor(on); }},
+         [&scan](bool on) { scan.list().setFilterHasVendor(on); }},
         {localized("Type identifié", "Identified type"), "sparkles",
-         [&scan](bool on) { scan.setFilterIdentifiedDevice(on); }},
+         [&scan](bool on) { scan.list().setFilterIdentifiedDevice(on); }},
         {localized("Adresses sans réponse", "Unresponsive addresses"), "circle.dotted",
-         [&scan](bool on) { scan.chooseShowDeadHosts(on); }},
+         [&scan](bool on) { scan.list().chooseShowDeadHosts(on); }},
     };
     for (const Filter& filter : rows) {
         auto* toggle = new FilterToggle(filter.title, filter.symbol);
@@ -136,11 +136,11 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     }
     connect(&scan.favourites(), &FavouriteList::changed, this, rebuildLists);
     connect(&scan, &ScanController::scanningChanged, this, &SidebarView::followRunState);
-    connect(&scan, &ScanController::scopeFiltersChanged, this, [this] {
+    connect(&scan.list(), &HostListView::scopeFiltersChanged, this, [this] {
         followFilters();
         rebuildServices();
     });
-    connect(&scan, &ScanController::showDeadHostsChanged, this, &SidebarView::followFilters);
+    connect(&scan.list(), &HostListView::showDeadHostsChanged, this, &SidebarView::followFilters);
     for (auto signal : {&MDNSDiscovery::servicesByIPChanged, &MDNSDiscovery::browsingChanged}) {
         connect(&m_model.mdns(), signal, this, &SidebarView::rebuildServices);
     }
@@ -261,7 +261,7 @@ void SidebarView::rebuildServices() {
     m_serviceRows.clear();
     m_servicesEmpty = nullptr;
     ScanController& scan = m_model.scan();
-    const auto& filter = scan.filterService();
+    const auto& filter = scan.list().filterService();
 
     m_serviceClear->setVisible(filter.has_value());
 
@@ -283,8 +283,9 @@ void SidebarView::rebuildServices() {
         const std::string type = entry.type;
         connect(row, &QAbstractButton::clicked, this, [this, type] {
             ScanController& scan = m_model.scan();
-            scan.setFilterService(scan.filterService() == type ? std::nullopt
-                                                               : std::optional<std::string>(type));
+            scan.list().setFilterService(scan.list().filterService() == type
+                                             ? std::nullopt
+                                             : std::optional<std::string>(type));
         });
         m_services->addWidget(row);
         m_serviceRows.push_back(row);
@@ -293,8 +294,9 @@ void SidebarView::rebuildServices() {
 
 void SidebarView::followFilters() {
     const ScanController& scan = m_model.scan();
-    const bool states[] = {scan.filterHasOpenPorts(), scan.filterHasLabel(), scan.filterHasVendor(),
-                           scan.filterIdentifiedDevice(), scan.showDeadHosts()};
+    const bool states[] = {scan.list().filterHasOpenPorts(), scan.list().filterHasLabel(),
+                           scan.list().filterHasVendor(), scan.list().filterIdentifiedDevice(),
+                           scan.list().showDeadHosts()};
     for (std::size_t i = 0; i < m_filterRows.size(); ++i) {
         m_filterRows[i]->setOn(states[i]);
     }

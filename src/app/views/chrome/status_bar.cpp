@@ -147,7 +147,8 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
             &DisplayRefresh::request);
     connect(&scan.comparison(), &ScanComparison::diffChanged, m_refreshLater,
             &DisplayRefresh::request);
-    connect(&scan, &ScanController::filteredHostsChanged, m_refreshLater, &DisplayRefresh::request);
+    connect(&scan.list(), &HostListView::filteredHostsChanged, m_refreshLater,
+            &DisplayRefresh::request);
     connect(&m_model, &AppModel::statusMessageChanged, m_refreshLater, &DisplayRefresh::request);
     connect(&m_model.updater(), &KettleUpdater::stateChanged, m_refreshLater,
             &DisplayRefresh::request);

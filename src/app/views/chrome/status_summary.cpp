@@ -12,8 +12,8 @@ namespace {
 
 std::string devicesPart(const ScanController& scan) {
     const int alive = scan.aliveCount();
-    if (scan.hasActiveScopeFilters() || !scan.searchQuery().empty()) {
-        const auto shown = static_cast<long long>(scan.filteredCount());
+    if (scan.list().hasActiveScopeFilters() || !scan.list().searchQuery().empty()) {
+        const auto shown = static_cast<long long>(scan.list().filteredCount());
         if (shown != alive) {
             return std::to_string(shown) + "/" + std::to_string(alive) +
                    L(" appareils", " devices");

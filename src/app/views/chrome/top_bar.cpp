@@ -135,7 +135,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
                   "Filter by address, name, vendor, MAC, model, service, or label"),
         u"⌘F"));
     connect(m_searchField, &SearchField::textEdited, this,
-            [this](const QString& text) { m_model.scan().setSearchQuery(text.toStdString()); });
+            [this](const QString& text) { m_model.list().setSearchQuery(text.toStdString()); });
 
     m_inspectorToggle->setHelpText(
         withShortcut(localized("Afficher ou masquer la fiche de l'appareil",
@@ -175,13 +175,13 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(&scan, &ScanController::scanningChanged, this, &TopBar::followRunState);
     connect(&scan, &ScanController::canStartChanged, this, &TopBar::followRunState);
     connect(&scan.favourites(), &FavouriteList::changed, this, &TopBar::followStar);
-    connect(&scan, &ScanController::searchQueryChanged, this,
-            [this] { m_searchField->setText(qtext(m_model.scan().searchQuery())); });
+    connect(&scan.list(), &HostListView::searchQueryChanged, this,
+            [this] { m_searchField->setText(qtext(m_model.list().searchQuery())); });
 
     m_sidebarToggle->setActive(m_model.showSidebar());
     m_inspectorToggle->setActive(m_model.showInspector());
     m_profilePicker->setProfile(scan.defaultProfile());
-    m_searchField->setText(qtext(scan.searchQuery()));
+    m_searchField->setText(qtext(scan.list().searchQuery()));
     followRange();
     followImportedTargets();
     followRunState();

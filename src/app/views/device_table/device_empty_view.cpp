@@ -5,7 +5,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/model/scan_controller.h"
+#include "app/model/host_list_view.h"
 #include "app/model/theme.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
@@ -45,8 +45,8 @@ QString joined(const std::vector<std::string>& names) {
 
 } // namespace
 
-DeviceEmptyView::DeviceEmptyView(ScanController& scan, QWidget* parent)
-    : QWidget(parent), m_scan(scan), m_message(new QLabel(this)),
+DeviceEmptyView::DeviceEmptyView(HostListView& list, QWidget* parent)
+    : QWidget(parent), m_list(list), m_message(new QLabel(this)),
       m_clearFilters(new TextButton(QString(), this)),
       m_clearSearch(new TextButton(QString(), this)) {
     setAutoFillBackground(true);
@@ -73,11 +73,11 @@ DeviceEmptyView::DeviceEmptyView(ScanController& scan, QWidget* parent)
     layout->addStretch(1);
 
     connect(m_clearFilters, &QAbstractButton::clicked, this,
-            [this] { m_scan.clearScopeFilters(); });
-    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] { m_scan.setSearchQuery({}); });
+            [this] { m_list.clearScopeFilters(); });
+    connect(m_clearSearch, &QAbstractButton::clicked, this, [this] { m_list.setSearchQuery({}); });
     for (const auto signal :
-         {&ScanController::scopeFiltersChanged, &ScanController::searchQueryChanged}) {
-        connect(&scan, signal, this, &DeviceEmptyView::refresh);
+         {&HostListView::scopeFiltersChanged, &HostListView::searchQueryChanged}) {
+        connect(&list, signal, this, &DeviceEmptyView::refresh);
     }
     refresh();
 }
@@ -87,13 +87,13 @@ QString DeviceEmptyView::message() const {
 }
 
 void DeviceEmptyView::refresh() {
-    const bool filtered = m_scan.hasActiveScopeFilters();
-    const bool searching = !m_scan.searchQuery().empty();
+    const bool filtered = m_list.hasActiveScopeFilters();
+    const bool searching = !m_list.searchQuery().empty();
     m_message->setText(QString::fromStdString(
         filtered || searching ? L("Aucun appareil ne correspond", "No matching devices")
                               : L("Aucun appareil", "No devices")));
     m_clearFilters->setTitle(QString::fromStdString(L("Retirer les filtres (", "Clear filters (")) +
-                             joined(m_scan.activeFilterNames()) + QStringLiteral(")"));
+                             joined(m_list.activeFilterNames()) + QStringLiteral(")"));
     m_clearFilters->setVisible(filtered);
     m_clearSearch->setTitle(QString::fromStdString(L("Effacer la recherche", "Clear search")));
     m_clearSearch->setVisible(searching);

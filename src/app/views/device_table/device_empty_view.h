@@ -6,7 +6,7 @@ class QLabel;
 
 namespace quarry {
 
-class ScanController;
+class HostListView;
 class TextButton;
 
 // What the device list shows when no host passes the filters and the search: a filter symbol, a
@@ -16,7 +16,7 @@ class DeviceEmptyView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DeviceEmptyView(ScanController& scan, QWidget* parent = nullptr);
+    explicit DeviceEmptyView(HostListView& list, QWidget* parent = nullptr);
 
     // Reads the filters, the search and the language again.
     void refresh();
@@ -30,7 +30,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    ScanController& m_scan;
+    HostListView& m_list;
     QLabel* m_message;
     TextButton* m_clearFilters;
     TextButton* m_clearSearch;

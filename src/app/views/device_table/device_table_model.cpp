@@ -45,13 +45,13 @@ DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
     : QAbstractTableModel(parent), m_scan(scan) {
     connect(&scan, &ScanController::hostUpdated, this,
             [this](int position) { m_updated.push_back(static_cast<std::size_t>(position)); });
-    connect(&scan, &ScanController::filteredHostsChanged, this, &DeviceTableModel::follow);
+    connect(&scan.list(), &HostListView::filteredHostsChanged, this, &DeviceTableModel::follow);
     // Labels change titles, whether or not the list moves.
     connect(&scan.labels(), &DeviceLabels::changed, this, [this] { announceAllRows(); });
     connect(&scan.comparison(), &ScanComparison::diffChanged, this, [this] { announceAllRows(); });
     connect(&scan, &ScanController::selectionChanged, this,
             [this] { announceAllRows({SelectedRole}); });
-    apply(m_scan.filteredPositions());
+    apply(m_scan.list().filteredPositions());
 }
 
 DeviceTableModel::~DeviceTableModel() = default;
@@ -83,7 +83,7 @@ DeviceRow DeviceTableModel::deviceRow(int row) const {
     shown.title = std::move(name.text);
     shown.hasLabel = name.isLabel;
     shown.change = m_scan.comparison().change(whole);
-    shown.query = m_scan.searchQuery();
+    shown.query = m_scan.list().searchQuery();
     shown.selected = m_scan.selection().contains(whole.id);
     shown.alternate = row % 2 == 1;
     return shown;
@@ -130,8 +130,8 @@ void DeviceTableModel::retranslate() {
 
 // --- Changes of the list ------------------------------------------------------------------
 
-void DeviceTableModel::follow(ScanController::ShownListChange change) {
-    using Change = ScanController::ShownListChange;
+void DeviceTableModel::follow(HostListView::ShownListChange change) {
+    using Change = HostListView::ShownListChange;
     switch (change) {
     case Change::hostsEdited:
         scheduleSync();
@@ -179,7 +179,7 @@ void DeviceTableModel::scheduleSync() {
 void DeviceTableModel::sync() {
     m_sinceSync.start();
     m_syncPending = false;
-    apply(m_scan.filteredPositions());
+    apply(m_scan.list().filteredPositions());
     announceUpdates();
 }
 

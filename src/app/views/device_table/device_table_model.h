@@ -60,7 +60,7 @@ public:
     void retranslate();
 
 private:
-    void follow(ScanController::ShownListChange change);
+    void follow(HostListView::ShownListChange change);
     void rowsFollowReplacedHosts();
     void scheduleSync();
     void apply(std::vector<std::size_t> positions);

@@ -95,7 +95,7 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     connect(&model, &AppModel::exportFormatChanged, this, &ExportSheet::refreshFormat);
     connect(&model, &AppModel::exportVisibleOnlyChanged, this, &ExportSheet::refreshScope);
     // Also sent for every change of the hosts, which moves the alive count.
-    connect(&model.scan(), &ScanController::filteredHostsChanged, this, &ExportSheet::refreshScope);
+    connect(&model.list(), &HostListView::filteredHostsChanged, this, &ExportSheet::refreshScope);
     refreshFormat();
     refreshScope();
 }
@@ -119,7 +119,7 @@ void ExportSheet::refreshFormat() {
 
 void ExportSheet::refreshScope() {
     const ScanController& scan = m_model.scan();
-    const auto shown = scan.filteredCount();
+    const auto shown = scan.list().filteredCount();
     m_visible->setText(localized("Lignes affichées (", "Visible rows (") +
                        QString::number(qulonglong(shown)) + QStringLiteral(")"));
     m_all->setText(localized("Tous les appareils (", "All devices (") +

@@ -73,10 +73,10 @@ PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
     rebuild();
 
     for (auto signal :
-         {&ScanController::defaultProfileChanged, &ScanController::rescanIntervalChanged,
-          &ScanController::showDeadHostsChanged}) {
+         {&ScanController::defaultProfileChanged, &ScanController::rescanIntervalChanged}) {
         connect(&model.scan(), signal, this, &PreferencesView::sync);
     }
+    connect(&model.list(), &HostListView::showDeadHostsChanged, this, &PreferencesView::sync);
     connect(&model, &AppModel::showSidebarChanged, this, &PreferencesView::sync);
     connect(&model, &AppModel::showInspectorChanged, this, &PreferencesView::sync);
     connect(&model.updater(), &KettleUpdater::autoCheckOnLaunchChanged, this,
@@ -137,7 +137,7 @@ QWidget* PreferencesView::makeContent() {
     m_deadHosts =
         toggle(localized("Afficher les adresses sans réponse", "Show non-responding addresses"));
     connect(m_deadHosts, &QCheckBox::toggled, this,
-            [this](bool on) { m_model.scan().chooseShowDeadHosts(on); });
+            [this](bool on) { m_model.list().chooseShowDeadHosts(on); });
     m_sidebar = toggle(localized("Barre latérale", "Sidebar"));
     connect(m_sidebar, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowSidebar(on); });
     m_inspector = toggle(localized("Fiche de l'appareil", "Device Inspector"));
@@ -201,7 +201,7 @@ void PreferencesView::sync() {
     m_description->setText(QString::fromStdString(description(scan.defaultProfile())));
     m_rescan->setCurrentIndex(indexOf(scan.rescanInterval()));
     m_language->setCurrentIndex(indexOf(m_model.language()));
-    m_deadHosts->setChecked(scan.showDeadHosts());
+    m_deadHosts->setChecked(scan.list().showDeadHosts());
     m_sidebar->setChecked(m_model.showSidebar());
     m_inspector->setChecked(m_model.showInspector());
     m_launchCheck->setChecked(m_model.updater().autoCheckOnLaunch());

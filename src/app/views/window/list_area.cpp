@@ -63,7 +63,7 @@ ListArea::ListArea(AppModel& model, QWidget* deviceList, QWidget* parent)
     m_highlight->hide();
 
     auto* showLater = new DisplayRefresh(this, [this] { showMatchingView(); });
-    connect(&m_model.scan(), &ScanController::filteredHostsChanged, showLater,
+    connect(&m_model.list(), &HostListView::filteredHostsChanged, showLater,
             &DisplayRefresh::request);
     showMatchingView();
 }
@@ -83,7 +83,7 @@ bool ListArea::showsWelcome() const {
 }
 
 void ListArea::showMatchingView() {
-    m_stack->setCurrentWidget(m_model.scan().showsDiscoveryEmptyState() ? m_welcome : m_deviceList);
+    m_stack->setCurrentWidget(m_model.list().showsDiscoveryEmptyState() ? m_welcome : m_deviceList);
     if (hasFocus() && !showsWelcome()) {
         m_deviceList->setFocus(Qt::OtherFocusReason);
     }

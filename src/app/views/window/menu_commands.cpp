@@ -170,7 +170,7 @@ void MenuCommands::makeActions(QWidget* window) {
     make(C::showUnresponsive, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D))->setCheckable(true);
     on(C::toggleSidebar, [&model] { model.setShowSidebar(!model.showSidebar()); });
     on(C::toggleInspector, [&model] { model.toggleInspector(); });
-    on(C::showUnresponsive, [&model](bool checked) { model.scan().chooseShowDeadHosts(checked); });
+    on(C::showUnresponsive, [&model](bool checked) { model.list().chooseShowDeadHosts(checked); });
 
     m_profileMenu = new QMenu(window);
     const auto profiles = allCases<ScanProfile>();
@@ -291,10 +291,10 @@ void MenuCommands::connectModel() {
     auto& scan = m_model.scan();
     for (auto signal :
          {&ScanController::canStartChanged, &ScanController::selectionChanged,
-          &ScanController::showDeadHostsChanged, &ScanController::rescanIntervalChanged,
-          &ScanController::defaultProfileChanged}) {
+          &ScanController::rescanIntervalChanged, &ScanController::defaultProfileChanged}) {
         connect(&scan, signal, this, &MenuCommands::refresh);
     }
+    connect(&scan.list(), &HostListView::showDeadHostsChanged, this, &MenuCommands::refresh);
     connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
             &MenuCommands::refresh);
     connect(&scan.comparison(), &ScanComparison::baselineChanged, this, &MenuCommands::refresh);
@@ -408,7 +408,7 @@ void MenuCommands::refresh() {
     m_actions.at(C::toggleInspector)
         ->setText(m_model.showInspector() ? qtext(L("Masquer la fiche", "Hide Inspector"))
                                           : qtext(L("Afficher la fiche", "Show Inspector")));
-    m_actions.at(C::showUnresponsive)->setChecked(scan.showDeadHosts());
+    m_actions.at(C::showUnresponsive)->setChecked(scan.list().showDeadHosts());
     for (auto& [profile, action] : m_profileActions) {
         const auto prefix = profile == scan.defaultProfile() ? QStringLiteral("✓ ") : QString();
         action->setText(prefix + qtext(label(profile)));

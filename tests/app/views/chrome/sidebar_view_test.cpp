@@ -169,14 +169,14 @@ TEST_F(SidebarTest, FilterRowsSwitchTheirFlagsAlsoWhileScanning) {
         row->click();
         EXPECT_TRUE(row->isOn());
     }
-    EXPECT_TRUE(controller().filterHasOpenPorts());
-    EXPECT_TRUE(controller().filterHasLabel());
-    EXPECT_TRUE(controller().filterHasVendor());
-    EXPECT_TRUE(controller().filterIdentifiedDevice());
-    EXPECT_TRUE(model().scan().showDeadHosts());
-    EXPECT_EQ(store->value(ScanController::showDeadSetting.key), nlohmann::json(true));
+    EXPECT_TRUE(controller().list().filterHasOpenPorts());
+    EXPECT_TRUE(controller().list().filterHasLabel());
+    EXPECT_TRUE(controller().list().filterHasVendor());
+    EXPECT_TRUE(controller().list().filterIdentifiedDevice());
+    EXPECT_TRUE(model().scan().list().showDeadHosts());
+    EXPECT_EQ(store->value(HostListView::showDeadSetting.key), nlohmann::json(true));
     rows[0]->click();
-    EXPECT_FALSE(controller().filterHasOpenPorts());
+    EXPECT_FALSE(controller().list().filterHasOpenPorts());
     EXPECT_FALSE(rows[0]->isOn());
 }
 
@@ -184,10 +184,10 @@ TEST_F(SidebarTest, BonjourSectionSaysWhetherItListens) {
     EXPECT_EQ(sidebar().emptyLines().back(), "Bonjour listening stopped");
     EXPECT_TRUE(sidebar().serviceRows().empty());
     EXPECT_FALSE(sidebar().serviceFilterClearButton()->isVisibleTo(&sidebar()));
-    controller().setFilterService(std::string("Partage d'écran"));
+    controller().list().setFilterService(std::string("Partage d'écran"));
     EXPECT_TRUE(sidebar().serviceFilterClearButton()->isVisibleTo(&sidebar()));
     sidebar().serviceFilterClearButton()->click();
-    EXPECT_FALSE(controller().filterService());
+    EXPECT_FALSE(controller().list().filterService());
 }
 
 // The browser restarts when the network changes: the section must not stay on "stopped".
@@ -215,7 +215,7 @@ TEST_P(SidebarPictures, NetworksFavouritesAndFilters) {
     addFavourite("10.0.0.0/24", "Office");
     addFavourite("172.16.0.0/24");
     controller().setRangeInput("192.168.1.0/24");
-    controller().setFilterHasOpenPorts(true);
+    controller().list().setFilterHasOpenPorts(true);
     const QImage image = saveViewSnapshot(sidebar(), QString::fromStdString("sidebar-" + code));
     EXPECT_EQ(image.size(), QSize(222, 700));
     EXPECT_EQ(QColor(image.pixel(4, 4)), toQColor(Theme::panel));

@@ -86,22 +86,22 @@ TEST_F(StatusBarTest, SummaryForModelStates) {
         {"search hides some",
          [this] {
              finishedRun(12);
-             controller().setSearchQuery("10.0.0.1");
+             controller().list().setSearchQuery("10.0.0.1");
          },
          "4/12 devices \u00B7 20 addresses \u00B7 4.2 s",
          "4/12 appareils \u00B7 20 adresses \u00B7 4,2 s"},
         {"search shows all",
          [this] {
              finishedRun(12);
-             controller().setSearchQuery("10.0.0");
+             controller().list().setSearchQuery("10.0.0");
          },
          "12 devices \u00B7 20 addresses \u00B7 4.2 s",
          "12 appareils \u00B7 20 adresses \u00B7 4,2 s"},
         {"dead shown under a filter",
          [this] {
              finishedRun(2, 2);
-             model().scan().chooseShowDeadHosts(true);
-             controller().setSearchQuery("10.0.0");
+             model().scan().list().chooseShowDeadHosts(true);
+             controller().list().setSearchQuery("10.0.0");
          },
          "4/2 devices \u00B7 20 addresses \u00B7 4.2 s",
          "4/2 appareils \u00B7 20 adresses \u00B7 4,2 s"},
@@ -137,9 +137,9 @@ TEST_F(StatusBarTest, SummaryForModelStates) {
             LanguageGuard french(AppLanguage::fr);
             EXPECT_EQ(statusSummary(controller()), c.french);
         }
-        controller().setSearchQuery("");
+        controller().list().setSearchQuery("");
         controller().setSelection({});
-        model().scan().chooseShowDeadHosts(false);
+        model().scan().list().chooseShowDeadHosts(false);
     }
 }
 

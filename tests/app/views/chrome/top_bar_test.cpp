@@ -414,20 +414,20 @@ TEST_F(TopBarTest, SearchIsLiveEscapeClearsAndDropsFocus) {
     model().requestSearchFocus();
     ASSERT_TRUE(search->isFocused());
     QTest::keyClicks(search->edit(), "nas");
-    EXPECT_EQ(controller().searchQuery(), "nas");
+    EXPECT_EQ(controller().list().searchQuery(), "nas");
     EXPECT_TRUE(search->clearButton()->isVisibleTo(search));
 
     search->clearButton()->click();
-    EXPECT_EQ(controller().searchQuery(), "");
+    EXPECT_EQ(controller().list().searchQuery(), "");
     EXPECT_TRUE(search->isFocused());
     EXPECT_FALSE(search->clearButton()->isVisibleTo(search));
 
     QTest::keyClicks(search->edit(), "tv");
     QTest::keyClick(search->edit(), Qt::Key_Escape);
-    EXPECT_EQ(controller().searchQuery(), "");
+    EXPECT_EQ(controller().list().searchQuery(), "");
     EXPECT_FALSE(search->isFocused());
 
-    controller().setSearchQuery("printer");
+    controller().list().setSearchQuery("printer");
     EXPECT_EQ(search->text(), "printer");
 }
 

@@ -139,7 +139,7 @@ TEST_F(DeviceListTest, AClickGivesTheListTheKeysAndHeldArrowsDoNotRepeat) {
 }
 
 TEST_F(DeviceListTest, ArrowsOnAnEmptyListPassOn) {
-    controller().setSearchQuery("nothing like it");
+    controller().list().setSearchQuery("nothing like it");
     QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(&view(), &down);
     EXPECT_FALSE(down.isAccepted());
@@ -159,9 +159,9 @@ TEST_F(DeviceListTest, SelectionSurvivesSortingAndFiltering) {
     click(20);
     click(40, Qt::ControlModifier);
     model().toggleSort(SortKey::name);
-    controller().setFilterHasOpenPorts(true);
+    controller().list().setFilterHasOpenPorts(true);
     EXPECT_EQ(selectedIPs(), ips({20, 40}));
-    controller().setFilterHasOpenPorts(false);
+    controller().list().setFilterHasOpenPorts(false);
     EXPECT_EQ(selectedIPs(), ips({20, 40}));
 }
 
@@ -297,21 +297,21 @@ TEST_F(DeviceListTest, WhileScanningPortsAndRefreshAreDisabled) {
 
 TEST_F(DeviceListTest, EmptyViewExplainsAndClears) {
     DeviceEmptyView& empty = list().emptyView();
-    controller().setSearchQuery("~~");
+    controller().list().setSearchQuery("~~");
     EXPECT_TRUE(list().showsEmptyView());
     EXPECT_EQ(empty.message(), QStringLiteral("No matching devices"));
     EXPECT_TRUE(empty.clearSearchButton().isVisibleTo(&list()));
     EXPECT_FALSE(empty.clearFiltersButton().isVisibleTo(&list()));
 
-    controller().setFilterHasLabel(true);
-    controller().setFilterHasVendor(true);
+    controller().list().setFilterHasLabel(true);
+    controller().list().setFilterHasVendor(true);
     EXPECT_EQ(empty.clearFiltersButton().title(),
               QStringLiteral("Clear filters (Named, Known vendor)"));
     QTest::mouseClick(&empty.clearSearchButton(), Qt::LeftButton);
-    EXPECT_EQ(controller().searchQuery(), "");
+    EXPECT_EQ(controller().list().searchQuery(), "");
     EXPECT_FALSE(empty.clearSearchButton().isVisibleTo(&list()));
     QTest::mouseClick(&empty.clearFiltersButton(), Qt::LeftButton);
-    EXPECT_FALSE(controller().hasActiveScopeFilters());
+    EXPECT_FALSE(controller().list().hasActiveScopeFilters());
     EXPECT_FALSE(list().showsEmptyView());
 
     controller().deleteHosts([&] {
@@ -327,7 +327,7 @@ TEST_F(DeviceListTest, EmptyViewExplainsAndClears) {
 }
 
 TEST_F(DeviceListTest, ALanguageSwitchRewritesTheTexts) {
-    controller().setSearchQuery("zzz");
+    controller().list().setSearchQuery("zzz");
     model().setLanguage(AppLanguage::fr);
     EXPECT_EQ(list().emptyView().message(), QStringLiteral("Aucun appareil ne correspond"));
     EXPECT_EQ(list().emptyView().clearSearchButton().title(),

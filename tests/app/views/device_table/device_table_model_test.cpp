@@ -35,7 +35,7 @@ protected:
 
     std::vector<Uuid> expectedIds() {
         std::vector<Uuid> ids;
-        for (const Host& host : controller().filteredHosts()) {
+        for (const Host& host : controller().list().filteredHosts()) {
             ids.push_back(host.id);
         }
         return ids;
@@ -128,10 +128,12 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
 
     std::mt19937 random(7);
     const std::vector<std::function<void()>> steps{
-        [&] { controller().setFilterHasOpenPorts(!controller().filterHasOpenPorts()); },
-        [&] { controller().setSearchQuery(std::to_string(random() % 10)); },
-        [&] { controller().setSearchQuery("host-1"); },
-        [&] { controller().setSearchQuery({}); },
+        [&] {
+            controller().list().setFilterHasOpenPorts(!controller().list().filterHasOpenPorts());
+        },
+        [&] { controller().list().setSearchQuery(std::to_string(random() % 10)); },
+        [&] { controller().list().setSearchQuery("host-1"); },
+        [&] { controller().list().setSearchQuery({}); },
         [&] { model().toggleSort(CaseList<SortKey>::values[random() % 6]); },
         [&] {
             std::set<Uuid> doomed;
@@ -143,7 +145,7 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
             controller().deleteHosts(doomed);
         },
         [&] { controller().labels().set("zz label", controller().hosts()[random() % 100]); },
-        [&] { controller().setFilterHasLabel(!controller().filterHasLabel()); },
+        [&] { controller().list().setFilterHasLabel(!controller().list().filterHasLabel()); },
     };
     for (int i = 0; i < 60; ++i) {
         steps[random() % steps.size()]();

@@ -30,10 +30,10 @@ protected:
 
 TEST_P(DeviceTablePictures, Results) {
     LanguageGuard language(GetParam());
-    controller().setShowDeadHosts(true);
+    controller().list().setShowDeadHosts(true);
     scanHosts(sampleNetwork());
     controller().labels().set("Salon TV \"<i>big</i>\"", controller().hosts()[7]);
-    controller().setSearchQuery("");
+    controller().list().setSearchQuery("");
     const auto& hosts = controller().hosts();
     controller().setSelection({hosts[2].id});
     list().retranslate();
@@ -77,9 +77,9 @@ TEST_P(DeviceTablePictures, FilteredToNothing) {
     LanguageGuard language(GetParam());
     list(800, 300);
     scanHosts(sampleNetwork());
-    controller().setFilterHasLabel(true);
-    controller().setFilterHasOpenPorts(true);
-    controller().setSearchQuery("zzz");
+    controller().list().setFilterHasLabel(true);
+    controller().list().setFilterHasOpenPorts(true);
+    controller().list().setSearchQuery("zzz");
     list().retranslate();
     const QImage image = saveViewSnapshot(list(800, 300), name("filtered"));
     EXPECT_TRUE(list().showsEmptyView());

@@ -89,18 +89,18 @@ TEST_F(ExportSheetTest, CountsFollowTheListWhileOpen) {
     twoHostsAndOneSilent();
     EXPECT_EQ(sheet.visibleChip()->text(), "Visible rows (2)");
     EXPECT_EQ(sheet.allChip()->text(), "All devices (2)");
-    controller().setSearchQuery("nas");
+    controller().list().setSearchQuery("nas");
     EXPECT_EQ(sheet.visibleChip()->text(), "Visible rows (1)");
     EXPECT_EQ(sheet.allChip()->text(), "All devices (2)") << "search and filters do not count";
-    model().scan().chooseShowDeadHosts(true);
-    controller().setSearchQuery("");
+    model().scan().list().chooseShowDeadHosts(true);
+    controller().list().setSearchQuery("");
     EXPECT_EQ(sheet.visibleChip()->text(), "Visible rows (3)");
     EXPECT_EQ(sheet.allChip()->text(), "All devices (2)") << "never a silent host";
 }
 
 TEST_F(ExportSheetTest, CopyInEveryFormatIsTheModelsRendering) {
     twoHostsAndOneSilent();
-    controller().setSearchQuery("nas");
+    controller().list().setSearchQuery("nas");
     for (const bool visibleOnly : {true, false}) {
         for (std::size_t i = 0; i < allCases<ExportFormat>().size(); ++i) {
             const ExportFormat format = allCases<ExportFormat>()[i];

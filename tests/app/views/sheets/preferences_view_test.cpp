@@ -52,7 +52,7 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
             << "the description follows the picker at once";
         EXPECT_EQ(model().scan().profile(), ScanProfile::deep);
         EXPECT_EQ(model().scan().rescanInterval(), RescanInterval::m1);
-        EXPECT_TRUE(model().scan().showDeadHosts());
+        EXPECT_TRUE(model().scan().list().showDeadHosts());
         EXPECT_FALSE(model().showSidebar());
         EXPECT_FALSE(model().showInspector());
         EXPECT_FALSE(model().updater().autoCheckOnLaunch());
@@ -61,7 +61,7 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
     store = std::make_shared<JsonPreferencesStore>(file);
     EXPECT_EQ(store->string(ScanController::profileSetting.key), "deep");
     EXPECT_EQ(store->string(ScanController::rescanSetting.key), "m1");
-    EXPECT_EQ(store->boolean(ScanController::showDeadSetting.key), true);
+    EXPECT_EQ(store->boolean(HostListView::showDeadSetting.key), true);
     EXPECT_EQ(store->boolean(AppModel::sidebarSetting.key), false);
     EXPECT_EQ(store->boolean(AppModel::inspectorSetting.key), false);
     EXPECT_EQ(store->boolean(KettleUpdater::autoCheckKey), false);
@@ -92,7 +92,7 @@ TEST_F(PreferencesViewTest, ValuesOfTheWrongTypeReadAsDefaults) {
 
 TEST_F(PreferencesViewTest, FollowsChangesMadeElsewhere) {
     PreferencesView view(model());
-    model().scan().chooseShowDeadHosts(true);
+    model().scan().list().chooseShowDeadHosts(true);
     model().setShowSidebar(false);
     model().updater().setAutoCheckOnLaunch(false);
     EXPECT_TRUE(view.deadHostsBox()->isChecked());

@@ -139,7 +139,7 @@ TEST_F(ListAreaDropTest, TheWelcomeViewStaysOnlyWhileThereIsNothingToList) {
     feed({HostEvent{aliveHost("10.0.0.2")}});
     EXPECT_FALSE(welcomeShown());
     // A search that matches nothing keeps the (empty) list.
-    controller().setSearchQuery("nothing matches this");
+    controller().list().setSearchQuery("nothing matches this");
     EXPECT_FALSE(welcomeShown());
 }
 
@@ -181,14 +181,14 @@ TEST_F(ListAreaFocusTest, TheAnchorIsDroppedWhileTheWelcomeViewStandsInForTheTab
         feed({HostEvent{dead}});
     }
     endRun();
-    model().scan().chooseShowDeadHosts(true);
+    model().scan().list().chooseShowDeadHosts(true);
     ASSERT_FALSE(welcomeShown());
     QTest::mouseClick(rows().viewport(), Qt::LeftButton, {}, rowPoint(0));
     ASSERT_TRUE(rows().anchor());
 
-    model().scan().chooseShowDeadHosts(false);
+    model().scan().list().chooseShowDeadHosts(false);
     ASSERT_TRUE(welcomeShown());
-    model().scan().chooseShowDeadHosts(true);
+    model().scan().list().chooseShowDeadHosts(true);
     ASSERT_FALSE(welcomeShown());
     EXPECT_FALSE(rows().anchor());
     // Shift-click without an anchor acts as a plain click.
@@ -208,15 +208,15 @@ TEST_F(ListAreaTest, TheWelcomeViewGivesWayWhileSomethingIsListed) {
     dead.status = Host::Status::dead;
     feed({HostEvent{dead}});
     EXPECT_TRUE(welcomeShown()) << "a dead host alone";
-    model().scan().chooseShowDeadHosts(true);
+    model().scan().list().chooseShowDeadHosts(true);
     EXPECT_FALSE(welcomeShown()) << "dead hosts listed";
-    model().scan().chooseShowDeadHosts(false);
+    model().scan().list().chooseShowDeadHosts(false);
     EXPECT_TRUE(welcomeShown());
     feed({HostEvent{aliveHost("10.0.0.2")}});
     EXPECT_FALSE(welcomeShown()) << "one alive";
-    controller().setSearchQuery("nothing matches");
+    controller().list().setSearchQuery("nothing matches");
     EXPECT_FALSE(welcomeShown()) << "the table explains an empty search";
-    controller().setSearchQuery("");
+    controller().list().setSearchQuery("");
     Host goneQuiet = aliveHost("10.0.0.2");
     goneQuiet.status = Host::Status::dead;
     feed({HostEvent{goneQuiet}});

@@ -187,11 +187,11 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         {Command::selectAll,
          [](WindowScene& t) {
              t.threeHosts();
-             t.controller().setSearchQuery("10.0.0.2");
+             t.controller().list().setSearchQuery("10.0.0.2");
          },
          [](WindowScene& t) {
              EXPECT_EQ(t.controller().selection(),
-                       std::set<Uuid>{t.controller().filteredHosts().at(0).id});
+                       std::set<Uuid>{t.controller().list().filteredHosts().at(0).id});
          }},
         {Command::find, noSetUp,
          [](WindowScene& t) { EXPECT_EQ(t.model().searchFocusRequest(), 1); }},
@@ -225,7 +225,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         {Command::toggleInspector, noSetUp,
          [](WindowScene& t) { EXPECT_FALSE(t.model().showInspector()); }},
         {Command::showUnresponsive, noSetUp,
-         [](WindowScene& t) { EXPECT_TRUE(t.model().scan().showDeadHosts()); }},
+         [](WindowScene& t) { EXPECT_TRUE(t.model().scan().list().showDeadHosts()); }},
         {Command::help, noSetUp,
          [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::help)); }},
         {Command::shortcuts, noSetUp,

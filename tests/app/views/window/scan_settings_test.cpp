@@ -117,7 +117,7 @@ TEST_F(ScanSettingsTest, AChangeMadeOnTheControllerShowsInEveryControl) {
     auto* topBar = window().findChild<TopBar*>();
     ASSERT_TRUE(sidebar && topBar);
 
-    controller().setShowDeadHosts(true);
+    controller().list().setShowDeadHosts(true);
     controller().setRescanInterval(RescanInterval::m1);
     processEvents();
 
@@ -129,7 +129,7 @@ TEST_F(ScanSettingsTest, AChangeMadeOnTheControllerShowsInEveryControl) {
     EXPECT_EQ(preferences.rescanPicker()->currentIndex(), 2);
 
     // Changes made there are not the user's choice: the preferences stay as they were.
-    EXPECT_FALSE(store->value(ScanController::showDeadSetting.key));
+    EXPECT_FALSE(store->value(HostListView::showDeadSetting.key));
     EXPECT_FALSE(store->value(ScanController::rescanSetting.key));
 }
 

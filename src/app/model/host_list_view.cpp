@@ -1,24 +1,44 @@
-#include "app/model/scan_controller.h"
+#include "app/model/host_list_view.h"
 
 namespace quarry {
 
-// What the device list shows of the hosts: filters, search and order. The shown list is kept
-// between reads (ShownHostList); every change below tells it what it must do again.
+// The shown list is kept between reads (ShownHostList); every change below tells it what it must
+// do again.
 
-void ScanController::setShowDeadHosts(bool show) {
+HostListView::HostListView(const std::vector<Host>& hosts, const DeviceLabels& labels,
+                           std::function<void()> revealUnanswered, QObject* parent)
+    : QObject(parent), m_hosts(hosts), m_labels(labels),
+      m_revealUnanswered(std::move(revealUnanswered)) {
+    // Before any view: the shown list is brought up to date before they hear of new labels.
+    connect(&m_labels, &DeviceLabels::changed, this, &HostListView::followLabels);
+}
+
+void HostListView::usePreferences(std::shared_ptr<PreferencesStore> store) {
+    m_preferences = std::move(store);
+    setShowDeadHosts(showDeadSetting.read(*m_preferences));
+}
+
+void HostListView::chooseShowDeadHosts(bool shown) {
+    if (m_preferences) {
+        showDeadSetting.write(*m_preferences, shown);
+    }
+    setShowDeadHosts(shown);
+}
+
+void HostListView::setShowDeadHosts(bool show) {
     if (show == m_filter.showDeadHosts) {
         return;
     }
     m_filter.showDeadHosts = show;
     if (show) {
-        listUnanswered();
+        m_revealUnanswered();
     }
     m_shown.filterChanged();
     emit showDeadHostsChanged();
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
-void ScanController::setFilterFlag(bool HostFilter::*flag, bool on) {
+void HostListView::setFilterFlag(bool HostFilter::*flag, bool on) {
     if (m_filter.*flag == on) {
         return;
     }
@@ -28,23 +48,23 @@ void ScanController::setFilterFlag(bool HostFilter::*flag, bool on) {
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
-void ScanController::setFilterHasOpenPorts(bool on) {
+void HostListView::setFilterHasOpenPorts(bool on) {
     setFilterFlag(&HostFilter::hasOpenPorts, on);
 }
 
-void ScanController::setFilterHasLabel(bool on) {
+void HostListView::setFilterHasLabel(bool on) {
     setFilterFlag(&HostFilter::hasLabel, on);
 }
 
-void ScanController::setFilterHasVendor(bool on) {
+void HostListView::setFilterHasVendor(bool on) {
     setFilterFlag(&HostFilter::hasVendor, on);
 }
 
-void ScanController::setFilterIdentifiedDevice(bool on) {
+void HostListView::setFilterIdentifiedDevice(bool on) {
     setFilterFlag(&HostFilter::identifiedDevice, on);
 }
 
-void ScanController::setFilterService(std::optional<std::string> service) {
+void HostListView::setFilterService(std::optional<std::string> service) {
     if (service == m_filter.service) {
         return;
     }
@@ -54,7 +74,7 @@ void ScanController::setFilterService(std::optional<std::string> service) {
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
-void ScanController::setSearchQuery(std::string query) {
+void HostListView::setSearchQuery(std::string query) {
     if (query == m_filter.searchQuery) {
         return;
     }
@@ -64,7 +84,7 @@ void ScanController::setSearchQuery(std::string query) {
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
-void ScanController::setSortOrder(SortOrder order) {
+void HostListView::setSortOrder(SortOrder order) {
     if (order == m_sortOrder) {
         return;
     }
@@ -74,24 +94,44 @@ void ScanController::setSortOrder(SortOrder order) {
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
-void ScanController::followLabels() {
+void HostListView::hostAppended(std::size_t position) {
+    m_shown.hostAppended(position, m_hosts[position]);
+}
+
+void HostListView::hostUpdated(std::size_t position) {
+    m_shown.hostUpdated(position, m_hosts[position]);
+}
+
+void HostListView::hostsReplaced() {
+    m_shown.hostsReplaced(m_hosts);
+}
+
+void HostListView::hostsReplaced(HostSorter keys, std::optional<ShownHostList::Prepared> prepared) {
+    m_shown.hostsReplaced(std::move(keys), std::move(prepared));
+}
+
+void HostListView::hostsChanged(ShownListChange change) {
+    emit filteredHostsChanged(change);
+}
+
+void HostListView::followLabels() {
     m_shown.filterChanged();
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
-std::vector<std::size_t> ScanController::filteredPositions() const {
+std::vector<std::size_t> HostListView::filteredPositions() const {
     return m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder);
 }
 
-ShownHostList::Rules ScanController::shownListRules() const {
+ShownHostList::Rules HostListView::shownListRules() const {
     return {m_filter, m_labels.table(), m_sortOrder};
 }
 
-std::size_t ScanController::filteredCount() const {
+std::size_t HostListView::filteredCount() const {
     return m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder).size();
 }
 
-std::vector<Host> ScanController::filteredHosts() const {
+std::vector<Host> HostListView::filteredHosts() const {
     const auto& positions = m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder);
     std::vector<Host> shown;
     shown.reserve(positions.size());
@@ -101,7 +141,7 @@ std::vector<Host> ScanController::filteredHosts() const {
     return shown;
 }
 
-bool ScanController::showsDiscoveryEmptyState() const {
+bool HostListView::showsDiscoveryEmptyState() const {
     // A list that a scope filter or the search empties says so itself, with a way back; one
     // that shows nothing otherwise (nothing found yet, or only unanswered addresses hidden) is
     // the welcome view's.
@@ -111,7 +151,7 @@ bool ScanController::showsDiscoveryEmptyState() const {
     return filteredCount() == 0;
 }
 
-void ScanController::clearScopeFilters() {
+void HostListView::clearScopeFilters() {
     setFilterHasOpenPorts(false);
     setFilterHasLabel(false);
     setFilterHasVendor(false);

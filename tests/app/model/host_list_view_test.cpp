@@ -1,0 +1,300 @@
+#include "app/model/host_list_view.h"
+
+#include "app/model/host_filter.h"
+#include "app/model/scan_controller.h"
+#include "app/model/sort_choice.h"
+#include "core/model/memory_preferences_store.h"
+#include "fake_timers.h"
+#include "host_fixtures.h"
+#include "scripted_scan.h"
+#include "support/language_guard.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quarry {
+namespace {
+
+using test::hostAt;
+using test::ipsOf;
+using Ips = std::vector<std::string>;
+
+void settle() {
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+ScanSnapshot documentOf(const std::vector<Host>& hosts) {
+    ScanSnapshot snapshot;
+    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
+    snapshot.rangeInput = "10.0.0.0/24";
+    snapshot.hosts = hosts;
+    return snapshot;
+}
+
+// The list follows the hosts of a controller, fed by a scripted run or a reopened scan, on the
+// test's own preferences.
+class HostListViewTest : public ::testing::Test {
+protected:
+    ScanController& controller() {
+        if (!m_controller) {
+            m_controller = makeController();
+        }
+        return *m_controller;
+    }
+    std::unique_ptr<ScanController> makeController() {
+        ScanController::Operations operations;
+        operations.scan = scan.operation();
+        auto made = std::make_unique<ScanController>(operations, HostOperations{}, clock, timers);
+        made->usePreferences(store);
+        return made;
+    }
+    // Shows `hosts` as a reopened scan: the quickest way to a given list.
+    ScanController& showing(const std::vector<Host>& hosts) {
+        controller().applySnapshot(documentOf(hosts));
+        return controller();
+    }
+
+    LanguageGuard english{AppLanguage::en};
+    std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
+    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
+    std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
+    testing::ScriptedScan scan;
+
+private:
+    std::unique_ptr<ScanController> m_controller;
+};
+
+std::vector<Host> listFixture() {
+    Host b = hostAt("10.0.0.10");
+    b.hostname = "beta.lan";
+    b.mac = "aa:bb:cc:00:00:10";
+    b.openPorts = {22};
+    Host a = hostAt("10.0.0.2");
+    a.hostname = "Alpha";
+    a.vendor = "Acme";
+    Host dead = hostAt("10.0.0.3", Host::Status::dead);
+    dead.hostname = "alpha-old";
+    return {b, a, dead, hostAt("10.0.0.1")};
+}
+
+// --- Filters, search and order -------------------------------------------------------------
+
+TEST_F(HostListViewTest, TheListFollowsFiltersSearchOrderAndLabels) {
+    auto& c = showing(listFixture());
+    QSignalSpy changed(&c.list(), &HostListView::filteredHostsChanged);
+    EXPECT_EQ(ipsOf(c.list().filteredHosts()), Ips({"10.0.0.1", "10.0.0.2", "10.0.0.10"}));
+
+    c.list().setSearchQuery("ALPHA");
+    EXPECT_EQ(ipsOf(c.list().filteredHosts()), Ips({"10.0.0.2"}));
+    c.list().setShowDeadHosts(true);
+    EXPECT_EQ(ipsOf(c.list().filteredHosts()), Ips({"10.0.0.2", "10.0.0.3"}));
+    c.list().setSearchQuery("");
+    c.list().setSortOrder(SortChoice{SortKey::name, true}.order());
+    EXPECT_EQ(ipsOf(c.list().filteredHosts()),
+              Ips({"10.0.0.2", "10.0.0.3", "10.0.0.10", "10.0.0.1"}));
+    EXPECT_EQ(ipsOf(c.hosts(), c.list().filteredPositions()), ipsOf(c.list().filteredHosts()));
+
+    c.list().setFilterHasLabel(true);
+    EXPECT_TRUE(c.list().filteredHosts().empty());
+    c.labels().set("Kitchen", c.hosts()[0]); // beta, under its MAC
+    EXPECT_EQ(ipsOf(c.list().filteredHosts()), Ips({"10.0.0.10"}));
+    EXPECT_GE(changed.count(), 6) << "every change that moves the list is signalled";
+
+    c.list().setSearchQuery("kit");
+    c.list().clearScopeFilters();
+    EXPECT_FALSE(c.list().hasActiveScopeFilters());
+    EXPECT_EQ(c.list().searchQuery(), "kit") << "clearing the scope filters keeps the search";
+    EXPECT_TRUE(c.list().showDeadHosts());
+}
+
+TEST_F(HostListViewTest, TheWelcomeViewShowsOnlyWhenNothingIsFoundAndNothingNarrowsTheList) {
+    auto& c = controller();
+    EXPECT_TRUE(c.list().showsDiscoveryEmptyState());
+    showing({hostAt("10.0.0.3", Host::Status::dead)});
+    EXPECT_TRUE(c.list().showsDiscoveryEmptyState()) << "a silent host is not shown";
+    c.list().setSearchQuery("x");
+    EXPECT_FALSE(c.list().showsDiscoveryEmptyState()) << "a search explains the empty list";
+    c.list().setSearchQuery("");
+    c.list().setFilterService("SSH");
+    EXPECT_FALSE(c.list().showsDiscoveryEmptyState());
+    c.list().clearScopeFilters();
+    c.list().setShowDeadHosts(true);
+    EXPECT_FALSE(c.list().showsDiscoveryEmptyState()) << "the silent host is listed";
+}
+
+// --- The kept list against a fresh computation ----------------------------------------------
+
+// What filteredPositions() must always equal: every host filtered and sorted afresh.
+std::vector<std::size_t> freshList(const ScanController& c) {
+    HostFilter filter;
+    filter.showDeadHosts = c.list().showDeadHosts();
+    filter.hasOpenPorts = c.list().filterHasOpenPorts();
+    filter.hasLabel = c.list().filterHasLabel();
+    filter.hasVendor = c.list().filterHasVendor();
+    filter.identifiedDevice = c.list().filterIdentifiedDevice();
+    filter.service = c.list().filterService();
+    filter.searchQuery = c.list().searchQuery();
+    auto positions = filter.select(c.hosts(), c.labels().table());
+    HostSorter().sort(c.hosts(), positions, c.list().sortOrder());
+    return positions;
+}
+
+// A run's events in batches: new addresses, and addresses reported again with another name,
+// vendor, MAC, status or latency, so hosts move within the list and in and out of it.
+std::vector<ScanEvent> batchOfEvents(int round) {
+    static const std::vector<std::optional<std::string>> names = {
+        std::nullopt, "alpha", "Alpha", "bravo-10", "bravo-9", "Émile", "zulu", "alpha"};
+    static const std::vector<std::optional<std::string>> macs = {
+        std::nullopt, "aa:00:00:00:00:10", "AA-00-00-00-00-05", "aa:00:00:00:00:10",
+        "02:00:00:00:00:ff"};
+    std::vector<ScanEvent> events;
+    for (int k = 0; k < 7; ++k) {
+        const int n = round * 7 + k;
+        const int address = 1 + (n * 37) % 60; // new ones at first, then repeats
+        Host host = hostAt("10.0.0." + std::to_string(address),
+                           n % 5 == 3 ? Host::Status::dead : Host::Status::alive);
+        host.hostname = names[std::size_t(n * 3) % names.size()];
+        host.mac = macs[std::size_t(n) % macs.size()];
+        if (n % 4 != 1) {
+            host.vendor = n % 3 == 0 ? "Acme" : "acme";
+        }
+        if (n % 6 != 2) {
+            host.rttMs = double(n % 9) * 0.5;
+        }
+        if (n % 4 == 0) {
+            host.openPorts = std::vector<int>(std::size_t(n % 3), 80);
+        }
+        events.push_back(HostEvent{std::move(host)});
+    }
+    return events;
+}
+
+TEST_F(HostListViewTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
+    auto& c = controller();
+    c.setRangeInput("10.0.0.0/24");
+    c.start();
+    settle();
+    std::vector<SortChoice> choices;
+    for (const auto key : CaseList<SortKey>::values) {
+        choices.push_back({key, true});
+        choices.push_back({key, false});
+    }
+    for (int round = 0; round < 36; ++round) {
+        SCOPED_TRACE(round);
+        // A new order, read once, then hosts arriving and changing under it.
+        c.list().setSortOrder(choices[std::size_t(round) % choices.size()].order());
+        ASSERT_EQ(c.list().filteredPositions(), freshList(c));
+        scan.push(batchOfEvents(round));
+        settle();
+        ASSERT_EQ(c.list().filteredPositions(), freshList(c)) << "after a batch of hosts";
+        if (round % 5 == 4) {
+            c.list().setShowDeadHosts(!c.list().showDeadHosts());
+        }
+        if (round % 7 == 6) {
+            c.list().setSearchQuery(c.list().searchQuery().empty() ? "a" : "");
+        }
+        if (round % 11 == 10) {
+            c.list().setFilterHasVendor(!c.list().filterHasVendor());
+        }
+        // Changes both of the order and of the hosts before the next read.
+        c.list().setSortOrder(choices[std::size_t(round + 3) % choices.size()].order());
+        scan.push(batchOfEvents(round + 100));
+        settle();
+        ASSERT_EQ(c.list().filteredPositions(), freshList(c)) << "after a new order and new hosts";
+        ASSERT_EQ(c.list().filteredCount(), freshList(c).size());
+    }
+    c.deleteHosts({c.hosts()[3].id, c.hosts()[10].id});
+    EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "after a removal";
+    LanguageGuard french{AppLanguage::fr};
+    EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "in another language";
+}
+
+TEST_F(HostListViewTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
+    using Change = HostListView::ShownListChange;
+    struct Case {
+        const char* name;
+        std::function<void(ScanController&)> act;
+        Change change;
+    };
+    const std::vector<Case> cases{
+        {"unresponsive shown", [](auto& c) { c.list().setShowDeadHosts(true); }, Change::rule},
+        {"open ports", [](auto& c) { c.list().setFilterHasOpenPorts(true); }, Change::rule},
+        {"label", [](auto& c) { c.list().setFilterHasLabel(true); }, Change::rule},
+        {"vendor", [](auto& c) { c.list().setFilterHasVendor(true); }, Change::rule},
+        {"identified", [](auto& c) { c.list().setFilterIdentifiedDevice(true); }, Change::rule},
+        {"service", [](auto& c) { c.list().setFilterService("_ssh._tcp"); }, Change::rule},
+        {"search", [](auto& c) { c.list().setSearchQuery("alpha"); }, Change::rule},
+        {"order",
+         [](auto& c) {
+             c.list().setSortOrder(SortChoice{SortKey::name, true}.order());
+         },
+         Change::rule},
+        {"labelled", [](auto& c) { c.labels().set("Kitchen", c.hosts()[0]); }, Change::rule},
+        {"removed", [](auto& c) { c.deleteHosts({c.hosts()[0].id}); }, Change::hostsReplaced},
+        {"reopened", [](auto& c) { c.applySnapshot(documentOf(listFixture())); },
+         Change::hostsReplaced},
+    };
+    for (const auto& test : cases) {
+        const auto fresh = makeController();
+        auto& c = *fresh;
+        c.applySnapshot(documentOf(listFixture()));
+        QSignalSpy changed(&c.list(), &HostListView::filteredHostsChanged);
+        test.act(c);
+        ASSERT_EQ(changed.count(), 1) << test.name;
+        EXPECT_EQ(changed[0][0].value<Change>(), test.change) << test.name;
+    }
+
+    // A run's hosts, appended or updated.
+    auto& c = controller();
+    c.setRangeInput("10.0.0.0/24");
+    c.start();
+    settle();
+    QSignalSpy changed(&c.list(), &HostListView::filteredHostsChanged);
+    scan.push({HostEvent{hostAt("10.0.0.1")}, HostEvent{hostAt("10.0.0.1", Host::Status::dead)}});
+    settle();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed[0][0].value<Change>(), Change::hostsEdited);
+}
+
+TEST_F(HostListViewTest, TheWelcomeViewFollowsTheCountsOfTheList) {
+    auto& c = controller();
+    EXPECT_TRUE(c.list().showsDiscoveryEmptyState()) << "nothing listed";
+    c.setRangeInput("10.0.0.0/24");
+    c.start();
+    settle();
+    const auto feed = [this](Host host) {
+        scan.push(ScanEvent{HostEvent{std::move(host)}});
+        settle();
+    };
+    feed(hostAt("10.0.0.1", Host::Status::dead));
+    EXPECT_TRUE(c.list().showsDiscoveryEmptyState()) << "only a dead host, dead hosts hidden";
+    c.list().setShowDeadHosts(true);
+    EXPECT_FALSE(c.list().showsDiscoveryEmptyState()) << "the dead host is listed";
+    c.list().setShowDeadHosts(false);
+    feed(hostAt("10.0.0.2", Host::Status::scanning));
+    EXPECT_FALSE(c.list().showsDiscoveryEmptyState()) << "a host being probed is listed";
+    feed(hostAt("10.0.0.2", Host::Status::dead));
+    EXPECT_TRUE(c.list().showsDiscoveryEmptyState());
+    feed(hostAt("10.0.0.2"));
+    EXPECT_FALSE(c.list().showsDiscoveryEmptyState()) << "one alive";
+    feed(hostAt("10.0.0.2", Host::Status::dead));
+    EXPECT_TRUE(c.list().showsDiscoveryEmptyState()) << "alive again no more";
+    c.list().setSearchQuery("zzz");
+    EXPECT_FALSE(c.list().showsDiscoveryEmptyState())
+        << "an empty result of a search is the table's";
+    c.list().setSearchQuery("");
+    c.list().setFilterHasOpenPorts(true);
+    EXPECT_FALSE(c.list().showsDiscoveryEmptyState()) << "and so is one of a scope filter";
+    c.list().clearScopeFilters();
+    c.deleteHosts({c.hosts()[0].id, c.hosts()[1].id});
+    EXPECT_TRUE(c.list().showsDiscoveryEmptyState());
+}
+
+} // namespace
+} // namespace quarry
