@@ -15,6 +15,21 @@ inline Host hostAt(std::string ip, Host::Status status = Host::Status::alive) {
     return host;
 }
 
+// Four hosts out of address order: a named one with a MAC and a port, a named one with a
+// vendor, an unanswered one whose name looks like the second's, and a bare one.
+inline std::vector<Host> listFixture() {
+    Host b = hostAt("10.0.0.10");
+    b.hostname = "beta.lan";
+    b.mac = "aa:bb:cc:00:00:10";
+    b.openPorts = {22};
+    Host a = hostAt("10.0.0.2");
+    a.hostname = "Alpha";
+    a.vendor = "Acme";
+    Host dead = hostAt("10.0.0.3", Host::Status::dead);
+    dead.hostname = "alpha-old";
+    return {b, a, dead, hostAt("10.0.0.1")};
+}
+
 inline std::vector<std::string> ipsOf(const std::vector<Host>& hosts,
                                       const std::vector<std::size_t>& positions) {
     std::vector<std::string> ips;

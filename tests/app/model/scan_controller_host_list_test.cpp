@@ -23,6 +23,7 @@ namespace {
 
 using test::hostAt;
 using test::ipsOf;
+using test::listFixture;
 using Ips = std::vector<std::string>;
 namespace fs = std::filesystem;
 
@@ -91,19 +92,6 @@ private:
     QTemporaryDir m_dir;
     std::unique_ptr<ScanController> m_controller;
 };
-
-std::vector<Host> listFixture() {
-    Host b = hostAt("10.0.0.10");
-    b.hostname = "beta.lan";
-    b.mac = "aa:bb:cc:00:00:10";
-    b.openPorts = {22};
-    Host a = hostAt("10.0.0.2");
-    a.hostname = "Alpha";
-    a.vendor = "Acme";
-    Host dead = hostAt("10.0.0.3", Host::Status::dead);
-    dead.hostname = "alpha-old";
-    return {b, a, dead, hostAt("10.0.0.1")};
-}
 
 // --- Labels and favourites -----------------------------------------------------------------
 
