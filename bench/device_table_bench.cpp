@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     list.show();
     QApplication::processEvents();
 
-    controller.setRangeInput("10.0.0.0-10.0.255.255");
+    controller.settings().setRangeInput("10.0.0.0-10.0.255.255");
     QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
         if (controller.state().kind == quarry::ScanController::State::Kind::done) {
             app.quit();

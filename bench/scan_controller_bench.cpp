@@ -115,7 +115,7 @@ int mostlyUnanswered(TimedApplication& app) {
         return quarry::ScanStream(produceMostlyUnanswered);
     };
     quarry::ScanController controller(operations);
-    controller.setRangeInput("10.0.0.0-10.0.255.255");
+    controller.settings().setRangeInput("10.0.0.0-10.0.255.255");
     QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
         if (controller.state().kind == quarry::ScanController::State::Kind::done) {
             app.quit();
@@ -168,7 +168,7 @@ int portPass(TimedApplication& app, int hostCount) {
         return loopbackHosts(hostCount);
     };
     quarry::ScanController controller(operations);
-    controller.setRangeInput("127.0.0.1-127.0.255.255");
+    controller.settings().setRangeInput("127.0.0.1-127.0.255.255");
     QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
         if (controller.state().kind == quarry::ScanController::State::Kind::done) {
             app.quit();
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
         bare = std::make_unique<quarry::ScanController>(operations);
     }
     quarry::ScanController& controller = bonjour ? model->scan() : *bare;
-    controller.setRangeInput("10.0.0.0-10.0.255.255");
+    controller.settings().setRangeInput("10.0.0.0-10.0.255.255");
     QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
         if (controller.state().kind == quarry::ScanController::State::Kind::done) {
             app.quit();

@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), bonjour,
                            std::move(parts));
     quarry::ScanController& controller = model.scan();
-    controller.setProfile(quarry::ScanProfile::quick);
+    controller.settings().setProfile(quarry::ScanProfile::quick);
     quarry::MainWindow window(model);
     window.resize(quarry::MainWindow::defaultSize);
     window.show();
@@ -201,7 +201,8 @@ int main(int argc, char** argv) {
     auto& table = qobject_cast<quarry::DeviceList*>(&listArea.deviceList())->tableModel();
     const int expectedRows = threeAlive ? 3 : kHosts;
 
-    controller.setRangeInput(engine ? "127.0.0.0-127.0.255.255" : "10.0.0.0-10.0.255.255");
+    controller.settings().setRangeInput(engine ? "127.0.0.0-127.0.255.255"
+                                               : "10.0.0.0-10.0.255.255");
     QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
         if (controller.state().kind == quarry::ScanController::State::Kind::done) {
             app.quit();

@@ -39,8 +39,8 @@ bool waitFor(const std::function<bool()>& condition, int ms = 30'000) {
 // Runs the controller over `range` with `profile` until the run has ended.
 ::testing::AssertionResult runToEnd(ScanController& controller, const std::string& range,
                                     ScanProfile profile = ScanProfile::standard) {
-    controller.setRangeInput(range);
-    controller.setProfile(profile);
+    controller.settings().setRangeInput(range);
+    controller.settings().setProfile(profile);
     controller.start();
     if (!controller.state().isScanning()) {
         return ::testing::AssertionFailure()
@@ -238,7 +238,7 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
 
     // 32,768 silent addresses: left alone, the run spends minutes in its TCP fallback, so only
     // the stop can end it within the bounds below.
-    controller.setRangeInput("10.79.0.0/17");
+    controller.settings().setRangeInput("10.79.0.0/17");
     controller.start();
     ASSERT_TRUE(controller.state().isScanning());
     std::set<std::string> runThreads;

@@ -140,7 +140,7 @@ protected:
     }
 
     void startRun(const std::string& range = "10.0.0.1-10.0.0.20") {
-        controller().setRangeInput(range);
+        controller().settings().setRangeInput(range);
         controller().start();
         settle();
     }

@@ -220,8 +220,8 @@ void checkController() {
     ScanController::Operations operations;
     operations.scan = fakeScan();
     ScanController controller(operations);
-    controller.setRangeInput("10.9.9.1-10.9.9.3");
-    controller.setProfile(ScanProfile::quick);
+    controller.settings().setRangeInput("10.9.9.1-10.9.9.3");
+    controller.settings().setProfile(ScanProfile::quick);
     controller.start();
     const auto deadline = std::chrono::steady_clock::now() + 3s;
     while (controller.state().isScanning() && std::chrono::steady_clock::now() < deadline) {

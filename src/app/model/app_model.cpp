@@ -68,6 +68,10 @@ HostListView& AppModel::list() const {
     return m_scan->list();
 }
 
+ScanSettings& AppModel::settings() const {
+    return m_scan->settings();
+}
+
 AppModel::Parts AppModel::headlessParts() {
     Parts parts;
     // Never sends and never answers: the live-ping section stays empty.

@@ -43,6 +43,7 @@ class HostListView;
 class KettleUpdater;
 class MDNSDiscovery;
 class PreferencesStore;
+class ScanSettings;
 class ScanController;
 struct Host;
 struct NetworkInterfaceInfo;
@@ -119,6 +120,8 @@ public:
     ScanController& scan() const { return *m_scan; }
     // What the device list shows of the scan's hosts.
     HostListView& list() const;
+    // What the next run covers and how.
+    ScanSettings& settings() const;
     MDNSDiscovery& mdns() const { return *m_mdns; }
     PingMonitor& monitor() const { return *m_monitor; }
     // The timers of the model and of the views that follow its clock.

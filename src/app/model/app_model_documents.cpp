@@ -313,8 +313,8 @@ Result<std::string, std::string> AppModel::exportText(ExportFormat format, bool 
         const long long scanned = state.kind == ScanController::State::Kind::done
                                       ? state.total
                                       : static_cast<long long>(m_scan->listedCount());
-        return ExportService::textReport(rows, m_scan->rangeInput(), scanned, m_scan->aliveCount(),
-                                         m_clock->wallNow());
+        return ExportService::textReport(rows, m_scan->settings().rangeInput(), scanned,
+                                         m_scan->aliveCount(), m_clock->wallNow());
     }
     }
     return ExportService::csv(rows);

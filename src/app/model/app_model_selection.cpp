@@ -8,7 +8,7 @@
 namespace quarry {
 
 void AppModel::startScan() {
-    m_scan->setProfile(m_scan->defaultProfile());
+    m_scan->settings().setProfile(m_scan->settings().defaultProfile());
     m_scan->start();
     // The user's latest request wins over a file still being read.
     if (m_scan->state().isScanning()) {
@@ -25,8 +25,8 @@ void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
         return;
     }
     cancelPendingReads();
-    m_scan->setImportedTargets(std::nullopt);
-    m_scan->setRangeInput(interface.cidr());
+    m_scan->settings().setImportedTargets(std::nullopt);
+    m_scan->settings().setRangeInput(interface.cidr());
 }
 
 void AppModel::setRange(std::string_view range) {
@@ -34,8 +34,8 @@ void AppModel::setRange(std::string_view range) {
         return;
     }
     cancelPendingReads();
-    m_scan->setImportedTargets(std::nullopt);
-    m_scan->setRangeInput(std::string(text::trimSpacesAndTabs(range)));
+    m_scan->settings().setImportedTargets(std::nullopt);
+    m_scan->settings().setRangeInput(std::string(text::trimSpacesAndTabs(range)));
     m_scan->setLastError(std::nullopt);
 }
 

@@ -76,10 +76,10 @@ std::string AppModel::runStateText() const {
     case ScanController::State::Kind::idle:
         break;
     }
-    if (m_scan->rangeInput().empty()) {
+    if (m_scan->settings().rangeInput().empty()) {
         return L("Choisissez un réseau à explorer", "Choose a network to explore");
     }
-    return L("Prêt à scanner ", "Ready to scan ") + m_scan->rangeInput();
+    return L("Prêt à scanner ", "Ready to scan ") + m_scan->settings().rangeInput();
 }
 
 bool AppModel::isIndeterminate() const {
@@ -110,8 +110,11 @@ void AppModel::connectStatusSources() {
     const auto* scan = m_scan.get();
     const auto messageChanged = [this] { emit statusMessageChanged(); };
     for (const auto signal : {&ScanController::lastErrorChanged, &ScanController::stateChanged,
-                              &ScanController::phaseChanged, &ScanController::rangeInputChanged,
-                              &ScanController::hostsChanged, &ScanController::lastDurationChanged,
+                              &ScanController::phaseChanged}) {
+        connect(scan, signal, this, messageChanged);
+    }
+    connect(&scan->settings(), &ScanSettings::rangeInputChanged, this, messageChanged);
+    for (const auto signal : {&ScanController::hostsChanged, &ScanController::lastDurationChanged,
                               &ScanController::snapshotURLChanged}) {
         connect(scan, signal, this, messageChanged);
     }

@@ -4,7 +4,6 @@
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
 #include "core/probes/port_scanner.h"
-#include "core/text/unicode_text.h"
 
 #include <QMetaObject>
 
@@ -61,7 +60,11 @@ ScanController::ScanController(Operations operations, HostOperations hostOperati
                                QObject* parent)
     : QObject(parent), m_operations(std::move(operations)),
       m_hostOperations(std::move(hostOperations)), m_clock(std::move(clock)),
-      m_timers(std::move(timers)) {}
+      m_timers(std::move(timers)) {
+    // Before any view: each is followed once the settings' own signal has reached everyone.
+    connect(&m_settings, &ScanSettings::targetsChanged, this, &ScanController::canStartChanged);
+    connect(&m_settings, &ScanSettings::rescanIntervalApplied, this, &ScanController::rearmRescan);
+}
 
 ScanController::~ScanController() {
     // Wake-ups of the runs' threads post to this object: end them before it goes.
@@ -74,50 +77,15 @@ ScanController::~ScanController() {
 // --- Run -----------------------------------------------------------------------------------
 
 bool ScanController::canStart() const {
-    if (m_state.isScanning()) {
-        return false;
-    }
-    if (m_importedTargets) {
-        return true;
-    }
-    return !text::trimWhitespace(m_rangeInput).empty();
-}
-
-ScanController::Targets ScanController::resolveTargets() const {
-    if (m_importedTargets) {
-        return m_importedTargets->targets;
-    }
-    const auto parsed = ScanRange::parseAll(m_rangeInput);
-    if (parsed.firstInvalidIndex) {
-        const auto k = std::to_string(*parsed.firstInvalidIndex);
-        return TargetError{
-            L("Plage invalide (élément " + k +
-                  "). Exemples : 10.0.0.0/24, 192.168.1.50-192.168.1.100",
-              "Invalid range (item " + k + "). Examples: 10.0.0.0/24, 192.168.1.50-192.168.1.100")};
-    }
-    if (parsed.ranges.empty()) {
-        return TargetError{L("Saisissez une plage d'adresses (par ex. 192.168.1.0/24).",
-                             "Enter an address range (e.g. 192.168.1.0/24).")};
-    }
-    const auto count = ScanRange::totalHostCount(parsed.ranges);
-    if (count > kMaxScanAddresses) {
-        const auto n = std::to_string(count);
-        return TargetError{L("Plage trop grande (" + n + " adresses). Réduisez-la ou scindez-la.",
-                             "Range too large (" + n + " addresses). Narrow or split it.")};
-    }
-    auto addresses = ScanRange::uniqueAddresses(parsed.ranges);
-    if (addresses.empty()) {
-        return TargetError{L("Aucune adresse à sonder.", "No address to probe.")};
-    }
-    return addresses;
+    return !m_state.isScanning() && m_settings.hasTargets();
 }
 
 void ScanController::start() {
     if (m_state.isScanning()) {
         return;
     }
-    auto targets = resolveTargets();
-    if (const auto* error = std::get_if<TargetError>(&targets)) {
+    auto targets = m_settings.resolveTargets();
+    if (const auto* error = std::get_if<ScanSettings::TargetError>(&targets)) {
         setLastError(error->message);
         return;
     }
@@ -157,7 +125,7 @@ void ScanController::start() {
     m_indexById.reserve(static_cast<std::size_t>(n));
 
     // The profile is read once: changing it during the run changes only the next one.
-    const ScanProfile profile = m_profile;
+    const ScanProfile profile = m_settings.profile();
     m_runProfile = profile;
     startStream(m_operations.scan(std::move(addresses), profile));
 }
@@ -464,11 +432,11 @@ double ScanController::progressFraction() const {
 }
 
 void ScanController::detectDefaultSubnetIfNeeded() {
-    if (!m_rangeInput.empty() || m_importedTargets) {
+    if (!m_settings.rangeInput().empty() || m_settings.importedTargets()) {
         return;
     }
     if (auto subnet = m_hostOperations.defaultSubnet()) {
-        setRangeInput(std::move(*subnet));
+        m_settings.setRangeInput(std::move(*subnet));
     }
 }
 
@@ -594,32 +562,6 @@ void ScanController::rebuildIndex() {
 }
 
 // --- Setters -------------------------------------------------------------------------------
-
-void ScanController::setRangeInput(std::string range) {
-    if (range == m_rangeInput) {
-        return;
-    }
-    m_rangeInput = std::move(range);
-    emit rangeInputChanged();
-    emit canStartChanged();
-}
-
-void ScanController::setProfile(ScanProfile profile) {
-    if (profile == m_profile) {
-        return;
-    }
-    m_profile = profile;
-    emit profileChanged();
-}
-
-void ScanController::setImportedTargets(std::optional<ImportedTargets> targets) {
-    if (targets == m_importedTargets) {
-        return;
-    }
-    m_importedTargets = std::move(targets);
-    emit importedTargetsChanged();
-    emit canStartChanged();
-}
 
 void ScanController::setSelection(std::set<Uuid> selection) {
     if (selection == m_selection) {

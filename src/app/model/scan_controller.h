@@ -8,7 +8,7 @@
 #include "app/model/port_scan_status.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_comparison.h"
-#include "app/model/setting.h"
+#include "app/model/scan_settings.h"
 #include "app/model/unanswered_addresses.h"
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
@@ -82,15 +82,6 @@ public:
         friend bool operator==(const State&, const State&) = default;
     };
 
-    // A target list read from a file; while present, runs scan it instead of rangeInput.
-    using ImportedTargets = quarry::ImportedTargets;
-
-    // Why no address list could be built, in the current language.
-    struct TargetError {
-        std::string message;
-    };
-    using Targets = std::variant<std::vector<std::string>, TargetError>;
-
     explicit ScanController(Operations operations = {},
                             std::shared_ptr<Clock> clock = Clock::system(),
                             std::shared_ptr<TimerFactory> timers = TimerFactory::qt(),
@@ -102,13 +93,12 @@ public:
     ~ScanController() override;
 
     // --- Run -------------------------------------------------------------------------------
-    // Starts a run over resolveTargets() with `profile`; does nothing while a run is in
-    // progress. A target error only sets lastError.
+    // Starts a run over the settings' targets with their profile; does nothing while a run is
+    // in progress. A target error only sets lastError.
     void start();
     // Stops whatever runs (discovery, port scan, pending rescan); hosts and warnings stay.
     void stop();
     bool canStart() const;
-    Targets resolveTargets() const;
 
     const State& state() const { return m_state; }
     ScanPhase phase() const { return m_phase; }
@@ -123,37 +113,19 @@ public:
     bool isFoldingEvents() const { return m_folding; }
 
     // --- Run settings ----------------------------------------------------------------------
-    const std::string& rangeInput() const { return m_rangeInput; }
-    void setRangeInput(std::string range);
-    // The profile of the next run; a running one keeps the profile it started with.
-    ScanProfile profile() const { return m_profile; }
-    void setProfile(ScanProfile profile);
-    const std::optional<ImportedTargets>& importedTargets() const { return m_importedTargets; }
-    void setImportedTargets(std::optional<ImportedTargets> targets);
-    RescanInterval rescanInterval() const { return m_rescanInterval; }
-    // Also when unchanged: drops a pending rescan and, after a finished run, arms a new one
-    // counted from now.
-    void setRescanInterval(RescanInterval interval);
+    // The targets, profile and rescan interval of the next run. A change of targets is a change
+    // of canStart; any setting of the rescan interval, changed or not, drops a pending rescan
+    // and, after a finished run, arms a new one counted from now.
+    ScanSettings& settings() { return m_settings; }
+    const ScanSettings& settings() const { return m_settings; }
     // The pending automatic rescan: armed when a run finishes, dropped by a new run or a stop.
     const AutomaticRescan& rescan() const { return m_rescan; }
 
     // --- Preferences (scan_controller_preferences.cpp) -------------------------------------
-    // The user's choices the scan follows, where the preferences store keeps them.
-    static constexpr auto profileSetting = wordSetting("quarrymap.profile", ScanProfile::standard);
-    static constexpr auto rescanSetting = wordSetting("quarrymap.rescan", RescanInterval::off);
-    // Follows what `store` holds now (the choices below, the list's, the labels and the
-    // favourites) and writes them there from now on. Without it there are no labels or favourites
-    // at first, and changes are followed and written nowhere.
+    // Follows what `store` holds now (the settings', the list's, the labels and the favourites)
+    // and writes them there from now on. Without it there are no labels or favourites at first,
+    // and changes are followed and written nowhere.
     void usePreferences(std::shared_ptr<PreferencesStore> store);
-    // The user's choice of profile, which the profile controls show; profile() is the one of
-    // the current or next run, which a running scan and its automatic rescans keep until the
-    // next start copies this one.
-    ScanProfile defaultProfile() const { return m_defaultProfile; }
-    // Each stores the choice, also when unchanged, and follows it; the profile becomes the next
-    // run's unless a scan is running. setProfile and setRescanInterval follow a value without
-    // storing it.
-    void chooseProfile(ScanProfile profile);
-    void chooseRescanInterval(RescanInterval interval);
 
     // --- Hosts and selection ---------------------------------------------------------------
     // In the order in which each address first reported. Addresses a run reported only as
@@ -259,11 +231,6 @@ signals:
     void warningsChanged();
     void progressFractionChanged();
     void canStartChanged();
-    void rangeInputChanged();
-    void profileChanged();
-    void defaultProfileChanged();
-    void importedTargetsChanged();
-    void rescanIntervalChanged();
     void selectionChanged();
     // Fine-grained changes of `hosts` for the table, one per host.
     void hostAppended(int index);
@@ -363,6 +330,8 @@ private:
     void setSnapshotURL(std::optional<std::filesystem::path> url);
 
     // --- Automatic rescan ------------------------------------------------------------------
+    // The rescan interval was set: drops a pending rescan and, after a finished run, arms one.
+    void rearmRescan();
     // Arms the rescan of the run that just finished.
     void scheduleRescan();
     void rescanFired(Generation token);
@@ -408,12 +377,6 @@ private:
 
     Generation m_generation = 0;
     ScanPhase m_phase = ScanPhase::discovery;
-    std::string m_rangeInput;
-    ScanProfile m_profile = ScanProfile::standard;
-    std::optional<ImportedTargets> m_importedTargets;
-    RescanInterval m_rescanInterval = RescanInterval::off;
-    ScanProfile m_defaultProfile = profileSetting.fallback;
-    std::shared_ptr<PreferencesStore> m_preferences;
     std::set<Uuid> m_selection;
     std::vector<Host> m_hosts;
     std::unordered_map<std::string, int> m_indexByIP;
@@ -429,6 +392,7 @@ private:
     std::optional<ShownListChange> m_unannouncedHostChange;
     std::chrono::steady_clock::time_point m_hostsAnnouncedAt;
     State m_state;
+    ScanSettings m_settings{[this] { return m_state.isScanning(); }};
     double m_elapsed = 0;
     std::optional<double> m_lastDuration;
     std::optional<std::string> m_lastError;

@@ -28,8 +28,8 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot,
 int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::RestoredHosts restored,
                                   std::optional<std::filesystem::path> from) {
     stop();
-    setImportedTargets(std::nullopt);
-    setRangeInput(snapshot.rangeInput);
+    m_settings.setImportedTargets(std::nullopt);
+    m_settings.setRangeInput(snapshot.rangeInput);
     forgetUnanswered();
     replaceHosts(std::move(restored));
     m_savedServices.clear();
@@ -57,9 +57,10 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
 
 ScanSnapshot ScanController::makeSnapshot() const {
     if (!m_unanswered.empty()) {
-        return SavedScan::make(listedHosts(), m_labels.table(), m_rangeInput, m_clock->wallNow());
+        return SavedScan::make(listedHosts(), m_labels.table(), m_settings.rangeInput(),
+                               m_clock->wallNow());
     }
-    return SavedScan::make(m_hosts, m_labels.table(), m_rangeInput, m_clock->wallNow());
+    return SavedScan::make(m_hosts, m_labels.table(), m_settings.rangeInput(), m_clock->wallNow());
 }
 
 Result<ImportSummary, TargetFileParser::ParseError>
@@ -74,7 +75,7 @@ ScanController::loadImportedFile(const std::filesystem::path& file) {
 ImportSummary ScanController::useImportedTargets(ImportedTargets targets) {
     const ImportSummary summary{static_cast<std::int64_t>(targets.targets.size()),
                                 targets.invalidLineCount, targets.cutAtLine};
-    setImportedTargets(std::move(targets));
+    m_settings.setImportedTargets(std::move(targets));
     setLastError(std::nullopt);
     return summary;
 }

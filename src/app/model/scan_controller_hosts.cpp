@@ -66,7 +66,7 @@ void ScanController::refreshHost(const Uuid& id) {
         return;
     }
     m_hostOperations.refresh(
-        ip, m_profile, m_refreshStop.get_token(),
+        ip, m_settings.profile(), m_refreshStop.get_token(),
         [self = QPointer<ScanController>(this), token, ip](Host record) {
             onMainThread(self, [token, ip, record = std::move(record)](ScanController& c) {
                 c.refreshDone(token, ip, record);

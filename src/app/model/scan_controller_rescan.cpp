@@ -4,20 +4,16 @@ namespace quarry {
 
 // Automatic rescan: armed when a run finishes, owned by the run whose end armed it.
 
-void ScanController::setRescanInterval(RescanInterval interval) {
-    if (interval != m_rescanInterval) {
-        m_rescanInterval = interval;
-        emit rescanIntervalChanged();
-    }
+void ScanController::rearmRescan() {
     m_rescan.cancel();
-    if (m_state.kind == State::Kind::done && interval != RescanInterval::off) {
+    if (m_state.kind == State::Kind::done && m_settings.rescanInterval() != RescanInterval::off) {
         scheduleRescan();
     }
 }
 
 void ScanController::scheduleRescan() {
     const Generation token = m_generation;
-    m_rescan.schedule(m_rescanInterval, [this, token] { rescanFired(token); });
+    m_rescan.schedule(m_settings.rescanInterval(), [this, token] { rescanFired(token); });
 }
 
 void ScanController::rescanFired(Generation token) {

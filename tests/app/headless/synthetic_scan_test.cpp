@@ -156,7 +156,7 @@ TEST_F(SyntheticScanLoad, ShowsAFinishedScanWithTheStudioSelectedAndTheCompariso
     EXPECT_EQ(controller().state(), ScanController::State::done(14, 14));
     EXPECT_EQ(controller().hosts().size(), 14u);
     EXPECT_EQ(controller().list().filteredHosts().size(), 12u);
-    EXPECT_EQ(controller().rangeInput(), "192.168.1.0/24");
+    EXPECT_EQ(controller().settings().rangeInput(), "192.168.1.0/24");
     ASSERT_TRUE(model().inspectedHost());
     EXPECT_EQ(model().inspectedHost()->ip, "192.168.1.12");
     EXPECT_EQ(model().inspectedHost()->vendorStatus, VendorStatus::historical);

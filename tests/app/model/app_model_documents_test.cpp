@@ -253,7 +253,7 @@ TEST_F(AppModelDocumentsTest, ASavedScanIsReadWhileTheWindowGoesOn) {
     EXPECT_EQ(resets, 1);
     ASSERT_EQ(controller().hosts().size(), 5u);
     EXPECT_EQ(controller().hosts()[4].hostname, "host-4");
-    EXPECT_EQ(controller().rangeInput(), "10.0.0.0/29");
+    EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/29");
     EXPECT_EQ(controller().snapshotURL(), file);
     EXPECT_EQ(controller().list().filteredHosts().size(), 5u) << "listed with their keys";
     EXPECT_EQ(model().statusMessage().rfind("Scan from ", 0), 0u) << model().statusMessage();
@@ -328,7 +328,7 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
     }
 
     // A scan started from the window wins over the document being read.
-    controller().setRangeInput("10.0.0.1-10.0.0.2");
+    controller().settings().setRangeInput("10.0.0.1-10.0.0.2");
     model().open(large);
     model().startScan();
     EXPECT_FALSE(model().openingFile());
@@ -397,19 +397,19 @@ TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
     answerDialog(folder / "mixed.csv");
     model().importTargetsPanel();
     waitForOpen();
-    ASSERT_TRUE(controller().importedTargets());
+    ASSERT_TRUE(controller().settings().importedTargets());
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Partial import");
-    const auto n = controller().importedTargets()->targets.size();
+    const auto n = controller().settings().importedTargets()->targets.size();
     EXPECT_EQ(lastAlert()->message,
               std::to_string(n) + " targets read. 2 unreadable lines skipped.");
 
-    const auto kept = controller().importedTargets();
+    const auto kept = controller().settings().importedTargets();
     answerDialog(folder / "none.txt");
     model().importTargetsPanel();
     waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Could not import file");
-    EXPECT_EQ(controller().importedTargets(), kept);
+    EXPECT_EQ(controller().settings().importedTargets(), kept);
 
     answerDialog(std::nullopt); // cancelled
     model().importTargetsPanel();
@@ -437,7 +437,7 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     EXPECT_FALSE(model().openingFile());
     EXPECT_EQ(model().statusMessage(), cancelled);
     letItLand();
-    EXPECT_EQ(controller().rangeInput(), "192.168.7.0/24");
+    EXPECT_EQ(controller().settings().rangeInput(), "192.168.7.0/24");
     EXPECT_FALSE(controller().snapshotURL());
 
     // A range being typed: the field would show the typed text under the document's range.
@@ -446,7 +446,7 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     EXPECT_FALSE(model().openingFile());
     EXPECT_EQ(model().statusMessage(), cancelled);
     letItLand();
-    EXPECT_EQ(controller().rangeInput(), "192.168.7.0/24");
+    EXPECT_EQ(controller().settings().rangeInput(), "192.168.7.0/24");
     EXPECT_FALSE(controller().snapshotURL());
 
     model().open(document);
@@ -454,8 +454,8 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     EXPECT_FALSE(model().openingFile());
     EXPECT_EQ(model().statusMessage(), cancelled);
     letItLand();
-    ASSERT_TRUE(controller().importedTargets());
-    EXPECT_EQ(controller().importedTargets()->url, list);
+    ASSERT_TRUE(controller().settings().importedTargets());
+    EXPECT_EQ(controller().settings().importedTargets()->url, list);
     EXPECT_FALSE(controller().snapshotURL());
 
     twoHostsAndOneSilent();
@@ -491,26 +491,26 @@ TEST_F(AppModelDocumentsTest, ATargetListIsReadWhileTheWindowGoesOn) {
     EXPECT_TRUE(model().isBusy());
     EXPECT_TRUE(model().isIndeterminate());
     EXPECT_EQ(model().statusMessage(), "Importing “lab.txt”…");
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_FALSE(controller().settings().importedTargets());
     waitForOpen();
-    ASSERT_TRUE(controller().importedTargets());
+    ASSERT_TRUE(controller().settings().importedTargets());
     EXPECT_EQ(model().statusMessage(), "2 targets imported");
     EXPECT_FALSE(model().isBusy());
 
-    controller().setImportedTargets(std::nullopt);
+    controller().settings().setImportedTargets(std::nullopt);
     model().importTargets(list);
     model().setRange("192.168.7.0/24");
     EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
     waitForReaders();
     waitForOpen();
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_FALSE(controller().settings().importedTargets());
 
     model().importTargets(list);
     model().editRange();
     EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
     waitForReaders();
     waitForOpen();
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_FALSE(controller().settings().importedTargets());
 
     model().importTargets(list);
     model().open(document);
@@ -518,7 +518,7 @@ TEST_F(AppModelDocumentsTest, ATargetListIsReadWhileTheWindowGoesOn) {
     EXPECT_EQ(model().statusFlash(), "Import of “lab.txt” cancelled");
     waitForOpen();
     EXPECT_EQ(controller().snapshotURL(), document);
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_FALSE(controller().settings().importedTargets());
 }
 
 // A list longer than one scan covers keeps its first addresses, says so at import, and then
@@ -538,9 +538,9 @@ TEST_F(AppModelDocumentsTest, AListLongerThanAScanSaysWhatWasKept) {
               "The list holds more than 65,536 addresses, the most one scan covers: the first "
               "65,536 were kept, and reading stopped at line 65,538; the rest was not read. 1 "
               "unreadable line skipped.");
-    ASSERT_TRUE(controller().importedTargets());
-    EXPECT_EQ(controller().importedTargets()->targets.size(), 65'536u);
-    EXPECT_EQ(controller().importedTargets()->targets.back(), "10.0.255.255");
+    ASSERT_TRUE(controller().settings().importedTargets());
+    EXPECT_EQ(controller().settings().importedTargets()->targets.size(), 65'536u);
+    EXPECT_EQ(controller().settings().importedTargets()->targets.back(), "10.0.255.255");
 
     model().startScan();
     EXPECT_TRUE(controller().state().isScanning());

@@ -101,7 +101,7 @@ TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelectio
 }
 
 TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
-    controller().setRangeInput("bad range");
+    controller().settings().setRangeInput("bad range");
     model().startScan();
     const auto error = controller().lastError();
     ASSERT_TRUE(error);
@@ -114,17 +114,17 @@ TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
     interface.ipv4 = "192.168.1.20";
     interface.netmaskBits = 24;
     model().useInterface(interface);
-    EXPECT_EQ(controller().rangeInput(), interface.cidr());
+    EXPECT_EQ(controller().settings().rangeInput(), interface.cidr());
     EXPECT_EQ(controller().lastError(), error) << "useInterface leaves the error";
 
     model().setRange(" \t10.0.0.0/24 \t");
-    EXPECT_EQ(controller().rangeInput(), "10.0.0.0/24");
+    EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/24");
     EXPECT_FALSE(controller().lastError());
 
     startRun("10.0.0.1-10.0.0.5");
     model().setRange("172.16.0.0/24");
     model().useInterface(interface);
-    EXPECT_EQ(controller().rangeInput(), "10.0.0.1-10.0.0.5");
+    EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.1-10.0.0.5");
 }
 
 TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidList) {

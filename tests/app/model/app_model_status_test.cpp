@@ -26,7 +26,7 @@ protected:
 
 TEST_F(AppModelStatusTest, IdleLineNamesTheRangeAsTyped) {
     EXPECT_EQ(model().statusMessage(), "Choose a network to explore");
-    controller().setRangeInput(" 10.0.0.0/24");
+    controller().settings().setRangeInput(" 10.0.0.0/24");
     EXPECT_EQ(model().statusMessage(), "Ready to scan  10.0.0.0/24");
     LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(model().statusMessage(), "Prêt à scanner  10.0.0.0/24");
@@ -73,7 +73,7 @@ TEST_F(AppModelStatusTest, RunningAndStoppedRunsShowProgressOrCounts) {
 }
 
 TEST_F(AppModelStatusTest, TargetErrorShowsUntilAFlashCoversIt) {
-    controller().setRangeInput("not a range");
+    controller().settings().setRangeInput("not a range");
     controller().start();
     ASSERT_TRUE(controller().lastError());
     EXPECT_EQ(model().statusMessage(), *controller().lastError());

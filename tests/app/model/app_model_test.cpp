@@ -75,9 +75,9 @@ TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
         EXPECT_EQ(model.showSidebar(), c.sidebar);
         EXPECT_EQ(model.showInspector(), c.inspector);
         // The scan's are the controller's; reading wrote nothing back.
-        EXPECT_EQ(model.scan().defaultProfile(), c.profile);
-        EXPECT_EQ(model.scan().profile(), c.profile);
-        EXPECT_EQ(model.scan().rescanInterval(), c.rescan);
+        EXPECT_EQ(model.settings().defaultProfile(), c.profile);
+        EXPECT_EQ(model.settings().profile(), c.profile);
+        EXPECT_EQ(model.settings().rescanInterval(), c.rescan);
         EXPECT_EQ(model.scan().list().showDeadHosts(), c.showDead);
         EXPECT_EQ(stored->value("quarrymap.sidebar"),
                   c.stored.contains("quarrymap.sidebar")
@@ -101,8 +101,8 @@ TEST_F(AppModelTest, EveryAssignmentWritesItsPreferenceAlsoWhenUnchanged) {
     auto& m = model();
     m.setShowSidebar(true);
     m.setShowInspector(true);
-    m.scan().chooseProfile(ScanProfile::standard);
-    m.scan().chooseRescanInterval(RescanInterval::off);
+    m.scan().settings().chooseProfile(ScanProfile::standard);
+    m.scan().settings().chooseRescanInterval(RescanInterval::off);
     m.scan().list().chooseShowDeadHosts(false);
     EXPECT_EQ(store->boolean("quarrymap.sidebar"), true);
     EXPECT_EQ(store->boolean("quarrymap.inspector"), true);
@@ -150,13 +150,13 @@ TEST_F(AppModelTest, PreferenceFailuresAreAlertsOneAtATimeInTheCurrentLanguage) 
 // The automatic rescan starts the controller directly, so it keeps the run's profile too;
 // only the user's next start takes the new one.
 TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {
-    model().scan().chooseRescanInterval(RescanInterval::m1);
+    model().settings().chooseRescanInterval(RescanInterval::m1);
     startRun();
     ASSERT_TRUE(controller().state().isScanning());
-    model().scan().chooseProfile(ScanProfile::deep);
+    model().settings().chooseProfile(ScanProfile::deep);
     EXPECT_EQ(store->string("quarrymap.profile"), "deep");
-    EXPECT_EQ(model().scan().defaultProfile(), ScanProfile::deep);
-    EXPECT_EQ(controller().profile(), ScanProfile::standard);
+    EXPECT_EQ(model().settings().defaultProfile(), ScanProfile::deep);
+    EXPECT_EQ(controller().settings().profile(), ScanProfile::standard);
 
     endRun();
     timers->advance(std::chrono::minutes(1));
@@ -175,7 +175,7 @@ TEST_F(AppModelTest, WithServicesOffNothingStarts) {
     EXPECT_FALSE(m.mdns().isBrowsing());
     EXPECT_EQ(bonjourBackendsMade, 0);
     EXPECT_EQ(defaultSubnetReads, 0);
-    EXPECT_EQ(controller().rangeInput(), "");
+    EXPECT_EQ(controller().settings().rangeInput(), "");
     EXPECT_EQ(m.updater().state().kind(), UpdaterState::Kind::idle) << "no update check";
     EXPECT_FALSE(m.monitor().trackedIP());
 }

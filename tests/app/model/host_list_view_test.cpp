@@ -165,7 +165,7 @@ std::vector<ScanEvent> batchOfEvents(int round) {
 
 TEST_F(HostListViewTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
     auto& c = controller();
-    c.setRangeInput("10.0.0.0/24");
+    c.settings().setRangeInput("10.0.0.0/24");
     c.start();
     settle();
     std::vector<SortChoice> choices;
@@ -240,7 +240,7 @@ TEST_F(HostListViewTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
 
     // A run's hosts, appended or updated.
     auto& c = controller();
-    c.setRangeInput("10.0.0.0/24");
+    c.settings().setRangeInput("10.0.0.0/24");
     c.start();
     settle();
     QSignalSpy changed(&c.list(), &HostListView::filteredHostsChanged);
@@ -253,7 +253,7 @@ TEST_F(HostListViewTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
 TEST_F(HostListViewTest, TheWelcomeViewFollowsTheCountsOfTheList) {
     auto& c = controller();
     EXPECT_TRUE(c.list().showsDiscoveryEmptyState()) << "nothing listed";
-    c.setRangeInput("10.0.0.0/24");
+    c.settings().setRangeInput("10.0.0.0/24");
     c.start();
     settle();
     const auto feed = [this](Host host) {

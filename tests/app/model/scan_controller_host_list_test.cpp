@@ -104,10 +104,10 @@ TEST_F(HostListTest, LabelsAndFavouritesSurviveARestart) {
     c.labels().set("Printer", printer);
     printer.mac = "AA-BB-CC-DD-EE-FF";
     c.labels().set(" Printer ", printer); // the MAC became known: the label moves to it
-    c.setRangeInput("192.168.1.0/24 ");
-    EXPECT_FALSE(c.favourites().contains(c.rangeInput()));
-    c.favourites().toggle(c.rangeInput());
-    EXPECT_TRUE(c.favourites().contains(c.rangeInput()));
+    c.settings().setRangeInput("192.168.1.0/24 ");
+    EXPECT_FALSE(c.favourites().contains(c.settings().rangeInput()));
+    c.favourites().toggle(c.settings().rangeInput());
+    EXPECT_TRUE(c.favourites().contains(c.settings().rangeInput()));
     c.favourites().rename("10.0.0.0/8", "Zulu");
     c.favourites().remove("172.16.0.0/12");
 
@@ -116,8 +116,8 @@ TEST_F(HostListTest, LabelsAndFavouritesSurviveARestart) {
     EXPECT_EQ(reopened->favourites().ranges(),
               (std::vector<SavedRange>{{"192.168.1.0/24", std::nullopt}, {"10.0.0.0/8", "Zulu"}}));
 
-    c.setRangeInput("192.168.1.0/24");
-    c.favourites().toggle(c.rangeInput());
+    c.settings().setRangeInput("192.168.1.0/24");
+    c.favourites().toggle(c.settings().rangeInput());
     c.labels().set(std::nullopt, printer);
     EXPECT_FALSE(store->contains(PersistedStore::labelsKey)) << "an empty table is removed";
     EXPECT_EQ(makeController()->favourites().ranges(),
@@ -142,12 +142,12 @@ TEST_F(HostListTest, DefaultRangeComesFromTheDefaultInterfaceOnlyForAnEmptyField
     for (const auto& c : cases) {
         defaultSubnet = c.subnet;
         auto controller = makeController();
-        controller->setRangeInput(c.range);
+        controller->settings().setRangeInput(c.range);
         if (c.imported) {
-            controller->setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0});
+            controller->settings().setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0});
         }
         controller->detectDefaultSubnetIfNeeded();
-        EXPECT_EQ(controller->rangeInput(), c.expected) << c.name;
+        EXPECT_EQ(controller->settings().rangeInput(), c.expected) << c.name;
     }
 }
 
@@ -156,12 +156,12 @@ TEST_F(HostListTest, DefaultRangeComesFromTheDefaultInterfaceOnlyForAnEmptyField
 TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
     store->setValue(PersistedStore::labelsKey, nlohmann::json{{"aa:bb:cc:dd:ee:ff", "mine"}});
     auto& c = controller();
-    c.setRangeInput("10.9.0.1-10.9.0.4");
+    c.settings().setRangeInput("10.9.0.1-10.9.0.4");
     c.start();
     scan.push(HostEvent{hostAt("10.9.0.1")});
     settle();
     c.setSelection({c.hosts()[0].id});
-    c.setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0});
+    c.settings().setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0});
 
     Host printer = hostAt("10.0.0.5");
     printer.mac = "aa:bb:cc:dd:ee:ff";
@@ -179,8 +179,8 @@ TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
     EXPECT_NE(c.hosts()[0].id, printer.id);
     EXPECT_EQ(c.state(), ScanController::State::done(2, 2));
     EXPECT_TRUE(c.selection().empty());
-    EXPECT_FALSE(c.importedTargets());
-    EXPECT_EQ(c.rangeInput(), "10.0.0.0/28");
+    EXPECT_FALSE(c.settings().importedTargets());
+    EXPECT_EQ(c.settings().rangeInput(), "10.0.0.0/28");
     EXPECT_EQ(c.snapshotURL(), fs::path("/tmp/office.quarrydoc"));
     EXPECT_FALSE(c.lastDuration());
     EXPECT_EQ(c.labels().table(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "mine"}, {"10.0.0.6", "new"}}));
@@ -218,7 +218,7 @@ TEST_F(HostListTest, SavingAScanWritesEveryHostAndTheLabelsOfListedDevicesOnce) 
     auto& c = showing({first, second});
     c.labels().set("Printer", c.hosts()[0]);
     c.labels().set("Elsewhere", hostAt("10.0.0.99"));
-    c.setRangeInput("10.0.0.0/24");
+    c.settings().setRangeInput("10.0.0.0/24");
     const auto saved = c.makeSnapshot();
     EXPECT_EQ(saved.hosts.size(), 2u);
     EXPECT_EQ(saved.rangeInput, "10.0.0.0/24");
@@ -235,7 +235,7 @@ TEST_F(HostListTest, TheComparisonFollowsRunsRemovalsAndReopenedScans) {
     EXPECT_TRUE(c.comparison().diff()->changesByAnchor().empty());
 
     // A run: the diff goes at its start and comes back at its end.
-    c.setRangeInput("10.0.0.5-10.0.0.8");
+    c.settings().setRangeInput("10.0.0.5-10.0.0.8");
     c.start();
     EXPECT_FALSE(c.comparison().diff());
     EXPECT_TRUE(c.comparison().baseline()) << "the baseline outlives the run";
@@ -296,19 +296,19 @@ TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {
 
 TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothing) {
     auto& c = controller();
-    c.setRangeInput("10.0.0.0/24");
+    c.settings().setRangeInput("10.0.0.0/24");
     c.setLastError("Invalid range");
     const auto summary =
         c.loadImportedFile(write("three.txt", "10.0.0.1\n10.0.0.2\nbad entry\n10.0.0.3\n"));
     ASSERT_TRUE(summary);
     EXPECT_EQ(*summary, (ImportSummary{3, 1, std::nullopt}));
-    ASSERT_TRUE(c.importedTargets());
-    EXPECT_EQ(c.importedTargets()->targets, Ips({"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
-    EXPECT_EQ(c.rangeInput(), "10.0.0.0/24");
+    ASSERT_TRUE(c.settings().importedTargets());
+    EXPECT_EQ(c.settings().importedTargets()->targets, Ips({"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
+    EXPECT_EQ(c.settings().rangeInput(), "10.0.0.0/24");
     EXPECT_FALSE(c.lastError());
 
     c.setLastError("kept");
-    const auto previous = c.importedTargets();
+    const auto previous = c.settings().importedTargets();
     for (const auto& [name, bytes, kind] :
          {std::tuple{"empty.txt", std::string(), TargetFileParser::ParseError::Kind::noTargets},
           {"comments.txt", "# only\nnope\n", TargetFileParser::ParseError::Kind::noTargets},
@@ -316,19 +316,19 @@ TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothi
         const auto failed = c.loadImportedFile(write(name, bytes));
         ASSERT_FALSE(failed) << name;
         EXPECT_EQ(failed.error().kind(), kind) << name;
-        EXPECT_EQ(c.importedTargets(), previous) << name;
+        EXPECT_EQ(c.settings().importedTargets(), previous) << name;
         EXPECT_EQ(c.lastError(), "kept") << name;
     }
 
     c.applySnapshot(documentOf({}));
-    EXPECT_FALSE(c.importedTargets()) << "a reopened scan clears the imported list";
+    EXPECT_FALSE(c.settings().importedTargets()) << "a reopened scan clears the imported list";
 }
 
 // --- Notifications and counts -----------------------------------------------------------------
 
 TEST_F(HostListTest, ARunsEventsDrainedTogetherNotifyTheHostListOnce) {
     auto& c = controller();
-    c.setRangeInput("10.0.0.0/24");
+    c.settings().setRangeInput("10.0.0.0/24");
     c.start();
     settle();
     QSignalSpy changed(&c, &ScanController::hostsChanged);

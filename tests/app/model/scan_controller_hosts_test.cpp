@@ -54,7 +54,7 @@ protected:
     }
 
     void listHosts(const std::vector<Host>& hosts) {
-        controller->setRangeInput("10.0.0.1-10.0.0.9");
+        controller->settings().setRangeInput("10.0.0.1-10.0.0.9");
         controller->start();
         for (const auto& h : hosts) {
             scan.push(HostEvent{h});
@@ -154,7 +154,7 @@ TEST_F(HostOperationsTest, ARefreshWritesWhatTheEngineFound) {
             ScanController::Operations{scan.operation(), pass.probePorts(), pass.readBanners()},
             host.operations(), clock, timers);
         listHosts({knownHost("10.0.0.1")});
-        controller->setProfile(c.profile);
+        controller->settings().setProfile(c.profile);
         const Uuid id = at(0).id;
         controller->refreshHost(id);
         EXPECT_EQ(at(0).status, Host::Status::scanning) << c.name;

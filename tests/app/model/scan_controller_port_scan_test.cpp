@@ -43,7 +43,7 @@ protected:
     // A finished run that found `count` hosts (status per host: dead when listed in `dead`).
     void listHosts(int count, std::set<int> dead = {},
                    std::optional<std::string> title = std::nullopt) {
-        controller->setRangeInput("10.0.0.1-10.0.0.254");
+        controller->settings().setRangeInput("10.0.0.1-10.0.0.254");
         controller->start();
         for (int i = 0; i < count; ++i) {
             Host host;
@@ -94,7 +94,7 @@ TEST_F(PortScanTest, NothingHappensWithoutATargetOrDuringARun) {
     listHosts(3);
     controller->runPortScan({22}, false);
     EXPECT_TRUE(pass.probeCalls().empty()) << "no selection, no ids";
-    controller->setRangeInput("10.0.0.1");
+    controller->settings().setRangeInput("10.0.0.1");
     controller->start();
     controller->runPortScan({22}, false, allIds());
     EXPECT_TRUE(pass.probeCalls().empty());
@@ -221,8 +221,8 @@ TEST_F(PortScanTest, AStopKeepsWhatWasWrittenAndDropsTheRest) {
 }
 
 TEST_F(PortScanTest, ADeepRunProbesTheAliveHostsAfterDiscovery) {
-    controller->setProfile(ScanProfile::deep);
-    controller->setRangeInput("10.0.0.1-10.0.0.4");
+    controller->settings().setProfile(ScanProfile::deep);
+    controller->settings().setRangeInput("10.0.0.1-10.0.0.4");
     controller->start();
     Host alive;
     alive.ip = address(0);
@@ -247,8 +247,8 @@ TEST_F(PortScanTest, ADeepRunProbesTheAliveHostsAfterDiscovery) {
 }
 
 TEST_F(PortScanTest, ADeepRunWithNoAliveHostStillPassesThroughItsPhases) {
-    controller->setProfile(ScanProfile::deep);
-    controller->setRangeInput("10.0.0.1");
+    controller->settings().setProfile(ScanProfile::deep);
+    controller->settings().setRangeInput("10.0.0.1");
     controller->start();
     std::vector<ScanPhase> phases;
     QObject::connect(controller.get(), &ScanController::phaseChanged, controller.get(),

@@ -51,7 +51,7 @@ protected:
     // Starts a run over `range` and returns the controller.
     ScanController& started(const std::string& range = "10.0.0.1-10.0.0.4") {
         auto& c = controller();
-        c.setRangeInput(range);
+        c.settings().setRangeInput(range);
         c.start();
         return c;
     }
@@ -76,71 +76,12 @@ private:
 
 // --- Targets -----------------------------------------------------------------------------
 
-struct TargetCase {
-    const char* name;
-    const char* range;
-    std::vector<std::string> addresses; // empty: the error below
-    const char* english;
-    const char* french;
-};
-
-TEST(ScanControllerTargets, ResolvesRangesOrExplainsWhyNot) {
-    const std::vector<TargetCase> cases = {
-        {"overlap", "10.0.0.1-10.0.0.3, 10.0.0.2", {"10.0.0.1", "10.0.0.2", "10.0.0.3"}, "", ""},
-        {"blank",
-         "   ",
-         {},
-         "Enter an address range (e.g. 192.168.1.0/24).",
-         "Saisissez une plage d'adresses (par ex. 192.168.1.0/24)."},
-        {"only commas",
-         " , ,",
-         {},
-         "Enter an address range (e.g. 192.168.1.0/24).",
-         "Saisissez une plage d'adresses (par ex. 192.168.1.0/24)."},
-        {"second item bad",
-         "10.0.0.1, nonsense",
-         {},
-         "Invalid range (item 2). Examples: 10.0.0.0/24, 192.168.1.50-192.168.1.100",
-         "Plage invalide (élément 2). Exemples : 10.0.0.0/24, 192.168.1.50-192.168.1.100"},
-        {"65,537 addresses",
-         "10.0.0.0-10.1.0.0",
-         {},
-         "Range too large (65537 addresses). Narrow or split it.",
-         "Plage trop grande (65537 adresses). Réduisez-la ou scindez-la."},
-    };
-    for (const auto& c : cases) {
-        ScanController controller;
-        controller.setRangeInput(c.range);
-        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
-            LanguageGuard guard(language);
-            const auto targets = controller.resolveTargets();
-            if (!c.addresses.empty()) {
-                ASSERT_TRUE(std::holds_alternative<std::vector<std::string>>(targets)) << c.name;
-                EXPECT_EQ(std::get<std::vector<std::string>>(targets), c.addresses) << c.name;
-                continue;
-            }
-            ASSERT_TRUE(std::holds_alternative<ScanController::TargetError>(targets)) << c.name;
-            EXPECT_EQ(std::get<ScanController::TargetError>(targets).message,
-                      language == AppLanguage::en ? c.english : c.french)
-                << c.name;
-        }
-    }
-}
-
-TEST(ScanControllerTargets, AcceptsExactly65536Addresses) {
-    ScanController controller;
-    controller.setRangeInput("10.0.0.0-10.0.255.255");
-    const auto targets = controller.resolveTargets();
-    ASSERT_TRUE(std::holds_alternative<std::vector<std::string>>(targets));
-    EXPECT_EQ(std::get<std::vector<std::string>>(targets).size(), 65'536u);
-}
-
 TEST_F(ScanControllerTest, AnImportedListReplacesTheRangeAndIsCheckedOnlyForItsLength) {
     auto& c = controller();
-    c.setRangeInput("nonsense");
-    ScanController::ImportedTargets imported;
+    c.settings().setRangeInput("nonsense");
+    ImportedTargets imported;
     imported.targets = {"10.0.0.9", "10.0.0.9"};
-    c.setImportedTargets(imported);
+    c.settings().setImportedTargets(imported);
     EXPECT_TRUE(c.canStart());
     c.start();
     ASSERT_EQ(scan.calls().size(), 1u);
@@ -148,7 +89,7 @@ TEST_F(ScanControllerTest, AnImportedListReplacesTheRangeAndIsCheckedOnlyForItsL
 
     c.stop();
     imported.targets.assign(65'537, "10.0.0.1");
-    c.setImportedTargets(imported);
+    c.settings().setImportedTargets(imported);
     c.start();
     EXPECT_EQ(c.lastError(), "List too large (65537 addresses). Narrow or split it.");
     EXPECT_EQ(scan.calls().size(), 1u);
@@ -157,17 +98,57 @@ TEST_F(ScanControllerTest, AnImportedListReplacesTheRangeAndIsCheckedOnlyForItsL
 TEST_F(ScanControllerTest, CanStartNeedsARangeTextOrAListAndNoRunInProgress) {
     auto& c = controller();
     EXPECT_FALSE(c.canStart());
-    c.setRangeInput(" \n\t");
+    c.settings().setRangeInput(" \n\t");
     EXPECT_FALSE(c.canStart());
-    c.setRangeInput(",");
+    c.settings().setRangeInput(",");
     EXPECT_TRUE(c.canStart()) << "checked only when the run starts";
     c.start();
     EXPECT_EQ(c.lastError(), "Enter an address range (e.g. 192.168.1.0/24).");
     EXPECT_EQ(c.state(), State::idle());
-    c.setRangeInput("10.0.0.1");
+    c.settings().setRangeInput("10.0.0.1");
     c.start();
     EXPECT_FALSE(c.canStart());
     EXPECT_EQ(c.lastError(), std::nullopt) << "a successful start clears the error";
+}
+
+// A view hears of the new targets before it hears that canStart may have changed, as it reads
+// both when either comes.
+TEST_F(ScanControllerTest, CanStartChangesAfterEveryoneHeardOfTheTargets) {
+    struct Case {
+        const char* name;
+        std::function<void(ScanController&)> change;
+        std::vector<std::string> heard;
+    };
+    ImportedTargets imported;
+    imported.targets = {"10.0.0.9"};
+    ScanSnapshot reopened;
+    reopened.rangeInput = "10.0.0.0/30";
+    const std::vector<Case> cases = {
+        {"range",
+         [](ScanController& c) { c.settings().setRangeInput("10.0.0.1"); },
+         {"range", "canStart"}},
+        {"same range", [](ScanController& c) { c.settings().setRangeInput("10.0.0.1"); }, {}},
+        {"list",
+         [&](ScanController& c) { c.settings().setImportedTargets(imported); },
+         {"list", "canStart"}},
+        {"saved scan",
+         [&](ScanController& c) { c.applySnapshot(reopened); },
+         {"list", "canStart", "range", "canStart"}},
+    };
+    auto& c = controller();
+    c.settings().setRangeInput("10.0.0.2");
+    std::vector<std::string> heard;
+    QObject::connect(&c.settings(), &ScanSettings::rangeInputChanged, &c,
+                     [&] { heard.push_back("range"); });
+    QObject::connect(&c.settings(), &ScanSettings::importedTargetsChanged, &c,
+                     [&] { heard.push_back("list"); });
+    QObject::connect(&c, &ScanController::canStartChanged, &c,
+                     [&] { heard.push_back("canStart"); });
+    for (const auto& tc : cases) {
+        heard.clear();
+        tc.change(c);
+        EXPECT_EQ(heard, tc.heard) << tc.name;
+    }
 }
 
 // --- The run -----------------------------------------------------------------------------
@@ -240,7 +221,7 @@ TEST_F(ScanControllerTest, ElapsedMovesWithTheCountsAndItsTickKeepsOutOfTheirWay
 TEST_F(ScanControllerTest, StartDuringARunChangesNothing) {
     auto& c = started();
     feed({HostEvent{aliveHost("10.0.0.1")}});
-    c.setRangeInput("10.0.0.9");
+    c.settings().setRangeInput("10.0.0.9");
     c.start();
     EXPECT_EQ(scan.calls().size(), 1u);
     EXPECT_EQ(c.hosts().size(), 1u);
@@ -292,7 +273,7 @@ TEST_F(ScanControllerTest, AStreamThatNeverEndsKeepsScanningUntilStop) {
 // Views that show only whether a run is on follow this, not the counts of every event.
 TEST_F(ScanControllerTest, ScanningChangesWhenARunStartsOrEndsNotWithItsCounts) {
     auto& c = controller();
-    c.setRangeInput("10.0.0.1-10.0.0.4");
+    c.settings().setRangeInput("10.0.0.1-10.0.0.4");
     QSignalSpy scanning(&c, &ScanController::scanningChanged);
     c.start();
     EXPECT_EQ(scanning.count(), 1);
@@ -306,11 +287,11 @@ TEST_F(ScanControllerTest, ScanningChangesWhenARunStartsOrEndsNotWithItsCounts) 
 TEST_F(ScanControllerTest, AFailedStartAfterARunLeavesItsResultsAndItsRescan) {
     auto& c = started();
     feed({HostEvent{aliveHost("10.0.0.1")}, ProgressEvent{4, 4}});
-    c.setRescanInterval(RescanInterval::m1);
+    c.settings().setRescanInterval(RescanInterval::m1);
     endStream();
     ASSERT_TRUE(c.rescan().nextAt().has_value());
     const auto pending = *c.rescan().nextAt();
-    c.setRangeInput("10.0.0.1, bad");
+    c.settings().setRangeInput("10.0.0.1, bad");
     c.start();
     EXPECT_EQ(c.lastError(), "Invalid range (item 2). Examples: 10.0.0.0/24, "
                              "192.168.1.50-192.168.1.100");
@@ -342,7 +323,7 @@ TEST_F(ScanControllerLateEventsTest, ARestartDropsTheOldRunsEvents) {
     auto& c = started();
     feed({HostEvent{aliveHost("10.0.0.1")}});
     c.stop();
-    c.setRangeInput("10.0.1.1");
+    c.settings().setRangeInput("10.0.1.1");
     c.start();
     scan.pushTo(0, HostEvent{aliveHost("10.0.0.2")});
     scan.pushTo(1, HostEvent{aliveHost("10.0.1.1")});
@@ -375,7 +356,7 @@ TEST_F(ScanControllerLateEventsTest, EventsArriveOnceAFrameAndOnlyForTheRunOfThe
 
     feed({HostEvent{aliveHost("10.0.0.4")}});
     c.stop();
-    c.setRangeInput("10.0.1.1-10.0.1.2");
+    c.settings().setRangeInput("10.0.1.1-10.0.1.2");
     c.start();
     scan.pushTo(1, HostEvent{aliveHost("10.0.1.1")});
     scan.pushTo(0, HostEvent{aliveHost("10.0.0.5")});
@@ -437,7 +418,7 @@ TEST_F(ScanControllerTest, ProgressCountsDrainedTogetherAreShownOnceInTheirPlace
 
 TEST_F(ScanControllerTest, AFinishedRunArmsTheNextOneFromItsEnd) {
     auto& c = started();
-    c.setRescanInterval(RescanInterval::m1);
+    c.settings().setRescanInterval(RescanInterval::m1);
     EXPECT_EQ(c.rescan().nextAt(), std::nullopt) << "nothing is armed during a run";
     endStream();
     ASSERT_EQ(c.rescan().nextAt(), clock->wallNow() + 60s);
@@ -481,30 +462,30 @@ TEST_F(ScanControllerTest, ChoosingAnIntervalArmsOnlyAfterAFinishedRun) {
         ScanController::Operations operations;
         operations.scan = localScan.operation();
         ScanController c(operations, clock, timers);
-        c.setRangeInput("10.0.0.1");
+        c.settings().setRangeInput("10.0.0.1");
         tc.reach(c, localScan);
-        c.setRescanInterval(RescanInterval::s30);
+        c.settings().setRescanInterval(RescanInterval::s30);
         EXPECT_EQ(c.rescan().nextAt().has_value(), tc.armed) << tc.name;
     }
 }
 
 TEST_F(ScanControllerTest, ReChoosingTheSameIntervalRestartsTheCountdown) {
     auto& c = started();
-    c.setRescanInterval(RescanInterval::m5);
+    c.settings().setRescanInterval(RescanInterval::m5);
     endStream();
     timers->advance(2min);
-    c.setRescanInterval(RescanInterval::m5);
+    c.settings().setRescanInterval(RescanInterval::m5);
     EXPECT_EQ(c.rescan().nextAt(), clock->wallNow() + 5min);
-    c.setRescanInterval(RescanInterval::off);
+    c.settings().setRescanInterval(RescanInterval::off);
     EXPECT_EQ(c.rescan().nextAt(), std::nullopt);
     EXPECT_EQ(timers->activeCount(), 0u);
 }
 
 TEST_F(ScanControllerTest, ARescanWithNothingToScanEndsTheChain) {
     auto& c = started();
-    c.setRescanInterval(RescanInterval::s30);
+    c.settings().setRescanInterval(RescanInterval::s30);
     endStream();
-    c.setRangeInput("");
+    c.settings().setRangeInput("");
     timers->advance(30s);
     settle();
     EXPECT_EQ(c.rescan().nextAt(), std::nullopt);
@@ -514,7 +495,7 @@ TEST_F(ScanControllerTest, ARescanWithNothingToScanEndsTheChain) {
 
 TEST_F(ScanControllerTest, StopInDoneCancelsThePendingRescanAndKeepsDone) {
     auto& c = started();
-    c.setRescanInterval(RescanInterval::s30);
+    c.settings().setRescanInterval(RescanInterval::s30);
     feed({ProgressEvent{4, 4}});
     endStream();
     c.stop();

@@ -135,17 +135,18 @@ std::vector<ViewCase> viewCases() {
     std::vector<ViewCase> cases = {
         {"welcome",
          [](LayoutScene& s) {
-             s.controller().setRangeInput("192.168.1.0/24");
+             s.controller().settings().setRangeInput("192.168.1.0/24");
              return s.mainWindow();
          }},
         {"welcome_without_range",
          [](LayoutScene& s) {
-             s.controller().setRangeInput("");
+             s.controller().settings().setRangeInput("");
              return s.mainWindow();
          }},
         {"welcome_long_range",
          [](LayoutScene& s) {
-             s.controller().setRangeInput("10.0.0.1-10.0.0.50, 192.168.100.0/24, 172.16.0.0/16");
+             s.controller().settings().setRangeInput(
+                 "10.0.0.1-10.0.0.50, 192.168.100.0/24, 172.16.0.0/16");
              return s.mainWindow();
          }},
         {"welcome_imported_list",
@@ -188,8 +189,8 @@ std::vector<ViewCase> viewCases() {
          [](LayoutScene& s) {
              s.demoResults();
              for (const char* range : {"10.0.0.0/24", "172.16.0.0/16"}) {
-                 s.controller().setRangeInput(range);
-                 s.controller().favourites().toggle(s.controller().rangeInput());
+                 s.controller().settings().setRangeInput(range);
+                 s.controller().favourites().toggle(s.controller().settings().rangeInput());
              }
              s.controller().favourites().rename("10.0.0.0/24", "Studio lights and stage consoles");
              return s.mainWindow();
@@ -239,8 +240,8 @@ std::vector<ViewCase> viewCases() {
          }},
         {"rename_range",
          [](LayoutScene& s) {
-             s.controller().setRangeInput("192.168.1.0/24");
-             s.controller().favourites().toggle(s.controller().rangeInput());
+             s.controller().settings().setRangeInput("192.168.1.0/24");
+             s.controller().favourites().toggle(s.controller().settings().rangeInput());
              s.model().setRenamingRange(s.controller().favourites().ranges().front());
              s.processEvents();
              return s.window().sheets().currentSheet();

@@ -33,8 +33,8 @@ void chooseFavourite(AppModel& model, const SavedRange& favourite) {
         return;
     }
     model.cancelPendingReads();
-    scan.setImportedTargets(std::nullopt);
-    scan.setRangeInput(favourite.range);
+    scan.settings().setImportedTargets(std::nullopt);
+    scan.settings().setRangeInput(favourite.range);
 }
 
 } // namespace quarry

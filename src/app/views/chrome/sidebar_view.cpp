@@ -84,7 +84,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     m_favourites->addWidget(m_favouritesHeader);
     connect(m_favouritesButton, &QAbstractButton::clicked, this, [this] {
         m_model.commitRangeEdit();
-        m_model.scan().favourites().toggle(m_model.scan().rangeInput());
+        m_model.scan().favourites().toggle(m_model.settings().rangeInput());
     });
     column->addWidget(horizontalRule());
 
@@ -130,9 +130,8 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
         rebuildNetworks();
         rebuildFavourites();
     };
-    for (auto signal :
-         {&ScanController::rangeInputChanged, &ScanController::importedTargetsChanged}) {
-        connect(&scan, signal, this, rebuildLists);
+    for (auto signal : {&ScanSettings::rangeInputChanged, &ScanSettings::importedTargetsChanged}) {
+        connect(&scan.settings(), signal, this, rebuildLists);
     }
     connect(&scan.favourites(), &FavouriteList::changed, this, rebuildLists);
     connect(&scan, &ScanController::scanningChanged, this, &SidebarView::followRunState);
@@ -175,7 +174,8 @@ void SidebarView::rebuildNetworks() {
         auto* row = new SidebarRow(
             std::string(interfaceSymbol(interface)), qtext(interface.cidr()),
             qtext(interface.name) + QStringLiteral(" \u00B7 ") + qtext(interface.ipv4), true);
-        row->setActive(scan.rangeInput() == interface.cidr() && !scan.importedTargets());
+        row->setActive(scan.settings().rangeInput() == interface.cidr() &&
+                       !scan.settings().importedTargets());
         row->setEnabled(!scan.state().isScanning());
         connect(row, &QAbstractButton::clicked, this,
                 [this, interface] { m_model.useInterface(interface); });
@@ -190,13 +190,14 @@ void SidebarView::rebuildFavourites() {
     m_favouritesEmpty = nullptr;
     const ScanController& scan = m_model.scan();
 
-    const bool saved = scan.favourites().contains(scan.rangeInput());
+    const bool saved = scan.favourites().contains(scan.settings().rangeInput());
     m_favouritesButton->setSymbol(saved ? "star.slash" : "plus");
     m_favouritesButton->setToolTip(
         saved ? localized("Retirer la plage actuelle des favoris",
                           "Remove current range from favorites")
               : localized("Garder la plage actuelle", "Save current range"));
-    m_favouritesButton->setEnabled(!scan.rangeInput().empty() && !scan.importedTargets());
+    m_favouritesButton->setEnabled(!scan.settings().rangeInput().empty() &&
+                                   !scan.settings().importedTargets());
 
     m_favouritesShown = scan.favourites().ranges();
     if (m_favouritesShown.empty()) {
@@ -214,7 +215,8 @@ void SidebarView::rebuildFavourites() {
                                  favourite.name->empty() ? range : shownText(*favourite.name),
                                  range, false)
                 : new SidebarRow("star.fill", range, std::nullopt, true);
-        row->setActive(scan.rangeInput() == favourite.range && !scan.importedTargets());
+        row->setActive(scan.settings().rangeInput() == favourite.range &&
+                       !scan.settings().importedTargets());
         row->setEnabled(!scan.state().isScanning());
         row->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(row, &QAbstractButton::clicked, this,

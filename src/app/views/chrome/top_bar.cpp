@@ -107,12 +107,12 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(m_rangeField, &CommitField::submitted, this, &TopBar::submitRange);
     connect(m_rangeField, &QLineEdit::textEdited, this, [this] { m_model.editRange(); });
     connect(m_importedChip, &ImportedTargetsChip::cleared, this,
-            [this] { m_model.scan().setImportedTargets(std::nullopt); });
+            [this] { m_model.settings().setImportedTargets(std::nullopt); });
 
     m_star->setTint(toQColor(Theme::accent));
     connect(m_star, &QAbstractButton::clicked, this, [this] {
         m_rangeField->commit();
-        m_model.scan().favourites().toggle(m_model.scan().rangeInput());
+        m_model.scan().favourites().toggle(m_model.settings().rangeInput());
     });
 
     connect(m_scanButton, &QAbstractButton::clicked, this, &TopBar::scanOrStop);
@@ -120,7 +120,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     m_stopDot->hide();
 
     connect(m_profilePicker, &ProfilePicker::chosen, this,
-            [this](ScanProfile profile) { m_model.scan().chooseProfile(profile); });
+            [this](ScanProfile profile) { m_model.settings().chooseProfile(profile); });
 
     m_toolsButton->setHelpText(
         localized("Outils : import, sous-réseau, ports, Wake-on-LAN, rescan",
@@ -165,13 +165,14 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
             [this] { m_sidebarToggle->setActive(m_model.showSidebar()); });
     connect(&m_model, &AppModel::showInspectorChanged, this,
             [this] { m_inspectorToggle->setActive(m_model.showInspector()); });
-    connect(&scan, &ScanController::defaultProfileChanged, this,
-            [this] { m_profilePicker->setProfile(m_model.scan().defaultProfile()); });
+    connect(&scan.settings(), &ScanSettings::defaultProfileChanged, this,
+            [this] { m_profilePicker->setProfile(m_model.settings().defaultProfile()); });
     connect(&m_model, &AppModel::searchFocusRequested, this,
             [this] { m_searchField->takeFocus(); });
     connect(&m_model, &AppModel::rangeEditCommitRequested, m_rangeField, &CommitField::commit);
-    connect(&scan, &ScanController::rangeInputChanged, this, &TopBar::followRange);
-    connect(&scan, &ScanController::importedTargetsChanged, this, &TopBar::followImportedTargets);
+    connect(&scan.settings(), &ScanSettings::rangeInputChanged, this, &TopBar::followRange);
+    connect(&scan.settings(), &ScanSettings::importedTargetsChanged, this,
+            &TopBar::followImportedTargets);
     connect(&scan, &ScanController::scanningChanged, this, &TopBar::followRunState);
     connect(&scan, &ScanController::canStartChanged, this, &TopBar::followRunState);
     connect(&scan.favourites(), &FavouriteList::changed, this, &TopBar::followStar);
@@ -180,7 +181,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
 
     m_sidebarToggle->setActive(m_model.showSidebar());
     m_inspectorToggle->setActive(m_model.showInspector());
-    m_profilePicker->setProfile(scan.defaultProfile());
+    m_profilePicker->setProfile(scan.settings().defaultProfile());
     m_searchField->setText(qtext(scan.list().searchQuery()));
     followRange();
     followImportedTargets();
@@ -259,31 +260,31 @@ void TopBar::buildToolsMenu() {
     for (RescanInterval interval : CaseList<RescanInterval>::values) {
         QAction* entry = rescan->addAction(qtext(menuLabel(interval)));
         entry->setCheckable(true);
-        entry->setChecked(interval == m_model.scan().rescanInterval());
+        entry->setChecked(interval == m_model.settings().rescanInterval());
         choices->addAction(entry);
         connect(entry, &QAction::triggered, this,
-                [this, interval] { m_model.scan().chooseRescanInterval(interval); });
+                [this, interval] { m_model.settings().chooseRescanInterval(interval); });
     }
 }
 
 void TopBar::openSubnetCalculator() {
     m_rangeField->commit();
     if (m_model.subnetInput().empty()) {
-        m_model.setSubnetInput(m_model.scan().rangeInput());
+        m_model.setSubnetInput(m_model.settings().rangeInput());
     }
     m_model.setPresented(AppModel::Presentation::subnetCalculator, true);
 }
 
 void TopBar::followRange() {
     const ScanController& scan = m_model.scan();
-    m_rangeField->setValue(qtext(scan.rangeInput()));
-    const NetworkMenuLabel label = networkMenuLabel(scan.rangeInput(), m_interfaces());
+    m_rangeField->setValue(qtext(scan.settings().rangeInput()));
+    const NetworkMenuLabel label = networkMenuLabel(scan.settings().rangeInput(), m_interfaces());
     m_networkButton->setLabel(label.symbol, shownText(label.title));
     followStar();
 }
 
 void TopBar::followImportedTargets() {
-    const auto& imported = m_model.scan().importedTargets();
+    const auto& imported = m_model.settings().importedTargets();
     if (imported) {
         m_importedChip->setList(
             QString::fromStdString(std::filesystem::path(imported->url).filename().string()),
@@ -296,12 +297,12 @@ void TopBar::followImportedTargets() {
 
 void TopBar::followStar() {
     const ScanController& scan = m_model.scan();
-    const bool saved = scan.favourites().contains(scan.rangeInput());
+    const bool saved = scan.favourites().contains(scan.settings().rangeInput());
     m_star->setSymbol(saved ? "star.fill" : "star");
     m_star->setHelpText(
         saved ? localized("Retirer ce réseau des favoris", "Remove this network from favorites")
               : localized("Garder ce réseau en favori", "Save this network as a favorite"));
-    m_star->setEnabled(!scan.rangeInput().empty() && !scan.importedTargets());
+    m_star->setEnabled(!scan.settings().rangeInput().empty() && !scan.settings().importedTargets());
 }
 
 void TopBar::followRunState() {

@@ -73,8 +73,8 @@ PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
     rebuild();
 
     for (auto signal :
-         {&ScanController::defaultProfileChanged, &ScanController::rescanIntervalChanged}) {
-        connect(&model.scan(), signal, this, &PreferencesView::sync);
+         {&ScanSettings::defaultProfileChanged, &ScanSettings::rescanIntervalChanged}) {
+        connect(&model.settings(), signal, this, &PreferencesView::sync);
     }
     connect(&model.list(), &HostListView::showDeadHostsChanged, this, &PreferencesView::sync);
     connect(&model, &AppModel::showSidebarChanged, this, &PreferencesView::sync);
@@ -111,7 +111,7 @@ QWidget* PreferencesView::makeContent() {
     scan->addWidget(new SectionHeader(QStringLiteral("Scan")));
     m_profile = picker<ScanProfile>();
     connect(m_profile, &QComboBox::activated, this,
-            [this](int index) { m_model.scan().chooseProfile(caseAt<ScanProfile>(index)); });
+            [this](int index) { m_model.settings().chooseProfile(caseAt<ScanProfile>(index)); });
     scan->addWidget(
         new FieldRow(localized("Profil par défaut", "Default profile"), kLabelColumn, m_profile));
     m_description = wrappingLabel({}, uiFont(10.5), toQColor(Theme::textFaint));
@@ -119,7 +119,7 @@ QWidget* PreferencesView::makeContent() {
     scan->addWidget(m_description);
     m_rescan = picker<RescanInterval>();
     connect(m_rescan, &QComboBox::activated, this, [this](int index) {
-        m_model.scan().chooseRescanInterval(caseAt<RescanInterval>(index));
+        m_model.settings().chooseRescanInterval(caseAt<RescanInterval>(index));
     });
     scan->addWidget(
         new FieldRow(localized("Rescan automatique", "Auto-rescan"), kLabelColumn, m_rescan));
@@ -197,9 +197,9 @@ void PreferencesView::sync() {
     const QSignalBlocker inspector(m_inspector);
     const QSignalBlocker launch(m_launchCheck);
     const ScanController& scan = m_model.scan();
-    m_profile->setCurrentIndex(indexOf(scan.defaultProfile()));
-    m_description->setText(QString::fromStdString(description(scan.defaultProfile())));
-    m_rescan->setCurrentIndex(indexOf(scan.rescanInterval()));
+    m_profile->setCurrentIndex(indexOf(scan.settings().defaultProfile()));
+    m_description->setText(QString::fromStdString(description(scan.settings().defaultProfile())));
+    m_rescan->setCurrentIndex(indexOf(scan.settings().rescanInterval()));
     m_language->setCurrentIndex(indexOf(m_model.language()));
     m_deadHosts->setChecked(scan.list().showDeadHosts());
     m_sidebar->setChecked(m_model.showSidebar());

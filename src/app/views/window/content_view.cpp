@@ -79,12 +79,12 @@ ContentView::ContentView(AppModel& model, MenuCommands& commands, QWidget* paren
 }
 
 std::string ContentView::subtitle(const ScanController& scan) {
-    if (const auto& imported = scan.importedTargets()) {
+    if (const auto& imported = scan.settings().importedTargets()) {
         return imported->url.filename().string() + " · " +
                Format::count(static_cast<long long>(imported->targets.size()),
                              L("cible", "target"));
     }
-    const auto range = shownUtf8(scan.rangeInput());
+    const auto range = shownUtf8(scan.settings().rangeInput());
     if (scan.state().isScanning()) {
         return "● " + range;
     }

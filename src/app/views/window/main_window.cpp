@@ -21,9 +21,8 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     resize(defaultSize);
 
     auto& scan = model.scan();
-    for (auto signal :
-         {&ScanController::importedTargetsChanged, &ScanController::rangeInputChanged}) {
-        connect(&scan, signal, this, &MainWindow::updateTitle);
+    for (auto signal : {&ScanSettings::importedTargetsChanged, &ScanSettings::rangeInputChanged}) {
+        connect(&scan.settings(), signal, this, &MainWindow::updateTitle);
     }
     connect(&scan, &ScanController::scanningChanged, this, &MainWindow::updateTitle);
     connect(&model, &AppModel::languageChanged, this, &MainWindow::updateTitle);

@@ -180,7 +180,7 @@ void MenuCommands::makeActions(QWidget* window) {
         action->setShortcut(ctrl(Qt::Key_1 + static_cast<int>(i)));
         m_profileActions[profile] = action;
         connect(action, &QAction::triggered, this,
-                [&model, profile] { model.scan().chooseProfile(profile); });
+                [&model, profile] { model.settings().chooseProfile(profile); });
     }
     m_rescanMenu = new QMenu(window);
     m_rescanGroup = new QActionGroup(this);
@@ -190,7 +190,7 @@ void MenuCommands::makeActions(QWidget* window) {
         m_rescanGroup->addAction(action);
         m_rescanActions[interval] = action;
         connect(action, &QAction::triggered, this,
-                [&model, interval] { model.scan().chooseRescanInterval(interval); });
+                [&model, interval] { model.settings().chooseRescanInterval(interval); });
     }
 
     make(C::help, QKeySequence(Qt::CTRL | Qt::Key_Question));
@@ -289,10 +289,12 @@ QAction& MenuCommands::rescanAction(RescanInterval interval) const {
 
 void MenuCommands::connectModel() {
     auto& scan = m_model.scan();
-    for (auto signal :
-         {&ScanController::canStartChanged, &ScanController::selectionChanged,
-          &ScanController::rescanIntervalChanged, &ScanController::defaultProfileChanged}) {
+    for (auto signal : {&ScanController::canStartChanged, &ScanController::selectionChanged}) {
         connect(&scan, signal, this, &MenuCommands::refresh);
+    }
+    for (auto signal :
+         {&ScanSettings::rescanIntervalChanged, &ScanSettings::defaultProfileChanged}) {
+        connect(&scan.settings(), signal, this, &MenuCommands::refresh);
     }
     connect(&scan.list(), &HostListView::showDeadHostsChanged, this, &MenuCommands::refresh);
     connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
@@ -410,10 +412,11 @@ void MenuCommands::refresh() {
                                           : qtext(L("Afficher la fiche", "Show Inspector")));
     m_actions.at(C::showUnresponsive)->setChecked(scan.list().showDeadHosts());
     for (auto& [profile, action] : m_profileActions) {
-        const auto prefix = profile == scan.defaultProfile() ? QStringLiteral("✓ ") : QString();
+        const auto prefix =
+            profile == scan.settings().defaultProfile() ? QStringLiteral("✓ ") : QString();
         action->setText(prefix + qtext(label(profile)));
     }
-    m_rescanActions.at(scan.rescanInterval())->setChecked(true);
+    m_rescanActions.at(scan.settings().rescanInterval())->setChecked(true);
 }
 
 } // namespace quarry

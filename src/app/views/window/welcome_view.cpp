@@ -141,9 +141,13 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_
     auto& scan = m_model.scan();
     // It counts the addresses probed: at most once a frame.
     auto* refreshLater = new DisplayRefresh(this, [this] { refresh(); });
-    for (auto signal : {&ScanController::stateChanged, &ScanController::phaseChanged,
-                        &ScanController::rangeInputChanged, &ScanController::importedTargetsChanged,
-                        &ScanController::warningsChanged, &ScanController::canStartChanged}) {
+    for (auto signal : {&ScanController::stateChanged, &ScanController::phaseChanged}) {
+        connect(&scan, signal, refreshLater, &DisplayRefresh::request);
+    }
+    for (auto signal : {&ScanSettings::rangeInputChanged, &ScanSettings::importedTargetsChanged}) {
+        connect(&scan.settings(), signal, refreshLater, &DisplayRefresh::request);
+    }
+    for (auto signal : {&ScanController::warningsChanged, &ScanController::canStartChanged}) {
         connect(&scan, signal, refreshLater, &DisplayRefresh::request);
     }
     refresh();
@@ -230,7 +234,7 @@ QWidget* WelcomeView::shortcutHint(const QString& keys, const QString& caption) 
 
 std::string WelcomeView::subtitle(const ScanController& scan) {
     const auto& state = scan.state();
-    const auto range = shownUtf8(scan.rangeInput());
+    const auto range = shownUtf8(scan.settings().rangeInput());
     if (state.isScanning()) {
         if (scan.phase() == ScanPhase::discovery) {
             const auto scanned = std::to_string(state.scanned);
@@ -250,7 +254,7 @@ std::string WelcomeView::subtitle(const ScanController& scan) {
                      ". Try the Standard profile, or check that no firewall blocks the scan and "
                      "that net.ipv4.ping_group_range includes your group.");
     }
-    if (const auto& imported = scan.importedTargets()) {
+    if (const auto& imported = scan.settings().importedTargets()) {
         const auto count =
             Format::count(static_cast<long long>(imported->targets.size()), L("cible", "target"));
         return count + L(" depuis ", " from ") + imported->url.filename().string();
@@ -264,8 +268,9 @@ std::string WelcomeView::subtitle(const ScanController& scan) {
 }
 
 std::string WelcomeView::scanButtonTitle(const ScanController& scan) {
-    return L("Scanner ", "Scan ") +
-           (scan.importedTargets() ? L("la liste", "list") : shownUtf8(scan.rangeInput()));
+    return L("Scanner ", "Scan ") + (scan.settings().importedTargets()
+                                         ? L("la liste", "list")
+                                         : shownUtf8(scan.settings().rangeInput()));
 }
 
 QString WelcomeView::titleText() const {

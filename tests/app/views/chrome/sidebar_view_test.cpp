@@ -30,8 +30,8 @@ protected:
     }
 
     void addFavourite(const std::string& range, std::optional<std::string> name = std::nullopt) {
-        controller().setRangeInput(range);
-        controller().favourites().toggle(controller().rangeInput());
+        controller().settings().setRangeInput(range);
+        controller().favourites().toggle(controller().settings().rangeInput());
         if (name) {
             controller().favourites().rename(range, name);
         }
@@ -50,16 +50,16 @@ TEST_F(SidebarTest, NetworkRowsNameTheirInterfacesAndFollowTheRange) {
 
     controller().setLastError(std::string("refused"));
     sidebar().networkRows()[1]->click();
-    EXPECT_EQ(controller().rangeInput(), "10.8.0.0/24");
+    EXPECT_EQ(controller().settings().rangeInput(), "10.8.0.0/24");
     EXPECT_TRUE(controller().lastError());
     EXPECT_TRUE(sidebar().networkRows()[1]->isActive());
     EXPECT_FALSE(sidebar().networkRows()[0]->isActive());
 
-    controller().setRangeInput("10.8.0.0/24 ");
+    controller().settings().setRangeInput("10.8.0.0/24 ");
     EXPECT_FALSE(sidebar().networkRows()[1]->isActive());
 
     interfaces.clear();
-    controller().setRangeInput("10.8.0.0/24");
+    controller().settings().setRangeInput("10.8.0.0/24");
     EXPECT_TRUE(sidebar().networkRows().empty());
     EXPECT_EQ(sidebar().emptyLines().front(), "No active interface");
 }
@@ -92,7 +92,7 @@ TEST_F(SidebarTest, FavouriteRowsShowNameOrRange) {
 TEST_F(SidebarTest, FavouriteRowsAndTheirMenu) {
     addFavourite("10.0.0.0/24", "Office");
     addFavourite("172.16.0.0/24");
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     auto rows = sidebar().favouriteRows();
     ASSERT_EQ(rows.size(), 2u);
     // Sorted by what they show.
@@ -109,8 +109,8 @@ TEST_F(SidebarTest, FavouriteRowsAndTheirMenu) {
     ASSERT_TRUE(controller().loadImportedFile(list));
     controller().setLastError(std::string("refused"));
     sidebar().favouriteRows()[1]->click();
-    EXPECT_EQ(controller().rangeInput(), "10.0.0.0/24");
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/24");
+    EXPECT_FALSE(controller().settings().importedTargets());
     EXPECT_TRUE(controller().lastError());
     EXPECT_TRUE(sidebar().favouriteRows()[1]->isActive());
 
@@ -122,7 +122,7 @@ TEST_F(SidebarTest, FavouriteRowsAndTheirMenu) {
     actionNamed(sidebar().favouriteMenu(0), "Scan Now")->trigger();
     settle();
     ASSERT_EQ(scan.calls().size(), 1u);
-    EXPECT_EQ(controller().rangeInput(), "172.16.0.0/24");
+    EXPECT_EQ(controller().settings().rangeInput(), "172.16.0.0/24");
     EXPECT_EQ(scan.calls()[0].addresses.size(), 254u);
     ASSERT_TRUE(controller().state().isScanning());
     for (SidebarRow* row : sidebar().favouriteRows()) {
@@ -146,12 +146,12 @@ TEST_F(SidebarTest, HeaderButtonSavesOrRemovesTheCurrentRange) {
     EXPECT_FALSE(button->isEnabled());
     EXPECT_TRUE(sidebar().emptyLines().contains(
         QStringLiteral("Save your usual networks here: \u2606 next to the range.")));
-    controller().setRangeInput("   ");
+    controller().settings().setRangeInput("   ");
     EXPECT_TRUE(button->isEnabled());
     button->click();
     EXPECT_TRUE(controller().favourites().ranges().empty());
 
-    controller().setRangeInput("10.0.0.0/24");
+    controller().settings().setRangeInput("10.0.0.0/24");
     button->click();
     EXPECT_EQ(button->symbol(), "star.slash");
     EXPECT_EQ(button->toolTip(), "Remove current range from favorites");
@@ -214,7 +214,7 @@ TEST_P(SidebarPictures, NetworksFavouritesAndFilters) {
     const std::string code(rawValue(GetParam()));
     addFavourite("10.0.0.0/24", "Office");
     addFavourite("172.16.0.0/24");
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     controller().list().setFilterHasOpenPorts(true);
     const QImage image = saveViewSnapshot(sidebar(), QString::fromStdString("sidebar-" + code));
     EXPECT_EQ(image.size(), QSize(222, 700));

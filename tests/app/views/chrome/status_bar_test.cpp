@@ -165,7 +165,7 @@ TEST_F(StatusBarTest, CountdownUsesTheLanguageSeparatorNeverTheLocale) {
 
 TEST_F(StatusBarTest, CountdownShowsWhileARescanIsPending) {
     EXPECT_FALSE(bar().countdownLabel()->isVisibleTo(&bar()));
-    model().scan().chooseRescanInterval(RescanInterval::s30);
+    model().settings().chooseRescanInterval(RescanInterval::s30);
     finishedRun(2);
     ASSERT_TRUE(controller().rescan().nextAt());
     clock->advance(1500ms);
@@ -173,7 +173,7 @@ TEST_F(StatusBarTest, CountdownShowsWhileARescanIsPending) {
     EXPECT_EQ(bar().countdownLabel()->text(), "rescan in 28.5 s");
     clock->advance(40s);
     EXPECT_EQ(bar().countdownLabel()->text(), "rescan in 0.0 s");
-    model().scan().chooseRescanInterval(RescanInterval::off);
+    model().settings().chooseRescanInterval(RescanInterval::off);
     EXPECT_FALSE(bar().countdownLabel()->isVisibleTo(&bar()));
 }
 
@@ -182,7 +182,7 @@ TEST_F(StatusBarTest, StatusTextIsRedOnlyWhileATargetErrorStands) {
     EXPECT_EQ(bar().statusLabel()->colour(), toQColor(Theme::textDim));
     EXPECT_FALSE(bar().spinner()->isVisibleTo(&bar()));
 
-    controller().setRangeInput("<b>nonsense</b>");
+    controller().settings().setRangeInput("<b>nonsense</b>");
     model().startScan();
     ASSERT_TRUE(controller().lastError());
     EXPECT_EQ(bar().statusLabel()->colour(), toQColor(Theme::danger));
@@ -198,7 +198,7 @@ TEST_F(StatusBarTest, AStatusLongerThanItsRoomEndsInAnEllipsis) {
     for (const AppLanguage language : {AppLanguage::fr, AppLanguage::en}) {
         LanguageGuard guard(language);
         SCOPED_TRACE(rawValue(language));
-        controller().setRangeInput("10.0.0.0/24, lab");
+        controller().settings().setRangeInput("10.0.0.0/24, lab");
         model().startScan();
         ASSERT_TRUE(controller().lastError());
         bar().resize(560, 24);
@@ -353,7 +353,7 @@ class StatusBarPictures : public StatusBarTest,
 TEST_P(StatusBarPictures, IdleScanningWarningsAndComparison) {
     LanguageGuard language(GetParam());
     const std::string code(rawValue(GetParam()));
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     {
         const QImage image =
             saveViewSnapshot(bar(), QString::fromStdString("statusbar-idle-" + code));
@@ -370,7 +370,7 @@ TEST_P(StatusBarPictures, IdleScanningWarningsAndComparison) {
           HostEvent{aliveHost("10.0.0.2")}, DoneEvent{}});
     endRun();
     controller().comparison().setBaseline(baseline());
-    model().scan().chooseRescanInterval(RescanInterval::m5);
+    model().settings().chooseRescanInterval(RescanInterval::m5);
     controller().setSelection({controller().hosts()[0].id});
     const QImage image = saveViewSnapshot(bar(), QString::fromStdString("statusbar-done-" + code));
     const QRect chip = bar().diffChip()->geometry();

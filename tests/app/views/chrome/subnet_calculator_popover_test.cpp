@@ -102,8 +102,8 @@ TEST_F(SubnetCalculatorTest, UseAsRangeTakesTheBlockAsTypedAndCloses) {
     ASSERT_TRUE(popover().isVisible());
     EXPECT_EQ(popover().width(), 320);
     popover().useAsRangeButton()->click();
-    EXPECT_EQ(controller().rangeInput(), "192.168.1.77/24");
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_EQ(controller().settings().rangeInput(), "192.168.1.77/24");
+    EXPECT_FALSE(controller().settings().importedTargets());
     EXPECT_FALSE(controller().lastError());
     EXPECT_FALSE(popover().isVisible());
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
@@ -129,7 +129,7 @@ TEST_F(SubnetCalculatorTest, OpensWithTheKeysInItsField_TabAndSpaceUseTheBlock) 
     ASSERT_EQ(QApplication::focusWidget(), popover().useAsRangeButton());
     EXPECT_TRUE(FocusRing::shownFor(popover().useAsRangeButton()));
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
-    EXPECT_EQ(controller().rangeInput(), "192.168.7.0/28");
+    EXPECT_EQ(controller().settings().rangeInput(), "192.168.7.0/28");
     EXPECT_FALSE(popover().isVisible());
 
     // Reopened, it takes the keys again, whatever had them when it closed.

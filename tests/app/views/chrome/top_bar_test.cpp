@@ -74,11 +74,11 @@ protected:
 };
 
 TEST_F(TopBarTest, RangeNetworkMenuAndFavouritesAgree) {
-    controller().setRangeInput("10.0.0.0/24");
-    controller().favourites().toggle(controller().rangeInput());
+    controller().settings().setRangeInput("10.0.0.0/24");
+    controller().favourites().toggle(controller().settings().rangeInput());
     controller().favourites().rename("10.0.0.0/24", std::string("Office"));
-    controller().setRangeInput(" 172.16.0.0/24 ");
-    controller().favourites().toggle(controller().rangeInput());
+    controller().settings().setRangeInput(" 172.16.0.0/24 ");
+    controller().favourites().toggle(controller().settings().rangeInput());
 
     struct Case {
         const char* what;
@@ -104,8 +104,8 @@ TEST_F(TopBarTest, RangeNetworkMenuAndFavouritesAgree) {
         importList("targets.csv", "10.0.0.7\n");
         controller().setLastError(std::string("refused"));
         c.act();
-        EXPECT_EQ(controller().rangeInput(), c.range);
-        EXPECT_EQ(controller().importedTargets().has_value(), c.imported);
+        EXPECT_EQ(controller().settings().rangeInput(), c.range);
+        EXPECT_EQ(controller().settings().importedTargets().has_value(), c.imported);
         EXPECT_EQ(controller().lastError().has_value(), c.errorKept);
         EXPECT_TRUE(bar().rangeField()->isVisibleTo(&bar()));
         EXPECT_FALSE(bar().importedChip()->isVisibleTo(&bar()));
@@ -116,8 +116,8 @@ TEST_F(TopBarTest, RangeNetworkMenuAndFavouritesAgree) {
 }
 
 TEST_F(TopBarTest, NetworkMenuListsInterfacesThenFavourites) {
-    controller().setRangeInput("10.0.0.0/24");
-    controller().favourites().toggle(controller().rangeInput());
+    controller().settings().setRangeInput("10.0.0.0/24");
+    controller().favourites().toggle(controller().settings().rangeInput());
     EXPECT_EQ(entryTexts(bar().networkMenu()),
               (QStringList{QStringLiteral("eth0 \u00B7 192.168.1.0/24  (192.168.1.23)"),
                            QStringLiteral("wg0 \u00B7 10.8.0.0/24  (10.8.0.2)"),
@@ -133,8 +133,8 @@ TEST_F(TopBarTest, NetworkMenuListsInterfacesThenFavourites) {
 
 TEST_F(TopBarTest, NetworkMenuShowsNamesWithAmpersandsAsWritten) {
     interfaces = {interface("br&0", "192.168.9.2", 24)};
-    controller().setRangeInput("10.0.0.0/24");
-    controller().favourites().toggle(controller().rangeInput());
+    controller().settings().setRangeInput("10.0.0.0/24");
+    controller().favourites().toggle(controller().settings().rangeInput());
     controller().favourites().rename("10.0.0.0/24", std::string("R&D lab"));
     QStringList shown;
     for (QAction* action : bar().networkMenu()->actions()) {
@@ -172,7 +172,7 @@ TEST_F(TopBarTest, NetworkLabelNamesTheInterfaceOfTheTrimmedRange) {
 }
 
 TEST_F(TopBarTest, ImportedListReplacesTheFieldUntilCleared) {
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     importList("targets.csv", "10.0.0.1\n10.0.0.2\n10.0.0.3\n");
     EXPECT_FALSE(bar().rangeField()->isVisibleTo(&bar()));
     ASSERT_TRUE(bar().importedChip()->isVisibleTo(&bar()));
@@ -183,7 +183,7 @@ TEST_F(TopBarTest, ImportedListReplacesTheFieldUntilCleared) {
     EXPECT_EQ(bar().networkButton()->title(), "eth0");
 
     bar().importedChip()->clearButton()->click();
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_FALSE(controller().settings().importedTargets());
     EXPECT_TRUE(bar().rangeField()->isVisibleTo(&bar()));
     EXPECT_EQ(bar().rangeField()->text(), "192.168.1.0/24");
     EXPECT_TRUE(bar().starButton()->isEnabled());
@@ -201,11 +201,12 @@ TEST_F(TopBarTest, AMegabyteRangeShowsItsStartAndStaysWhole) {
     while (range.size() < (1u << 20)) {
         range += "10.0.0.1, ";
     }
-    controller().setRangeInput(range);
+    controller().settings().setRangeInput(range);
     EXPECT_EQ(field->text(), shownText(range));
     field->clearFocus();
     // Compared whole, reported by size: a megabyte does not belong in a failure message.
-    EXPECT_TRUE(controller().rangeInput() == range) << controller().rangeInput().size();
+    EXPECT_TRUE(controller().settings().rangeInput() == range)
+        << controller().settings().rangeInput().size();
 }
 
 // A range typed while a saved scan is read wins: the read stops and says so, where the document
@@ -220,7 +221,7 @@ TEST_F(TopBarTest, TypingARangeStopsTheSavedScanBeingRead) {
         document.hosts.push_back(std::move(host));
     }
     std::ofstream(file, std::ios::binary) << *SnapshotIO::encode(document);
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     bar().show();
     QApplication::setActiveWindow(&bar());
     ASSERT_TRUE(QTest::qWaitForWindowActive(&bar()));
@@ -237,12 +238,12 @@ TEST_F(TopBarTest, TypingARangeStopsTheSavedScanBeingRead) {
     QApplication::processEvents();
     settle();
     EXPECT_FALSE(controller().snapshotURL());
-    EXPECT_EQ(controller().rangeInput(), "192.168.1.0/24");
+    EXPECT_EQ(controller().settings().rangeInput(), "192.168.1.0/24");
     EXPECT_EQ(field->text(), "192.168.1.0/24, 10.1.0.1");
 }
 
 TEST_F(TopBarTest, StarFollowsWhetherTheRangeIsAFavourite) {
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     EXPECT_EQ(bar().starButton()->symbol(), "star");
     bar().starButton()->click();
     ASSERT_EQ(controller().favourites().ranges().size(), 1u);
@@ -250,22 +251,22 @@ TEST_F(TopBarTest, StarFollowsWhetherTheRangeIsAFavourite) {
     EXPECT_EQ(bar().starButton()->toolTip(), "Remove this network from favorites");
 
     // Another way to the same favourite, then away from it.
-    controller().setRangeInput("10.0.0.0/24");
+    controller().settings().setRangeInput("10.0.0.0/24");
     EXPECT_EQ(bar().starButton()->symbol(), "star");
     chooseFavourite(model(), controller().favourites().ranges().front());
     EXPECT_EQ(bar().starButton()->symbol(), "star.fill");
 
     // Spaces count as text: enabled, but nothing is saved.
-    controller().setRangeInput("   ");
+    controller().settings().setRangeInput("   ");
     EXPECT_TRUE(bar().starButton()->isEnabled());
     bar().starButton()->click();
     EXPECT_EQ(controller().favourites().ranges().size(), 1u);
-    controller().setRangeInput("");
+    controller().settings().setRangeInput("");
     EXPECT_FALSE(bar().starButton()->isEnabled());
 }
 
 TEST_F(TopBarTest, RunningScanLocksTheTargetControls) {
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     controller().setSelection({});
     EXPECT_TRUE(bar().scanButton()->isProminent());
     EXPECT_EQ(bar().scanButton()->toolTip(), "Discover devices (Ctrl+R)");
@@ -289,7 +290,7 @@ TEST_F(TopBarTest, RunningScanLocksTheTargetControls) {
 
     // Menu choices are ignored while the run goes on.
     bar().networkMenu()->actions().at(1)->trigger();
-    EXPECT_EQ(controller().rangeInput(), "10.0.0.1-10.0.0.20");
+    EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.1-10.0.0.20");
 
     bar().scanButton()->click();
     settle();
@@ -355,7 +356,7 @@ TEST_F(TopBarTest, ABeatRepaintsOnlyTheDot) {
 
 TEST_F(TopBarTest, ReturnStartsAScanOnlyWhenOneCanStart) {
     commitRange("   ");
-    EXPECT_EQ(controller().rangeInput(), "");
+    EXPECT_EQ(controller().settings().rangeInput(), "");
     EXPECT_TRUE(scan.calls().empty());
     EXPECT_FALSE(bar().scanButton()->isEnabled());
 
@@ -366,7 +367,7 @@ TEST_F(TopBarTest, ReturnStartsAScanOnlyWhenOneCanStart) {
 
 TEST_F(TopBarTest, ProfilePickerSetsTheDefaultProfile) {
     bar().profilePicker()->segment(ScanProfile::deep)->click();
-    EXPECT_EQ(model().scan().profile(), ScanProfile::deep);
+    EXPECT_EQ(model().settings().profile(), ScanProfile::deep);
     EXPECT_TRUE(bar().profilePicker()->segment(ScanProfile::deep)->isSelected());
     EXPECT_FALSE(bar().profilePicker()->segment(ScanProfile::standard)->isSelected());
 }
@@ -394,14 +395,14 @@ TEST_F(TopBarTest, ToolsMenuFollowsSelectionAndFillsTheCalculatorOnce) {
     ASSERT_EQ(rescan->actions().size(), 5);
     EXPECT_TRUE(rescan->actions()[0]->isChecked());
     rescan->actions()[2]->trigger();
-    EXPECT_EQ(model().scan().rescanInterval(), RescanInterval::m1);
+    EXPECT_EQ(model().settings().rescanInterval(), RescanInterval::m1);
 
-    controller().setRangeInput("10.0.0.1, 10.0.0.2");
+    controller().settings().setRangeInput("10.0.0.1, 10.0.0.2");
     actionNamed(bar().toolsMenu(), "Subnet Calculator…")->trigger();
     EXPECT_EQ(model().subnetInput(), "10.0.0.1, 10.0.0.2");
     EXPECT_TRUE(model().isPresented(AppModel::Presentation::subnetCalculator));
     model().setPresented(AppModel::Presentation::subnetCalculator, false);
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     actionNamed(bar().toolsMenu(), "Subnet Calculator…")->trigger();
     EXPECT_EQ(model().subnetInput(), "10.0.0.1, 10.0.0.2");
     model().setPresented(AppModel::Presentation::subnetCalculator, false);
@@ -445,8 +446,8 @@ class TopBarPictures : public ChromeTest, public ::testing::WithParamInterface<A
 TEST_P(TopBarPictures, IdleImportedAndScanning) {
     LanguageGuard language(GetParam());
     const std::string code(rawValue(GetParam()));
-    controller().setRangeInput("192.168.1.0/24");
-    controller().favourites().toggle(controller().rangeInput());
+    controller().settings().setRangeInput("192.168.1.0/24");
+    controller().favourites().toggle(controller().settings().rangeInput());
     {
         TopBar idle(model(), interfaceSource());
         idle.resize(1340, 44);
@@ -487,8 +488,8 @@ TEST_P(TopBarPictures, NothingOverlapsAtTheWindowsMinimumWidth) {
     testing::WindowScene scene;
     LanguageGuard language(GetParam());
     const std::string code(rawValue(GetParam()));
-    scene.controller().setRangeInput("192.168.1.0/24");
-    scene.controller().favourites().toggle(scene.controller().rangeInput());
+    scene.controller().settings().setRangeInput("192.168.1.0/24");
+    scene.controller().favourites().toggle(scene.controller().settings().rangeInput());
     scene.showAtMinimumSize();
     auto* bar = scene.window().findChild<TopBar*>();
     ASSERT_TRUE(bar);

@@ -126,7 +126,7 @@ QWidget& InspectorTest::window() {
 }
 
 void InspectorTest::addHosts(const std::vector<Host>& hosts, bool keepRunning) {
-    controller().setRangeInput("10.0.0.1-10.0.0.254");
+    controller().settings().setRangeInput("10.0.0.1-10.0.0.254");
     controller().start();
     settle();
     std::vector<ScanEvent> events;

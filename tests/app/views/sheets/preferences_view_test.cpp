@@ -50,8 +50,8 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
         EXPECT_EQ(view.profileDescription()->text(),
                   "Standard, plus common port scan and banner grabbing.")
             << "the description follows the picker at once";
-        EXPECT_EQ(model().scan().profile(), ScanProfile::deep);
-        EXPECT_EQ(model().scan().rescanInterval(), RescanInterval::m1);
+        EXPECT_EQ(model().settings().profile(), ScanProfile::deep);
+        EXPECT_EQ(model().settings().rescanInterval(), RescanInterval::m1);
         EXPECT_TRUE(model().scan().list().showDeadHosts());
         EXPECT_FALSE(model().showSidebar());
         EXPECT_FALSE(model().showInspector());
@@ -59,8 +59,8 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
     }
     // The next launch: a new store on the same file, a new model, a new window.
     store = std::make_shared<JsonPreferencesStore>(file);
-    EXPECT_EQ(store->string(ScanController::profileSetting.key), "deep");
-    EXPECT_EQ(store->string(ScanController::rescanSetting.key), "m1");
+    EXPECT_EQ(store->string(ScanSettings::profileSetting.key), "deep");
+    EXPECT_EQ(store->string(ScanSettings::rescanSetting.key), "m1");
     EXPECT_EQ(store->boolean(HostListView::showDeadSetting.key), true);
     EXPECT_EQ(store->boolean(AppModel::sidebarSetting.key), false);
     EXPECT_EQ(store->boolean(AppModel::inspectorSetting.key), false);
@@ -128,7 +128,7 @@ TEST_F(PreferencesViewTest, NothingIsCut) {
     for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
         LanguageGuard guard(language);
         for (const auto profile : allCases<ScanProfile>()) {
-            model().scan().chooseProfile(profile);
+            model().settings().chooseProfile(profile);
             PreferencesView view(model());
             renderWidget(view);
             EXPECT_GE(view.height(), PreferencesView::minimumFrame.height());

@@ -23,8 +23,8 @@ protected:
     // The sheet for the one favourite 10.0.0.0/24 with `name`, in a dialog as the window
     // presents it: closing the dialog clears the model's item, saving renames the favourite.
     RenameRangeSheet* openSheet(std::optional<std::string> name) {
-        controller().setRangeInput("10.0.0.0/24");
-        controller().favourites().toggle(controller().rangeInput());
+        controller().settings().setRangeInput("10.0.0.0/24");
+        controller().favourites().toggle(controller().settings().rangeInput());
         controller().favourites().rename("10.0.0.0/24", name);
         model().setRenamingRange(controller().favourites().ranges().front());
         m_dialog = new QDialog(&m_window);

@@ -72,7 +72,7 @@ protected:
 
     // Two alive hosts (one a NAS with two open ports) and a silent one.
     void twoHostsAndOneSilent() {
-        controller().setRangeInput("10.0.0.1-10.0.0.3");
+        controller().settings().setRangeInput("10.0.0.1-10.0.0.3");
         controller().start();
         settle();
         Host silent = aliveHost("10.0.0.3");

@@ -127,7 +127,7 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     EXPECT_TRUE(FocusRing::shownFor(calculator->useAsRangeButton()));
     saveViewSnapshot(*calculator, pictureName("calculator"));
     press(Qt::Key_Space);
-    EXPECT_EQ(controller().rangeInput(), "10.0.0.0/29");
+    EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/29");
     EXPECT_FALSE(calculator->isVisible());
     activateWindow();
 

@@ -88,8 +88,8 @@ TEST_F(ListAreaDropTest, OtherFilesAreImportedAsTargetLists) {
         EXPECT_TRUE(entered && dropped);
         EXPECT_EQ(model().statusFlash(), std::optional<std::string>(c.flash));
         EXPECT_FALSE(model().alert());
-        ASSERT_TRUE(controller().importedTargets());
-        EXPECT_EQ(controller().importedTargets()->url.filename(), c.name);
+        ASSERT_TRUE(controller().settings().importedTargets());
+        EXPECT_EQ(controller().settings().importedTargets()->url.filename(), c.name);
     }
     LanguageGuard french(AppLanguage::fr);
     dropFiles({file("fr.txt", "10.0.0.1\n10.0.0.2\n")});
@@ -104,8 +104,8 @@ TEST_F(ListAreaDropTest, APartialListEndsInThePartialImportAlert) {
     ASSERT_TRUE(model().alert());
     EXPECT_EQ(model().alert()->title, "Partial import");
     EXPECT_EQ(model().alert()->message, "3 targets read. 2 unreadable lines skipped.");
-    ASSERT_TRUE(controller().importedTargets());
-    EXPECT_EQ(controller().importedTargets()->targets.size(), 3u);
+    ASSERT_TRUE(controller().settings().importedTargets());
+    EXPECT_EQ(controller().settings().importedTargets()->targets.size(), 3u);
 }
 
 TEST_F(ListAreaDropTest, AnEmptyTargetListEndsInTheImportAlert) {
@@ -113,13 +113,13 @@ TEST_F(ListAreaDropTest, AnEmptyTargetListEndsInTheImportAlert) {
     ASSERT_TRUE(model().alert());
     EXPECT_EQ(model().alert()->title, "Could not import file");
     EXPECT_FALSE(model().alert()->message.empty());
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_FALSE(controller().settings().importedTargets());
 }
 
 TEST_F(ListAreaDropTest, SeveralFilesAreHandledInOrder) {
     dropFiles({file("first.txt", "10.0.0.1\n"), file("second.txt", "10.0.0.2\n10.0.0.3\n")});
-    ASSERT_TRUE(controller().importedTargets());
-    EXPECT_EQ(controller().importedTargets()->url.filename(), "second.txt");
+    ASSERT_TRUE(controller().settings().importedTargets());
+    EXPECT_EQ(controller().settings().importedTargets()->url.filename(), "second.txt");
 }
 
 TEST_F(ListAreaDropTest, TextIsRefused) {
@@ -129,7 +129,7 @@ TEST_F(ListAreaDropTest, TextIsRefused) {
     EXPECT_FALSE(entered);
     EXPECT_FALSE(dropped);
     EXPECT_FALSE(highlightedWhileOver);
-    EXPECT_FALSE(controller().importedTargets());
+    EXPECT_FALSE(controller().settings().importedTargets());
 }
 
 TEST_F(ListAreaDropTest, TheWelcomeViewStaysOnlyWhileThereIsNothingToList) {

@@ -26,9 +26,9 @@ class MainWindowTest : public WindowTest {};
 
 TEST_F(MainWindowTest, TitleCarriesTheSubtitle) {
     window();
-    controller().setRangeInput("");
+    controller().settings().setRangeInput("");
     EXPECT_EQ(window().windowTitle(), "Quarrymap");
-    controller().setRangeInput("10.0.0.1-10.0.0.3");
+    controller().settings().setRangeInput("10.0.0.1-10.0.0.3");
     EXPECT_EQ(window().windowTitle(), "Quarrymap — 10.0.0.1-10.0.0.3");
     startRun("10.0.0.1-10.0.0.3");
     EXPECT_EQ(window().windowTitle(), "Quarrymap — ● 10.0.0.1-10.0.0.3");
@@ -168,7 +168,7 @@ TEST_P(MainWindowPictures, EmptyScanningAndWithResults) {
     LanguageGuard language(GetParam());
     const QString suffix = GetParam() == AppLanguage::fr ? "fr" : "en";
     window().resize(MainWindow::defaultSize);
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     const auto empty = saveViewSnapshot(window(), "main_window_empty_" + suffix);
     EXPECT_EQ(empty.size(), MainWindow::defaultSize);
 

@@ -37,7 +37,7 @@ TEST_F(MenuCommandsTest, EnabledStatesFollowTheModel) {
     };
     const std::vector<Case> cases = {
         {"empty range, nothing listed",
-         [](WindowScene& t) { t.controller().setRangeInput(""); },
+         [](WindowScene& t) { t.controller().settings().setRangeInput(""); },
          {{Command::scan, false},
           {Command::stop, false},
           {Command::save, false},
@@ -158,7 +158,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         t.controller().setSelection({t.threeHosts()[0]});
     };
     const std::vector<Case> cases = {
-        {Command::scan, [](WindowScene& t) { t.controller().setRangeInput("10.0.0.7"); },
+        {Command::scan, [](WindowScene& t) { t.controller().settings().setRangeInput("10.0.0.7"); },
          [](WindowScene& t) { EXPECT_EQ(t.scan.calls().size(), 1u); }},
         {Command::stop, [](WindowScene& t) { t.startRun(); },
          [](WindowScene& t) {
@@ -261,17 +261,17 @@ TEST_F(MenuCommandsTest, ProfileCheckMarkAndShortcutsActOnTheShownWindow) {
               QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::standard)));
 
     QTest::keyClick(&window(), Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(model().scan().profile(), ScanProfile::deep);
+    EXPECT_EQ(model().settings().profile(), ScanProfile::deep);
     EXPECT_EQ(commands.profileAction(ScanProfile::deep).text(),
               QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::deep)));
     EXPECT_EQ(commands.profileAction(ScanProfile::standard).text(),
               QString::fromStdString(label(ScanProfile::standard)));
 
     // A disabled command ignores its key.
-    controller().setRangeInput("");
+    controller().settings().setRangeInput("");
     QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_TRUE(scan.calls().empty());
-    controller().setRangeInput("10.0.0.1");
+    controller().settings().setRangeInput("10.0.0.1");
     QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(scan.calls().size(), 1u);
     EXPECT_EQ(command(Command::scan).text(), "Scanning…");
@@ -397,7 +397,7 @@ TEST_F(MenuCommandsTest, CommandsReadingTheRangeTakeWhatWasTyped) {
         t.window().show();
         t.window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
-        t.controller().setRangeInput(c.before);
+        t.controller().settings().setRangeInput(c.before);
         CommitField* field = t.window().findChild<TopBar*>()->rangeField();
         field->setFocus();
         field->selectAll();
@@ -405,7 +405,7 @@ TEST_F(MenuCommandsTest, CommandsReadingTheRangeTakeWhatWasTyped) {
         c.command(t, field);
         processEvents();
         c.check(t);
-        EXPECT_EQ(field->text().toStdString(), t.controller().rangeInput());
+        EXPECT_EQ(field->text().toStdString(), t.controller().settings().rangeInput());
     }
 }
 

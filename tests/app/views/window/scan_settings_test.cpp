@@ -118,7 +118,7 @@ TEST_F(ScanSettingsTest, AChangeMadeOnTheControllerShowsInEveryControl) {
     ASSERT_TRUE(sidebar && topBar);
 
     controller().list().setShowDeadHosts(true);
-    controller().setRescanInterval(RescanInterval::m1);
+    controller().settings().setRescanInterval(RescanInterval::m1);
     processEvents();
 
     EXPECT_TRUE(menus.action(Command::showUnresponsive).isChecked());
@@ -130,7 +130,7 @@ TEST_F(ScanSettingsTest, AChangeMadeOnTheControllerShowsInEveryControl) {
 
     // Changes made there are not the user's choice: the preferences stay as they were.
     EXPECT_FALSE(store->value(HostListView::showDeadSetting.key));
-    EXPECT_FALSE(store->value(ScanController::rescanSetting.key));
+    EXPECT_FALSE(store->value(ScanSettings::rescanSetting.key));
 }
 
 TEST_F(ScanSettingsTest, AProfileChosenDuringAScanShowsInEveryControlAtOnce) {
@@ -141,10 +141,10 @@ TEST_F(ScanSettingsTest, AProfileChosenDuringAScanShowsInEveryControlAtOnce) {
 
     startRun();
     ASSERT_TRUE(controller().state().isScanning());
-    model().scan().chooseProfile(ScanProfile::deep);
+    model().settings().chooseProfile(ScanProfile::deep);
     processEvents();
 
-    EXPECT_EQ(controller().profile(), ScanProfile::standard);
+    EXPECT_EQ(controller().settings().profile(), ScanProfile::standard);
     EXPECT_TRUE(topBar->profilePicker()->segment(ScanProfile::deep)->isSelected());
     EXPECT_TRUE(menus.profileAction(ScanProfile::deep).text().startsWith(QStringLiteral("✓ ")));
     EXPECT_EQ(preferences.profilePicker()->currentIndex(), 2);

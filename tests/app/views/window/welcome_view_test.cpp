@@ -39,16 +39,16 @@ protected:
 
 TEST_F(WelcomeViewTest, SubtitleExplainsTheSituation) {
     window();
-    controller().setRangeInput("");
+    controller().settings().setRangeInput("");
     EXPECT_EQ(subtitle(), "Choose a network in the top bar, or enter an address range.");
     EXPECT_EQ(welcome().scanButton().title(), "Scan ");
     EXPECT_FALSE(welcome().scanButton().isEnabled());
 
-    controller().setRangeInput("  ");
+    controller().settings().setRangeInput("  ");
     EXPECT_EQ(subtitle(), "Devices on    will appear here as they are discovered.");
     EXPECT_FALSE(welcome().scanButton().isEnabled());
 
-    controller().setRangeInput("192.168.1.0/24");
+    controller().settings().setRangeInput("192.168.1.0/24");
     EXPECT_EQ(welcome().subtitleText(),
               "Devices on 192.168.1.0/24 will appear here as they are discovered.");
     EXPECT_EQ(welcome().scanButton().title(), "Scan 192.168.1.0/24");
@@ -68,7 +68,7 @@ TEST_F(WelcomeViewTest, SubtitleExplainsTheSituation) {
 TEST_F(WelcomeViewTest, ALongRangeIsCutWhereverItIsShown) {
     window();
     const std::string range(1 << 20, '1');
-    controller().setRangeInput(range);
+    controller().settings().setRangeInput(range);
     const std::string shown = shownUtf8(range);
     ASSERT_LT(shown.size(), 1000u);
     EXPECT_EQ(subtitle(), "Devices on " + shown + " will appear here as they are discovered.");
@@ -115,7 +115,7 @@ TEST_F(WelcomeViewTest, OtherWarningsShowNoBox) {
 
 TEST_F(WelcomeViewTest, OffersScanOpenAndImport) {
     window().show();
-    controller().setRangeInput("10.0.0.5");
+    controller().settings().setRangeInput("10.0.0.5");
     QTest::mouseClick(&welcome().openButton(), Qt::LeftButton);
     ASSERT_EQ(desktop.dialogs->openRequests.size(), 1u);
     QTest::mouseClick(&welcome().importButton(), Qt::LeftButton);
@@ -181,7 +181,8 @@ TEST_F(WelcomeViewTest, ATypedLongRangeNeverWidensTheWindowInBothLanguages) {
             scene.processEvents();
         };
         type(addresses.join(QLatin1Char(',')));
-        ASSERT_EQ(scene.controller().rangeInput(), addresses.join(QLatin1Char(',')).toStdString());
+        ASSERT_EQ(scene.controller().settings().rangeInput(),
+                  addresses.join(QLatin1Char(',')).toStdString());
         saveViewSnapshot(scene.window(), QStringLiteral("window_typed_long_range_") + code);
         EXPECT_EQ(scene.window().size(), size)
             << code.toStdString() << ": " << scene.window().width() << " px wide";
