@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <optional>
 
 namespace quarry::bonjour {
 
@@ -235,7 +236,32 @@ std::string instanceName(std::string_view rawName, std::string_view type, const 
     return cleanName(rawName, type);
 }
 
+namespace {
+
+// Plain ASCII has nothing to decompose or fold: the key is its lower case, without Unicode's
+// tables. Every host of a large list is looked up by name, and most names are ASCII.
+std::optional<std::string> asciiDeviceNameKey(std::string_view name) {
+    std::string key;
+    key.reserve(name.size());
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return std::nullopt;
+        }
+        if (c == ' ') {
+            key.push_back('-');
+        } else if (c != '\'') {
+            key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        }
+    }
+    return key;
+}
+
+} // namespace
+
 std::string deviceNameKey(std::string_view name) {
+    if (auto key = asciiDeviceNameKey(name)) {
+        return std::move(*key);
+    }
     const QString lower =
         QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())).toLower();
     const QString decomposed = lower.normalized(QString::NormalizationForm_D);

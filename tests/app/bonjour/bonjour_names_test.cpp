@@ -75,6 +75,13 @@ TEST(BonjourNames, DeviceNameKey) {
     EXPECT_EQ(deviceNameKey("L’Atelier"), "latelier");
     EXPECT_EQ(deviceNameKey("L'Atelier"), "latelier");
     EXPECT_EQ(deviceNameKey("Garçon ÉTÉ"), "garcon-ete");
+    // Plain ASCII takes a shorter way to the same keys.
+    EXPECT_EQ(deviceNameKey("Bureau 2 d'Anne"), "bureau-2-danne");
+    EXPECT_EQ(deviceNameKey("MacBook-Pro_DE [1]"), "macbook-pro_de-[1]");
+    EXPECT_EQ(deviceNameKey("host-12345"), "host-12345");
+    EXPECT_EQ(deviceNameKey(""), "");
+    // One non-ASCII character anywhere takes the whole name through Unicode's folding.
+    EXPECT_EQ(deviceNameKey("Bureau d'Amélie"), "bureau-damelie");
 }
 
 TEST(BonjourNames, DisplayServiceAndTables) {
