@@ -1,5 +1,7 @@
 #include "app/views/window/welcome_view.h"
 
+#include <QEvent>
+
 #include "app/model/app_model.h"
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
@@ -286,6 +288,13 @@ bool WelcomeView::showsWarning() const {
 }
 
 void WelcomeView::refresh() {
+    // Behind the list it waits to be shown: a run's counts would change its sentence, and lay
+    // it out, at every frame for nobody.
+    if (isHidden()) {
+        m_stale = true;
+        return;
+    }
+    m_stale = false;
     const auto& scan = m_model.scan();
     const bool scanning = scan.state().isScanning();
     m_radar->setActive(scanning);
@@ -307,6 +316,13 @@ void WelcomeView::refresh() {
     m_gapBeforeWarning->changeSize(0, gapHeight(warning != nullptr), QSizePolicy::Minimum,
                                    QSizePolicy::Preferred);
     layout()->invalidate();
+}
+
+bool WelcomeView::event(QEvent* event) {
+    if (event->type() == QEvent::ShowToParent && m_stale) {
+        refresh();
+    }
+    return QWidget::event(event);
 }
 
 void WelcomeView::paintEvent(QPaintEvent*) {

@@ -38,6 +38,7 @@ public:
     bool showsWarning() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -60,6 +61,7 @@ private:
     QWidget* m_warningBox;
     QLabel* m_warningLabel;
     QLabel* m_warningDetail;
+    bool m_stale = false; // changed while hidden
 };
 
 } // namespace quarry

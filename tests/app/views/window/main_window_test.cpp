@@ -8,6 +8,7 @@
 #include "app/views/window/side_column.h"
 #include "app/views/window/welcome_view.h"
 #include "core/report/snapshot_io.h"
+#include "support/layout_requests.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
 
@@ -20,6 +21,7 @@
 namespace quarry {
 namespace {
 
+using testing::LayoutRequests;
 using testing::WindowTest;
 
 class MainWindowTest : public WindowTest {};
@@ -104,19 +106,6 @@ TEST_F(MainWindowTest, TheSmallestWindowKeepsItsSizeThroughLanguageChanges) {
         scene.model().setLanguage(AppLanguage::en);
     }
 }
-
-// Counts the layout requests that reach a widget.
-class LayoutRequests : public QObject {
-public:
-    explicit LayoutRequests(QWidget& widget) { widget.installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        count += event->type() == QEvent::LayoutRequest;
-        return false;
-    }
-};
 
 TEST_F(MainWindowTest, ARunsChangingStatusTextLaysOutOnlyTheStatusBar) {
     startRun("192.168.1.0/24");

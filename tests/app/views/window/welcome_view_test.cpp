@@ -105,6 +105,25 @@ TEST_F(WelcomeViewTest, FollowsTheRunFromStartToAnEmptyEnd) {
     EXPECT_EQ(welcome().subtitleText().left(22), "No device responded on");
 }
 
+// Behind the list it is not laid out again at each count of a run: it catches up when shown.
+TEST_F(WelcomeViewTest, BehindTheListItWaitsAndCatchesUpWhenShown) {
+    window().show();
+    startRun("10.0.0.1-10.0.0.254");
+    feed({ProgressEvent{10, 254}, HostEvent{aliveHost("10.0.0.1")}});
+    ASSERT_FALSE(welcomeShown());
+    const std::string behind = welcome().subtitleText().toStdString();
+    for (const int scanned : {20, 40, 60}) {
+        feed({ProgressEvent{scanned, 254}});
+        processEvents();
+        EXPECT_EQ(welcome().subtitleText().toStdString(), behind);
+    }
+
+    // The one host goes: the welcome view comes back with the count of the moment.
+    controller().deleteHosts({controller().hosts().at(0).id});
+    ASSERT_TRUE(welcomeShown());
+    EXPECT_EQ(welcome().subtitleText(), "60 of 254 addresses probed");
+}
+
 TEST_F(WelcomeViewTest, OtherWarningsShowNoBox) {
     window();
     startRun("10.0.0.1-10.0.0.2");
