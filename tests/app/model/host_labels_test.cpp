@@ -66,6 +66,25 @@ TEST(HostLabels, SetKeepsOneEntryPerDeviceUnderItsAnchor) {
     }
 }
 
+// A label set by the user on 10.0.0.5, as it is stored, and taken whole by a reopened scan.
+struct LabelCase {
+    const char* name;
+    std::string text;
+    std::string stored;
+};
+
+void expectStoredAndReopened(const std::vector<LabelCase>& cases) {
+    const Host host = hostWithMac("10.0.0.5", std::nullopt);
+    for (const auto& c : cases) {
+        LabelTable labels;
+        HostLabels::set(labels, c.text, host);
+        EXPECT_EQ(labels, (LabelTable{{"10.0.0.5", c.stored}})) << c.name;
+        LabelTable reopened;
+        EXPECT_EQ(HostLabels::mergeMissing(reopened, labels), (HostLabels::MergeOutcome{1, 0}))
+            << c.name;
+    }
+}
+
 // What the user may name a device, a saved scan of it may bring back: a longer text is cut at
 // the bound, on a character, and a reopened scan takes the label whole.
 TEST(HostLabels, ALabelTheUserSetsIsOneASavedScanBringsBack) {
@@ -73,13 +92,7 @@ TEST(HostLabels, ALabelTheUserSetsIsOneASavedScanBringsBack) {
     for (int i = 0; i < 1'200; ++i) {
         accented += "\xC3\xA9";
     }
-    const Host host = hostWithMac("10.0.0.5", std::nullopt);
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string stored;
-    };
-    const Case cases[] = {
+    const std::vector<LabelCase> cases = {
         {"1,200 accented characters", accented,
          accented.substr(0, 2 * HostLabels::maxLabelCharacters)},
         {"the bound itself", std::string(HostLabels::maxLabelCharacters, 'x'),
@@ -90,14 +103,7 @@ TEST(HostLabels, ALabelTheUserSetsIsOneASavedScanBringsBack) {
          std::string(HostLabels::maxLabelCharacters - 1, 'x') + "  tail",
          std::string(HostLabels::maxLabelCharacters - 1, 'x')},
     };
-    for (const auto& c : cases) {
-        LabelTable labels;
-        HostLabels::set(labels, c.text, host);
-        EXPECT_EQ(labels, (LabelTable{{"10.0.0.5", c.stored}})) << c.name;
-        LabelTable reopened;
-        EXPECT_EQ(HostLabels::mergeMissing(reopened, labels), (HostLabels::MergeOutcome{1, 0}))
-            << c.name;
-    }
+    expectStoredAndReopened(cases);
 }
 
 // The bound counts characters (code points) as a saved scan's reader does, and a cut never
@@ -115,12 +121,7 @@ TEST(HostLabels, ACutAtTheBoundNeverSplitsACharacter) {
     const std::string flag = "\xF0\x9F\x87\xAB\xF0\x9F\x87\xB7";     // two regional letters
     const std::string accented = "e\xCC\x81";                        // e and a combining accent
     const std::string letters(HostLabels::maxLabelCharacters - 1, 'x');
-    struct Case {
-        const char* name;
-        std::string text;
-        std::string stored;
-    };
-    const Case cases[] = {
+    const std::vector<LabelCase> cases = {
         {"1,000 emoji", times(1'000, emoji), times(1'000, emoji)},
         {"1,200 emoji", times(1'200, emoji), times(1'000, emoji)},
         {"999 letters and an emoji", letters + emoji, letters + emoji},
@@ -131,15 +132,7 @@ TEST(HostLabels, ACutAtTheBoundNeverSplitsACharacter) {
          letters.substr(1) + accented},
         {"600 flags", times(600, flag), times(500, flag)},
     };
-    const Host host = hostWithMac("10.0.0.5", std::nullopt);
-    for (const auto& c : cases) {
-        LabelTable labels;
-        HostLabels::set(labels, c.text, host);
-        EXPECT_EQ(labels, (LabelTable{{"10.0.0.5", c.stored}})) << c.name;
-        LabelTable reopened;
-        EXPECT_EQ(HostLabels::mergeMissing(reopened, labels), (HostLabels::MergeOutcome{1, 0}))
-            << c.name;
-    }
+    expectStoredAndReopened(cases);
 }
 
 TEST(HostLabels, MergeAddsOnlyKeysTheUserDoesNotHave) {
