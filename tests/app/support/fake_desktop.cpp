@@ -15,6 +15,9 @@ std::optional<std::filesystem::path> FakeFileDialogs::nextAnswer() {
 
 std::optional<std::filesystem::path> FakeFileDialogs::chooseFileToOpen(const OpenRequest& request) {
     openRequests.push_back(request);
+    if (whileShown) {
+        whileShown();
+    }
     return nextAnswer();
 }
 

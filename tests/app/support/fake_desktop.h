@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -28,6 +29,8 @@ public:
     std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest& request) override;
 
     std::deque<std::optional<std::filesystem::path>> answers;
+    // Runs while a dialog is up, before it answers: what the user does meanwhile.
+    std::function<void()> whileShown;
     std::vector<OpenRequest> openRequests;
     std::vector<SaveRequest> saveRequests;
 

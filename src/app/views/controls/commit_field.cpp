@@ -58,9 +58,17 @@ void CommitField::setValue(const QString& value) {
         return;
     }
     m_value = value;
-    if (!hasFocus() || !edited()) {
-        showValue();
+    if (hasFocus() && holdsUnhandedEdit()) {
+        return;
     }
+    if (hasFocus() && text() == value) {
+        // The text handed over came back as the value: the edit is over, and the cursor and
+        // the undo history stay where the user left them.
+        m_shown = text();
+        m_handed.reset();
+        return;
+    }
+    showValue();
 }
 
 void CommitField::reload(const QString& value) {
@@ -79,6 +87,7 @@ void CommitField::showValue() {
     // hold slows every paint.
     setText(m_value.size() > maxLength() ? shownText(m_value) : m_value);
     m_shown = text();
+    m_handed.reset();
     setCursorPosition(0);
 }
 
@@ -116,7 +125,7 @@ void CommitField::focusOutEvent(QFocusEvent* event) {
     animateFocus(false);
     setCursorPosition(0);
     if (edited() && text() != m_value) {
-        emit committed(text());
+        handOver(text());
     }
 }
 
@@ -124,14 +133,23 @@ void CommitField::commit() {
     // Only a text the user changed: a field that merely holds the focus shows no edit.
     if (isModified() && edited() && text() != m_value) {
         setModified(false);
-        emit committed(text());
+        handOver(text());
     }
+}
+
+void CommitField::handOver(const QString& text) {
+    // Recorded first: the owner may answer with a new value at once, which the handed text must
+    // not hold back.
+    if (edited()) {
+        m_handed = this->text();
+    }
+    emit committed(text);
 }
 
 void CommitField::submit() {
     const QString typed = enteredText();
     setCursorPosition(0);
-    emit committed(typed);
+    handOver(typed);
     emit submitted(typed);
 }
 

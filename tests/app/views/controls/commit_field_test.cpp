@@ -120,6 +120,29 @@ TEST_F(CommitFieldTest, TypingTheNewValueCommitsNothingOnLeave) {
     EXPECT_EQ(commits->count(), 0);
 }
 
+// A text handed over is no longer an edit: a value that comes after it shows, also while the
+// field keeps the focus, as a document's range that lands after a command took the typed one.
+TEST_F(CommitFieldTest, AValueAfterTheTextWasHandedOverShowsAtOnce) {
+    // The owner takes what the field hands over.
+    QObject::connect(field, &CommitField::committed, field, &CommitField::setValue);
+    const std::vector<std::pair<const char*, std::function<void()>>> handOvers{
+        {"commit()", [this] { field->commit(); }},
+        {"Return", [this] { QTest::keyClick(field, Qt::Key_Return); }},
+    };
+    for (const auto& [name, handOver] : handOvers) {
+        SCOPED_TRACE(name);
+        type(QStringLiteral("typed"));
+        handOver();
+        ASSERT_EQ(field->value(), QStringLiteral("typed"));
+        ASSERT_TRUE(field->hasFocus());
+        field->setValue(QStringLiteral("theirs"));
+        EXPECT_EQ(field->text(), QStringLiteral("theirs"));
+        const qsizetype handed = commits->count();
+        focusElsewhere();
+        EXPECT_EQ(commits->count(), handed);
+    }
+}
+
 // A document opened while the field holds the focus shows its value there, and leaving the field
 // keeps that value.
 TEST_F(CommitFieldTest, ANewValueShowsAtOnceUnlessTheUserTyped) {

@@ -9,13 +9,17 @@
 #include "app/views/controls/icon_button.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/inspector/inspector_label_editor.h"
+#include "core/report/snapshot_io.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 
@@ -407,6 +411,48 @@ TEST_F(MenuCommandsTest, CommandsReadingTheRangeTakeWhatWasTyped) {
         c.check(t);
         EXPECT_EQ(field->text().toStdString(), t.controller().settings().rangeInput());
     }
+}
+
+// A saved scan opened with Ctrl+O while a range is typed: the dialog takes the window's focus and
+// gives it back to the field, and the document's range that lands then shows there, as the
+// range that Ctrl+R scans.
+TEST_F(MenuCommandsTest, ASavedScanOpenedWhileARangeIsTypedShowsItsRange) {
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("office.quarrydoc").toStdString();
+    ScanSnapshot document;
+    document.rangeInput = "10.70.0.1-10.70.0.3";
+    document.hosts.push_back(aliveHost("10.70.0.1"));
+    std::ofstream(file, std::ios::binary) << *SnapshotIO::encode(document);
+
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    CommitField* field = window().findChild<TopBar*>()->rangeField();
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("10.0.0.9"));
+    QWidget dialog;
+    desktop.dialogs->whileShown = [&] {
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_FALSE(field->hasFocus());
+        dialog.hide();
+        QApplication::setActiveWindow(&window());
+    };
+    desktop.dialogs->answers.push_back(file);
+    QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(desktop.dialogs->openRequests.size(), 1u);
+    ASSERT_TRUE(field->hasFocus());
+    waitForOpen();
+    processEvents();
+
+    EXPECT_EQ(controller().settings().rangeInput(), document.rangeInput);
+    EXPECT_EQ(field->text().toStdString(), document.rangeInput);
+    QTest::keyClick(field, Qt::Key_R, Qt::ControlModifier);
+    processEvents();
+    ASSERT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(scan.calls()[0].addresses,
+              (std::vector<std::string>{"10.70.0.1", "10.70.0.2", "10.70.0.3"}));
 }
 
 // A scan started from the range field disables it: the keys go to the list, where the arrows
