@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
+#include "app/model/format.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
@@ -17,7 +18,7 @@
 #include "app/views/inspector/fading_badge.h"
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/inspector/inspector_widgets.h"
-#include "app/views/inspector/label_field_validator.h"
+#include "app/views/inspector/label_field_insertion.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 
@@ -51,6 +52,16 @@ QString trimmed(const QString& text) {
     return text.mid(first, last - first);
 }
 
+// Why an edit of the name did not fit whole; `bound` is the longest name in characters.
+QString overflowNote(LabelFieldValidator::Overflow overflow, std::size_t bound) {
+    const std::string count = Format::grouped(static_cast<long long>(bound));
+    const std::string why = L("un nom compte au plus " + count + " caractères.",
+                              "a name holds at most " + count + " characters.");
+    return qs(overflow == LabelFieldValidator::Overflow::cut
+                  ? L("Texte coupé pour tenir\u00A0: ", "Text cut to fit: ") + why
+                  : L("Rien n'a été ajouté\u00A0: ", "Nothing added: ") + why);
+}
+
 } // namespace
 
 InspectorLabelEditor::InspectorLabelEditor(AppModel& model, std::shared_ptr<TimerFactory> timers,
@@ -58,6 +69,7 @@ InspectorLabelEditor::InspectorLabelEditor(AppModel& model, std::shared_ptr<Time
     : QWidget(parent), m_model(model), m_timers(std::move(timers)),
       m_badge(new FadingBadge("checkmark.circle.fill", toQColor(Theme::alive))),
       m_field(new CommitField), m_bound(new LabelFieldValidator(m_field)),
+      m_insertion(new LabelFieldInsertion(*m_field, *m_bound)),
       m_footnote(new LineLimitedLabel({}, 0)) {
     auto* layout = InspectorWidgets::column(this, 6);
 
@@ -80,6 +92,11 @@ InspectorLabelEditor::InspectorLabelEditor(AppModel& model, std::shared_ptr<Time
     m_field->setValidator(m_bound);
     m_field->installEventFilter(this);
     connect(m_field, &CommitField::submitted, this, &InspectorLabelEditor::submit);
+    // Said once the edit that did not fit is over: the change of text it makes must not take
+    // the note away.
+    connect(m_bound, &LabelFieldValidator::overflowed, this, &InspectorLabelEditor::noteOverflow,
+            Qt::QueuedConnection);
+    connect(m_field, &QLineEdit::textEdited, this, &InspectorLabelEditor::clearOverflowNote);
     layout->addWidget(m_field);
 
     m_footnote->setObjectName(QStringLiteral("labelFootnote"));
@@ -99,18 +116,40 @@ void InspectorLabelEditor::retranslate() {
     m_badge->setText(qs(L("Enregistré", "Saved")));
     m_field->setPlaceholderText(
         qs(L("Nommer cet appareil, #tags acceptés", "Name this device, #tags accepted")));
-    if (m_host) {
-        m_footnote->setFullText(qs(InspectorText::labelFootnote(*m_host)));
-    }
+    clearOverflowNote();
+    showFootnote();
 }
 
 void InspectorLabelEditor::setHost(const Host& host) {
     m_host = host;
-    m_footnote->setFullText(qs(InspectorText::labelFootnote(host)));
+    showFootnote();
 }
 
 QString InspectorLabelEditor::footnote() const {
     return m_footnote->fullText();
+}
+
+void InspectorLabelEditor::noteOverflow(LabelFieldValidator::Overflow overflow) {
+    m_overflowNote = overflowNote(overflow, m_bound->bound());
+    showFootnote();
+}
+
+void InspectorLabelEditor::clearOverflowNote() {
+    if (!m_overflowNote.isEmpty()) {
+        m_overflowNote.clear();
+        showFootnote();
+    }
+}
+
+void InspectorLabelEditor::showFootnote() {
+    const bool overflowed = !m_overflowNote.isEmpty();
+    InspectorWidgets::setTextColour(m_footnote,
+                                    toQColor(overflowed ? Theme::changed : Theme::textFaint));
+    if (overflowed) {
+        m_footnote->setFullText(m_overflowNote);
+    } else if (m_host) {
+        m_footnote->setFullText(qs(InspectorText::labelFootnote(*m_host)));
+    }
 }
 
 void InspectorLabelEditor::syncLabel() {
@@ -172,6 +211,7 @@ void InspectorLabelEditor::beginEditing() {
 }
 
 void InspectorLabelEditor::endEditing() {
+    clearOverflowNote();
     const auto editing = std::exchange(m_editing, std::nullopt);
     if (!editing) {
         return;

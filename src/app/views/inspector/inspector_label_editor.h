@@ -3,6 +3,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include "app/views/inspector/label_field_validator.h"
 #include "core/model/host.h"
 
 #include <map>
@@ -14,7 +15,7 @@ namespace quarry {
 class AppModel;
 class CommitField;
 class FadingBadge;
-class LabelFieldValidator;
+class LabelFieldInsertion;
 class LineLimitedLabel;
 class SectionHeader;
 class TimerFactory;
@@ -49,6 +50,7 @@ public:
 
     CommitField* field() const { return m_field; }
     bool isSavedBadgeShown() const { return m_savedFlash; }
+    // The footnote, or while it stands the note that the last edit did not fit whole.
     QString footnote() const;
 
 protected:
@@ -59,6 +61,9 @@ private:
     void endEditing();
     void submit();
     void setSavedFlash(bool shown);
+    void noteOverflow(LabelFieldValidator::Overflow overflow);
+    void clearOverflowNote();
+    void showFootnote();
 
     AppModel& m_model;
     std::shared_ptr<TimerFactory> m_timers;
@@ -67,12 +72,15 @@ private:
     QVariantAnimation m_badgeFade;
     CommitField* m_field;
     LabelFieldValidator* m_bound;
+    LabelFieldInsertion* m_insertion;
     LineLimitedLabel* m_footnote;
 
     std::optional<Host> m_host;
     // The device the current edit is for, from the moment the field took the focus.
     std::optional<Host> m_editing;
     bool m_savedFlash = false;
+    // Why the last edit was cut or refused, until the user changes the text or the edit ends.
+    QString m_overflowNote;
     std::map<int, std::unique_ptr<TimerHandle>> m_badgeTimers;
     int m_nextBadgeTimer = 0;
 };

@@ -41,6 +41,22 @@ std::size_t LabelFieldValidator::bound() const {
     return std::max(HostLabels::maxLabelCharacters, m_loadedCharacters);
 }
 
+qsizetype LabelFieldValidator::fittingEnd(const QString& input, qsizetype start,
+                                          qsizetype end) const {
+    const std::size_t kept = HostLabels::characterCount(QStringView(input).first(start)) +
+                             HostLabels::characterCount(QStringView(input).sliced(end));
+    return kept < bound() ? HostLabels::fittingEnd(input, start, end, bound() - kept) : start;
+}
+
+QString LabelFieldValidator::fittingPart(const QString& text, qsizetype from, qsizetype to,
+                                         const QString& inserted) const {
+    const QString edited = text.first(from) + inserted + text.sliced(to);
+    if (HostLabels::characterCount(edited) <= bound()) {
+        return inserted;
+    }
+    return inserted.first(fittingEnd(edited, from, from + inserted.size()) - from);
+}
+
 QValidator::State LabelFieldValidator::validate(QString& input, int& pos) const {
     if (HostLabels::characterCount(input) <= bound()) {
         m_previous = input;
@@ -51,16 +67,15 @@ QValidator::State LabelFieldValidator::validate(QString& input, int& pos) const 
     const qsizetype end =
         input.size() -
         sharedEnd(m_previous, input, std::min(m_previous.size(), input.size()) - start);
-    const std::size_t kept = HostLabels::characterCount(QStringView(input).first(start)) +
-                             HostLabels::characterCount(QStringView(input).sliced(end));
-    const qsizetype fitting =
-        kept < bound() ? HostLabels::fittingEnd(input, start, end, bound() - kept) : start;
+    const qsizetype fitting = fittingEnd(input, start, end);
     if (fitting == start) {
+        emit overflowed(Overflow::refused);
         return Invalid;
     }
     input = input.first(fitting) + input.sliced(end);
     pos = static_cast<int>(fitting);
     m_previous = input;
+    emit overflowed(Overflow::cut);
     return Acceptable;
 }
 

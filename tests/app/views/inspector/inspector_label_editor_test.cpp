@@ -9,7 +9,16 @@
 #include "app/views/inspector/inspector_label_editor.h"
 #include "core/model/persisted_store.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QTest>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace quarry::testing {
 namespace {
@@ -27,7 +36,8 @@ const QString kAccented = QString::fromUtf8("e\xCC\x81"); // e and a combining a
 
 class LabelField : public InspectorTest {
 protected:
-    CommitField& field() { return *view().detailPage()->labelEditor()->field(); }
+    InspectorLabelEditor& editor() { return *view().detailPage()->labelEditor(); }
+    CommitField& field() { return *editor().field(); }
 
     // The device listed and inspected, its name field holding the keyboard focus.
     void inspect() {
@@ -36,8 +46,8 @@ protected:
         field().setFocus(Qt::MouseFocusReason);
         settle();
     }
-    void press(Qt::Key key) {
-        QTest::keyClick(&field(), key);
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&field(), key, modifiers);
         settle();
     }
 };
@@ -76,6 +86,65 @@ TEST_F(LabelField, HoldsTheBoundInCharactersAndNeverSplitsOne) {
         EXPECT_EQ(labelOf(kA), c.shown.toStdString()) << c.name;
         field().setFocus(Qt::MouseFocusReason);
         settle();
+    }
+}
+
+// A paste that does not fit whole is cut before it reaches the field, so that Ctrl+Z takes it
+// back like any paste; the footnote says why it was cut, or why nothing was added, until the
+// next change.
+TEST_F(LabelField, APasteThatDoesNotFitIsUndoneWholeAndSaysWhy) {
+    const QString letters(static_cast<qsizetype>(HostLabels::maxLabelCharacters) - 1, u'x');
+    struct Case {
+        const char* name;
+        QString before;
+        QString pasted;
+        QString shown;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"1,005 letters after q", "q", QString(1'005, u'x'), "q" + letters, "Text cut to fit"},
+        {"1,000 emoji after q", "q", times(1'000, kEmoji), "q" + times(999, kEmoji),
+         "Text cut to fit"},
+        {"999 letters and an emoji after q", "q", letters + kEmoji, "q" + letters,
+         "Text cut to fit"},
+        {"a flag into a full field", letters + u'x', kFlag, letters + u'x', "Nothing added"},
+    };
+    // Both ways a paste comes from the keyboard: the key and the field's own menu.
+    const std::vector<std::pair<const char*, std::function<void()>>> pastes = {
+        {"Ctrl+V", [this] { QTest::keyClick(&field(), Qt::Key_V, Qt::ControlModifier); }},
+        {"menu",
+         [this] {
+             QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                                       field().mapToGlobal(QPoint(4, 4)));
+             QApplication::sendEvent(&field(), &request);
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             ASSERT_NE(menu, nullptr);
+             auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+             ASSERT_NE(paste, nullptr);
+             paste->trigger();
+             menu->close();
+         }},
+    };
+    inspect();
+    const QString addressNote = editor().footnote();
+    for (const auto& [way, paste] : pastes) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(way) + ", " + c.name);
+            field().setFocus(Qt::MouseFocusReason);
+            field().selectAll();
+            field().insert(c.before);
+            QGuiApplication::clipboard()->setText(c.pasted);
+            paste();
+            settle();
+            EXPECT_EQ(field().text().toStdString(), c.shown.toStdString());
+            EXPECT_TRUE(editor().footnote().startsWith(QString::fromUtf8(c.note)))
+                << editor().footnote().toStdString();
+            if (c.shown != c.before) {
+                press(Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(field().text().toStdString(), c.before.toStdString());
+                EXPECT_EQ(editor().footnote(), addressNote);
+            }
+        }
     }
 }
 

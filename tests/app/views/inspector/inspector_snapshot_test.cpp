@@ -3,15 +3,20 @@
 #include "inspector_fixture.h"
 
 #include "app/model/theme.h"
+#include "app/views/controls/commit_field.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_detail_page.h"
+#include "app/views/inspector/inspector_label_editor.h"
 #include "app/views/theme_color.h"
 #include "support/layout_check.h"
 #include "support/view_snapshot.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QScrollBar>
+#include <QTest>
 
 namespace quarry::testing {
 namespace {
@@ -137,6 +142,25 @@ TEST_P(InspectorPictures, NothingSelected) {
     const QImage image = picture("placeholder");
     EXPECT_EQ(image.size(), QSize(300, 640));
     expectNear(image.pixelColor(5, 320), toQColor(Theme::panel));
+}
+
+// A paste cut to the bound: the footnote under the field says so, in the field's language, and
+// stays within the pane.
+TEST_P(InspectorPictures, APasteCutToTheBound) {
+    addHosts({richHost("10.0.0.5")});
+    view();
+    selectOne("10.0.0.5");
+    CommitField& field = *view().detailPage()->labelEditor()->field();
+    field.setFocus(Qt::MouseFocusReason);
+    QGuiApplication::clipboard()->setText(QString(1'005, u'x'));
+    QTest::keyClick(&field, Qt::Key_V, Qt::ControlModifier);
+    settle();
+    EXPECT_TRUE(view().detailPage()->labelEditor()->footnote().startsWith(
+        GetParam() == AppLanguage::fr ? QStringLiteral("Texte coupé")
+                                      : QStringLiteral("Text cut")));
+    picture("label-cut");
+    const QStringList faults = layoutFaults(view());
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, InspectorPictures,

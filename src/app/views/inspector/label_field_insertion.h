@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+class QLineEdit;
+
+namespace quarry {
+
+class LabelFieldValidator;
+
+// Pastes (keys, the field's own menu, the middle button) and drops into the name field, cut
+// beforehand to what fits its bound and inserted as the field inserts them, so that Ctrl+Z takes
+// a cut paste back like any other. What the validator would cut is then never more than the
+// field may hold, and it keeps the field's undo history whole.
+class LabelFieldInsertion : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches `field`, which must use `bound` as its validator; both outlive this object.
+    LabelFieldInsertion(QLineEdit& field, const LabelFieldValidator& bound);
+
+    // Inserts what fits of `text` in place of the selection, as a paste does; tells when it
+    // could not insert the whole of it.
+    void insertFitting(const QString& text);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool showMenu(const QPoint& globalPosition);
+
+    QLineEdit& m_field;
+    const LabelFieldValidator& m_bound;
+};
+
+} // namespace quarry
