@@ -33,9 +33,29 @@ void LabelFieldInsertion::insertFitting(const QString& text) {
         emit m_bound.overflowed(LabelFieldValidator::Overflow::refused);
         return;
     }
+    endUndoStep();
     m_field.insert(fitting);
+    endUndoStep();
     if (fitting.size() < text.size()) {
         emit m_bound.overflowed(LabelFieldValidator::Overflow::cut);
+    }
+}
+
+void LabelFieldInsertion::endUndoStep() {
+    const QString text = m_field.text();
+    if (text.isEmpty()) {
+        return;
+    }
+    const int cursor = m_field.cursorPosition();
+    const int start = m_field.selectionStart();
+    const int length = int(m_field.selectedText().size());
+    m_field.setCursorPosition(cursor > 0 ? cursor - 1 : cursor + 1);
+    if (length == 0) {
+        m_field.setCursorPosition(cursor);
+    } else if (cursor == start) {
+        m_field.setSelection(start + length, -length);
+    } else {
+        m_field.setSelection(start, length);
     }
 }
 

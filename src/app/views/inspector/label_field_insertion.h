@@ -27,6 +27,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Ends the field's current undo step, as its own paste does around what it inserts: its
+    // insert() would join the pasted text to the typing before it, and Ctrl+Z would take both.
+    // A move of the cursor ends a step; the cursor and the selection are put back.
+    void endUndoStep();
     bool showMenu(const QPoint& globalPosition);
 
     QLineEdit& m_field;
