@@ -156,6 +156,13 @@ TEST(OutsideJson, ASyntaxErrorSaysWhereTheTextStopsBeingJson) {
         {"{\"a\":", ParseFailure::syntaxError, {1, 6}},
         {"[1,\n  1e999]", ParseFailure::numberOutOfRange, {2, 3}},
         {"\"tab\there\"", ParseFailure::syntaxError, {1, 5}},
+        // A text that is not Unicode is told apart, at its escape or its first bad byte.
+        {R"(["\ud800"])", ParseFailure::invalidUnicode, {1, 3}},
+        {R"(["é\uD800\u0041"])", ParseFailure::invalidUnicode, {1, 4}},
+        {R"(["ab\udc00x"])", ParseFailure::invalidUnicode, {1, 5}},
+        {"[\"\u00e9\xff\"]", ParseFailure::invalidUnicode, {1, 4}},
+        {R"(["\ud83d\ude00", x])", ParseFailure::syntaxError, {1, 18}},
+        {R"(["\ud800)", ParseFailure::syntaxError, {1, 9}},
     };
     for (const auto& c : cases) {
         for (const bool tree : {true, false}) {

@@ -9,6 +9,7 @@
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
 #include "core/text/date_text.h"
+#include "core/text/shown_file_name.h"
 #include "core/text/system_error_text.h"
 
 #include <QLocale>
@@ -63,10 +64,6 @@ std::string documentDate(std::chrono::sys_seconds date) {
 // Files are written as the command line's --output writes them: a regular file is replaced
 // whole and atomically, and a device chosen in the dialog is written in place, never replaced
 // by a file.
-
-std::string fileName(const std::filesystem::path& file) {
-    return file.filename().string();
-}
 
 // Labels of a document beyond what HostLabels::mergeMissing takes.
 std::string refusedLabelsMessage(int count) {
@@ -130,7 +127,7 @@ bool AppModel::fileReadersIdle() const {
 
 void AppModel::cancelPendingOpen() {
     if (const auto file = openingFile()) {
-        const std::string name = fileName(*file);
+        const std::string name = shownFileName(*file);
         m_documentReader->cancel();
         flash(L("Ouverture de «\u00A0" + name + "\u00A0» annulée",
                 "Opening “" + name + "” cancelled"));
@@ -173,10 +170,10 @@ void AppModel::saveSnapshotPanel() {
         return;
     }
     if (const int error = writeOutputFile(file->string(), *bytes); error != 0) {
-        showAlert(title, fileName(*file) + L(" : ", ": ") + systemErrorText(error));
+        showAlert(title, shownFileName(*file) + L(" : ", ": ") + systemErrorText(error));
         return;
     }
-    flash(L("Scan enregistré : ", "Scan saved: ") + fileName(*file));
+    flash(L("Scan enregistré : ", "Scan saved: ") + shownFileName(*file));
 }
 
 void AppModel::compareSnapshotPanel() {
@@ -228,7 +225,7 @@ const std::optional<std::filesystem::path>& AppModel::importingFile() const {
 
 void AppModel::cancelPendingImport() {
     if (const auto file = importingFile()) {
-        const std::string name = fileName(*file);
+        const std::string name = shownFileName(*file);
         m_targetReader->cancel();
         flash(
             L("Import de «\u00A0" + name + "\u00A0» annulé", "Import of “" + name + "” cancelled"));
@@ -347,11 +344,11 @@ void AppModel::saveExport() {
         return;
     }
     if (const int error = writeOutputFile(file->string(), *text); error != 0) {
-        showAlert(errorTitle, fileName(*file) + L(" : ", ": ") + systemErrorText(error));
+        showAlert(errorTitle, shownFileName(*file) + L(" : ", ": ") + systemErrorText(error));
         return;
     }
     setPresented(Presentation::exportSheet, false);
-    flash(L("Export enregistré : ", "Export saved: ") + fileName(*file));
+    flash(L("Export enregistré : ", "Export saved: ") + shownFileName(*file));
 }
 
 } // namespace quarry

@@ -2,6 +2,7 @@
 
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
+#include "core/text/shown_file_name.h"
 
 #include <array>
 #include <charconv>
@@ -33,11 +34,11 @@ std::string AppModel::statusMessage() const {
         return *m_statusFlash;
     }
     if (const auto& file = openingFile()) {
-        const std::string name = file->filename().string();
+        const std::string name = shownFileName(*file);
         return L("Ouverture de «\u00A0" + name + "\u00A0»…", "Opening “" + name + "”…");
     }
     if (const auto& file = importingFile()) {
-        const std::string name = file->filename().string();
+        const std::string name = shownFileName(*file);
         return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
     }
     if (const auto& error = m_scan->lastError()) {

@@ -9,6 +9,7 @@
 #include "core/model/localization.h"
 #include "core/model/model_coding.h"
 #include "core/report/snapshot_io.h"
+#include "core/text/shown_file_name.h"
 #include "core/text/system_error_text.h"
 
 namespace quarry::SavedScan {
@@ -16,7 +17,7 @@ namespace {
 
 // "Could not open “name”: " and the reason, in the current language.
 std::string failure(const std::filesystem::path& file, std::string_view reason) {
-    const std::string name = file.filename().string();
+    const std::string name = shownFileName(file);
     return L("Impossible d'ouvrir «\u00A0" + name + "\u00A0» : ",
              "Could not open “" + name + "”: ") +
            std::string(reason);

@@ -219,6 +219,7 @@ Result<std::string, std::string> verify(const fs::path& bundle) {
             return unexpected(std::string(fileName) + " is too large");
         case bounded_json::ParseFailure::tooDeep:
         case bounded_json::ParseFailure::syntaxError:
+        case bounded_json::ParseFailure::invalidUnicode:
         case bounded_json::ParseFailure::numberOutOfRange:
         case bounded_json::ParseFailure::stopped:
             break;

@@ -24,7 +24,23 @@ struct FileBytes {
     Outcome outcome = Outcome::failed;
     std::string bytes;
     int error = 0;
+    PreferencesNotice::Occupant occupant = PreferencesNotice::Occupant::folder; // notAFile
 };
+
+// What stands in the file's place, given that it is not a regular file.
+PreferencesNotice::Occupant occupantOf(mode_t mode) {
+    using Occupant = PreferencesNotice::Occupant;
+    if (S_ISSOCK(mode)) {
+        return Occupant::socket;
+    }
+    if (S_ISFIFO(mode)) {
+        return Occupant::fifo;
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return Occupant::device;
+    }
+    return Occupant::folder;
+}
 
 FileBytes readAll(const std::filesystem::path& path) {
     FileBytes result;
@@ -39,6 +55,7 @@ FileBytes readAll(const std::filesystem::path& path) {
         struct stat info {};
         if (result.error != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
             result.outcome = FileBytes::Outcome::notAFile;
+            result.occupant = occupantOf(info.st_mode);
         }
         return result;
     }
@@ -47,6 +64,7 @@ FileBytes readAll(const std::filesystem::path& path) {
         result.error = errno;
     } else if (!S_ISREG(info.st_mode)) {
         result.outcome = FileBytes::Outcome::notAFile;
+        result.occupant = occupantOf(info.st_mode);
     } else if (static_cast<std::uintmax_t>(info.st_size) > JsonPreferencesStore::maxFileSize) {
         result.outcome = FileBytes::Outcome::tooLarge;
     } else {
@@ -137,7 +155,7 @@ JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file)
     m_values = std::move(contents.values);
     // Told when a handler is set, or with the next change's notices.
     if (const auto failure = readFailure(contents.state)) {
-        raise(*failure, contents.error);
+        raise(*failure, contents.error, {}, contents.occupant);
     }
 }
 
@@ -182,6 +200,7 @@ JsonPreferencesStore::FileContents JsonPreferencesStore::readFile() const {
         return contents;
     case FileBytes::Outcome::notAFile:
         contents.state = FileState::notAFile;
+        contents.occupant = file.occupant;
         return contents;
     case FileBytes::Outcome::failed:
         contents.state = FileState::unreadable;
@@ -238,7 +257,7 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
             m_unsaved[std::string(key)] = value;
             apply(m_values, key, std::move(value));
             m_lastWriteSucceeded = false;
-            raise(*readFailure(current.state), current.error);
+            raise(*readFailure(current.state), current.error, {}, current.occupant);
             break;
         case FileState::missing:
         case FileState::read:
@@ -302,11 +321,11 @@ nlohmann::json JsonPreferencesStore::withUnsaved(nlohmann::json values) const {
 
 // Called with m_mutex held.
 void JsonPreferencesStore::raise(PreferencesNotice::Kind kind, int error,
-                                 std::filesystem::path copy) {
+                                 std::filesystem::path copy, PreferencesNotice::Occupant occupant) {
     if (kind != PreferencesNotice::Kind::setAside && !m_raised.insert(kind).second) {
         return;
     }
-    m_pending.push_back({kind, m_path, std::move(copy), error});
+    m_pending.push_back({kind, m_path, std::move(copy), error, occupant});
 }
 
 void JsonPreferencesStore::deliverNotices() {

@@ -64,6 +64,7 @@ private:
         nlohmann::json values = nlohmann::json::object();
         FileState state = FileState::missing;
         int error = 0;
+        PreferencesNotice::Occupant occupant = PreferencesNotice::Occupant::folder; // notAFile
     };
 
     // The notice for a file that could not be read as preferences; nothing for one that could
@@ -74,7 +75,8 @@ private:
     void update(std::string_view key, std::optional<nlohmann::json> value);
     // `values` with the changes this store could not write laid over them.
     nlohmann::json withUnsaved(nlohmann::json values) const;
-    void raise(PreferencesNotice::Kind kind, int error = 0, std::filesystem::path copy = {});
+    void raise(PreferencesNotice::Kind kind, int error = 0, std::filesystem::path copy = {},
+               PreferencesNotice::Occupant occupant = PreferencesNotice::Occupant::folder);
     void deliverNotices();
 
     std::filesystem::path m_path;

@@ -18,6 +18,32 @@ std::string defaults() {
              " Settings are back to their defaults.");
 }
 
+// "In place of the file … there is a …", named as the target lists name what they refuse.
+std::string inPlaceOfTheFile(const std::string& path, PreferencesNotice::Occupant occupant) {
+    using Occupant = PreferencesNotice::Occupant;
+    switch (occupant) {
+    case Occupant::folder:
+        return L("À la place du fichier " + path + " se trouve un dossier.",
+                 "In place of the file " + path + " there is a folder.");
+    case Occupant::socket:
+        return L("À la place du fichier " + path +
+                     " se trouve un socket, qui ne se lit pas comme un fichier.",
+                 "In place of the file " + path +
+                     " there is a socket, which cannot be read as a file.");
+    case Occupant::fifo:
+        return L("À la place du fichier " + path +
+                     " se trouve un tube nommé (FIFO), qui n'est pas lu comme un fichier.",
+                 "In place of the file " + path +
+                     " there is a named pipe (FIFO), which is not read as a file.");
+    case Occupant::device:
+        return L("À la place du fichier " + path +
+                     " se trouve un périphérique, qui n'est pas lu comme un fichier.",
+                 "In place of the file " + path +
+                     " there is a device, which is not read as a file.");
+    }
+    return {};
+}
+
 } // namespace
 
 std::string PreferencesNotice::title() const {
@@ -46,11 +72,7 @@ std::string PreferencesNotice::message() const {
                      " is larger than 16 MiB and was not read; it is left as it is.") +
                defaults() + unsavedChanges();
     case Kind::notAFile:
-        return L("À la place du fichier " + path +
-                     " se trouve un dossier ou autre chose qu'un fichier.",
-                 "In place of the file " + path +
-                     " there is a folder or something else that is not a file.") +
-               defaults() + unsavedChanges();
+        return inPlaceOfTheFile(path, occupant) + defaults() + unsavedChanges();
     case Kind::unreadable:
         return L("Le fichier " + path + " n'a pas pu être lu : ",
                  "The file " + path + " could not be read: ") +

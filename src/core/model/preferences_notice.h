@@ -11,7 +11,7 @@ namespace quarry {
 struct PreferencesNotice {
     enum class Kind {
         tooLarge,       // the file is larger than the store reads: left alone, changes unsaved
-        notAFile,       // a folder (or another non-file) is in its place: changes unsaved
+        notAFile,       // a folder, socket, FIFO or device is in its place: changes unsaved
         unreadable,     // it could not be read (`error`): left alone, changes unsaved
         notAnObject,    // it holds no JSON object: it is set aside before the next change
         notSetAside,    // such a file could not be copied (`error`): left alone, changes unsaved
@@ -24,6 +24,9 @@ struct PreferencesNotice {
     std::filesystem::path file;
     std::filesystem::path copy; // setAside only
     int error = 0;              // errno, for the kinds that name one
+    // What stands where the file should be, for notAFile.
+    enum class Occupant { folder, socket, fifo, device };
+    Occupant occupant = Occupant::folder;
 
     // Both in the current language.
     std::string title() const;

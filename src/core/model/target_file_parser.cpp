@@ -9,6 +9,7 @@
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
+#include "core/text/shown_file_name.h"
 #include "core/text/system_error_text.h"
 #include "core/text/unicode_text.h"
 
@@ -38,18 +39,22 @@ std::size_t lineBreakAt(std::string_view text, std::size_t i) {
     return 0;
 }
 
+// Whether the break starting with `c` starts a new line in a text editor: the other breaks
+// (VT, FF, NEL, U+2028, U+2029) are shown, or not, within one numbered line.
+bool endsEditorLine(char c) {
+    return c == '\n' || c == '\r';
+}
+
 // Collects the targets of one file in time linear in its size. Addresses are kept as
 // disjoint, non-adjacent intervals, so a block already collected (a file that repeats one
 // /17 a million times) costs one look-up, not one insertion per address. The first new address
-// past the limit ends the list; past it, entries are only checked, so the refused ones are still
-// counted and nothing more is kept. Refused entries are counted; only the first few are kept.
+// past the limit ends the list and the reading. Refused entries are counted; only the first few
+// are kept.
 class Collector {
 public:
-    explicit Collector(TargetFileParser::PastTheCut pastTheCut) : m_pastTheCut(pastTheCut) {}
-
     void addLine(std::string_view line, int lineNumber) {
         std::size_t start = 0;
-        while (start <= line.size() && !done()) {
+        while (start <= line.size() && !cut()) {
             const auto comma = line.find(',', start);
             const auto end = comma == std::string_view::npos ? line.size() : comma;
             const auto entry = text::trimSpacesAndTabs(line.substr(start, end - start));
@@ -64,8 +69,6 @@ public:
     }
 
     bool cut() const { return m_result.cutAtLine.has_value(); }
-    // Nothing more to learn from the file.
-    bool done() const { return cut() && m_pastTheCut == TargetFileParser::PastTheCut::stop; }
 
     TargetFileParser::Result finish() {
         // The intervals are disjoint and in order: their addresses come out unique and sorted.
@@ -81,10 +84,6 @@ public:
 private:
     void addEntry(std::string_view entry, int lineNumber) {
         if (const auto single = IPv4::uint32(entry)) {
-            // Past the cut an address is neither kept nor refused: the list is already full.
-            if (cut()) {
-                return;
-            }
             if (m_count >= TargetFileParser::maxAddresses && !contains(*single)) {
                 m_result.cutAtLine = lineNumber;
                 return;
@@ -137,7 +136,6 @@ private:
         m_count += static_cast<std::int64_t>(high - low + 1);
     }
 
-    TargetFileParser::PastTheCut m_pastTheCut;
     std::map<std::uint32_t, std::uint32_t> m_intervals; // lower -> upper, inclusive
     std::int64_t m_count = 0;                           // addresses in m_intervals
     TargetFileParser::Result m_result;
@@ -159,11 +157,7 @@ std::string TargetFileParser::ParseError::description() const {
         return L("Le fichier ne contient aucune adresse IP, CIDR ou plage valide.",
                  "The file contains no valid IP address, CIDR, or range.");
     }
-    // "folder/" has no file name: the path as given says more than nothing.
-    std::string name = m_file.filename().string();
-    if (name.empty()) {
-        name = m_file.string();
-    }
+    const std::string name = shownFileName(m_file);
     switch (m_reason) {
     case Reason::isFolder:
         return L("Impossible de lire " + name + " : c'est un dossier, pas un fichier.",
@@ -284,8 +278,7 @@ quarry::Result<std::string, ReadFailure> readWholeFile(const std::filesystem::pa
 } // namespace
 
 quarry::Result<TargetFileParser::Result, TargetFileParser::ParseError>
-TargetFileParser::parse(const std::filesystem::path& file, Sources sources, PastTheCut pastTheCut,
-                        std::stop_token stop) {
+TargetFileParser::parse(const std::filesystem::path& file, Sources sources, std::stop_token stop) {
     auto bytes = readWholeFile(file, sources);
     if (!bytes) {
         return unexpected(ParseError::unreadable(file, bytes.error().reason, bytes.error().error));
@@ -298,34 +291,27 @@ TargetFileParser::parse(const std::filesystem::path& file, Sources sources, Past
     if (text.substr(0, 3) == "\xEF\xBB\xBF") {
         text.remove_prefix(3);
     }
-    return parseText(text, pastTheCut, std::move(stop));
+    return parseText(text, std::move(stop));
 }
 
-TargetFileParser::Result TargetFileParser::parseText(std::string_view text, PastTheCut pastTheCut,
-                                                     std::stop_token stop) {
-    Collector collector(pastTheCut);
-    int lineNumber = 0;
+TargetFileParser::Result TargetFileParser::parseText(std::string_view text, std::stop_token stop) {
+    Collector collector;
+    int lineNumber = 1;
     std::size_t start = 0;
-    while (start < text.size() && !stop.stop_requested()) {
+    while (start < text.size() && !stop.stop_requested() && !collector.cut()) {
         std::size_t end = start;
         std::size_t breakLength = 0;
         while (end < text.size() && (breakLength = lineBreakAt(text, end)) == 0) {
             ++end;
         }
-        const auto line = text.substr(start, end - start);
+        const auto line = text::trimSpacesAndTabs(text.substr(start, end - start));
+        if (!line.empty() && line.front() != '#') {
+            collector.addLine(line, lineNumber);
+        }
+        if (breakLength > 0 && endsEditorLine(text[end])) {
+            ++lineNumber;
+        }
         start = end + breakLength;
-        if (line.empty()) {
-            continue;
-        }
-        ++lineNumber;
-        const auto trimmed = text::trimSpacesAndTabs(line);
-        if (trimmed.empty() || trimmed.front() == '#') {
-            continue;
-        }
-        collector.addLine(trimmed, lineNumber);
-        if (collector.done()) {
-            break;
-        }
     }
     return collector.finish();
 }

@@ -17,9 +17,13 @@ namespace quarry {
 //
 // A block or range is refused when it holds more than maxAddresses addresses, or when it would
 // take the collected targets past that limit. The first new single address past the limit ends
-// the list: `targets` never holds more than a scan covers, and `cutAtLine` says where, so that a
-// caller can say the file held more and what was kept. Past that line the reading either stops
-// or only counts the refused entries, as the caller asks (PastTheCut).
+// the list and the reading: `targets` never holds more than a scan covers, and `cutAtLine` says
+// where, so that a caller can say the file held more and what was kept. What comes after it is
+// neither read nor reported.
+//
+// Line numbers are those a text editor shows: every line counts, empty ones and comments
+// included, and a line ends at a line feed, a carriage return or both together. The other
+// breaks (VT, FF, NEL, U+2028, U+2029) still separate entries but start no new numbered line.
 class TargetFileParser {
 public:
     static constexpr std::int64_t maxAddresses = 65'536;
@@ -30,7 +34,7 @@ public:
     static constexpr std::size_t maxListedInvalidLines = 100;
 
     struct InvalidLine {
-        // 1-based, counting only the non-empty lines of the file.
+        // 1-based, as a text editor numbers the lines.
         int lineNumber = 0;
         // The refused entry, trimmed (not the whole line).
         std::string content;
@@ -48,8 +52,7 @@ public:
         // Entries accepted, duplicates included (a block counts once).
         int parsedTokenCount = 0;
         // The line of the first new address past maxAddresses: `targets` holds the first
-        // maxAddresses addresses of the file. With PastTheCut::stop nothing from there on was
-        // read; with countRefused the rest was read for its refused entries only.
+        // maxAddresses addresses of the file, and nothing from there on was read.
         std::optional<int> cutAtLine;
     };
 
@@ -103,17 +106,10 @@ public:
         anyStream,
         regularFilesOnly,
     };
-    // Past the cut, the command line still reads the file to say how many entries it refused;
-    // a window's import keeps what it has and reads no further.
-    enum class PastTheCut {
-        countRefused,
-        stop,
-    };
-    static quarry::Result<Result, ParseError>
-    parse(const std::filesystem::path& file, Sources sources = Sources::anyStream,
-          PastTheCut pastTheCut = PastTheCut::countRefused, std::stop_token stop = {});
-    static Result parseText(std::string_view text, PastTheCut pastTheCut = PastTheCut::countRefused,
-                            std::stop_token stop = {});
+    static quarry::Result<Result, ParseError> parse(const std::filesystem::path& file,
+                                                    Sources sources = Sources::anyStream,
+                                                    std::stop_token stop = {});
+    static Result parseText(std::string_view text, std::stop_token stop = {});
 };
 
 } // namespace quarry

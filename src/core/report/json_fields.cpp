@@ -84,6 +84,10 @@ DecodingError refusal(const bounded_json::ParseError& error, std::size_t byteCou
                                "The number " + place(error.position) + " is too large."));
     case bounded_json::ParseFailure::stopped:
         return corrupted({}, L("La lecture a été arrêtée.", "The reading was stopped."));
+    case bounded_json::ParseFailure::invalidUnicode:
+        return corrupted({},
+                         L("Un texte " + place(error.position) + " n'est pas de l'Unicode valide.",
+                           "A text " + place(error.position) + " is not valid Unicode."));
     case bounded_json::ParseFailure::unreadable:
     case bounded_json::ParseFailure::syntaxError:
         break;

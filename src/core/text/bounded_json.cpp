@@ -53,6 +53,10 @@ public:
                      const nlohmann::detail::exception& e) override {
         // The parser reports a number too large for a double after reading all of it.
         numberOutOfRange = dynamic_cast<const json::out_of_range*>(&e) != nullptr;
+        // Only its message tells a text that is not Unicode from other syntax errors.
+        const std::string_view message = e.what();
+        loneSurrogate = message.find("invalid string: surrogate") != std::string_view::npos;
+        notUtf8 = message.find("ill-formed UTF-8") != std::string_view::npos;
         // `position` counts the bytes read, the offending one (or the whole number) included.
         failedAt = position - std::min(position, numberOutOfRange ? lastToken.size() : 1);
         return false;
@@ -61,6 +65,8 @@ public:
     // The offset of the offending character (of the number's first one when out of range).
     std::size_t failedAt = 0;
     bool numberOutOfRange = false;
+    bool loneSurrogate = false;
+    bool notUtf8 = false;
     bool tooDeep = false;
     bool tooLarge = false;
     bool stopped = false;
@@ -143,6 +149,36 @@ TextPosition positionAt(std::string_view text, std::size_t offset) {
     return position;
 }
 
+// The "\uD800".."\uDFFF" escape that the parser refused at `offset`: it stops at the
+// character after a high surrogate that no low one follows, at the last digit of the escape
+// after it, or at the last digit of a lone low surrogate.
+std::size_t surrogateEscapeBefore(std::string_view text, std::size_t offset) {
+    constexpr std::size_t kFarthest = 11; // back from the second escape's last digit
+    const std::size_t first = offset > kFarthest ? offset - kFarthest : 0;
+    for (std::size_t i = std::min(offset, text.size()); i-- > first;) {
+        if (text.compare(i, 2, "\\u") == 0 && i + 3 < text.size() &&
+            (text[i + 2] == 'd' || text[i + 2] == 'D') &&
+            std::string_view("89abcdefABCDEF").find(text[i + 3]) != std::string_view::npos) {
+            return i;
+        }
+    }
+    return offset;
+}
+
+// Where and why the text stops being JSON.
+ParseError syntaxFault(std::string_view text, const LimitCheck& limits) {
+    // A text cut inside a string is cut short, whatever the parser was reading.
+    const bool cut = limits.failedAt >= text.size();
+    if (limits.numberOutOfRange)
+        return {ParseFailure::numberOutOfRange, positionAt(text, limits.failedAt)};
+    if (limits.loneSurrogate && !cut)
+        return {ParseFailure::invalidUnicode,
+                positionAt(text, surrogateEscapeBefore(text, limits.failedAt))};
+    if (limits.notUtf8 && !cut)
+        return {ParseFailure::invalidUnicode, positionAt(text, limits.failedAt)};
+    return {ParseFailure::syntaxError, positionAt(text, limits.failedAt)};
+}
+
 // One pass over the text under the limits, handing the events on to `events` when given.
 std::optional<ParseError> check(std::string_view text, std::size_t maxBytes, Events* events,
                                 std::stop_token stop = {}) {
@@ -162,9 +198,7 @@ std::optional<ParseError> check(std::string_view text, std::size_t maxBytes, Eve
     if (limits.tooLarge)
         return ParseError{ParseFailure::tooLarge};
     if (!wellFormed)
-        return ParseError{limits.numberOutOfRange ? ParseFailure::numberOutOfRange
-                                                  : ParseFailure::syntaxError,
-                          positionAt(text, limits.failedAt)};
+        return syntaxFault(text, limits);
     return std::nullopt;
 }
 

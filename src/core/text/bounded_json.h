@@ -34,6 +34,7 @@ enum class ParseFailure {
     tooLarge,         // more bytes than the reader allows, too many values or too costly a tree
     tooDeep,          // nested deeper than kMaxDepth
     syntaxError,      // not JSON
+    invalidUnicode,   // a text holds a lone surrogate escape ("\ud800") or bytes that are not UTF-8
     numberOutOfRange, // JSON, but a number is beyond what a double holds (1e999)
     stopped,          // the reader was asked to stop before the end
 };
@@ -51,7 +52,8 @@ struct TextPosition {
 // so each reader words the failure for its own user.
 struct ParseError {
     ParseFailure kind;
-    // syntaxError: the offending character; numberOutOfRange: the number's first character.
+    // syntaxError: the offending character; numberOutOfRange: the number's first character;
+    // invalidUnicode: the surrogate's escape, or the first byte that is not UTF-8.
     TextPosition position{};
     // unreadable: the errno value.
     int systemError = 0;

@@ -183,7 +183,7 @@ TEST(HeadlessScan, RefusesBadInputBeforeScanningWithCode1) {
          "Quarrymap: Could not read " + dir.path().string() + "/: it is a folder, not a file.\n",
          "Quarrymap: Impossible de lire " + dir.path().string() +
              "/ : c'est un dossier, pas un fichier.\n"},
-        // The target-file reader keeps a whole line of single addresses past its bound.
+        // A list longer than a scan covers is refused, as a typed range is.
         {{"--input", tooManyTargets, "--quiet"},
          "Quarrymap: Range too large (max 65,536 addresses).\n",
          "Quarrymap: Plage trop grande (max 65 536 adresses).\n"},
@@ -233,26 +233,36 @@ TEST(HeadlessScan, TheFileWinsOverTheRangeAndSkippedLinesAreCounted) {
     EXPECT_EQ(outcome.err, "");
 }
 
-// A list longer than a scan is refused, after saying how many entries of the whole file were
-// skipped, those past the cut included.
-TEST(HeadlessScan, AListTooLongCountsTheSkippedLinesOfTheWholeFile) {
+// A list longer than a scan is refused. Reading stops at the first address past the limit:
+// the entries after it, refused or valid, are neither read nor counted as skipped.
+TEST(HeadlessScan, AListTooLongIsRefusedWithTheSkippedLinesBeforeTheCut) {
     TempDir dir;
     std::string many;
-    for (int i = 0; i < 65'537; ++i) {
+    for (int i = 0; i < 65'536; ++i) {
         many += IPv4::string(0x0A000000u + static_cast<uint32_t>(i)) + "\n";
     }
-    std::string list = dir.write("long.txt", "bad\n" + many + "worse\n10.9.0.0/30\n");
-    for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
-        LanguageGuard guard(language);
-        FakeEngine engine;
-        Outcome outcome = run({"--input", list}, engine);
-        EXPECT_EQ(outcome.code, 1);
-        EXPECT_EQ(outcome.err, language == AppLanguage::en
-                                   ? "Quarrymap: 3 line(s) skipped\n"
-                                     "Quarrymap: Range too large (max 65,536 addresses).\n"
-                                   : "Quarrymap: 3 ligne(s) ignorée(s)\n"
-                                     "Quarrymap: Plage trop grande (max 65 536 adresses).\n");
-        EXPECT_TRUE(engine.scannedAddresses.empty());
+    const std::string pastTheCut = "10.1.0.0\nbad\nworse\nworst\n10.9.0.0/30\n10.8.0.0/30\n";
+    const struct {
+        std::string file;
+        std::string english;
+        std::string french;
+    } cases[] = {
+        {dir.write("long.txt", many + pastTheCut),
+         "Quarrymap: Range too large (max 65,536 addresses).\n",
+         "Quarrymap: Plage trop grande (max 65 536 adresses).\n"},
+        {dir.write("junk-first.txt", "junk\n" + many + pastTheCut),
+         "Quarrymap: 1 line(s) skipped\nQuarrymap: Range too large (max 65,536 addresses).\n",
+         "Quarrymap: 1 ligne(s) ignorée(s)\nQuarrymap: Plage trop grande (max 65 536 adresses).\n"},
+    };
+    for (const auto& c : cases) {
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            LanguageGuard guard(language);
+            FakeEngine engine;
+            Outcome outcome = run({"--input", c.file}, engine);
+            EXPECT_EQ(outcome.code, 1);
+            EXPECT_EQ(outcome.err, language == AppLanguage::en ? c.english : c.french);
+            EXPECT_TRUE(engine.scannedAddresses.empty());
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -519,6 +520,39 @@ TEST_F(AppModelDocumentsTest, ATargetListIsReadWhileTheWindowGoesOn) {
     waitForOpen();
     EXPECT_EQ(controller().snapshotURL(), document);
     EXPECT_FALSE(controller().settings().importedTargets());
+}
+
+// A path that ends in "/" has no file name: the status line names it whole while it is read,
+// in the words of the alert that follows.
+TEST_F(AppModelDocumentsTest, APathWithoutAFileNameIsNamedWhole) {
+    const auto list = folder / "lab.txt";
+    write(list, "10.9.0.1\n");
+    const auto document = folder / "small.quarrydoc";
+    writeDocument(document, 3, "10.0.0.0/30");
+    const struct {
+        std::string path;
+        std::function<void(const std::string&)> start;
+        std::string english; // the status line's words before the path
+        std::string french;
+    } cases[] = {
+        {list.string() + "/", [&](const std::string& path) { model().importTargets(path); },
+         "Importing “", "Import de «\u00A0"},
+        {document.string() + "/", [&](const std::string& path) { model().open(path); }, "Opening “",
+         "Ouverture de «\u00A0"},
+    };
+    for (const auto& c : cases) {
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            LanguageGuard guard(language);
+            model().setAlert(std::nullopt);
+            c.start(c.path);
+            EXPECT_EQ(model().statusMessage(), language == AppLanguage::en
+                                                   ? c.english + c.path + "”…"
+                                                   : c.french + c.path + "\u00A0»…");
+            waitForOpen();
+            ASSERT_TRUE(lastAlert()) << c.path;
+            EXPECT_NE(lastAlert()->message.find(c.path), std::string::npos) << lastAlert()->message;
+        }
+    }
 }
 
 // A list longer than one scan covers keeps its first addresses, says so at import, and then

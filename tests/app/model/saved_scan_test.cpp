@@ -149,6 +149,10 @@ TEST_F(SavedScanFiles, WhatIsWrongIsSaidInTheUsersLanguage) {
         {"[\n 1e999]", "(le nombre à la ligne 2, colonne 2 est trop grand).",
          "(the number at line 2, column 2 is too large)."},
         {"", "(le document est vide).", "(the document is empty)."},
+        {R"({"version": 1, "createdAt": "2026-01-01T00:00:00Z", )"
+         R"("labels": {"aa:bb:cc:dd:ee:ff": "Printer \ud800"}})",
+         "(un texte à la ligne 1, colonne 94 n'est pas de l'Unicode valide).",
+         "(a text at line 1, column 94 is not valid Unicode)."},
         {document(R"([{"ip": "10.0.0.1", "role": "router"}])"),
          R"((hosts[0].role : "router" n'est pas une valeur connue).)",
          R"((hosts[0].role: "router" is not a known value).)"},

@@ -311,28 +311,31 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsNeverReplaced) {
 
 TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
     using Kind = PreferencesNotice::Kind;
+    using Occupant = PreferencesNotice::Occupant;
     std::optional<BoundSocket> socket;
-    const std::vector<std::tuple<std::string, std::function<void()>, Kind>> cases = {
+    const std::vector<std::tuple<std::string, std::function<void()>, Kind, Occupant>> cases = {
         {"too large",
          [this] {
              std::ofstream(m_file) << "{}" << std::string(JsonPreferencesStore::maxFileSize, ' ');
          },
-         Kind::tooLarge},
+         Kind::tooLarge, Occupant::folder},
         {"a folder in its place", [this] { std::filesystem::create_directory(m_file); },
-         Kind::notAFile},
+         Kind::notAFile, Occupant::folder},
         {"a FIFO in its place", [this] { ASSERT_EQ(::mkfifo(m_file.c_str(), 0600), 0); },
-         Kind::notAFile},
+         Kind::notAFile, Occupant::fifo},
         // Which open() refuses with ENXIO, whose system text is English whatever the language.
         {"a socket in its place",
          [&] {
              socket.emplace(m_file);
              ASSERT_TRUE(socket->bound());
          },
-         Kind::notAFile},
+         Kind::notAFile, Occupant::socket},
+        {"a device in its place", [this] { std::filesystem::create_symlink("/dev/null", m_file); },
+         Kind::notAFile, Occupant::device},
     };
     // A store that waits for a FIFO's writer would hang: the alarm ends the test instead.
     ::alarm(20);
-    for (const auto& [name, make, kind] : cases) {
+    for (const auto& [name, make, kind, occupant] : cases) {
         std::filesystem::remove_all(m_file.parent_path());
         std::filesystem::create_directories(m_file.parent_path());
         make();
@@ -344,6 +347,7 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
         store.setNoticeHandler([&](const PreferencesNotice& notice) { notices.push_back(notice); });
         ASSERT_EQ(notices.size(), 1u) << name << ": told before any change";
         EXPECT_EQ(notices[0].kind, kind) << name;
+        EXPECT_EQ(notices[0].occupant, occupant) << name;
         store.setBoolean("quarrymap.sidebar", false);
         store.setString("quarrymap.profile", "deep");
         EXPECT_EQ(store.boolean("quarrymap.sidebar"), false) << name;
@@ -356,6 +360,38 @@ TEST_F(JsonPreferences, AFileThatCannotBeReadIsToldOnceAndLeftAlone) {
         }
     }
     ::alarm(0);
+}
+
+// Each thing that can stand in the file's place has its own sentence.
+TEST(PreferencesNoticeText, NamesWhatStandsInTheFilesPlace) {
+    using Occupant = PreferencesNotice::Occupant;
+    const struct {
+        Occupant occupant;
+        std::string english;
+        std::string french;
+    } cases[] = {
+        {Occupant::folder, "there is a folder.", "se trouve un dossier."},
+        {Occupant::socket, "there is a socket, which cannot be read as a file.",
+         "se trouve un socket, qui ne se lit pas comme un fichier."},
+        {Occupant::fifo, "there is a named pipe (FIFO), which is not read as a file.",
+         "se trouve un tube nommé (FIFO), qui n'est pas lu comme un fichier."},
+        {Occupant::device, "there is a device, which is not read as a file.",
+         "se trouve un périphérique, qui n'est pas lu comme un fichier."},
+    };
+    for (const auto& c : cases) {
+        PreferencesNotice notice{PreferencesNotice::Kind::notAFile, "/home/a/prefs.json"};
+        notice.occupant = c.occupant;
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            LanguageGuard guard(language);
+            const std::string expected =
+                language == AppLanguage::en
+                    ? "In place of the file /home/a/prefs.json " + c.english +
+                          " Settings are back to their defaults."
+                    : "À la place du fichier /home/a/prefs.json " + c.french +
+                          " Les réglages sont revenus à leurs valeurs par défaut.";
+            EXPECT_EQ(notice.message().substr(0, expected.size()), expected);
+        }
+    }
 }
 
 // A notice names the failure in the user's language: errors without words of their own give

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "core/model/ipv4.h"
 #include "support/bound_socket.h"
 #include "support/language_guard.h"
 
@@ -27,15 +29,6 @@ std::string singles(int count, std::uint32_t first) {
                 std::to_string((v >> 8) & 255) + '.' + std::to_string(v & 255);
     }
     return line;
-}
-
-// `count` refused lines, "junk0" and on.
-std::string repeatedJunk(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) {
-        text += "junk" + std::to_string(i) + "\n";
-    }
-    return text;
 }
 
 TEST(TargetFileParser, MixedFileSortedAndMerged) {
@@ -59,15 +52,20 @@ TEST(TargetFileParser, RefusedEntriesKeepTheirLineAndTheRestIsRead) {
          "10.0.0.1\n10.0.0.2\n10.0.0.3\n10.0.0.4, printer.lan ,10.0.0.5\n",
          {{4, "printer.lan"}},
          5},
-        {"empty lines are not counted", "10.0.0.1\n\n\nbogus\n", {{2, "bogus"}}, 1},
-        {"blank lines are counted", "10.0.0.1\n  \nbogus\n", {{3, "bogus"}}, 1},
+        {"empty lines are counted", "10.0.0.1\n\n\nbogus\n", {{4, "bogus"}}, 1},
+        {"blank lines and comments are counted", "# a\n  \nbogus\n", {{3, "bogus"}}, 0},
+        {"CR LF, CR and LF each end a line",
+         "a\r\n\r\nb\rc\n\rd",
+         {{1, "a"}, {3, "b"}, {4, "c"}, {6, "d"}},
+         0},
         {"no comment after a target", "10.0.0.1 # router\n", {{1, "10.0.0.1 # router"}}, 0},
-        {"unicode line breaks",
+        // They part entries, but editors show them within one numbered line.
+        {"other line breaks",
          "a\xC2\x85"
          "b\xE2\x80\xA8"
          "c\xE2\x80\xA9"
-         "d\vf\fg",
-         {{1, "a"}, {2, "b"}, {3, "c"}, {4, "d"}, {5, "f"}, {6, "g"}},
+         "d\vf\fg\nh",
+         {{1, "a"}, {1, "b"}, {1, "c"}, {1, "d"}, {1, "f"}, {1, "g"}, {2, "h"}},
          0},
         {"empty pieces", ",, ,10.0.0.1,", {}, 1},
         {"comments only", "# a\n\n   # b\n", {}, 0},
@@ -109,40 +107,70 @@ TEST(TargetFileParser, TheFirstAddressesOfALongListAreKept) {
         << "exactly a scan's worth";
 }
 
-// Past the cut nothing more is kept, but the command line still hears of every refused entry
-// of the file; a window's import stops reading there.
-TEST(TargetFileParser, RefusedEntriesPastTheCutAreCountedUnlessTheReadingStops) {
-    const std::string text = "junk\n" + singles(65'537, 0x0A000000) +
-                             "\nhost.example\n10.9.0.0/30\n10.9.0.9, bad\n" + repeatedJunk(150);
-    using PastTheCut = TargetFileParser::PastTheCut;
+// `count` addresses from `first` on, one a line.
+std::string addressLines(int count, std::uint32_t first) {
+    std::string text = singles(count, first);
+    std::replace(text.begin(), text.end(), ',', '\n');
+    return text + "\n";
+}
+
+// The line `number` of `text` as an editor shows it (the files here end lines with LF only).
+std::string lineOf(const std::string& text, int number) {
+    std::size_t start = 0;
+    for (int i = 1; i < number; ++i) {
+        start = text.find('\n', start) + 1;
+    }
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+// The cut names the line of the first address not kept, as an editor numbers it, and nothing
+// after it is read: not the rest of its line, not the refused or valid entries below it.
+TEST(TargetFileParser, TheCutNamesTheFirstLineNotKeptAndNothingPastItIsRead) {
     struct Case {
-        PastTheCut pastTheCut;
-        std::int64_t refused;
-        int lastListedLine;
+        const char* name;
+        std::string text;
+        int cutAtLine;
+        Lines refused;
     };
-    const auto listed = static_cast<int>(TargetFileParser::maxListedInvalidLines);
     const Case cases[] = {
-        // junk, host.example, the block (the list is full), bad, then 150 junk lines.
-        {PastTheCut::countRefused, 154, 6 + listed - 5},
-        {PastTheCut::stop, 1, 1},
+        {"a comment and an empty line first",
+         "# office\n\n" + addressLines(70'000, 0x0A000000),
+         65'539,
+         {}},
+        {"blank, CR LF and refused lines first",
+         "  \r\njunk\r\n\n" + addressLines(65'540, 0x0A000000),
+         65'540,
+         {{2, "junk"}}},
+        {"refused and valid entries past the cut",
+         "bad\n" + addressLines(65'536, 0x0A000000) +
+             "10.1.0.0\nhost.example\n10.9.0.0/30\n10.9.0.9, bad\n10.8.0.0/30\n10.7.0.0/30\n",
+         65'538,
+         {{1, "bad"}}},
     };
     for (const auto& c : cases) {
-        const auto result = TargetFileParser::parseText(text, c.pastTheCut);
-        EXPECT_EQ(result.targets.size(), 65'536u);
-        EXPECT_EQ(result.targets.back(), "10.0.255.255");
-        EXPECT_EQ(result.cutAtLine, 2) << "the first line past the limit, not a later one";
-        EXPECT_EQ(result.invalidLineCount, c.refused);
-        EXPECT_LE(result.invalidLines.size(), TargetFileParser::maxListedInvalidLines);
-        ASSERT_FALSE(result.invalidLines.empty());
-        EXPECT_EQ(result.invalidLines.back().lineNumber, c.lastListedLine);
+        const auto result = TargetFileParser::parseText(c.text);
+        EXPECT_EQ(result.targets.size(), 65'536u) << c.name;
+        ASSERT_EQ(result.cutAtLine, c.cutAtLine) << c.name;
+        EXPECT_EQ(result.invalidLines, c.refused) << c.name;
+        EXPECT_EQ(result.invalidLineCount, static_cast<std::int64_t>(c.refused.size())) << c.name;
+        const auto kept = [&](const std::string& address) {
+            return std::binary_search(result.targets.begin(), result.targets.end(), address,
+                                      [](const std::string& a, const std::string& b) {
+                                          return IPv4::uint32(a).value_or(0) <
+                                                 IPv4::uint32(b).value_or(0);
+                                      });
+        };
+        EXPECT_FALSE(kept(lineOf(c.text, c.cutAtLine)))
+            << c.name << ": the line holds a kept address";
+        EXPECT_TRUE(kept(lineOf(c.text, c.cutAtLine - 1)))
+            << c.name << ": the line before was kept";
     }
 }
 
 TEST(TargetFileParser, AStoppedReadEndsAtOnce) {
     std::stop_source stop;
     stop.request_stop();
-    const auto result = TargetFileParser::parseText(
-        singles(1'000, 0x0A000000), TargetFileParser::PastTheCut::countRefused, stop.get_token());
+    const auto result = TargetFileParser::parseText(singles(1'000, 0x0A000000), stop.get_token());
     EXPECT_TRUE(result.targets.empty());
 }
 
