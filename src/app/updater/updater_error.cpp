@@ -1,6 +1,8 @@
 #include "app/updater/updater_error.h"
 
+#include "app/updater/app_bundle.h"
 #include "core/model/localization.h"
+#include "core/text/byte_size_text.h"
 
 namespace quarry {
 
@@ -170,8 +172,10 @@ std::string UpdaterError::description() const {
         return L("L'application de l'archive n'a pas de fichier bundle.json lisible.",
                  "The application in the archive has no readable bundle.json file.");
     case Kind::bundleInfoTooLarge:
-        return L("Le fichier bundle.json de l'application de l'archive dépasse 1 Mio.",
-                 "The bundle.json file of the application in the archive is larger than 1 MiB.");
+        return L("Le fichier bundle.json de l'application de l'archive dépasse " +
+                     mebibyteText(app_bundle::maxInfoBytes) + ".",
+                 "The bundle.json file of the application in the archive is larger than " +
+                     mebibyteText(app_bundle::maxInfoBytes) + ".");
     case Kind::invalidVersion:
         return L("L'application de l'archive porte un numéro de version invalide.",
                  "The application in the archive has an invalid version number.");

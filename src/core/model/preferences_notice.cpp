@@ -1,6 +1,8 @@
 #include "core/model/preferences_notice.h"
 
+#include "core/model/json_preferences_store.h"
 #include "core/model/localization.h"
+#include "core/text/byte_size_text.h"
 #include "core/text/system_error_text.h"
 
 namespace quarry {
@@ -65,11 +67,13 @@ std::string PreferencesNotice::title() const {
 
 std::string PreferencesNotice::message() const {
     const std::string path = file.string();
+    const std::string size = mebibyteText(JsonPreferencesStore::maxFileSize);
     switch (kind) {
     case Kind::tooLarge:
-        return L("Le fichier " + path + " dépasse 16 Mio et n'a pas été lu ; il reste tel quel.",
-                 "The file " + path +
-                     " is larger than 16 MiB and was not read; it is left as it is.") +
+        return L("Le fichier " + path + " dépasse " + size +
+                     " et n'a pas été lu ; il reste tel quel.",
+                 "The file " + path + " is larger than " + size +
+                     " and was not read; it is left as it is.") +
                defaults() + unsavedChanges();
     case Kind::notAFile:
         return inPlaceOfTheFile(path, occupant) + defaults() + unsavedChanges();
@@ -101,13 +105,12 @@ std::string PreferencesNotice::message() const {
                  "Could not save the preferences in " + path + ": ") +
                systemErrorText(error) + "." + unsavedChanges();
     case Kind::tooLargeToSave:
-        return L(
-            "Ce changement porterait le fichier " + path +
-                " au-delà de 16 Mio, une taille qui ne pourrait plus être relue. Il n'a pas été "
-                "enregistré et le fichier reste tel qu'il était.",
-            "This change would make the file " + path +
-                " larger than 16 MiB, too large to be read back. It was not saved, and the "
-                "file is kept as it was.");
+        return L("Ce changement porterait le fichier " + path + " au-delà de " + size +
+                     ", une taille qui ne pourrait plus être relue. Il n'a pas été "
+                     "enregistré et le fichier reste tel qu'il était.",
+                 "This change would make the file " + path + " larger than " + size +
+                     ", too large to be read back. It was not saved, and the "
+                     "file is kept as it was.");
     }
     return {};
 }

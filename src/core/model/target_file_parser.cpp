@@ -9,6 +9,7 @@
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
+#include "core/text/byte_size_text.h"
 #include "core/text/shown_file_name.h"
 #include "core/text/system_error_text.h"
 #include "core/text/unicode_text.h"
@@ -166,9 +167,11 @@ std::string TargetFileParser::ParseError::description() const {
         return L("Impossible de lire " + name +
                      " : un nom de fichier ne finit pas par «\u00A0/\u00A0».",
                  "Could not read " + name + ": a file name does not end with \"/\".");
-    case Reason::tooLarge:
-        return L("Impossible de lire " + name + " : le fichier dépasse 64 Mio.",
-                 "Could not read " + name + ": the file is larger than 64 MiB.");
+    case Reason::tooLarge: {
+        const std::string size = mebibyteText(TargetFileParser::maxFileBytes);
+        return L("Impossible de lire " + name + " : le fichier dépasse " + size + ".",
+                 "Could not read " + name + ": the file is larger than " + size + ".");
+    }
     case Reason::notRegularFile:
         return L("Impossible de lire " + name +
                      " : ce n'est pas un fichier ordinaire (un tube ou un périphérique ne "

@@ -1,6 +1,7 @@
 #include "core/report/json_fields.h"
 
 #include "core/model/localization.h"
+#include "core/text/byte_size_text.h"
 
 #include <cmath>
 #include <limits>
@@ -70,9 +71,9 @@ DecodingError refusal(const bounded_json::ParseError& error, std::size_t byteCou
     switch (error.kind) {
     case bounded_json::ParseFailure::tooLarge:
         if (byteCount > kMaxBytes) {
-            const std::string size = std::to_string(kMaxBytes >> 20);
-            return corrupted({}, L("Le document dépasse " + size + " Mio.",
-                                   "The document is larger than " + size + " MiB."));
+            const std::string size = mebibyteText(kMaxBytes);
+            return corrupted({}, L("Le document dépasse " + size + ".",
+                                   "The document is larger than " + size + "."));
         }
         return corrupted({}, L("Le document contient trop de valeurs ou demande trop de mémoire.",
                                "The document holds too many values or needs too much memory."));

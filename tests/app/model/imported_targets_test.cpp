@@ -99,8 +99,8 @@ TEST_F(ImportedTargetsFiles, AnUnreadableListSaysWhyInEachLanguage) {
          "Could not read latin1.txt: it is not UTF-8 text.",
          "Impossible de lire latin1.txt : ce n'est pas du texte UTF-8."},
         {folder / "huge.txt", Reason::tooLarge,
-         "Could not read huge.txt: the file is larger than 64 MiB.",
-         "Impossible de lire huge.txt : le fichier dépasse 64 Mio."},
+         "Could not read huge.txt: the file is larger than 64\u00A0MiB.",
+         "Impossible de lire huge.txt : le fichier dépasse 64\u00A0Mio."},
     };
     for (const auto& c : cases) {
         const auto imported = ImportedTargets::load(c.file);

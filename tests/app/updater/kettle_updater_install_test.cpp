@@ -315,8 +315,8 @@ TEST_F(KettleUpdaterInstallTest, ABundleInfoWithoutAUsableVersionSaysWhy) {
          ours + R"("CFBundleShortVersionString":"2.0","notes":")" + std::string(2 << 20, 'x') +
              R"("})",
          ErrorKind::bundleInfoTooLarge,
-         "The bundle.json file of the application in the archive is larger than 1 MiB.",
-         "Le fichier bundle.json de l'application de l'archive dépasse 1 Mio."},
+         "The bundle.json file of the application in the archive is larger than 1\u00A0MiB.",
+         "Le fichier bundle.json de l'application de l'archive dépasse 1\u00A0Mio."},
         {"not JSON", "{ not json", ErrorKind::invalidBundleInfo,
          "The application in the archive has no readable bundle.json file.",
          "L'application de l'archive n'a pas de fichier bundle.json lisible."},

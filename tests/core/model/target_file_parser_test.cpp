@@ -344,11 +344,11 @@ TEST_F(TargetFile, AnUnreadableFileSaysWhyInEachLanguage) {
          "Impossible de lire " + file.string() +
              "/ : un nom de fichier ne finit pas par «\u00a0/\u00a0»."},
         {folder + "/big.txt", Reason::tooLarge,
-         "Could not read big.txt: the file is larger than 64 MiB.",
-         "Impossible de lire big.txt : le fichier dépasse 64 Mio."},
+         "Could not read big.txt: the file is larger than 64\u00A0MiB.",
+         "Impossible de lire big.txt : le fichier dépasse 64\u00A0Mio."},
         {folder + "/huge.txt", Reason::tooLarge,
-         "Could not read huge.txt: the file is larger than 64 MiB.",
-         "Impossible de lire huge.txt : le fichier dépasse 64 Mio."},
+         "Could not read huge.txt: the file is larger than 64\u00A0MiB.",
+         "Impossible de lire huge.txt : le fichier dépasse 64\u00A0Mio."},
     };
     for (const auto& c : cases) {
         const auto before = bytesReadByThisProcess();

@@ -13,6 +13,7 @@
 #include "app/views/chrome/filter_toggle.h"
 #include "app/views/chrome/sidebar_row.h"
 #include "app/views/chrome/symbol_button.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
@@ -63,6 +64,8 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab stops here, and the arrow keys then scroll the pane.
+    FocusRing::attachToPane(this);
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette colours = content->palette();

@@ -1,7 +1,10 @@
 #include "app/views/controls/focus_ring.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "app/model/theme.h"
 #include "app/views/theme_color.h"
@@ -13,7 +16,11 @@ constexpr qreal kStroke = 2;
 } // namespace
 
 void FocusRing::attach(QWidget* target, qreal radius) {
-    new FocusRing(target, radius);
+    new FocusRing(target, radius, Placement::outside);
+}
+
+void FocusRing::attachToPane(QWidget* pane) {
+    new FocusRing(pane, 0, Placement::inside);
 }
 
 const FocusRing* FocusRing::shownFor(const QWidget* target) {
@@ -29,8 +36,8 @@ const FocusRing* FocusRing::shownFor(const QWidget* target) {
 }
 
 // Made as the target's child, hidden; it moves to the target's window the first time it shows.
-FocusRing::FocusRing(QWidget* target, qreal radius)
-    : QWidget(target), m_target(target), m_radius(radius) {
+FocusRing::FocusRing(QWidget* target, qreal radius, Placement placement)
+    : QWidget(target), m_target(target), m_radius(radius), m_placement(placement) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     hide();
@@ -42,6 +49,9 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_target) {
         switch (event->type()) {
         case QEvent::FocusIn:
+            noteFocusReason(static_cast<QFocusEvent*>(event)->reason());
+            follow();
+            break;
         case QEvent::FocusOut:
         case QEvent::Move:
         case QEvent::Resize:
@@ -58,9 +68,23 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void FocusRing::noteFocusReason(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::MouseFocusReason:
+        m_shownForFocus = m_placement == Placement::outside;
+        break;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        break; // the focus comes back as it was
+    default:
+        m_shownForFocus = true;
+        break;
+    }
+}
+
 void FocusRing::follow() {
     QWidget* target = m_target;
-    if (!target || !target->hasFocus() || !target->isVisible()) {
+    if (!target || !target->hasFocus() || !target->isVisible() || !m_shownForFocus) {
         hide();
         return;
     }
@@ -73,7 +97,14 @@ void FocusRing::follow() {
         setParent(top);
     }
     const QRect shape(target->mapTo(top, QPoint(0, 0)), target->size());
-    setGeometry(shape.adjusted(-outset, -outset, outset, outset));
+    if (m_placement == Placement::outside) {
+        setGeometry(shape.adjusted(-outset, -outset, outset, outset));
+    } else {
+        setGeometry(shape);
+        // Only the band of the ring: what the pane draws inside it is not drawn twice.
+        const int band = int(kStroke) + 1;
+        setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(band, band, -band, -band))));
+    }
     raise();
     show();
     update();
@@ -85,7 +116,8 @@ void FocusRing::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(toQColor(Theme::accent, 0.85), kStroke));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = kStroke / 2;
-    const qreal radius = m_radius + outset - inset;
+    const qreal radius = m_placement == Placement::outside ? m_radius + outset - inset
+                                                           : std::max(0.0, m_radius - inset);
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
 }
 

@@ -9,6 +9,8 @@ namespace quarry {
 // button): an accent ring just outside the control's rounded shape, shown while it has the
 // focus. The ring is a widget of its own laid over the control's window, so the control keeps
 // its size, its place and its look, and the ring is not cut by a parent as tight as the control.
+// A pane that fills its part of the window (a list, a sidebar) has its ring inside its edge,
+// where one outside would lie over its neighbours.
 class FocusRing : public QWidget {
     Q_OBJECT
 
@@ -16,6 +18,9 @@ public:
     // Marks the focus of `target`, whose shape has corners of `radius`. The ring lives as long
     // as the target.
     static void attach(QWidget* target, qreal radius);
+    // Marks the focus of a pane, inside its edge. A click already shows where the user is: the
+    // ring shows when the focus came by other means (Tab, a command), not by the mouse.
+    static void attachToPane(QWidget* pane);
     // The ring of `target` while it shows, else nothing.
     static const FocusRing* shownFor(const QWidget* target);
 
@@ -27,11 +32,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    FocusRing(QWidget* target, qreal radius);
+    enum class Placement { outside, inside };
+
+    FocusRing(QWidget* target, qreal radius, Placement placement);
+    void noteFocusReason(Qt::FocusReason reason);
     void follow();
 
     QPointer<QWidget> m_target;
     qreal m_radius;
+    Placement m_placement;
+    bool m_shownForFocus = true; // false while the focus came by a click on a pane
 };
 
 } // namespace quarry

@@ -13,6 +13,7 @@
 #include "app/model/host_actions.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/device_table/device_column_layout.h"
 #include "app/views/device_table/device_context_menu.h"
@@ -37,6 +38,7 @@ DeviceListView::DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget*
     // (clickRow), so a secondary click leaves them where the user was typing.
     setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
+    FocusRing::attachToPane(this);
     setMouseTracking(true);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     QPalette colours = palette();

@@ -29,6 +29,8 @@ constexpr qreal kTypeSlot = 18;
 constexpr qreal kTypeSymbolSize = 12;
 constexpr qreal kProbableOpacity = 0.7;
 constexpr qreal kNameGap = 5;
+// Room enough for a name's first word or two.
+constexpr qreal kTitleKept = 60;
 constexpr qreal kChipGap = 4;
 constexpr qreal kBadgeSize = 10;
 constexpr qreal kHighlightOpacity = 0.35;
@@ -235,22 +237,26 @@ private:
 
     void nameCell(const QRectF& content) {
         const Host& host = m_row.host;
-        // What does not shrink: the role chip and the change badge.
-        qreal fixed = 0;
-        std::optional<QString> role;
-        if (host.role) {
-            role = qs(label(*host.role));
-            fixed += Chip::naturalSize(*role).width() + kNameGap;
-        }
+        // The change badge never shrinks.
         const QSizeF badge = symbolBox(kBadgeSize);
-        if (m_row.change) {
-            fixed += badge.width() + kNameGap;
-        }
+        const qreal available = content.width() - (m_row.change ? badge.width() + kNameGap : 0);
         const QString title = text(DeviceColumn::name);
         const QFont& font = m_row.title ? titleFont(m_row.hasLabel) : titleFont(false);
         const qreal titleNatural = QFontMetricsF(font).horizontalAdvance(title);
+        // The role chip gives way to the title: it is shortened, then left out, where it would
+        // leave the title less than kTitleKept points (its whole width when shorter).
+        std::optional<QString> role;
+        qreal chipWidth = 0;
+        if (host.role) {
+            const QString word = qs(label(*host.role));
+            const qreal chipRoom = available - std::min(titleNatural, kTitleKept) - kNameGap;
+            if (chipRoom >= Chip::shortestWidth(word)) {
+                role = word;
+                chipWidth = std::min<qreal>(Chip::naturalSize(word).width(), chipRoom) + kNameGap;
+            }
+        }
         // The title is given its width first; the model text is cut first.
-        const qreal titleWidth = std::max(0.0, std::min(titleNatural, content.width() - fixed));
+        const qreal titleWidth = std::max(0.0, std::min(titleNatural, available - chipWidth));
         qreal x = content.left();
         const QRectF titleRect(x, content.top(), titleWidth, content.height());
         if (m_row.title) {

@@ -11,6 +11,7 @@
 #include "app/model/app_model.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/shown_host.h"
 #include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_header.h"
@@ -72,6 +73,8 @@ InspectorDetailPage::InspectorDetailPage(AppModel& model, std::shared_ptr<TimerF
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
+    // Tab stops here, and the arrow keys then scroll the page.
+    FocusRing::attachToPane(this);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("inspectorContent"));

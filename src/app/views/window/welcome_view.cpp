@@ -71,6 +71,7 @@ private:
 };
 
 constexpr int kGap = 22;
+constexpr int kSubtitleLines = 4;
 
 // The room above a part of the column: none while that part is hidden.
 int gapHeight(bool shown) {
@@ -113,8 +114,9 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_
     m_title = new PlainLabel({}, uiFont(20, QFont::DemiBold), toQColor(Theme::text));
     m_title->setAlignment(Qt::AlignCenter);
     // It repeats the range as typed, which may hold no room to break (a comma list): it wraps
-    // anywhere rather than widen the window.
-    m_subtitle = new LineLimitedLabel;
+    // anywhere rather than widen the window, and ends in "…" past the lines that leave the
+    // smallest window room for the rest of the column.
+    m_subtitle = new LineLimitedLabel({}, kSubtitleLines);
     m_subtitle->setFont(uiFont(12.5));
     QPalette subtitleColours = m_subtitle->palette();
     subtitleColours.setColor(QPalette::WindowText, toQColor(Theme::textDim));

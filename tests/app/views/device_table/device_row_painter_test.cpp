@@ -1,5 +1,5 @@
 // The chips a row paints: at any width of their cell each is drawn whole, shortened to end in
-// "…", or not at all; never cut by the cell's edge.
+// "…", or not at all; never cut by the cell's edge. The name gives way to no chip.
 #include <gtest/gtest.h>
 
 #include <QPainter>
@@ -63,6 +63,48 @@ TEST(DeviceRowPainter, ChipsAreWholeShortenedWithAnEllipsisOrLeftOut) {
             if (column == DeviceColumn::services && width == 100) {
                 // "AirPlay" fits, "Screen Sharing" does not: it is shortened.
                 EXPECT_TRUE(shortened);
+            }
+        }
+    }
+}
+
+// Where the name cell is narrow (68 points in the smallest window), the role chip is shortened
+// or left out before the name is: the name keeps its first word whenever a chip shows.
+TEST(DeviceRowPainter, TheRoleChipGivesWayToTheName) {
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
+        LanguageGuard guard(language);
+        for (const Host::Role role : {Host::Role::thisMac, Host::Role::gateway}) {
+            DeviceRow row = richRow();
+            row.host.role = role;
+            const QString chipWord = QString::fromStdString(label(role));
+            for (double width = 40; width <= 420; width += 2) {
+                const auto frames = oneCell(DeviceColumn::name, width);
+                const QRectF rect = rowRect(width);
+                QString title;
+                QString chip;
+                for (const DrawnText& drawn :
+                     drawnTexts(rect.size().toSize(), [&](QPainter& painter) {
+                         DeviceRowPainter::paint(painter, row, frames, rect);
+                     })) {
+                    const QString letters =
+                        drawn.text.endsWith(kEllipsis) ? drawn.text.chopped(1) : drawn.text;
+                    if (!letters.isEmpty() && QString("Booth Mac Studio").startsWith(letters)) {
+                        title = drawn.text;
+                    } else if (!letters.isEmpty() && chipWord.startsWith(letters)) {
+                        chip = drawn.text;
+                    }
+                }
+                const std::string what =
+                    chipWord.toStdString() + " in " + std::to_string(int(width)) + " points";
+                if (width >= 68) {
+                    EXPECT_TRUE(title.startsWith(QStringLiteral("Booth"))) << what;
+                }
+                if (!chip.isEmpty()) {
+                    EXPECT_TRUE(title.startsWith(QStringLiteral("Booth"))) << what;
+                }
+                if (width >= 300) {
+                    EXPECT_EQ(chip, chipWord) << what;
+                }
             }
         }
     }

@@ -2,9 +2,11 @@
 
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/window/main_window.h"
+#include "support/drawn_text.h"
 #include "support/layout_check.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
@@ -216,6 +218,48 @@ TEST_F(WelcomeViewTest, ATypedLongRangeNeverWidensTheWindowInBothLanguages) {
             << code.toStdString() << ": " << scene.window().width() << " px wide";
         EXPECT_EQ(scene.window().minimumSizeHint(), least)
             << code.toStdString() << ": " << scene.window().minimumSizeHint().width() << " px";
+    }
+}
+
+// A range of one word far longer than the view, at the smallest and the default size: the
+// sentence that repeats it ends in "…" on a line drawn whole, and the view has room for it.
+TEST_F(WelcomeViewTest, ARangeOfOneLongWordEndsTheSentenceInAnEllipsis) {
+    QStringList addresses;
+    for (int i = 0; i < 140; ++i) {
+        addresses << QStringLiteral("10.%1.%2.1").arg(i / 100).arg(i % 100);
+    }
+    for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+        for (const bool smallest : {true, false}) {
+            testing::WindowScene scene;
+            LanguageGuard guard(language);
+            if (smallest) {
+                scene.showAtMinimumSize();
+            } else {
+                scene.window().show();
+                scene.window().resize(MainWindow::defaultSize);
+            }
+            scene.controller().settings().setRangeInput(addresses.join(u',').toStdString());
+            scene.processEvents();
+            auto& view = scene.listArea().welcome();
+            const std::string what = std::string(language == AppLanguage::fr ? "fr" : "en") +
+                                     (smallest ? " smallest" : " default");
+            LineLimitedLabel* sentence = nullptr;
+            for (auto* label : view.findChildren<LineLimitedLabel*>()) {
+                if (label->fullText() == view.subtitleText()) {
+                    sentence = label;
+                }
+            }
+            ASSERT_TRUE(sentence) << what;
+            const auto lines = drawnTexts(*sentence);
+            ASSERT_FALSE(lines.empty()) << what;
+            EXPECT_TRUE(lines.back().text.endsWith(QChar(0x2026))) << what;
+            for (const DrawnText& line : lines) {
+                EXPECT_GE(line.box.top(), -0.5) << what;
+                EXPECT_LE(line.box.bottom(), sentence->height() + 0.5) << what;
+            }
+            const QStringList faults = layoutFaults(view);
+            EXPECT_TRUE(faults.isEmpty()) << what << faults.join(u'\n').toStdString();
+        }
     }
 }
 

@@ -1,0 +1,79 @@
+// The window's Tab chain walked from the range field: every stop the keys reach shows that it
+// holds them, so the user always sees where the next key goes.
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "app/views/chrome/top_bar.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
+#include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_list_view.h"
+#include "support/language_guard.h"
+#include "support/view_snapshot.h"
+#include "window_fixture.h"
+
+namespace quarry::testing {
+namespace {
+
+class FocusChain : public WindowTest, public ::testing::WithParamInterface<AppLanguage> {
+protected:
+    // The part of the window where `stop` and a mark around it are drawn.
+    QImage drawnAround(QWidget& stop) {
+        const QRect own(stop.mapTo(&window(), QPoint(0, 0)), stop.size());
+        const int outset = FocusRing::outset;
+        return window()
+            .grab(own.adjusted(-outset, -outset, outset, outset).intersected(window().rect()))
+            .toImage();
+    }
+    // Whether `stop`, holding the focus, is drawn otherwise than without it.
+    bool showsItsFocus(QWidget& stop) {
+        stop.clearFocus();
+        processEvents();
+        const QImage without = drawnAround(stop);
+        stop.setFocus(Qt::TabFocusReason);
+        processEvents();
+        // A field's border fades in.
+        return QTest::qWaitFor([&] { return drawnAround(stop) != without; }, 1000);
+    }
+};
+
+TEST_P(FocusChain, EveryTabStopShowsItHoldsTheFocus) {
+    LanguageGuard language(GetParam());
+    const auto ids = threeHosts();
+    controller().setSelection({ids.at(0)});
+    model().setShowInspector(true);
+    showAtMinimumSize();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QWidget* range = window().findChild<TopBar*>()->rangeField();
+    range->setFocus(Qt::MouseFocusReason);
+    processEvents();
+
+    std::vector<QWidget*> stops;
+    for (int i = 0; i < 20; ++i) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+        processEvents();
+        QWidget* stop = QApplication::focusWidget();
+        ASSERT_TRUE(stop);
+        if (stop == range) {
+            break;
+        }
+        stops.push_back(stop);
+        const std::string name = stop->metaObject()->className();
+        EXPECT_TRUE(showsItsFocus(*stop)) << "stop " << stops.size() << ": " << name;
+        saveViewSnapshot(window(), QStringLiteral("tab-stop-%1-%2")
+                                       .arg(stops.size())
+                                       .arg(GetParam() == AppLanguage::fr ? "fr" : "en"));
+    }
+    EXPECT_EQ(QApplication::focusWidget(), range) << "Tab comes back to the range field";
+    auto* list = &window().findChild<DeviceList*>()->listView();
+    EXPECT_NE(std::find(stops.begin(), stops.end(), list), stops.end());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, FocusChain,
+                         ::testing::Values(AppLanguage::en, AppLanguage::fr));
+
+} // namespace
+} // namespace quarry::testing
