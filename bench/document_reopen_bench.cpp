@@ -1,19 +1,20 @@
 // Saved scans opened one after the other, as a user who picks a file, then another before the
 // first has loaded: the application model alone, without a window or a network.
 //
-//   document_reopen_bench --write FILE [HOSTS]   writes a document of HOSTS hosts (1,000,000)
+//   document_reopen_bench --write FILE [HOSTS]   writes a document of HOSTS hosts (560,000)
 //   document_reopen_bench FILE... [--gap MS]     opens each file GAP ms after the one before
 //                                                (1000), then waits until the last has landed
 //
 // Prints the resident memory once the last document is shown and the peak of the whole run
 // (VmRSS and VmHWM); run it under /usr/bin/time -v for the same peak from outside. Opening
 // three copies of one file should peak near what opening one does, and end at the same size.
+// A document the window would not save, or an open that fails, ends the bench with exit 1.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
+#include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
-#include "core/report/snapshot_io.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -28,7 +29,8 @@
 
 namespace {
 
-// About 250 bytes a host once saved: a million fit under the largest document read.
+// About 222 bytes a host once saved: the default 560,000 make 119 MiB, under the largest
+// document read (128 MiB); 600,000 would pass it.
 quarry::Host record(std::uint32_t i) {
     const unsigned scrambled = (i * 2654435761u) >> 8;
     quarry::Host host;
@@ -51,12 +53,17 @@ int writeDocument(const char* file, std::uint32_t count) {
     for (std::uint32_t i = 0; i < count; ++i) {
         snapshot.hosts.push_back(record(i));
     }
-    const auto bytes = quarry::SnapshotIO::encode(snapshot);
+    const auto bytes = quarry::SavedScan::encode(snapshot, file);
     if (!bytes) {
-        std::fprintf(stderr, "could not encode: %s\n", bytes.error().description.c_str());
+        std::fprintf(stderr, "%s\n", bytes.error().c_str());
         return 1;
     }
-    std::ofstream(file, std::ios::binary) << *bytes;
+    std::ofstream out(file, std::ios::binary);
+    if (!(out << *bytes) || !out.flush()) {
+        std::fprintf(stderr, "could not write %s\n", file);
+        return 1;
+    }
+    std::printf("%s: %u hosts, %.1f MiB\n", file, count, bytes->size() / 1048576.0);
     return 0;
 }
 
@@ -82,7 +89,7 @@ void pause(int ms) {
 
 int main(int argc, char** argv) {
     if (argc >= 3 && std::string(argv[1]) == "--write") {
-        return writeDocument(argv[2], argc >= 4 ? std::stoul(argv[3]) : 1'000'000u);
+        return writeDocument(argv[2], argc >= 4 ? std::stoul(argv[3]) : 560'000u);
     }
     QCoreApplication application(argc, argv);
     std::vector<std::filesystem::path> files;
@@ -122,7 +129,9 @@ int main(int argc, char** argv) {
     }
     pause(100);
     if (model.alert()) {
-        std::printf("alert: %s\n", model.alert()->message.c_str());
+        // A failed read measures nothing: no figure is printed.
+        std::fprintf(stderr, "the open failed: %s\n", model.alert()->message.c_str());
+        return 1;
     }
     std::printf("shown: %zu hosts %.1f s after the last open, %.0f MiB now, %.0f MiB peak\n",
                 model.scan().hosts().size(), loading.count(), statusMiB("VmRSS"),

@@ -164,9 +164,9 @@ void AppModel::saveSnapshotPanel() {
         return;
     }
     const auto title = L("Enregistrement impossible", "Could not save file");
-    const auto bytes = SnapshotIO::encode(m_scan->makeSnapshot());
+    const auto bytes = SavedScan::encode(m_scan->makeSnapshot(), *file);
     if (!bytes) {
-        showAlert(title, bytes.error().description);
+        showAlert(title, bytes.error());
         return;
     }
     if (const int error = writeOutputFile(file->string(), *bytes); error != 0) {

@@ -69,7 +69,34 @@ std::string clause(const DecodingError& error) {
     return error.codingPath + L(" : ", ": ") + text;
 }
 
+// Whole MiB, rounded up: a file just past the bound never reads as the bound itself.
+std::string mebibytes(std::uintmax_t bytes) {
+    const std::uintmax_t mib = (bytes + (1u << 20) - 1) >> 20;
+    return std::to_string(mib) + L("\u00A0Mio", "\u00A0MiB");
+}
+
 } // namespace
+
+Result<std::string, std::string> encode(const ScanSnapshot& snapshot,
+                                        const std::filesystem::path& file) {
+    auto bytes = SnapshotIO::encode(snapshot);
+    if (!bytes) {
+        return unexpected(bytes.error().description);
+    }
+    if (bytes->size() > maxFileBytes) {
+        const std::string name = file.filename().string();
+        return unexpected(
+            L("Impossible d'enregistrer «\u00A0" + name + "\u00A0» : ",
+              "Could not save “" + name + "”: ") +
+            L("le fichier ferait " + mebibytes(bytes->size()) + ", plus que les " +
+                  mebibytes(maxFileBytes) +
+                  " qu'un scan enregistré peut faire pour être rouvert. Rien n'a été écrit.",
+              "the file would take " + mebibytes(bytes->size()) + ", more than the " +
+                  mebibytes(maxFileBytes) +
+                  " a saved scan may take to be opened again. Nothing was written."));
+    }
+    return std::move(bytes).value();
+}
 
 Result<ScanSnapshot, std::string> read(const std::filesystem::path& file, std::stop_token stop) {
     std::error_code ec;

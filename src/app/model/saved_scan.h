@@ -26,8 +26,8 @@ struct Host;
 // one carries.
 namespace SavedScan {
 
-// Larger files are refused before they are read: a document of a full 65,536-address scan
-// is a few tens of MiB.
+// Larger files are refused before they are read, and never written: a document of a full
+// 65,536-address scan is a few tens of MiB, but an opened document may hold more hosts.
 inline constexpr std::uintmax_t maxFileBytes = 128u << 20;
 
 // Reads and decodes a document. Every failure (missing, unreadable or special file, too large,
@@ -36,6 +36,12 @@ inline constexpr std::uintmax_t maxFileBytes = 128u << 20;
 // the version number plays a part. A stop request ends the decoding early, with a failure.
 Result<ScanSnapshot, std::string> read(const std::filesystem::path& file,
                                        std::stop_token stop = {});
+
+// The bytes of a document saved as `file`, or why it is not saved, in the current language:
+// the encoder's reason for a value JSON cannot hold, or, naming the file, that the bytes pass
+// maxFileBytes, a file `read` would refuse.
+Result<std::string, std::string> encode(const ScanSnapshot& snapshot,
+                                        const std::filesystem::path& file);
 
 // A document's hosts as the list shows a reopened scan: in document order, each with a fresh
 // id, no discovery method, and vendor information marked as saved (`historical`). Made in

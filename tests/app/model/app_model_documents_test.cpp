@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <functional>
+#include <numeric>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -369,6 +370,48 @@ TEST_F(AppModelDocumentsTest, SavingOverAFileReplacesItWhole) {
     model().saveSnapshotPanel();
     ASSERT_TRUE(SavedScan::read(file)) << "no tail of the old file is left";
     EXPECT_FALSE(model().alert());
+}
+
+// Every port of 150 hosts open makes a document of about 140 MiB, more than an open reads: the
+// save is refused with its reason before anything is written, and no success is flashed.
+TEST_F(AppModelDocumentsTest, AScanTooLargeToReopenIsNotSaved) {
+    std::vector<int> everyPort(65'535);
+    std::iota(everyPort.begin(), everyPort.end(), 1);
+    std::vector<ScanEvent> events;
+    for (int i = 1; i <= 150; ++i) {
+        Host host = aliveHost("10.0.0." + std::to_string(i));
+        host.openPorts = everyPort;
+        events.emplace_back(HostEvent{std::move(host)});
+    }
+    startRun("10.0.0.1-10.0.0.150");
+    feed(events);
+    endRun();
+    const auto file = folder / "scan.quarrydoc";
+    write(file, "the scan saved before");
+    const std::string before = model().statusMessage();
+
+    answerDialog(file);
+    model().saveSnapshotPanel();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Could not save file");
+    EXPECT_TRUE(std::regex_match(
+        lastAlert()->message,
+        std::regex("Could not save “scan\\.quarrydoc”: the file would take 1[34]\\d\u00A0MiB, "
+                   "more than the 128\u00A0MiB a saved scan may take to be opened again\\. "
+                   "Nothing was written\\.")))
+        << lastAlert()->message;
+    EXPECT_EQ(contents(file), "the scan saved before");
+    EXPECT_EQ(model().statusMessage(), before);
+
+    LanguageGuard french(AppLanguage::fr);
+    answerDialog(file);
+    model().saveSnapshotPanel();
+    EXPECT_EQ(lastAlert()->title, "Enregistrement impossible");
+    EXPECT_TRUE(lastAlert()->message.starts_with(
+        "Impossible d'enregistrer «\u00A0scan.quarrydoc\u00A0» : le fichier ferait "))
+        << lastAlert()->message;
+    EXPECT_NE(lastAlert()->message.find("plus que les 128\u00A0Mio"), std::string::npos);
+    EXPECT_EQ(contents(file), "the scan saved before");
 }
 
 TEST_F(AppModelDocumentsTest, CompareSetsTheBaseline) {
