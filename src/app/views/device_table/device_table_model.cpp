@@ -57,20 +57,24 @@ DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
 DeviceTableModel::~DeviceTableModel() = default;
 
 int DeviceTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_ids.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_ids.size() - m_gapSize);
 }
 
 int DeviceTableModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(kDeviceColumns.size());
 }
 
+std::size_t DeviceTableModel::slotOf(int row) const {
+    const auto slot = static_cast<std::size_t>(row);
+    return slot < m_gapAt ? slot : slot + m_gapSize;
+}
+
 const Host& DeviceTableModel::host(int row) const {
     const auto& hosts = m_scan.hosts();
-    if (row < 0 || static_cast<std::size_t>(row) >= m_positions.size() ||
-        m_positions[static_cast<std::size_t>(row)] >= hosts.size()) {
+    if (row < 0 || row >= rowCount() || m_positions[slotOf(row)] >= hosts.size()) {
         return emptyHost();
     }
-    return hosts[m_positions[static_cast<std::size_t>(row)]];
+    return hosts[m_positions[slotOf(row)]];
 }
 
 DeviceRow DeviceTableModel::deviceRow(int row) const {
@@ -90,11 +94,12 @@ DeviceRow DeviceTableModel::deviceRow(int row) const {
 }
 
 std::optional<int> DeviceTableModel::rowOf(const Uuid& id) const {
-    const auto found = std::find(m_ids.begin(), m_ids.end(), id);
-    if (found == m_ids.end()) {
-        return std::nullopt;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (m_ids[slotOf(row)] == id) {
+            return row;
+        }
     }
-    return static_cast<int>(found - m_ids.begin());
+    return std::nullopt;
 }
 
 QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
@@ -278,32 +283,61 @@ bool DeviceTableModel::reorderSurvivors(const std::vector<int>& newRowOfPosition
 }
 
 void DeviceTableModel::insertNew(const std::vector<std::size_t>& newPositions) {
+    const std::vector<InsertedRun> runs = insertedRuns(newPositions);
+    if (runs.empty()) {
+        return;
+    }
     const auto& hosts = m_scan.hosts();
+    const std::size_t survivors = m_positions.size();
+    // The vectors take their final size at once; the slots not shown yet form a gap that closes
+    // from the last run to the first, so each survivor moves once, straight to its final slot,
+    // and the rows are whole at every signal.
+    m_positions.resize(newPositions.size());
+    m_ids.resize(newPositions.size());
+    m_gapAt = survivors;
+    m_gapSize = newPositions.size() - survivors;
+    std::size_t survivorsEnd = survivors;
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        beginInsertRows({}, static_cast<int>(run->survivorsBefore),
+                        static_cast<int>(run->survivorsBefore + (run->end - run->begin) - 1));
+        const auto from = static_cast<std::ptrdiff_t>(run->survivorsBefore);
+        const auto to = static_cast<std::ptrdiff_t>(survivorsEnd);
+        const auto shift = static_cast<std::ptrdiff_t>(run->end - run->survivorsBefore);
+        std::move_backward(m_positions.begin() + from, m_positions.begin() + to,
+                           m_positions.begin() + to + shift);
+        std::move_backward(m_ids.begin() + from, m_ids.begin() + to, m_ids.begin() + to + shift);
+        for (std::size_t row = run->begin; row < run->end; ++row) {
+            m_positions[row] = newPositions[row];
+            m_ids[row] = hosts[newPositions[row]].id;
+        }
+        m_gapAt = run->survivorsBefore;
+        m_gapSize = run->begin - run->survivorsBefore;
+        survivorsEnd = run->survivorsBefore;
+        endInsertRows();
+    }
+}
+
+std::vector<DeviceTableModel::InsertedRun>
+DeviceTableModel::insertedRuns(const std::vector<std::size_t>& newPositions) const {
+    std::vector<InsertedRun> runs;
+    std::size_t survivor = 0;
     std::size_t row = 0;
     while (row < newPositions.size()) {
-        if (row < m_positions.size() && m_positions[row] == newPositions[row]) {
+        if (survivor < m_positions.size() && m_positions[survivor] == newPositions[row]) {
+            ++survivor;
             ++row;
             continue;
         }
         // newPositions[row] is new; so are those up to the next survivor.
-        const std::size_t next = row < m_positions.size() ? m_positions[row] : kGone;
+        const std::size_t next = survivor < m_positions.size() ? m_positions[survivor] : kGone;
         std::size_t end = row;
         while (end < newPositions.size() && newPositions[end] != next) {
             ++end;
         }
-        beginInsertRows({}, static_cast<int>(row), static_cast<int>(end - 1));
-        m_positions.insert(m_positions.begin() + static_cast<std::ptrdiff_t>(row),
-                           newPositions.begin() + static_cast<std::ptrdiff_t>(row),
-                           newPositions.begin() + static_cast<std::ptrdiff_t>(end));
-        std::vector<Uuid> ids;
-        ids.reserve(end - row);
-        for (std::size_t i = row; i < end; ++i) {
-            ids.push_back(hosts[newPositions[i]].id);
-        }
-        m_ids.insert(m_ids.begin() + static_cast<std::ptrdiff_t>(row), ids.begin(), ids.end());
-        endInsertRows();
+        runs.push_back({survivor, row, end});
         row = end;
     }
+    return runs;
 }
 
 void DeviceTableModel::replaceInBulk(std::vector<std::size_t> newPositions) {

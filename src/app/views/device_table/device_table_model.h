@@ -50,7 +50,8 @@ public:
     const Host& host(int row) const;
     // Everything the row's drawing needs.
     DeviceRow deviceRow(int row) const;
-    // The ids of the shown hosts in display order: the list the selection rules work on.
+    // The ids of the shown hosts in display order: the list the selection rules work on. Read
+    // it between changes, not from a slot of the model's own signals.
     const std::vector<Uuid>& shownIds() const { return m_ids; }
     std::optional<int> rowOf(const Uuid& id) const;
 
@@ -60,6 +61,15 @@ public:
     void retranslate();
 
 private:
+    // New rows that go together before a survivor (or at the end): rows [begin, end) of the new
+    // list, after `survivorsBefore` surviving rows.
+    struct InsertedRun {
+        std::size_t survivorsBefore;
+        std::size_t begin;
+        std::size_t end;
+    };
+
+    std::size_t slotOf(int row) const;
     void follow(HostListView::ShownListChange change);
     void rowsFollowReplacedHosts();
     void scheduleSync();
@@ -67,6 +77,7 @@ private:
     void removeMissing(const std::vector<int>& newRowOfPosition);
     bool reorderSurvivors(const std::vector<int>& newRowOfPosition);
     void insertNew(const std::vector<std::size_t>& newPositions);
+    std::vector<InsertedRun> insertedRuns(const std::vector<std::size_t>& newPositions) const;
     void replaceInBulk(std::vector<std::size_t> newPositions);
     void rebuildRowIndex();
     void announceUpdates();
@@ -76,7 +87,11 @@ private:
     std::vector<std::size_t> m_positions; // into scan.hosts(), per row
     std::vector<Uuid> m_ids;              // per row
     std::vector<int> m_rowOfPosition;     // -1 when hidden
-    std::vector<std::size_t> m_updated;   // positions changed since the last sync
+    // While new rows go in, slots [m_gapAt, m_gapAt + m_gapSize) of the two vectors above hold
+    // no row yet; empty otherwise.
+    std::size_t m_gapAt = 0;
+    std::size_t m_gapSize = 0;
+    std::vector<std::size_t> m_updated; // positions changed since the last sync
     bool m_syncPending = false;
     QElapsedTimer m_sinceSync;
 };

@@ -1,11 +1,14 @@
 // The table model follows the controller's shown list through inserts, removals, moves and data
 // changes, never a reset; Qt's model tester checks every signal it sends.
 #include <QAbstractItemModelTester>
+#include <QImage>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
+#include <set>
 
 #include "app/model/host_presenter.h"
 #include "app/views/controls/outside_text.h"
@@ -153,6 +156,88 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
     }
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(s_testerWarnings, 0);
+}
+
+// Rows coming back in separate runs (here a search cleared) end as the table built afresh,
+// each run one insertion, and the rows held by the selection, the view's current row and
+// persistent indexes follow their hosts.
+TEST_F(DeviceTableModelTest, NewRowsMergedInRunsGiveTheTableBuiltAfresh) {
+    struct Case {
+        const char* name;
+        std::string shownFirst; // one letter per host in display order: K shown before
+        int runs;
+    };
+    std::string alternating;
+    for (int n = 0; n < 30; ++n) {
+        alternating += ".K";
+    }
+    const Case cases[] = {
+        {"nothing new", "KKKKKK", 0},
+        {"all new into an empty table", "......", 1},
+        {"interleaved runs", ".K..K.KK...K.K..", 6},
+        {"at both ends", "...KKKK..", 2},
+        {"at the start", "....KK", 1},
+        {"at the end", "KK....", 1},
+        {"a survivor between each run", alternating, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceTableModel& table = testedRows();
+        std::vector<Host> hosts;
+        for (std::size_t n = 0; n < c.shownFirst.size(); ++n) {
+            Host host = hostAt(static_cast<int>(n));
+            host.hostname = (c.shownFirst[n] == 'K' ? "kept-" : "host-") + std::to_string(n);
+            hosts.push_back(host);
+        }
+        scanHosts(hosts);
+        controller().list().setSearchQuery("kept");
+        settleRows();
+        std::vector<std::pair<QPersistentModelIndex, Uuid>> held;
+        std::set<Uuid> selected;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            held.emplace_back(table.index(row, columnIndex(DeviceColumn::name)),
+                              table.host(row).id);
+            if (row % 2 == 0) {
+                selected.insert(table.host(row).id);
+            }
+        }
+        controller().setSelection(selected);
+        const std::optional<Uuid> current = table.rowCount() > 0
+                                                ? std::optional(table.host(table.rowCount() - 1).id)
+                                                : std::nullopt;
+        if (current) {
+            view().setCurrentIndex(table.index(table.rowCount() - 1, 0));
+        }
+        QSignalSpy inserts(&table, &QAbstractItemModel::rowsInserted);
+        QSignalSpy layouts(&table, &QAbstractItemModel::layoutChanged);
+        QSignalSpy resets(&table, &QAbstractItemModel::modelReset);
+
+        controller().list().setSearchQuery({});
+        settleRows();
+
+        EXPECT_EQ(table.shownIds(), expectedIds());
+        const DeviceTableModel afresh(controller());
+        EXPECT_EQ(table.shownIds(), afresh.shownIds());
+        EXPECT_EQ(table.rowCount(), static_cast<int>(c.shownFirst.size()));
+        EXPECT_EQ(inserts.count(), c.runs);
+        EXPECT_EQ(layouts.count(), 0);
+        EXPECT_EQ(resets.count(), 0);
+        for (const auto& [index, id] : held) {
+            ASSERT_TRUE(index.isValid());
+            EXPECT_EQ(table.host(index.row()).id, id);
+        }
+        EXPECT_EQ(controller().selection(), selected);
+        if (current) {
+            EXPECT_EQ(table.host(view().currentIndex().row()).id, *current);
+        }
+        DeviceList drawnAfresh(model());
+        drawnAfresh.resize(list().size());
+        drawnAfresh.show();
+        QApplication::processEvents();
+        EXPECT_EQ(view().viewport()->grab().toImage(),
+                  drawnAfresh.listView().viewport()->grab().toImage());
+        EXPECT_EQ(s_testerWarnings, 0);
+    }
 }
 
 TEST_F(DeviceTableModelTest, ColumnsGiveTheShownTextsAndTitlesInTheLanguage) {
