@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -14,6 +15,17 @@
 #include "app/views/inspector/label_field_validator.h"
 
 namespace quarry {
+
+QAction* LabelFieldInsertion::pasteAction(const QMenu& menu) {
+    // The line edit names its menu's actions only by their titles, in the interface's language.
+    const QString title = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* action : menu.actions()) {
+        if (action->text().section(u'\t', 0, 0) == title) {
+            return action;
+        }
+    }
+    return nullptr;
+}
 
 LabelFieldInsertion::LabelFieldInsertion(QLineEdit& field, const LabelFieldValidator& bound)
     : QObject(&field), m_field(field), m_bound(bound) {
@@ -106,8 +118,8 @@ bool LabelFieldInsertion::eventFilter(QObject* watched, QEvent* event) {
 bool LabelFieldInsertion::showMenu(const QPoint& globalPosition) {
     QMenu* menu = m_field.createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    if (QAction* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
-        paste->disconnect();
+    if (QAction* paste = pasteAction(*menu)) {
+        disconnect(paste, &QAction::triggered, &m_field, nullptr);
         connect(paste, &QAction::triggered, this, [this] {
             insertFitting(QGuiApplication::clipboard()->text(QClipboard::Clipboard));
         });

@@ -2,7 +2,9 @@
 
 #include <QObject>
 
+class QAction;
 class QLineEdit;
+class QMenu;
 
 namespace quarry {
 
@@ -22,6 +24,8 @@ public:
     // Inserts what fits of `text` in place of the selection, as a paste does; tells when it
     // could not insert the whole of it.
     void insertFitting(const QString& text);
+    // The Paste entry of a menu made by the line edit's createStandardContextMenu().
+    static QAction* pasteAction(const QMenu& menu);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

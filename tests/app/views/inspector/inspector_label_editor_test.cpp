@@ -7,6 +7,7 @@
 #include "app/views/controls/commit_field.h"
 #include "app/views/inspector/inspector_detail_page.h"
 #include "app/views/inspector/inspector_label_editor.h"
+#include "app/views/inspector/label_field_insertion.h"
 #include "core/model/persisted_store.h"
 
 #include <QAction>
@@ -119,7 +120,7 @@ TEST_F(LabelField, APasteThatDoesNotFitIsUndoneWholeAndSaysWhy) {
              QApplication::sendEvent(&field(), &request);
              auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
              ASSERT_NE(menu, nullptr);
-             auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"));
+             QAction* paste = LabelFieldInsertion::pasteAction(*menu);
              ASSERT_NE(paste, nullptr);
              paste->trigger();
              menu->close();

@@ -434,10 +434,12 @@ TEST_F(MenuCommandsTest, ASavedScanOpenedWhileARangeIsTypedShowsItsRange) {
     QWidget dialog;
     desktop.dialogs->whileShown = [&] {
         dialog.show();
-        QApplication::setActiveWindow(&dialog);
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
         ASSERT_FALSE(field->hasFocus());
         dialog.hide();
-        QApplication::setActiveWindow(&window());
+        window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     };
     desktop.dialogs->answers.push_back(file);
     QTest::keyClick(field, Qt::Key_O, Qt::ControlModifier);
