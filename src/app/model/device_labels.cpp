@@ -22,24 +22,38 @@ std::optional<std::string> DeviceLabels::label(const Host& host) const {
 }
 
 void DeviceLabels::set(const std::optional<std::string>& text, const Host& host) {
-    HostLabels::set(m_table, text, host);
-    save();
+    change([&](LabelTable& table) {
+        HostLabels::set(table, text, host);
+        return true;
+    });
 }
 
 int DeviceLabels::mergeMissing(const LabelTable& other) {
     // A document's labels never overwrite the user's own.
-    const auto merged = HostLabels::mergeMissing(m_table, other);
-    if (merged.added > 0) {
-        save();
-    }
-    return merged.refused;
+    int refused = 0;
+    change([&](LabelTable& table) {
+        const auto merged = HostLabels::mergeMissing(table, other);
+        refused = merged.refused;
+        return merged.added > 0;
+    });
+    return refused;
 }
 
-void DeviceLabels::save() {
+void DeviceLabels::change(const PersistedStore::LabelsEdit& edit) {
+    bool edited = false;
     if (m_store) {
-        PersistedStore::saveLabels(*m_store, m_table);
+        auto stored = PersistedStore::updateLabels(*m_store, [&](LabelTable& table) {
+            edited = edit(table);
+            return edited;
+        });
+        edited = edited || stored != m_table;
+        m_table = std::move(stored);
+    } else {
+        edited = edit(m_table);
     }
-    emit changed();
+    if (edited) {
+        emit changed();
+    }
 }
 
 } // namespace quarry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/mac_address.h"
+#include "core/model/persisted_store.h"
 
 #include <QObject>
 
@@ -13,8 +14,9 @@ namespace quarry {
 struct Host;
 class PreferencesStore;
 
-// The labels the user gives devices. They live in the preferences the command line shares: read
-// when the store is given, written back whole to that store after every change.
+// The labels the user gives devices. They live in the preferences the command line and other
+// windows share: read when the store is given; each change is made to the table as stored at
+// that moment, which this one then holds, so that labels written elsewhere are kept.
 class DeviceLabels : public QObject {
     Q_OBJECT
 
@@ -38,7 +40,9 @@ signals:
     void changed();
 
 private:
-    void save();
+    // Applies the edit to the stored table (or, without a store, to this one) and tells when
+    // the labels held changed.
+    void change(const PersistedStore::LabelsEdit& edit);
 
     std::shared_ptr<PreferencesStore> m_store;
     LabelTable m_table;

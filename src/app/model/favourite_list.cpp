@@ -1,6 +1,7 @@
 #include "app/model/favourite_list.h"
 
 #include "app/model/favourite_ranges.h"
+#include "core/model/localization.h"
 
 namespace quarry {
 
@@ -21,27 +22,48 @@ bool FavouriteList::contains(const std::string& rangeInput) const {
 }
 
 void FavouriteList::toggle(const std::string& rangeInput) {
-    if (FavouriteRanges::toggle(m_ranges, rangeInput)) {
-        save();
-    }
+    change([&](std::vector<SavedRange>& ranges) {
+        return FavouriteRanges::toggle(ranges, rangeInput);
+    });
 }
 
 void FavouriteList::remove(const std::string& range) {
-    FavouriteRanges::remove(m_ranges, range);
-    save();
+    change([&](std::vector<SavedRange>& ranges) {
+        FavouriteRanges::remove(ranges, range);
+        return true;
+    });
 }
 
 void FavouriteList::rename(const std::string& range, const std::optional<std::string>& name) {
-    if (FavouriteRanges::rename(m_ranges, range, name)) {
-        save();
-    }
+    change([&](std::vector<SavedRange>& ranges) {
+        return FavouriteRanges::rename(ranges, range, name);
+    });
 }
 
-void FavouriteList::save() {
+void FavouriteList::change(const PersistedStore::RangesEdit& edit) {
+    // The stored list is put in title order before the edit, as when it is first read.
+    const auto sortedEdit = [&edit](std::vector<SavedRange>& ranges) {
+        FavouriteRanges::sort(ranges);
+        return edit(ranges);
+    };
+    bool edited = false;
     if (m_store) {
-        PersistedStore::saveRanges(*m_store, m_ranges);
+        // Sorting follows the language, which is read from the preferences the first time:
+        // settled now, since the edit runs with the store locked.
+        (void)Localization::current();
+        auto stored = PersistedStore::updateRanges(*m_store, [&](std::vector<SavedRange>& ranges) {
+            edited = sortedEdit(ranges);
+            return edited;
+        });
+        FavouriteRanges::sort(stored);
+        edited = edited || stored != m_ranges;
+        m_ranges = std::move(stored);
+    } else {
+        edited = sortedEdit(m_ranges);
     }
-    emit changed();
+    if (edited) {
+        emit changed();
+    }
 }
 
 } // namespace quarry

@@ -12,8 +12,9 @@
 namespace quarry {
 
 // The user's favourite ranges, in the order of their display titles. They live in the
-// preferences the command line shares: read when the store is given, written back whole to that
-// store after every change.
+// preferences the command line and other windows share: read when the store is given; each
+// change is made to the list as stored at that moment, which this one then holds, so that
+// favourites written elsewhere are kept.
 class FavouriteList : public QObject {
     Q_OBJECT
 
@@ -38,7 +39,9 @@ signals:
     void changed();
 
 private:
-    void save();
+    // Applies the edit to the stored list (or, without a store, to this one) and tells when
+    // the favourites held changed.
+    void change(const PersistedStore::RangesEdit& edit);
 
     std::shared_ptr<PreferencesStore> m_store;
     std::vector<SavedRange> m_ranges;

@@ -139,6 +139,11 @@ bool changes(const nlohmann::json& values, std::string_view key,
     return serialise(*it) != serialise(*value);
 }
 
+std::optional<nlohmann::json> valueIn(const nlohmann::json& values, std::string_view key) {
+    const auto it = values.find(key);
+    return it == values.end() ? std::nullopt : std::optional(*it);
+}
+
 void apply(nlohmann::json& values, std::string_view key, std::optional<nlohmann::json> value) {
     if (value) {
         values[std::string(key)] = std::move(*value);
@@ -239,7 +244,7 @@ std::optional<std::filesystem::path> JsonPreferencesStore::keepAside(int& error)
     return std::nullopt;
 }
 
-void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::json> value) {
+void JsonPreferencesStore::modify(std::string_view key, const Change& change) {
     {
         std::lock_guard lock(m_mutex);
         std::error_code ec;
@@ -252,16 +257,20 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
         switch (current.state) {
         case FileState::tooLarge:
         case FileState::notAFile:
-        case FileState::unreadable:
+        case FileState::unreadable: {
             // Never replace what could not be read: this process goes on with its own copy.
+            auto value = change(valueIn(m_values, key));
             m_unsaved[std::string(key)] = value;
             apply(m_values, key, std::move(value));
             m_lastWriteSucceeded = false;
             raise(*readFailure(current.state), current.error, {}, current.occupant);
             break;
+        }
         case FileState::missing:
         case FileState::read:
-        case FileState::notAnObject:
+        case FileState::notAnObject: {
+            // What this process holds and could not write counts as stored.
+            auto value = change(valueIn(withUnsaved(current.values), key));
             if (!changes(current.values, key, value)) {
                 m_lastWriteSucceeded = true;
                 m_unsaved.erase(std::string(key));
@@ -305,6 +314,7 @@ void JsonPreferencesStore::update(std::string_view key, std::optional<nlohmann::
                 m_values = withUnsaved(std::move(current.values));
             }
             break;
+        }
         }
     }
     // Outside the lock: the message's language may be read from this very store.
@@ -351,11 +361,11 @@ std::optional<nlohmann::json> JsonPreferencesStore::value(std::string_view key) 
 }
 
 void JsonPreferencesStore::setValue(std::string_view key, nlohmann::json value) {
-    update(key, std::move(value));
+    modify(key, [&value](std::optional<nlohmann::json>) { return std::move(value); });
 }
 
 void JsonPreferencesStore::remove(std::string_view key) {
-    update(key, std::nullopt);
+    modify(key, [](std::optional<nlohmann::json>) { return std::nullopt; });
 }
 
 bool JsonPreferencesStore::lastWriteSucceeded() const {

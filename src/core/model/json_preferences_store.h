@@ -12,11 +12,13 @@ namespace quarry {
 
 // Preferences in one JSON object file. Reads come from the copy loaded at creation or at this
 // store's last change. Every change takes an advisory lock (flock on "<name>.lock" beside the
-// file, shared by the window and the command line), re-reads the file (another process may
-// have written it), applies itself and replaces the file atomically: a temporary file in the
-// same folder, fsync, rename. Two processes changing different keys keep both changes; on the
-// same key the last writer wins. A change that leaves the file's contents as they are writes
-// nothing. Keys are written sorted, two spaces deep, so a change rewrites only its own lines.
+// file, shared by the window and the command line), re-reads the file (another process or a
+// hand edit may have changed it), applies itself to what it read and replaces the file
+// atomically: a temporary file in the same folder, fsync, rename. Two processes changing
+// different keys keep both changes; on the same key the last writer wins, unless the change is
+// made from the stored value (modify), which then keeps what the other wrote. A change that
+// leaves the file's contents as they are writes nothing. Keys are written sorted, two spaces
+// deep, so a change rewrites only its own lines.
 //
 // A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty and
 // is copied beside itself, under a name no earlier copy holds ("<name>.unreadable", then
@@ -42,6 +44,8 @@ public:
     std::optional<nlohmann::json> value(std::string_view key) const override;
     void setValue(std::string_view key, nlohmann::json value) override;
     void remove(std::string_view key) override;
+    // Under the lock, the change is given the key's value as the file holds it then.
+    void modify(std::string_view key, const Change& change) override;
 
     // The outcome of the last change: true when the file holds it (written, or already so).
     bool lastWriteSucceeded() const;
@@ -72,7 +76,6 @@ private:
     static std::optional<PreferencesNotice::Kind> readFailure(FileState state);
     FileContents readFile() const;
     std::optional<std::filesystem::path> keepAside(int& error) const;
-    void update(std::string_view key, std::optional<nlohmann::json> value);
     // `values` with the changes this store could not write laid over them.
     nlohmann::json withUnsaved(nlohmann::json values) const;
     void raise(PreferencesNotice::Kind kind, int error = 0, std::filesystem::path copy = {},

@@ -27,6 +27,17 @@ void MemoryPreferencesStore::remove(std::string_view key) {
     m_values.erase(std::string(key));
 }
 
+void MemoryPreferencesStore::modify(std::string_view key, const Change& change) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_values.find(key);
+    auto changed = change(it == m_values.end() ? std::nullopt : std::optional(*it));
+    if (changed) {
+        m_values[std::string(key)] = std::move(*changed);
+    } else {
+        m_values.erase(std::string(key));
+    }
+}
+
 bool MemoryPreferencesStore::contains(std::string_view key) const {
     std::lock_guard lock(m_mutex);
     return m_values.contains(key);

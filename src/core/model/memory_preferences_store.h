@@ -15,6 +15,7 @@ public:
     std::optional<nlohmann::json> value(std::string_view key) const override;
     void setValue(std::string_view key, nlohmann::json value) override;
     void remove(std::string_view key) override;
+    void modify(std::string_view key, const Change& change) override;
 
     bool contains(std::string_view key) const;
 

@@ -1,9 +1,37 @@
 #include "core/model/persisted_store.h"
 
+#include "core/model/memory_preferences_store.h"
 #include "core/model/preferences_store.h"
 #include "core/text/bounded_json.h"
 
 namespace quarry {
+
+namespace {
+
+// Runs `edit` on the value stored under `key`, read and written through a store that holds
+// that one value, so that the table is read and encoded exactly as by load and save.
+template <typename Value>
+Value updateStored(PreferencesStore& store, std::string_view key,
+                   Value (*load)(const PreferencesStore&),
+                   void (*save)(PreferencesStore&, const Value&),
+                   const std::function<bool(Value&)>& edit) {
+    Value stored;
+    store.modify(key, [&](std::optional<nlohmann::json> value) {
+        MemoryPreferencesStore one;
+        if (value) {
+            one.setValue(key, *value);
+        }
+        Value edited = load(one);
+        if (edit(edited)) {
+            save(one, edited);
+        }
+        stored = load(one);
+        return one.value(key);
+    });
+    return stored;
+}
+
+} // namespace
 
 const std::string& SavedRange::displayTitle() const {
     return name && !name->empty() ? *name : range;
@@ -88,6 +116,16 @@ void PersistedStore::saveRanges(PreferencesStore& store, const std::vector<Saved
         return;
     }
     store.setData(savedRangesKey, PreferencesStore::Data(text.begin(), text.end()));
+}
+
+LabelTable PersistedStore::updateLabels(PreferencesStore& store, const LabelsEdit& edit) {
+    return updateStored<LabelTable>(store, labelsKey, &loadLabels, &saveLabels, edit);
+}
+
+std::vector<SavedRange> PersistedStore::updateRanges(PreferencesStore& store,
+                                                     const RangesEdit& edit) {
+    return updateStored<std::vector<SavedRange>>(store, savedRangesKey, &loadRanges, &saveRanges,
+                                                 edit);
 }
 
 } // namespace quarry

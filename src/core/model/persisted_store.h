@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,9 +34,15 @@ std::optional<SavedRange> decodeSavedRange(const nlohmann::json& json);
 
 // The user's labels and favourite ranges in a preferences store. Every operation reads or
 // writes the whole table or list; an empty one removes its key; anything malformed reads as
-// empty.
+// empty. Another window may change them at any time: a change the user makes goes through an
+// update, which applies it to what is stored at that moment.
 class PersistedStore {
 public:
+    // Edits a table or list in place; returns false when it left it as it was, which then
+    // writes nothing.
+    using LabelsEdit = std::function<bool(LabelTable&)>;
+    using RangesEdit = std::function<bool(std::vector<SavedRange>&)>;
+
     static constexpr std::string_view labelsKey = "quarrymap.labels";
     static constexpr std::string_view savedRangesKey = "quarrymap.savedRanges";
 
@@ -43,6 +50,12 @@ public:
     static void saveLabels(PreferencesStore& store, const LabelTable& labels);
     static std::vector<SavedRange> loadRanges(const PreferencesStore& store);
     static void saveRanges(PreferencesStore& store, const std::vector<SavedRange>& ranges);
+
+    // Applies `edit` to the table or list as stored now and stores the result in one change of
+    // the store, so that entries another writer stored meanwhile are kept. Returns what is
+    // then stored.
+    static LabelTable updateLabels(PreferencesStore& store, const LabelsEdit& edit);
+    static std::vector<SavedRange> updateRanges(PreferencesStore& store, const RangesEdit& edit);
 };
 
 } // namespace quarry

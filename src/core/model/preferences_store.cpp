@@ -191,6 +191,14 @@ std::optional<PreferencesStore::Data> PreferencesStore::data(std::string_view ke
     return decodeBase64(it->get_ref<const std::string&>());
 }
 
+void PreferencesStore::modify(std::string_view key, const Change& change) {
+    if (auto changed = change(value(key))) {
+        setValue(key, std::move(*changed));
+    } else {
+        remove(key);
+    }
+}
+
 void PreferencesStore::setString(std::string_view key, std::string value) {
     setValue(key, nlohmann::json(std::move(value)));
 }

@@ -24,6 +24,9 @@ public:
     using Data = std::vector<std::uint8_t>;
     using StringMap = std::map<std::string, std::string, std::less<>>;
     using NoticeHandler = std::function<void(const PreferencesNotice&)>;
+    // The new value of one key given the value stored under it now (nothing: absent, and
+    // returned: remove the key).
+    using Change = std::function<std::optional<nlohmann::json>(std::optional<nlohmann::json>)>;
 
     virtual ~PreferencesStore() = default;
 
@@ -31,6 +34,10 @@ public:
     virtual std::optional<nlohmann::json> value(std::string_view key) const = 0;
     virtual void setValue(std::string_view key, nlohmann::json value) = 0;
     virtual void remove(std::string_view key) = 0;
+    // Sets the key to what `change` makes of the value stored under it at this moment, so that
+    // what another writer stored there since this store last read it is changed, not replaced.
+    // `change` runs once, with the store locked: it must not use the store.
+    virtual void modify(std::string_view key, const Change& change);
 
     std::optional<std::string> string(std::string_view key) const;
     // A JSON Boolean only: "true" and 1 read as nothing.

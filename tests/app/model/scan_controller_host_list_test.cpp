@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace quarry {
@@ -75,8 +76,11 @@ protected:
         controller().applySnapshot(documentOf(hosts));
         return controller();
     }
+    fs::path pathOf(const std::string& name) const {
+        return fs::path(m_dir.path().toStdString()) / name;
+    }
     fs::path write(const std::string& name, const std::string& bytes) const {
-        const auto file = fs::path(m_dir.path().toStdString()) / name;
+        const auto file = pathOf(name);
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
     }
@@ -122,6 +126,79 @@ TEST_F(HostListTest, LabelsAndFavouritesSurviveARestart) {
     EXPECT_FALSE(store->contains(PersistedStore::labelsKey)) << "an empty table is removed";
     EXPECT_EQ(makeController()->favourites().ranges(),
               (std::vector<SavedRange>{{"10.0.0.0/8", "Zulu"}}));
+}
+
+// Two windows on one preferences file: each change is made to what the file holds then.
+TEST_F(HostListTest, TwoWindowsOnOneFileKeepEachOthersLabelsAndFavourites) {
+    const auto file = pathOf("preferences.json");
+    auto first = makeController(std::make_shared<JsonPreferencesStore>(file));
+    auto second = makeController(std::make_shared<JsonPreferencesStore>(file));
+
+    first->labels().set("Printer", hostAt("10.0.0.5"));
+    second->labels().set("Router", hostAt("10.0.0.1"));
+    first->favourites().toggle("10.0.0.0/24");
+    second->favourites().toggle("10.1.0.0/24");
+    first->favourites().rename("10.0.0.0/24", "Office");
+
+    const LabelTable both = {{"10.0.0.1", "Router"}, {"10.0.0.5", "Printer"}};
+    const std::vector<SavedRange> favourites = {{"10.1.0.0/24", std::nullopt},
+                                                {"10.0.0.0/24", "Office"}};
+    auto reopened = makeController(std::make_shared<JsonPreferencesStore>(file));
+    EXPECT_EQ(reopened->labels().table(), both);
+    EXPECT_EQ(reopened->favourites().ranges(), favourites);
+    EXPECT_EQ(second->labels().table(), both) << "a change brings in what the other stored";
+    EXPECT_EQ(first->favourites().ranges(), favourites);
+
+    // Clearing or removing one's own entry leaves the other window's.
+    first->labels().set(std::nullopt, hostAt("10.0.0.5"));
+    first->favourites().remove("10.0.0.0/24");
+    reopened = makeController(std::make_shared<JsonPreferencesStore>(file));
+    EXPECT_EQ(reopened->labels().table(), (LabelTable{{"10.0.0.1", "Router"}}));
+    EXPECT_EQ(reopened->favourites().ranges(),
+              (std::vector<SavedRange>{{"10.1.0.0/24", std::nullopt}}));
+}
+
+TEST_F(HostListTest, AHandEditOfThePreferencesIsKeptByTheNextChange) {
+    const auto file = pathOf("preferences.json");
+    auto window = makeController(std::make_shared<JsonPreferencesStore>(file));
+    window->labels().set("Printer", hostAt("10.0.0.5"));
+    window->favourites().toggle("10.0.0.0/24");
+
+    // Edited by hand while the window runs: a label and a favourite added, the keys the
+    // window wrote included.
+    auto edited = nlohmann::json::parse(std::ifstream(file));
+    edited[std::string(PersistedStore::labelsKey)]["10.0.0.9"] = "NAS";
+    MemoryPreferencesStore encoded;
+    PersistedStore::saveRanges(encoded, {{"10.0.0.0/24", std::nullopt}, {"10.2.0.0/16", "Lab"}});
+    edited[std::string(PersistedStore::savedRangesKey)] =
+        *encoded.value(PersistedStore::savedRangesKey);
+    edited["quarrymap.handWritten"] = true;
+    std::ofstream(file) << edited.dump(2);
+
+    window->labels().set("Camera", hostAt("10.0.0.6"));
+    window->favourites().toggle("10.3.0.0/16");
+
+    const LabelTable labels = {
+        {"10.0.0.5", "Printer"}, {"10.0.0.6", "Camera"}, {"10.0.0.9", "NAS"}};
+    const std::vector<SavedRange> favourites = {
+        {"10.0.0.0/24", std::nullopt}, {"10.3.0.0/16", std::nullopt}, {"10.2.0.0/16", "Lab"}};
+    EXPECT_EQ(window->labels().table(), labels);
+    EXPECT_EQ(window->favourites().ranges(), favourites);
+
+    // The file is what writing the same content whole gives, byte for byte.
+    const auto expected = pathOf("expected.json");
+    {
+        JsonPreferencesStore whole(expected);
+        whole.setBoolean("quarrymap.handWritten", true);
+        PersistedStore::saveLabels(whole, labels);
+        PersistedStore::saveRanges(whole, favourites);
+    }
+    const auto text = [](const fs::path& path) {
+        std::ostringstream out;
+        out << std::ifstream(path).rdbuf();
+        return out.str();
+    };
+    EXPECT_EQ(text(file), text(expected));
 }
 
 TEST_F(HostListTest, DefaultRangeComesFromTheDefaultInterfaceOnlyForAnEmptyField) {

@@ -526,6 +526,35 @@ TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {
     EXPECT_EQ(present, 2 * kChanges);
 }
 
+TEST_F(JsonPreferences, TwoProcessesModifyingOneKeyKeepEveryEntry) {
+    constexpr int kChanges = 40;
+    std::vector<pid_t> children;
+    for (int process = 0; process < 2; ++process) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            JsonPreferencesStore store(m_file);
+            for (int i = 0; i < kChanges; ++i) {
+                const std::string entry = "p" + std::to_string(process) + "." + std::to_string(i);
+                store.modify("table", [&entry](std::optional<nlohmann::json> stored) {
+                    auto table = stored.value_or(nlohmann::json::object());
+                    table[entry] = "x";
+                    return std::optional(table);
+                });
+            }
+            ::_exit(0);
+        }
+        children.push_back(child);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const auto table = JsonPreferencesStore(m_file).stringMap("table");
+    ASSERT_TRUE(table.has_value());
+    EXPECT_EQ(table->size(), 2u * kChanges);
+}
+
 TEST_F(JsonPreferences, DefaultPathFollowsXdgConfigHome) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string previous = saved ? saved : "";
