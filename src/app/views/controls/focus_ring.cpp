@@ -13,6 +13,7 @@ namespace quarry {
 
 namespace {
 constexpr qreal kStroke = 2;
+constexpr int kPaneGap = 3;
 } // namespace
 
 void FocusRing::attach(QWidget* target, qreal radius) {
@@ -102,7 +103,7 @@ void FocusRing::follow() {
     } else {
         setGeometry(shape);
         // Only the band of the ring: what the pane draws inside it is not drawn twice.
-        const int band = int(kStroke) + 1;
+        const int band = kPaneGap + int(kStroke) + 1;
         setMask(QRegion(rect()).subtracted(QRegion(rect().adjusted(band, band, -band, -band))));
     }
     raise();
@@ -115,7 +116,8 @@ void FocusRing::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(toQColor(Theme::accent, 0.85), kStroke));
     painter.setBrush(Qt::NoBrush);
-    const qreal inset = kStroke / 2;
+    // A pane's ring leaves its edge free: the selected row's bar stays seen beside it.
+    const qreal inset = kStroke / 2 + (m_placement == Placement::inside ? kPaneGap : 0);
     const qreal radius = m_placement == Placement::outside ? m_radius + outset - inset
                                                            : std::max(0.0, m_radius - inset);
     painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);

@@ -224,10 +224,8 @@ TEST_F(WelcomeViewTest, ATypedLongRangeNeverWidensTheWindowInBothLanguages) {
 // A range of one word far longer than the view, at the smallest and the default size: the
 // sentence that repeats it ends in "…" on a line drawn whole, and the view has room for it.
 TEST_F(WelcomeViewTest, ARangeOfOneLongWordEndsTheSentenceInAnEllipsis) {
-    QStringList addresses;
-    for (int i = 0; i < 140; ++i) {
-        addresses << QStringLiteral("10.%1.%2.1").arg(i / 100).arg(i % 100);
-    }
+    // Wide letters: the most lines the shown part of a range can take.
+    const std::string word(2000, 'W');
     for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
         for (const bool smallest : {true, false}) {
             testing::WindowScene scene;
@@ -238,7 +236,7 @@ TEST_F(WelcomeViewTest, ARangeOfOneLongWordEndsTheSentenceInAnEllipsis) {
                 scene.window().show();
                 scene.window().resize(MainWindow::defaultSize);
             }
-            scene.controller().settings().setRangeInput(addresses.join(u',').toStdString());
+            scene.controller().settings().setRangeInput(word);
             scene.processEvents();
             auto& view = scene.listArea().welcome();
             const std::string what = std::string(language == AppLanguage::fr ? "fr" : "en") +
