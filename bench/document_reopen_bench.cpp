@@ -30,7 +30,7 @@
 namespace {
 
 // About 222 bytes a host once saved: the default 560,000 make 119 MiB, under the largest
-// document read (128 MiB); 600,000 would pass it.
+// document read (128 MiB), which holds about 604,000.
 quarry::Host record(std::uint32_t i) {
     const unsigned scrambled = (i * 2654435761u) >> 8;
     quarry::Host host;
