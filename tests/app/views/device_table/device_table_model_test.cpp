@@ -2,6 +2,7 @@
 // changes, never a reset; Qt's model tester checks every signal it sends.
 #include <QAbstractItemModelTester>
 #include <QImage>
+#include <QScrollBar>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,9 @@ TEST_F(DeviceTableModelTest, NewRowsMergedInRunsGiveTheTableBuiltAfresh) {
         DeviceList drawnAfresh(model());
         drawnAfresh.resize(list().size());
         drawnAfresh.show();
+        QApplication::processEvents();
+        // Scrolled as far as the table whose current row went to the last kept host.
+        drawnAfresh.listView().verticalScrollBar()->setValue(view().verticalScrollBar()->value());
         QApplication::processEvents();
         EXPECT_EQ(view().viewport()->grab().toImage(),
                   drawnAfresh.listView().viewport()->grab().toImage());
