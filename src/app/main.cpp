@@ -2,8 +2,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "app/headless/headless_scan.h"
@@ -14,6 +16,7 @@
 #include "app/views/offscreen/headless_modes.h"
 #include "app/views/window/window_application.h"
 #include "core/io/text_sink.h"
+#include "core/model/json_preferences_store.h"
 #include "core/model/localization.h"
 
 int main(int argc, char** argv) {
@@ -32,14 +35,17 @@ int main(int argc, char** argv) {
     const std::vector<std::string> launchArguments(arguments.begin() + (arguments.empty() ? 0 : 1),
                                                    arguments.end());
     const auto mode = quarry::LaunchDispatch::decide(launchArguments);
+    // The language is settled before any text is made. The headless modes read no stored
+    // language: their results never depend on the user's settings.
+    std::shared_ptr<quarry::PreferencesStore> preferences;
     if (mode.kind == quarry::LaunchMode::Kind::selfTest ||
         mode.kind == quarry::LaunchMode::Kind::snapshot) {
-        // Not even the stored language: their results never depend on the user's settings.
-        quarry::useDefaultPreferencesOnly();
+        quarry::Localization::current();
+    } else {
+        preferences = std::make_shared<quarry::JsonPreferencesStore>(
+            quarry::JsonPreferencesStore::defaultPath());
+        quarry::Localization::start(*preferences);
     }
-
-    // The language is settled before any text is made.
-    quarry::Localization::current();
     quarry::AppVersion::runIfRequested(arguments);
     switch (mode.kind) {
     case quarry::LaunchMode::Kind::scan: {
@@ -66,5 +72,5 @@ int main(int argc, char** argv) {
     case quarry::LaunchMode::Kind::window:
         break;
     }
-    return quarry::runWindowApplication(argc, argv, arguments);
+    return quarry::runWindowApplication(argc, argv, arguments, std::move(preferences));
 }

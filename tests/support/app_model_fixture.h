@@ -11,6 +11,7 @@
 #include "fake_timers.h"
 #include "scripted_scan.h"
 #include "support/language_guard.h"
+#include "support/posted_events.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,29 +25,6 @@
 
 namespace quarry::testing {
 
-// Counts the events the main thread delivers while it lives.
-class DeliveredEvents : public QObject {
-public:
-    DeliveredEvents() { QCoreApplication::instance()->installEventFilter(this); }
-    ~DeliveredEvents() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    // Delivers what is posted to the main thread; the number of events that took.
-    int sendPosted() {
-        m_count = 0;
-        QCoreApplication::sendPostedEvents();
-        return m_count;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent*) override {
-        ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
-
 // An application model with services off, on an in-memory store, over a controller whose
 // runs the test scripts, with a fake desktop and timers that move only when told. A fixture built
 // on this one scripts other seams through the make…/adjustParts hooks, read when the model is
@@ -55,15 +33,7 @@ class AppModelTest : public ::testing::Test {
 protected:
     // Runs what the controller (and any widget) has posted to itself, and what that posts in
     // turn, until a turn finds nothing posted.
-    static void settle() {
-        DeliveredEvents delivered;
-        for (int turn = 0; delivered.sendPosted() > 0; ++turn) {
-            if (turn == kMaxSettleTurns) {
-                ADD_FAILURE() << "events are still posted after " << turn << " turns";
-                return;
-            }
-        }
-    }
+    static void settle() { testing::settle(); }
 
     AppModel& model() {
         if (!m_model) {
@@ -73,7 +43,8 @@ protected:
             if (servicesOn) {
                 parts.mdns =
                     std::make_unique<MDNSDiscovery>(bonjour.factory(), bonjour.interfaceList());
-                parts.environment[std::string(KettleUpdater::noCheckVariable)] = "1";
+                parts.environment.insert_or_assign(std::string(KettleUpdater::noCheckVariable),
+                                                   std::string("1"));
             } else {
                 parts.mdns = std::make_unique<MDNSDiscovery>(
                     [this]() -> std::unique_ptr<BonjourBackend> {
@@ -174,9 +145,6 @@ protected:
     std::vector<std::vector<std::string>> wakeCalls;
 
 private:
-    // A turn after turn of posting that never ends is a fault of its own.
-    static constexpr int kMaxSettleTurns = 10'000;
-
     std::unique_ptr<AppModel> m_model;
 };
 

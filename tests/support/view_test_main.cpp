@@ -6,11 +6,9 @@
 
 #include <clocale>
 #include <csignal>
-#include <memory>
 
 #include "app/views/appearance.h"
 #include "app/views/offscreen/offscreen_rendering.h"
-#include "core/model/memory_preferences_store.h"
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
@@ -19,7 +17,5 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     quarry::applyAppearance(app);
-    // Never the user's real preferences file: labels and favourites written by a view land here.
-    quarry::PreferencesStore::setStandard(std::make_shared<quarry::MemoryPreferencesStore>());
     return RUN_ALL_TESTS();
 }

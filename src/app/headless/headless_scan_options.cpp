@@ -31,7 +31,7 @@ bool isKnownFormat(std::string_view format) {
 // An unknown language name is passed over silently, as at launch.
 void applyLanguageOption(std::string_view value) {
     if (auto language = parseLanguage(value)) {
-        Localization::set(*language, *PreferencesStore::standard(), /*persist=*/false);
+        Localization::set(*language);
     }
 }
 

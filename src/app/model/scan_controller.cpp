@@ -91,6 +91,7 @@ void ScanController::start() {
     }
     auto addresses = std::get<std::vector<std::string>>(std::move(targets));
     const auto n = static_cast<std::int64_t>(addresses.size());
+    // A typed range was counted before its duplicates went; an imported list is counted here.
     if (n > kMaxScanAddresses) {
         const auto count = std::to_string(n);
         setLastError(L("Liste trop grande (" + count + " adresses). Réduisez-la ou scindez-la.",
@@ -99,7 +100,7 @@ void ScanController::start() {
     }
 
     stop();
-    const Generation token = ++m_generation;
+    ++m_generation; // what the last run posted is stale from here
 
     setPhase(ScanPhase::discovery);
     setSelection({});

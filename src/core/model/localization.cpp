@@ -4,6 +4,7 @@
 #include <iterator>
 #include <mutex>
 
+#include "core/model/memory_preferences_store.h"
 #include "core/model/preferences_store.h"
 #include "core/text/unicode_text.h"
 
@@ -60,8 +61,9 @@ AppLanguage currentLocked() {
     auto& slot = currentSlot();
     if (!slot) {
         // Detection runs inside the lock and must never call back into Localization.
+        static const MemoryPreferencesStore nothingStored;
         slot = detectLanguage(Localization::processArguments(), Localization::processEnvironment(),
-                              *PreferencesStore::standard());
+                              nothingStored);
     }
     return *slot;
 }
@@ -266,20 +268,24 @@ AppLanguage Localization::current() {
     return currentLocked();
 }
 
-void Localization::setCurrent(AppLanguage language) {
-    set(language, *PreferencesStore::standard(), true);
+void Localization::start(const PreferencesStore& defaults) {
+    const AppLanguage language = detectLanguage(processArguments(), processEnvironment(), defaults);
+    std::lock_guard lock(languageMutex());
+    currentSlot() = language;
 }
 
 bool Localization::isEnglish() {
     return quarry::isEnglish(current());
 }
 
+void Localization::set(AppLanguage language) {
+    std::lock_guard lock(languageMutex());
+    currentLocked();
+    currentSlot() = language;
+}
+
 void Localization::set(AppLanguage language, PreferencesStore& defaults, bool persist) {
-    {
-        std::lock_guard lock(languageMutex());
-        currentLocked();
-        currentSlot() = language;
-    }
+    set(language);
     if (persist) {
         defaults.setString(defaultsKey, std::string(rawValue(language)));
     }

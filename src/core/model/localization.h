@@ -65,16 +65,19 @@ bool isEnglish(AppLanguage language);
 // "en_US" or "fr_FR".
 std::string_view localeName(AppLanguage language);
 
-// The process-wide current language. It is detected on first use from the process's
-// arguments, environment and the standard preferences store, and read under one lock.
+// The process-wide current language, read under one lock. start() settles it from the
+// process's arguments, environment and the choice stored in the user's preferences; a process
+// that never calls it (a test, a mode whose results must not depend on the user's settings)
+// detects it on first use from the arguments and the environment alone.
 class Localization {
 public:
     static constexpr std::string_view defaultsKey = "net.tallowfen.quarrymap.language";
 
+    static void start(const PreferencesStore& defaults);
     static AppLanguage current();
-    // Sets the language and stores it in the standard preferences store.
-    static void setCurrent(AppLanguage language);
     static bool isEnglish();
+    // Sets the language for this process only.
+    static void set(AppLanguage language);
     // Sets the language; with `persist`, also stores its raw value under `defaultsKey`.
     static void set(AppLanguage language, PreferencesStore& defaults, bool persist);
 

@@ -81,16 +81,6 @@ std::optional<PreferencesStore::Data> decodeBase64(std::string_view text) {
     return out;
 }
 
-std::mutex& standardMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::shared_ptr<PreferencesStore>& standardSlot() {
-    static std::shared_ptr<PreferencesStore> store;
-    return store;
-}
-
 } // namespace
 
 std::optional<std::string> PreferencesStore::string(std::string_view key) const {
@@ -228,19 +218,5 @@ void PreferencesStore::setData(std::string_view key, const Data& value) {
 }
 
 void PreferencesStore::setNoticeHandler(NoticeHandler) {}
-
-std::shared_ptr<PreferencesStore> PreferencesStore::standard() {
-    std::lock_guard lock(standardMutex());
-    auto& slot = standardSlot();
-    if (!slot) {
-        slot = std::make_shared<JsonPreferencesStore>(JsonPreferencesStore::defaultPath());
-    }
-    return slot;
-}
-
-void PreferencesStore::setStandard(std::shared_ptr<PreferencesStore> store) {
-    std::lock_guard lock(standardMutex());
-    standardSlot() = std::move(store);
-}
 
 } // namespace quarry

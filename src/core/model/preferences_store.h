@@ -68,11 +68,6 @@ public:
     // Receives the failures of the file behind the store, including those met before the
     // handler was set; a store without a file has none. An empty handler restores the default.
     virtual void setNoticeHandler(NoticeHandler handler);
-
-    // The process-wide store: the JSON file of the user's configuration folder, created on first
-    // use. A test harness or a headless mode may replace it (before or after first use).
-    static std::shared_ptr<PreferencesStore> standard();
-    static void setStandard(std::shared_ptr<PreferencesStore> store);
 };
 
 } // namespace quarry

@@ -187,34 +187,6 @@ TEST_F(AppModelTest, UpdaterKnowsTheReleaseAndTheStore) {
 }
 
 // The window's model over the user's file, as at every start: labels nested a million levels
-
-// Labels and favourites live in the store the model was given: the process's own store, which
-// another model of the same process may use, is neither read nor written.
-TEST_F(AppModelTest, LabelsAndFavouritesStayInTheModelsOwnStore) {
-    const auto processWide = std::make_shared<MemoryPreferencesStore>();
-    PersistedStore::saveLabels(*processWide, {{"10.0.0.9", "another model's"}});
-    PersistedStore::saveRanges(*processWide, {{"10.9.0.0/16", std::nullopt}});
-    struct StandardStore {
-        std::shared_ptr<PreferencesStore> previous = PreferencesStore::standard();
-        explicit StandardStore(std::shared_ptr<PreferencesStore> store) {
-            PreferencesStore::setStandard(std::move(store));
-        }
-        ~StandardStore() { PreferencesStore::setStandard(previous); }
-    } standard(processWide);
-
-    EXPECT_TRUE(controller().labels().table().empty());
-    EXPECT_TRUE(controller().favourites().ranges().empty());
-    controller().labels().set("Printer", aliveHost("10.0.0.5"));
-    controller().favourites().toggle("10.0.0.0/24");
-
-    EXPECT_EQ(PersistedStore::loadLabels(*store), (LabelTable{{"10.0.0.5", "Printer"}}));
-    EXPECT_EQ(PersistedStore::loadRanges(*store),
-              (std::vector<SavedRange>{{"10.0.0.0/24", std::nullopt}}));
-    EXPECT_EQ(PersistedStore::loadLabels(*processWide),
-              (LabelTable{{"10.0.0.9", "another model's"}}));
-    EXPECT_EQ(PersistedStore::loadRanges(*processWide),
-              (std::vector<SavedRange>{{"10.9.0.0/16", std::nullopt}}));
-}
 // deep once crashed it while they were copied out of the store.
 TEST(AppModelStart, StartsOverAPreferencesFileWithDeeplyNestedLabels) {
     QTemporaryDir dir;

@@ -8,6 +8,7 @@
 #include "host_fixtures.h"
 #include "scripted_scan.h"
 #include "support/language_guard.h"
+#include "support/posted_events.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -24,11 +25,7 @@ using test::ipsOf;
 using test::listFixture;
 using Ips = std::vector<std::string>;
 
-void settle() {
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::sendPostedEvents();
-    }
-}
+using quarry::testing::settle;
 
 ScanSnapshot documentOf(const std::vector<Host>& hosts) {
     ScanSnapshot snapshot;

@@ -8,6 +8,7 @@
 #include "host_fixtures.h"
 #include "scripted_scan.h"
 #include "support/language_guard.h"
+#include "support/posted_events.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -28,11 +29,7 @@ using test::listFixture;
 using Ips = std::vector<std::string>;
 namespace fs = std::filesystem;
 
-void settle() {
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::sendPostedEvents();
-    }
-}
+using quarry::testing::settle;
 
 Host record(const Host& host) {
     return Host(host);
@@ -221,7 +218,8 @@ TEST_F(HostListTest, DefaultRangeComesFromTheDefaultInterfaceOnlyForAnEmptyField
         auto controller = makeController();
         controller->settings().setRangeInput(c.range);
         if (c.imported) {
-            controller->settings().setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0});
+            controller->settings().setImportedTargets(
+                ImportedTargets{"list.txt", {"10.0.0.1"}, 0, std::nullopt});
         }
         controller->detectDefaultSubnetIfNeeded();
         EXPECT_EQ(controller->settings().rangeInput(), c.expected) << c.name;
@@ -238,7 +236,7 @@ TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
     scan.push(HostEvent{hostAt("10.9.0.1")});
     settle();
     c.setSelection({c.hosts()[0].id});
-    c.settings().setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0});
+    c.settings().setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0, std::nullopt});
 
     Host printer = hostAt("10.0.0.5");
     printer.mac = "aa:bb:cc:dd:ee:ff";

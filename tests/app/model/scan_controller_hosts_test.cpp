@@ -5,6 +5,7 @@
 #include "scripted_host_operations.h"
 #include "scripted_port_pass.h"
 #include "scripted_scan.h"
+#include "support/posted_events.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -16,11 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void settle() {
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::sendPostedEvents();
-    }
-}
+using quarry::testing::settle;
 
 // A host as an earlier run left it: names, MAC, vendor, ports and title all known.
 Host knownHost(const std::string& ip) {

@@ -5,6 +5,7 @@
 #include "scripted_scan.h"
 
 #include "core/probes/port_scanner.h"
+#include "support/posted_events.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -20,11 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using State = ScanController::State;
 
-void settle() {
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::sendPostedEvents();
-    }
-}
+using quarry::testing::settle;
 
 std::string address(int i) {
     return "10.0.0." + std::to_string(i + 1);

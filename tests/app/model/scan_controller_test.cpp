@@ -3,6 +3,7 @@
 #include "fake_timers.h"
 #include "scripted_scan.h"
 #include "support/language_guard.h"
+#include "support/posted_events.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -22,11 +23,7 @@ using testing::ScriptedScan;
 using State = ScanController::State;
 
 // Runs what the controller has posted to itself (wake-ups of the run, yields of a long drain).
-void settle() {
-    for (int i = 0; i < 20; ++i) {
-        QCoreApplication::sendPostedEvents();
-    }
-}
+using quarry::testing::settle;
 
 Host aliveHost(const std::string& ip) {
     Host host;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/model/memory_preferences_store.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {
@@ -101,6 +102,21 @@ TEST(LanguageDetect, CommandLineThenEnvironmentThenStoredChoice) {
     MemoryPreferencesStore wrongType;
     wrongType.setInteger(Localization::defaultsKey, 3);
     EXPECT_EQ(detectLanguage({"q"}, {}, wrongType), AppLanguage::system);
+}
+
+// The language follows the choice stored in the store the process starts with, and no other.
+TEST(LocalizationStart, FollowsTheChoiceOfTheStoreItIsGiven) {
+    if (parseLanguageArguments(Localization::processArguments()) ||
+        Localization::processEnvironment().contains("KETTLE_LANG")) {
+        GTEST_SKIP() << "the process names its language, which wins over a stored choice";
+    }
+    LanguageGuard restore(Localization::current());
+    for (const AppLanguage stored : {AppLanguage::fr, AppLanguage::en}) {
+        MemoryPreferencesStore store;
+        store.setString(Localization::defaultsKey, std::string(rawValue(stored)));
+        Localization::start(store);
+        EXPECT_EQ(Localization::current(), stored);
+    }
 }
 
 TEST(LocalizationSet, PersistsOnlyWhenAsked) {

@@ -1,6 +1,8 @@
 #include "core/report/export_service.h"
 
+#include "core/model/host_fields.h"
 #include "core/model/localization.h"
+#include "core/report/snapshot_io.h"
 #include "support/language_guard.h"
 #include "support/locale_fixture.h"
 
@@ -8,7 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace quarry {
@@ -219,6 +223,91 @@ TEST_F(ExportServiceTest, JsonRefusesWhatItCannotWriteOrRead) {
         EXPECT_FALSE(ExportService::rowsFromJson(text)) << text;
     EXPECT_TRUE(ExportService::rowsFromJson(
         R"([{"ip":"10.0.0.1","openPorts":[],"status":{"alive":{}},"extra":1,"label":null}])"));
+}
+
+// A value of each kind of finding that a fresh host does not have. A finding of a new kind
+// needs one here before the tests below build.
+void giveSample(std::string& text) {
+    text = "10.0.0.9";
+}
+void giveSample(std::optional<std::string>& text) {
+    text = "sample";
+}
+void giveSample(std::optional<double>& number) {
+    number = 12.5;
+}
+void giveSample(std::optional<int>& number) {
+    number = 64;
+}
+void giveSample(std::vector<int>& numbers) {
+    numbers = {22, 80};
+}
+void giveSample(std::vector<std::string>& texts) {
+    texts = {"sample"};
+}
+void giveSample(std::optional<VendorStatus>& status) {
+    status = VendorStatus::notFound;
+}
+void giveSample(std::optional<Host::Role>& role) {
+    role = Host::Role::gateway;
+}
+void giveSample(std::optional<Host::Discovery>& discovery) {
+    discovery = Host::Discovery::arp;
+}
+void giveSample(Host::Status& status) {
+    status = Host::Status::dead;
+}
+
+// The reader names its keys by hand: a finding that the writer exports and the reader forgets
+// would come back empty.
+TEST_F(ExportServiceTest, EveryExportedFindingComesBackFromTheReader) {
+    Row full = row("");
+    HostFields::forEach([&](const auto& field) { giveSample(full.*field.member); });
+    full.label = "desk";
+    full.deviceType = "router";
+
+    const auto text = ExportService::json({full});
+    ASSERT_TRUE(text) << text.error().message;
+    const auto back = ExportService::rowsFromJson(*text);
+    ASSERT_TRUE(back) << back.error().message;
+    ASSERT_EQ(back->size(), 1u);
+    const Row& read = back->front();
+    HostFields::forEach([&](const auto& field) {
+        if (field.exported()) {
+            EXPECT_TRUE(read.*field.member == full.*field.member) << field.key;
+        }
+    });
+    EXPECT_EQ(read.label, full.label);
+    EXPECT_EQ(read.deviceType, full.deviceType);
+}
+
+// JSON has no NaN or infinity: both writers refuse such a number in any field, never write it
+// as null, and name the field.
+TEST_F(ExportServiceTest, EveryNumberFindingThatJsonCannotHoldIsRefusedByBothWriters) {
+    HostFields::forEach([&](const auto& field) {
+        using Value = typename std::decay_t<decltype(field)>::Value;
+        if constexpr (std::is_same_v<Value, std::optional<double>>) {
+            for (double bad :
+                 {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                  -std::numeric_limits<double>::infinity()}) {
+                Row r = row("10.0.0.1");
+                r.*field.member = bad;
+                if (field.exported()) {
+                    const auto text = ExportService::json({r});
+                    ASSERT_FALSE(text) << field.key;
+                    EXPECT_NE(text.error().message.find(std::string(field.key)), std::string::npos)
+                        << text.error().message;
+                }
+                if (field.saved()) {
+                    ScanSnapshot snapshot;
+                    snapshot.hosts = {r};
+                    const auto bytes = SnapshotIO::encode(snapshot);
+                    ASSERT_FALSE(bytes) << field.key;
+                    EXPECT_EQ(bytes.error().codingPath, "hosts[0]." + std::string(field.key));
+                }
+            }
+        }
+    });
 }
 
 TEST_F(ExportServiceTest, IpPortListHasOneLinePerOpenPort) {

@@ -35,28 +35,12 @@ struct HeadlessApplication {
     QApplication application;
 };
 
-// The store that useDefaultPreferencesOnly() put in place.
-std::shared_ptr<PreferencesStore>& isolatedStore() {
-    static std::shared_ptr<PreferencesStore> store;
-    return store;
-}
-
+// Every preference in memory with its defaults: the user's file is neither read nor written.
 std::shared_ptr<PreferencesStore> isolatePreferences() {
-    useDefaultPreferencesOnly();
-    return isolatedStore();
+    return std::make_shared<MemoryPreferencesStore>();
 }
 
 } // namespace
-
-// The defaults in memory for every reader of preferences in this process: the model (with its
-// labels and favourites) and the language.
-void useDefaultPreferencesOnly() {
-    auto& store = isolatedStore();
-    if (!store) {
-        store = std::make_shared<MemoryPreferencesStore>();
-        PreferencesStore::setStandard(store);
-    }
-}
 
 int runSelfTestMode(int& argc, char** argv) {
     HeadlessApplication headless(argc, argv);

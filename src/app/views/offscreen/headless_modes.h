@@ -10,10 +10,6 @@ namespace quarry {
 // depend on the user's settings), starts no background service and probes nothing but
 // loopback. Both return the process's exit code.
 
-// Makes every preference of this process live in memory with its defaults (the language
-// included): call before anything reads one. The modes below call it too.
-void useDefaultPreferencesOnly();
-
 // "SELF-TEST PASSED" on standard output and 0, or "SELF-TEST FAILED: " and the failed check
 // on standard error and 1.
 int runSelfTestMode(int& argc, char** argv);

@@ -37,7 +37,8 @@ std::filesystem::path workingFolder() {
 
 } // namespace
 
-int runWindowApplication(int& argc, char** argv, const std::vector<std::string>& arguments) {
+int runWindowApplication(int& argc, char** argv, const std::vector<std::string>& arguments,
+                         std::shared_ptr<PreferencesStore> preferences) {
     if (!LaunchDispatch::hasDisplay(Localization::processEnvironment())) {
         std::fprintf(stderr, "%s\n", LaunchDispatch::noDisplayMessage().c_str());
         return 1;
@@ -55,7 +56,7 @@ int runWindowApplication(int& argc, char** argv, const std::vector<std::string>&
     parts.arguments = arguments;
     parts.environment = Localization::processEnvironment();
     // Never released before the process ends: engine threads may still reach it.
-    auto* model = new AppModel(PreferencesStore::standard(), true, std::move(parts));
+    auto* model = new AppModel(std::move(preferences), true, std::move(parts));
 
     QtTranslations qtTexts(*model);
 
