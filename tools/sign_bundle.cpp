@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
     }
     const auto signer = quarry::bundle_signature::verify(bundle);
     if (!signer) {
-        return fail("the signed bundle does not verify: " + signer.error());
+        return fail("the signed bundle does not verify: " + signer.error().description());
     }
     // The public key is what the build's QUARRYMAP_UPDATE_PUBLIC_KEY must hold.
     std::printf("signed %s\npublic key %s\nteam identifier %s\n", bundle.c_str(),

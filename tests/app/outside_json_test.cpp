@@ -66,7 +66,8 @@ TEST(OutsideJson, EveryReaderRefusesDeepNestingWithoutCrashing) {
                            R"(","extra":)" + value + R"(}],"publicKey":")" + key64 +
                            R"(","signature":")" + signature128 + R"("})");
              const auto verified = bundle_signature::verify(bundle);
-             return !verified && verified.error() == "signature.json is malformed";
+             return !verified &&
+                    verified.error().kind == SignatureFailure::Kind::signatureMalformed;
          }},
         {"bundle.json",
          [&](const std::string& value) {
@@ -198,7 +199,7 @@ TEST(OutsideJson, ALargeSignatureListIsRefusedBeforeItIsParsed) {
                   std::string(128, 'b') + "\"}" + std::string(bundle_signature::maxFileBytes, ' '));
     const auto verified = bundle_signature::verify(bundle);
     ASSERT_FALSE(verified);
-    EXPECT_EQ(verified.error(), "signature.json is too large");
+    EXPECT_EQ(verified.error().kind, SignatureFailure::Kind::signatureTooLarge);
 }
 
 } // namespace

@@ -146,24 +146,25 @@ std::optional<fs::path> findAppBundle(const fs::path& folder) {
     return std::nullopt;
 }
 
-std::optional<std::string> unusableReason(const fs::path& bundle) {
+std::optional<BundleDefect> unusableReason(const fs::path& bundle) {
+    using Kind = BundleDefect::Kind;
     struct stat info {};
     const std::string name = bundle.filename().string();
     if (::lstat(bundle.c_str(), &info) != 0) {
-        return name + " is missing";
+        return BundleDefect{Kind::missing, name};
     }
     if (S_ISLNK(info.st_mode)) {
-        return name + " is a symbolic link";
+        return BundleDefect{Kind::symbolicLink, name};
     }
     if (!S_ISDIR(info.st_mode)) {
-        return name + " is not a folder";
+        return BundleDefect{Kind::notFolder, name};
     }
     const fs::path program = bundle / executablePath;
     if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        return std::string(executablePath) + " is missing";
+        return BundleDefect{Kind::missing, executablePath};
     }
     if ((info.st_mode & S_IXUSR) == 0) {
-        return std::string(executablePath) + " is not executable";
+        return BundleDefect{Kind::notExecutable, executablePath};
     }
     return std::nullopt;
 }

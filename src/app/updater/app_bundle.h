@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/updater/bundle_defect.h"
 #include "core/result.h"
 
 // The self-contained install folder "Quarrymap.app" (bin/quarrymap, share/quarrymap/…,
@@ -47,6 +48,6 @@ std::optional<std::filesystem::path> findAppBundle(const std::filesystem::path& 
 // Why the bundle could not take the installed one's place and start: it is a link or not a
 // folder, or bin/quarrymap is missing, not a plain file or not executable by its owner. Nothing
 // when it can.
-std::optional<std::string> unusableReason(const std::filesystem::path& bundle);
+std::optional<BundleDefect> unusableReason(const std::filesystem::path& bundle);
 
 } // namespace quarry::app_bundle

@@ -4,6 +4,7 @@
 #include <archive_entry.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace quarry::archive_extractor {
@@ -17,9 +18,20 @@ struct ArchiveDeleter {
 };
 using ArchivePtr = std::unique_ptr<archive, ArchiveDeleter>;
 
-std::string errorOf(archive* a) {
-    const char* text = archive_error_string(a);
-    return text != nullptr ? text : "unknown error";
+// The library's own messages are English and for developers: only its errno is kept. It gives
+// EILSEQ for a damaged or unknown format, EINVAL for a misuse and -1 for its other refusals,
+// none of which the system said.
+ExtractionFailure readFailure(archive* reader) {
+    const int error = archive_errno(reader);
+    if (error <= 0 || error == EILSEQ || error == EINVAL) {
+        return ExtractionFailure::notAnArchive();
+    }
+    return ExtractionFailure::unreadableArchive(error);
+}
+
+ExtractionFailure writeFailure(archive* writer, const fs::path& entry) {
+    const int error = archive_errno(writer);
+    return ExtractionFailure::unwritable(entry.generic_string(), error > 0 ? error : 0);
 }
 
 // The entry's path made relative and lexically clean, or nothing when it could leave the folder.
@@ -62,8 +74,26 @@ mode_t extractedMode(mode_t type, mode_t mode) {
     return (mode & 0755) | (type == AE_IFDIR ? S_IRWXU : S_IRUSR);
 }
 
-std::optional<std::string> copyData(archive* reader, archive* writer, std::uint64_t& total,
-                                    std::uint64_t limit) {
+// Whether a link already written lies on the entry's way, itself included. The library can
+// check this too, but it opens the current folder to do so, which fails when the process was
+// started in a folder its user may not enter.
+bool passesThroughLink(const fs::path& root, const fs::path& relative) {
+    fs::path walked = root;
+    for (const auto& part : relative) {
+        walked /= part;
+        struct stat info {};
+        if (::lstat(walked.c_str(), &info) != 0) {
+            return false; // nothing written here yet, nor below
+        }
+        if (S_ISLNK(info.st_mode)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<ExtractionFailure> copyData(archive* reader, archive* writer, const fs::path& entry,
+                                          std::uint64_t& total, std::uint64_t limit) {
     const void* block = nullptr;
     std::size_t size = 0;
     la_int64_t offset = 0;
@@ -73,39 +103,39 @@ std::optional<std::string> copyData(archive* reader, archive* writer, std::uint6
             return std::nullopt;
         }
         if (status != ARCHIVE_OK) {
-            return errorOf(reader);
+            return readFailure(reader);
         }
         total += size;
         if (total > limit) {
-            return "the archive expands beyond " + std::to_string(limit) + " bytes";
+            return ExtractionFailure::tooLarge(limit);
         }
         if (archive_write_data_block(writer, block, size, offset) != ARCHIVE_OK) {
-            return errorOf(writer);
+            return writeFailure(writer, entry);
         }
     }
 }
 
 } // namespace
 
-std::optional<std::string> extract(const fs::path& archivePath, const fs::path& folder,
-                                   const Limits& limits) {
+std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::path& folder,
+                                         const Limits& limits) {
     std::error_code error;
     // Links in the folder's own path would trip the link checks below.
     const fs::path root = fs::canonical(folder, error);
     if (error) {
-        return error.message();
+        return ExtractionFailure::unwritable({}, error.value());
     }
     ArchivePtr reader(archive_read_new());
     ArchivePtr writer(archive_write_disk_new());
     if (!reader || !writer) {
-        return std::string("out of memory");
+        return ExtractionFailure::unreadableArchive(ENOMEM);
     }
     archive_read_support_format_zip(reader.get());
-    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_SECURE_NODOTDOT |
-                                                     ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                                                     ARCHIVE_EXTRACT_NO_OVERWRITE);
+    // Links on an entry's way are refused by passesThroughLink, not by the library.
+    archive_write_disk_set_options(writer.get(),
+                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) {
-        return errorOf(reader.get());
+        return readFailure(reader.get());
     }
 
     std::size_t entries = 0;
@@ -117,40 +147,44 @@ std::optional<std::string> extract(const fs::path& archivePath, const fs::path& 
             break;
         }
         if (status != ARCHIVE_OK) {
-            return errorOf(reader.get());
+            return readFailure(reader.get());
         }
         if (++entries > limits.maxEntries) {
-            return "the archive holds more than " + std::to_string(limits.maxEntries) + " entries";
+            return ExtractionFailure::tooManyEntries(limits.maxEntries);
         }
         const char* name = archive_entry_pathname(entry);
         const auto relative = safeRelativePath(name);
         if (!relative) {
-            return std::string("unsafe path in the archive: ") + (name ? name : "");
+            return ExtractionFailure::unsafePath(name ? name : "");
         }
         const auto type = archive_entry_filetype(entry);
         if (archive_entry_hardlink(entry) != nullptr ||
             (type != AE_IFREG && type != AE_IFDIR && type != AE_IFLNK)) {
-            return "unsupported entry in the archive: " + relative->string();
+            return ExtractionFailure::unsupportedEntry(relative->generic_string());
         }
         if (type == AE_IFLNK && !linkStaysInside(archive_entry_symlink(entry))) {
-            return "link leaving the archive's folder: " + relative->string();
+            return ExtractionFailure::linkLeavesFolder(relative->generic_string());
+        }
+        if (passesThroughLink(root, *relative)) {
+            return ExtractionFailure::writeThroughLink(relative->generic_string());
         }
         archive_entry_set_pathname(entry, (root / *relative).c_str());
         archive_entry_set_perm(entry, extractedMode(type, archive_entry_perm(entry)));
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {
-            return errorOf(writer.get());
+            return writeFailure(writer.get(), *relative);
         }
         if (type == AE_IFREG) {
-            if (auto failure = copyData(reader.get(), writer.get(), total, limits.maxTotalBytes)) {
+            if (auto failure =
+                    copyData(reader.get(), writer.get(), *relative, total, limits.maxTotalBytes)) {
                 return failure;
             }
         }
         if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK) {
-            return errorOf(writer.get());
+            return writeFailure(writer.get(), *relative);
         }
     }
     if (archive_write_close(writer.get()) != ARCHIVE_OK) {
-        return errorOf(writer.get());
+        return writeFailure(writer.get(), {});
     }
     return std::nullopt;
 }

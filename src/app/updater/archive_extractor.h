@@ -5,9 +5,12 @@
 #include <optional>
 #include <string>
 
+#include "app/updater/extraction_failure.h"
+
 // Expands a downloaded ZIP archive into an empty folder, refusing anything that could write
 // outside it or exhaust the disk: absolute paths, ".." components, symbolic links other than
-// plain downward ones, hard links and special files, and archives over the entry or size limits.
+// plain downward ones, entries written through a link, hard links and special files, and archives
+// over the entry or size limits. It never uses the current folder, which its user may not enter.
 // Sizes are counted as bytes are written, never taken from the archive's own headers. Modes lose
 // set-id bits and group or world write; folders always keep owner read, write and search.
 namespace quarry::archive_extractor {
@@ -19,7 +22,7 @@ struct Limits {
 
 // Nothing on success, else why the archive was refused or could not be read. On failure the
 // folder may hold part of the archive; the caller removes it.
-std::optional<std::string> extract(const std::filesystem::path& archive,
-                                   const std::filesystem::path& folder, const Limits& limits);
+std::optional<ExtractionFailure> extract(const std::filesystem::path& archive,
+                                         const std::filesystem::path& folder, const Limits& limits);
 
 } // namespace quarry::archive_extractor

@@ -101,7 +101,8 @@ bool isListablePath(const std::string& path) {
 
 // Every regular file of the bundle except the signature, by relative path; or why the bundle
 // holds something that cannot be signed.
-Result<std::map<std::string, fs::path>, std::string> bundleFiles(const fs::path& bundle) {
+Result<std::map<std::string, fs::path>, SignatureFailure> bundleFiles(const fs::path& bundle) {
+    using Kind = SignatureFailure::Kind;
     std::map<std::string, fs::path> files;
     std::error_code error;
     fs::recursive_directory_iterator it(bundle, error), end;
@@ -115,17 +116,17 @@ Result<std::map<std::string, fs::path>, std::string> bundleFiles(const fs::path&
             continue;
         }
         if (!fs::is_regular_file(status)) {
-            return unexpected("not a regular file: " + relative);
+            return unexpected(SignatureFailure::aboutFile(Kind::notRegularFile, relative));
         }
         if (!isListablePath(relative)) {
-            return unexpected("unusable file name: " + relative);
+            return unexpected(SignatureFailure::aboutFile(Kind::unusableFileName, relative));
         }
         if (relative != fileName) {
             files.emplace(relative, it->path());
         }
     }
     if (error) {
-        return unexpected(error.message());
+        return unexpected(SignatureFailure::unlistable(error.value()));
     }
     return files;
 }
@@ -209,14 +210,15 @@ std::optional<std::string> publicKeyFromHex(std::string_view hexText) {
     return unhex(hexText, kKeySize);
 }
 
-Result<std::string, std::string> verify(const fs::path& bundle) {
+Result<std::string, SignatureFailure> verify(const fs::path& bundle) {
+    using Kind = SignatureFailure::Kind;
     const auto document = bounded_json::parseFile(bundle / fileName, maxFileBytes);
     if (!document) {
         switch (document.error().kind) {
         case bounded_json::ParseFailure::unreadable:
-            return unexpected(std::string(fileName) + " is missing");
+            return unexpected(SignatureFailure::signatureUnreadable(document.error().systemError));
         case bounded_json::ParseFailure::tooLarge:
-            return unexpected(std::string(fileName) + " is too large");
+            return unexpected(SignatureFailure::withKind(Kind::signatureTooLarge));
         case bounded_json::ParseFailure::tooDeep:
         case bounded_json::ParseFailure::syntaxError:
         case bounded_json::ParseFailure::invalidUnicode:
@@ -224,9 +226,11 @@ Result<std::string, std::string> verify(const fs::path& bundle) {
         case bounded_json::ParseFailure::stopped:
             break;
         }
-        return unexpected(std::string(fileName) + " is malformed");
+        return unexpected(SignatureFailure::withKind(Kind::signatureMalformed));
     }
-    const auto malformed = [] { return unexpected(std::string(fileName) + " is malformed"); };
+    const auto malformed = [] {
+        return unexpected(SignatureFailure::withKind(Kind::signatureMalformed));
+    };
     const std::string* publicKeyText = stringMember(*document, "publicKey");
     const std::string* signatureText = stringMember(*document, "signature");
     const auto files = document->is_object() ? document->find("files") : document->end();
@@ -249,7 +253,7 @@ Result<std::string, std::string> verify(const fs::path& bundle) {
         }
     }
     if (!verifySignature(*key, *signature, signedBytes(listed))) {
-        return unexpected(std::string("the signature does not match its file list"));
+        return unexpected(SignatureFailure::withKind(Kind::signatureMismatch));
     }
 
     const auto present = bundleFiles(bundle);
@@ -258,16 +262,16 @@ Result<std::string, std::string> verify(const fs::path& bundle) {
     }
     for (const auto& [path, location] : *present) {
         if (!listed.contains(path)) {
-            return unexpected("file not in the signature: " + path);
+            return unexpected(SignatureFailure::aboutFile(Kind::unlistedFile, path));
         }
     }
     for (const auto& [path, digest] : listed) {
         const auto location = present->find(path);
         if (location == present->end()) {
-            return unexpected("missing file: " + path);
+            return unexpected(SignatureFailure::aboutFile(Kind::missingFile, path));
         }
         if (fileSha256(location->second) != digest) {
-            return unexpected("modified file: " + path);
+            return unexpected(SignatureFailure::aboutFile(Kind::modifiedFile, path));
         }
     }
     return *key;
@@ -281,7 +285,7 @@ std::optional<std::string> sign(const fs::path& bundle, std::string_view private
     }
     const auto files = bundleFiles(bundle);
     if (!files) {
-        return files.error();
+        return files.error().description();
     }
     std::map<std::string, std::string> digests;
     nlohmann::json list = nlohmann::json::array();

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/updater/signature_failure.h"
 #include "core/result.h"
 
 // Our own signature of an application bundle: "signature.json" at the bundle's top lists every
@@ -32,7 +33,7 @@ std::optional<std::string> publicKeyOfPrivateKey(std::string_view privateKeyPem)
 std::optional<std::string> publicKeyFromHex(std::string_view hex);
 
 // The raw public key that signed the bundle, or why it does not verify.
-Result<std::string, std::string> verify(const std::filesystem::path& bundle);
+Result<std::string, SignatureFailure> verify(const std::filesystem::path& bundle);
 
 // Writes the bundle's signature.json; nothing on success, else why it failed.
 std::optional<std::string> sign(const std::filesystem::path& bundle,

@@ -3,7 +3,10 @@
 #include <curl/curl.h>
 #include <openssl/crypto.h>
 
+#include <cerrno>
+
 #include "core/model/localization.h"
+#include "core/text/system_error_text.h"
 
 namespace quarry {
 
@@ -60,14 +63,15 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
     initialiseCurl();
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle) {
-        return unexpected(UpdaterError::system("libcurl could not start a transfer"));
+        return unexpected(UpdaterError::system(
+            L("Le téléchargement n'a pas pu commencer.", "The download could not start.")));
     }
     std::unique_ptr<curl_slist, CurlDeleter> headers;
     for (const auto& [name, value] : request.headers) {
         const std::string line = name + ": " + value;
         curl_slist* extended = curl_slist_append(headers.get(), line.c_str());
         if (extended == nullptr) {
-            return unexpected(UpdaterError::system("out of memory"));
+            return unexpected(UpdaterError::system(systemErrorText(ENOMEM)));
         }
         headers.release();
         headers.reset(extended);

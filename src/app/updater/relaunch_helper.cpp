@@ -25,6 +25,9 @@
 #include "app/updater/app_bundle.h"
 #include "app/updater/bundle_swap.h"
 #include "app/updater/tree_removal.h"
+#include "core/model/localization.h"
+#include "core/model/memory_preferences_store.h"
+#include "core/text/system_error_text.h"
 
 extern char** environ;
 
@@ -237,8 +240,8 @@ public:
         }
         bundle_swap::removeLeftovers(dest);
         if (const auto reason = app_bundle::unusableReason(m_paths.newApp)) {
-            return failed("the new copy cannot be installed: " + *reason + "; " + dest.string() +
-                              " is unchanged",
+            return failed("the new copy cannot be installed: " + reason->description() + "; " +
+                              dest.string() + " is unchanged",
                           Afterwards::startInstalled);
         }
         const auto stage = stageCopy(m_paths.newApp, dest);
@@ -254,7 +257,7 @@ public:
         }
         // From here the old copy is at the staging path.
         if (const auto reason = app_bundle::unusableReason(dest)) {
-            return putBack(*stage, *reason);
+            return putBack(*stage, reason->description());
         }
         if (const auto started = start(dest); !started) {
             return putBack(*stage, std::strerror(started.error()));
@@ -345,12 +348,17 @@ Result<long, std::string> spawn(const Request& request) {
         startDetached(request.program, {request.program, std::string(modeArgument)},
                       environmentWith(extra), handOvers);
     if (!started) {
-        return unexpected(request.program + ": " + std::strerror(started.error()));
+        // Shown to the user, unlike the helper's log.
+        return unexpected(request.program + ": " + systemErrorText(started.error()));
     }
     return static_cast<long>(*started);
 }
 
 int runFromEnvironment() {
+    // Its log is read by whoever looks after the machine: English throughout, like the system's
+    // reasons in it, whatever the user's language.
+    MemoryPreferencesStore noPreferences;
+    Localization::set(AppLanguage::en, noPreferences, /*persist=*/false);
     long parentPid = 0;
     const std::string pidText = variable("PARENT_PID");
     std::from_chars(pidText.data(), pidText.data() + pidText.size(), parentPid);

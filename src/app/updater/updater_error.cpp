@@ -43,17 +43,15 @@ UpdaterError UpdaterError::checksumMismatch(std::string expected, std::string ac
     return e;
 }
 
-UpdaterError UpdaterError::extractionFailed(std::string message) {
-    UpdaterError e;
-    e.kind = Kind::extractionFailed;
-    e.message = std::move(message);
+UpdaterError UpdaterError::extractionFailed(ExtractionFailure failure) {
+    UpdaterError e = withKind(Kind::extractionFailed);
+    e.extraction = std::move(failure);
     return e;
 }
 
-UpdaterError UpdaterError::invalidCodeSignature(std::string message) {
-    UpdaterError e;
-    e.kind = Kind::invalidCodeSignature;
-    e.message = std::move(message);
+UpdaterError UpdaterError::invalidCodeSignature(SignatureFailure failure) {
+    UpdaterError e = withKind(Kind::invalidCodeSignature);
+    e.signature = std::move(failure);
     return e;
 }
 
@@ -110,9 +108,9 @@ UpdaterError UpdaterError::notNewer(std::string running, std::string actual) {
     return e;
 }
 
-UpdaterError UpdaterError::unusableBundle(std::string message) {
+UpdaterError UpdaterError::unusableBundle(BundleDefect defect) {
     UpdaterError e = withKind(Kind::unusableBundle);
-    e.message = std::move(message);
+    e.defect = std::move(defect);
     return e;
 }
 
@@ -141,10 +139,11 @@ std::string UpdaterError::description() const {
                  "SHA-256 checksum mismatch (expected: " + e12 + ", got: " + a12 + ").");
     }
     case Kind::extractionFailed:
-        return L("Échec de la décompression de l'archive : " + message,
-                 "Archive extraction failed: " + message);
+        return L("Échec de la décompression de l'archive : ", "Archive extraction failed: ") +
+               extraction.description() + ".";
     case Kind::invalidCodeSignature:
-        return L("Signature de code invalide : " + message, "Invalid code signature: " + message);
+        return L("Signature de code invalide : ", "Invalid code signature: ") +
+               signature.description() + ".";
     case Kind::teamIdentifierMismatch: {
         const std::string wanted = expected.empty() ? L("aucun", "none") : expected;
         return L("Identifiant d'équipe incohérent (attendu : " + wanted + ", reçu : " + actual +
@@ -190,8 +189,9 @@ std::string UpdaterError::description() const {
                  "The archive holds version " + actual +
                      ", which is not newer than the running version " + expected + ".");
     case Kind::unusableBundle:
-        return L("Application inutilisable dans l'archive : " + message,
-                 "Unusable application in the archive: " + message);
+        return L("Application inutilisable dans l'archive : ",
+                 "Unusable application in the archive: ") +
+               defect.description() + ".";
     case Kind::installInProgress:
         return L("Une autre copie de Quarrymap installe déjà une mise à jour.",
                  "Another copy of Quarrymap is already installing an update.");

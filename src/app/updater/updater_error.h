@@ -2,11 +2,15 @@
 
 #include <string>
 
+#include "app/updater/bundle_defect.h"
+#include "app/updater/extraction_failure.h"
+#include "app/updater/signature_failure.h"
+
 namespace quarry {
 
-// Why a release check or an installation failed. The updater's own cases carry the payload
-// their texts need; `system` carries the description a library or the operating system gave
-// (network, TLS, file system, process start).
+// Why a release check or an installation failed. The updater's own cases carry the values their
+// texts need, worded in the user's language only by description(); `system` carries a text
+// already in it (network, TLS, file system, process start).
 struct UpdaterError {
     enum class Kind {
         invalidResponse,
@@ -36,12 +40,15 @@ struct UpdaterError {
     // checksumMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch, notNewer (the
     // archive's version)
     std::string actual;
-    std::string message; // extractionFailed, invalidCodeSignature, unusableBundle, system
+    ExtractionFailure extraction; // extractionFailed
+    SignatureFailure signature;   // invalidCodeSignature
+    BundleDefect defect;          // unusableBundle
+    std::string message;          // system
 
     static UpdaterError invalidResponse(int status);
     static UpdaterError checksumMismatch(std::string expected, std::string actual);
-    static UpdaterError extractionFailed(std::string message);
-    static UpdaterError invalidCodeSignature(std::string message);
+    static UpdaterError extractionFailed(ExtractionFailure failure);
+    static UpdaterError invalidCodeSignature(SignatureFailure failure);
     static UpdaterError teamIdentifierMismatch(std::string expected, std::string actual);
     static UpdaterError invalidManifest();
     static UpdaterError noZipAssetFound();
@@ -60,7 +67,7 @@ struct UpdaterError {
     // The signed bundle is not newer than the running copy.
     static UpdaterError notNewer(std::string running, std::string actual);
     // The bundle could not be started once in place (a link, no executable program).
-    static UpdaterError unusableBundle(std::string message);
+    static UpdaterError unusableBundle(BundleDefect defect);
     // Another copy holds the installation lock of the same bundle.
     static UpdaterError installInProgress();
     static UpdaterError system(std::string message);

@@ -113,7 +113,7 @@ TEST_F(BundleInstallTest, SignedBundlePassesTheUpdatersChecks) {
     ASSERT_TRUE(publicKey);
     EXPECT_NE(signedRun.output.find(bundle_signature::fingerprint(*publicKey)), std::string::npos);
     const auto signer = bundle_signature::verify(bundle);
-    ASSERT_TRUE(signer) << signer.error();
+    ASSERT_TRUE(signer) << signer.error().description();
     EXPECT_EQ(*signer, *publicKey);
 
     // As a release archive, checked the way the updater checks a download.

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(BundleSignatureTest, ASignedBundleVerifiesWithItsKey) {
     const auto signer = bundle_signature::verify(bundle);
-    ASSERT_TRUE(signer.hasValue()) << signer.error();
+    ASSERT_TRUE(signer.hasValue()) << signer.error().description();
     EXPECT_EQ(*signer, bundle_signature::publicKeyOfPrivateKey(key));
     const std::string fingerprint = bundle_signature::fingerprint(*signer);
     EXPECT_EQ(fingerprint.size(), 10u);

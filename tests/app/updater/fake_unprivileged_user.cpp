@@ -25,12 +25,7 @@ void writeAll(int descriptor, const std::string& text) {
 
 } // namespace
 
-std::optional<std::string> complaintAsUnprivilegedUser(const std::filesystem::path& workspace,
-                                                       const std::function<std::string()>& check) {
-    const bool root = ::geteuid() == 0;
-    if (root && ::chown(workspace.c_str(), kNobody, kNobody) != 0) {
-        return std::nullopt; // no such user here
-    }
+std::string textFromChild(const std::function<std::string()>& body) {
     int channel[2];
     if (::pipe(channel) != 0) {
         return "no pipe";
@@ -38,35 +33,45 @@ std::optional<std::string> complaintAsUnprivilegedUser(const std::filesystem::pa
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(channel[0]);
-        std::string complaint;
-        if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
-                     ::setresuid(kNobody, kNobody, kNobody) != 0)) {
-            complaint = "cannot become nobody";
-        } else {
-            // Nothing may leave this child but its complaint: it is a copy of the test process.
-            try {
-                complaint = check();
-            } catch (const std::exception& e) {
-                complaint = std::string("exception: ") + e.what();
-            } catch (...) {
-                complaint = "exception";
-            }
+        std::string text;
+        // Nothing may leave this child but its text: it is a copy of the test process.
+        try {
+            text = body();
+        } catch (const std::exception& e) {
+            text = std::string("exception: ") + e.what();
+        } catch (...) {
+            text = "exception";
         }
-        writeAll(channel[1], complaint);
+        writeAll(channel[1], text);
         ::_exit(0);
     }
     ::close(channel[1]);
-    std::string complaint;
+    std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
-        complaint.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; child > 0 && (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(channel[0]);
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
         return "the child did not end normally";
     }
-    return complaint;
+    return text;
+}
+
+std::optional<std::string> complaintAsUnprivilegedUser(const std::filesystem::path& workspace,
+                                                       const std::function<std::string()>& check) {
+    const bool root = ::geteuid() == 0;
+    if (root && ::chown(workspace.c_str(), kNobody, kNobody) != 0) {
+        return std::nullopt; // no such user here
+    }
+    return textFromChild([&]() -> std::string {
+        if (root && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+                     ::setresuid(kNobody, kNobody, kNobody) != 0)) {
+            return "cannot become nobody";
+        }
+        return check();
+    });
 }
 
 } // namespace quarry::test

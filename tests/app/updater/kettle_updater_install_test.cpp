@@ -16,6 +16,7 @@
 #include "fake_platform.h"
 #include "fake_release.h"
 #include "fake_unprivileged_user.h"
+#include "support/english_words.h"
 #include "support/language_guard.h"
 
 namespace quarry {
@@ -341,6 +342,60 @@ TEST_F(KettleUpdaterInstallTest, ABundleInfoWithoutAUsableVersionSaysWhy) {
             EXPECT_EQ(result.error().description(),
                       language == AppLanguage::en ? c.english : c.french);
         }
+    }
+}
+
+// A refused archive is told in French through and through, naming what it concerns.
+TEST_F(KettleUpdaterInstallTest, RefusalsInFrenchNameTheirCauseInFrench) {
+    using Entries = std::vector<ZipEntry>;
+    const auto signedEntries = [this](const std::string& prefix) {
+        signedArchive(prefix);
+        return test::entriesOf(root / "staging", prefix);
+    };
+    Entries unlisted = signedEntries("Q.app/");
+    unlisted.push_back({"Q.app/extra.txt", "x"});
+    Entries linkInside = signedEntries("Q.app/");
+    linkInside.push_back({"Q.app/share", "bin", ZipEntry::Type::symlink});
+    Entries withoutExecBit = signedEntries("Q.app/");
+    for (auto& entry : withoutExecBit) {
+        if (entry.path == "Q.app/bin/quarrymap") {
+            entry.mode = 0644;
+        }
+    }
+    Entries linkedBundle = signedEntries("real/");
+    linkedBundle.push_back({"Q.app", "real", ZipEntry::Type::symlink});
+    Entries leaving = signedEntries("Q.app/");
+    leaving.push_back({"Q.app/up", "../..", ZipEntry::Type::symlink});
+    const struct {
+        const char* name;
+        std::string archive;
+        std::string concerned;
+    } cases[] = {
+        {"an unlisted file", test::makeZip(unlisted), "extra.txt"},
+        {"a link inside the bundle", test::makeZip(linkInside), "share"},
+        {"a program without its exec bit", test::makeZip(withoutExecBit), "bin/quarrymap"},
+        {"a linked bundle folder", test::makeZip(linkedBundle), "Q.app"},
+        {"a link leaving the folder", test::makeZip(leaving), "Q.app/up"},
+        {"an unsafe path", test::makeZip({{"Q.app/../../x", "x"}}), "Q.app/../../x"},
+        {"not an archive", "<html>", "ZIP"},
+    };
+    const auto trusted = bundle_signature::publicKeyOfPrivateKey(key);
+    const KettleUpdater::Expected offered{"net.tallowfen.quarrymap", "2.0", std::nullopt, "1.0",
+                                          std::nullopt};
+    const LanguageGuard french(AppLanguage::fr);
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path archive = root / "update.zip";
+        std::ofstream(archive, std::ios::binary | std::ios::trunc) << c.archive;
+        const fs::path extracted = root / ("extracted" + std::to_string(n++));
+        fs::create_directories(extracted);
+        const auto result = KettleUpdater::extractAndValidateApp(archive, extracted, installed,
+                                                                 trusted, offered, {});
+        ASSERT_FALSE(result);
+        const std::string text = result.error().description();
+        EXPECT_EQ(test::englishWordsIn(text), std::vector<std::string>{}) << text;
+        EXPECT_NE(text.find(c.concerned), std::string::npos) << text;
     }
 }
 

@@ -36,7 +36,7 @@ TEST(TreeRemovalTest, LockedFoldersKeepNothingBehind) {
         const fs::path extracted = root / "extracted";
         fs::create_directories(extracted);
         if (auto failure = archive_extractor::extract(root / "hostile.zip", extracted, {})) {
-            return "extraction failed: " + *failure;
+            return "extraction failed: " + failure->description();
         }
         // Extraction leaves every folder open to its owner.
         std::error_code error;

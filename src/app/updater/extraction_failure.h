@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quarry {
+
+// Why an update archive could not be expanded, with what it concerns; put into words in the
+// language of the moment only when shown.
+struct ExtractionFailure {
+    enum class Kind {
+        notAnArchive,      // not a ZIP archive, damaged, or in a form that is not read
+        unreadableArchive, // error: why the archive's file could not be read
+        tooManyEntries,    // limit: the most entries taken
+        tooLarge,          // limit: the most bytes written
+        unsafePath,        // path: absolute, or with ".."
+        unsupportedEntry,  // path: a hard link or a special file
+        linkLeavesFolder,  // path: a link absolute or with ".."
+        writeThroughLink,  // path: an entry below, or in place of, a link already written
+        unwritable,        // path: the entry (empty: the folder itself); error: why, 0 unknown
+    };
+
+    Kind kind = Kind::notAnArchive;
+    std::string path;
+    std::uint64_t limit = 0;
+    int error = 0;
+
+    static ExtractionFailure notAnArchive();
+    static ExtractionFailure unreadableArchive(int error);
+    static ExtractionFailure tooManyEntries(std::uint64_t limit);
+    static ExtractionFailure tooLarge(std::uint64_t limit);
+    static ExtractionFailure unsafePath(std::string path);
+    static ExtractionFailure unsupportedEntry(std::string path);
+    static ExtractionFailure linkLeavesFolder(std::string path);
+    static ExtractionFailure writeThroughLink(std::string path);
+    static ExtractionFailure unwritable(std::string path, int error);
+
+    // "unsafe path in the archive: ../x" in the current language, without a final stop.
+    std::string description() const;
+
+    bool operator==(const ExtractionFailure&) const = default;
+};
+
+} // namespace quarry

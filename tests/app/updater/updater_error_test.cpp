@@ -1,0 +1,87 @@
+#include "app/updater/updater_error.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "support/english_words.h"
+#include "support/language_guard.h"
+
+namespace quarry {
+namespace {
+
+// Each reason an archive or its application is refused for is told in French through and
+// through, with the file, number or system reason it concerns.
+TEST(UpdaterErrorTest, EveryDetailIsInFrenchWithWhatItConcerns) {
+    using Extraction = ExtractionFailure;
+    using Signature = SignatureFailure;
+    using SignatureKind = SignatureFailure::Kind;
+    using Defect = BundleDefect::Kind;
+    struct Case {
+        UpdaterError error;
+        std::vector<std::string> shown; // in the French text
+    };
+    const Case cases[] = {
+        {UpdaterError::extractionFailed(Extraction::notAnArchive()), {"ZIP"}},
+        {UpdaterError::extractionFailed(Extraction::unreadableArchive(EACCES)),
+         {"permission refusée"}},
+        {UpdaterError::extractionFailed(Extraction::tooManyEntries(20000)), {"20\u00A0000"}},
+        {UpdaterError::extractionFailed(Extraction::tooLarge(1u << 30)),
+         {"1\u00A0073\u00A0741\u00A0824 octets"}},
+        {UpdaterError::extractionFailed(Extraction::unsafePath("../x")), {"../x"}},
+        {UpdaterError::extractionFailed(Extraction::unsupportedEntry("Q.app/fifo")),
+         {"Q.app/fifo"}},
+        {UpdaterError::extractionFailed(Extraction::linkLeavesFolder("Q.app/l")), {"Q.app/l"}},
+        {UpdaterError::extractionFailed(Extraction::writeThroughLink("Q.app/l/f")), {"Q.app/l/f"}},
+        {UpdaterError::extractionFailed(Extraction::unwritable("Q.app/bin/quarrymap", ENOSPC)),
+         {"Q.app/bin/quarrymap", "plus de place sur le disque"}},
+        {UpdaterError::extractionFailed(Extraction::unwritable("Q.app/big", EFBIG)),
+         {"Q.app/big", "fichier trop grand"}},
+        {UpdaterError::extractionFailed(Extraction::unwritable("", EIO)),
+         {"erreur d'entrée-sortie"}},
+        {UpdaterError::extractionFailed(Extraction::unwritable("Q.app/x", 0)), {"Q.app/x"}},
+        {UpdaterError::invalidCodeSignature(Signature::signatureUnreadable(ENOENT)),
+         {"signature.json"}},
+        {UpdaterError::invalidCodeSignature(Signature::signatureUnreadable(EACCES)),
+         {"signature.json", "permission refusée"}},
+        {UpdaterError::invalidCodeSignature(Signature::withKind(SignatureKind::signatureTooLarge)),
+         {"signature.json", "4\u00A0Mio"}},
+        {UpdaterError::invalidCodeSignature(Signature::withKind(SignatureKind::signatureMalformed)),
+         {"signature.json"}},
+        {UpdaterError::invalidCodeSignature(Signature::withKind(SignatureKind::signatureMismatch)),
+         {"signature"}},
+        {UpdaterError::invalidCodeSignature(
+             Signature::aboutFile(SignatureKind::notRegularFile, "share/l")),
+         {"share/l"}},
+        {UpdaterError::invalidCodeSignature(
+             Signature::aboutFile(SignatureKind::unusableFileName, "a\tb")),
+         {"a\tb"}},
+        {UpdaterError::invalidCodeSignature(
+             Signature::aboutFile(SignatureKind::unlistedFile, "extra.txt")),
+         {"extra.txt"}},
+        {UpdaterError::invalidCodeSignature(
+             Signature::aboutFile(SignatureKind::missingFile, "bin/quarrymap")),
+         {"bin/quarrymap"}},
+        {UpdaterError::invalidCodeSignature(
+             Signature::aboutFile(SignatureKind::modifiedFile, "bundle.json")),
+         {"bundle.json"}},
+        {UpdaterError::invalidCodeSignature(Signature::unlistable(EACCES)), {"permission refusée"}},
+        {UpdaterError::unusableBundle({Defect::missing, "Q.app"}), {"Q.app"}},
+        {UpdaterError::unusableBundle({Defect::symbolicLink, "Q.app"}), {"Q.app"}},
+        {UpdaterError::unusableBundle({Defect::notFolder, "Q.app"}), {"Q.app"}},
+        {UpdaterError::unusableBundle({Defect::missing, "bin/quarrymap"}), {"bin/quarrymap"}},
+        {UpdaterError::unusableBundle({Defect::notExecutable, "bin/quarrymap"}), {"bin/quarrymap"}},
+    };
+    const LanguageGuard french(AppLanguage::fr);
+    for (const auto& c : cases) {
+        const std::string text = c.error.description();
+        SCOPED_TRACE(text);
+        EXPECT_EQ(test::englishWordsIn(text), std::vector<std::string>{});
+        for (const auto& shown : c.shown) {
+            EXPECT_NE(text.find(shown), std::string::npos) << shown;
+        }
+    }
+}
+
+} // namespace
+} // namespace quarry
