@@ -419,7 +419,8 @@ TEST_F(AppModelDocumentsTest, ABaselineIsReadWhileTheWindowGoesOn) {
     EXPECT_FALSE(model().isBusy());
     ASSERT_TRUE(controller().comparison().baseline());
     ASSERT_TRUE(controller().comparison().diff());
-    EXPECT_EQ(controller().comparison().diff()->newCount(), 2);
+    EXPECT_EQ(controller().comparison().diff()->modifiedCount(), 2);
+    EXPECT_EQ(controller().comparison().diff()->missingCount(), 20'000 - 2);
     EXPECT_EQ(model().statusMessage(),
               "Comparing with scan from " +
                   AppModel::formattedDocumentDate(controller().comparison().baseline()->createdAt));
@@ -489,16 +490,16 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesNextStopsABaselineBeingRead) {
         std::function<void(AppModel&)> action;
     };
     const Case cases[] = {
-        {"a range", [](AppModel& m) { m.setRange("192.168.7.0/24"); }},
-        {"a range being typed", [](AppModel& m) { m.editRange(); }},
-        {"an import", [&](AppModel& m) { m.importTargets(list); }},
-        {"a scan", [](AppModel& m) { m.startScan(); }},
         {"a port scan",
          [](AppModel& m) {
              m.scan().setSelection({m.scan().hosts()[0].id});
              m.beginPortScan();
              ASSERT_TRUE(m.startPortScan());
          }},
+        {"a range", [](AppModel& m) { m.setRange("192.168.7.0/24"); }},
+        {"a range being typed", [](AppModel& m) { m.editRange(); }},
+        {"an import", [&](AppModel& m) { m.importTargets(list); }},
+        {"a scan", [](AppModel& m) { m.startScan(); }},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
