@@ -47,13 +47,18 @@ public:
     int count = 0;
 };
 
-// An open is read on a worker thread and shown from the event loop: run it until it lands.
-void openAndWait(AppModel& model, const std::filesystem::path& file) {
-    model.open(file);
-    while (model.openingFile()) {
+// Opens and comparisons are read on a worker thread and shown from the event loop: run it
+// until they land.
+void waitForDocuments(const AppModel& model) {
+    while (model.openingFile() || model.comparingFile()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::sendPostedEvents();
+}
+
+void openAndWait(AppModel& model, const std::filesystem::path& file) {
+    model.open(file);
+    waitForDocuments(model);
 }
 
 // How many inputs reached the host list, said at exit: a harness whose documents never do
@@ -135,6 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     dialogs->answers.push_back(document);
     model.compareSnapshotPanel();
+    waitForDocuments(model);
     model.selectAll();
     (void)model.inspectedHost();
 

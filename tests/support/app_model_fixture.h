@@ -88,10 +88,12 @@ protected:
     // Replaces what the fixture scripts otherwise (Bonjour, ping, update fetcher...).
     virtual void adjustParts(AppModel::Parts&) {}
 
-    // Lets a saved scan or a target list being read arrive: shown, or refused with an alert.
+    // Lets a saved scan, a baseline or a target list being read arrive: shown, or refused with
+    // an alert.
     void waitForOpen() {
         QDeadlineTimer deadline(std::chrono::seconds(30));
-        while ((model().openingFile() || model().importingFile()) && !deadline.hasExpired()) {
+        while ((model().openingFile() || model().importingFile() || model().comparingFile()) &&
+               !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         settle();

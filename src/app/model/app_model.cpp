@@ -54,6 +54,12 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
         emit isIndeterminateChanged();
         emit statusMessageChanged();
     });
+    m_baselineReader = std::make_unique<LatestFileRead>();
+    connect(m_baselineReader.get(), &LatestFileRead::fileChanged, this, [this] {
+        emit comparingFileChanged();
+        emit isIndeterminateChanged();
+        emit statusMessageChanged();
+    });
 
     if (startServices) {
         this->startServices(parts.arguments, parts.environment);

@@ -246,8 +246,14 @@ public:
     void importTargets(const std::filesystem::path& file);
     // The target list being read, until it is installed or its failure is an alert.
     const std::optional<std::filesystem::path>& importingFile() const;
-    // Stops a saved scan or a target list still being read, which would undo what the user has
-    // just done to the range, and says so in the status line.
+    // Makes a saved scan the baseline of the comparison. Read on a worker thread like an open:
+    // the baseline in place stays until it lands. A newer comparison or an open overtakes it,
+    // and what stops an open stops it too.
+    void compare(const std::filesystem::path& file);
+    // The saved scan being read as the baseline, until it is set or its failure is an alert.
+    const std::optional<std::filesystem::path>& comparingFile() const;
+    // Stops a saved scan, a baseline or a target list still being read, which would undo what
+    // the user has just done to the range, and says so in the status line.
     void cancelPendingReads();
     // No file reader has a worker left: every read has ended and freed what it found, apart
     // from a latest outcome that waits to land.
@@ -292,6 +298,7 @@ signals:
     void isIndeterminateChanged();
     void openingFileChanged();
     void importingFileChanged();
+    void comparingFileChanged();
 
 private:
     void readPreferences();
@@ -302,11 +309,16 @@ private:
     void showPreferencesNotice(const PreferencesNotice& notice);
     void showOpenedDocument(const std::filesystem::path& file, SavedScanReader::Outcome document);
     void showImportedTargets(Result<ImportedTargets, TargetFileParser::ParseError> imported);
+    void showComparedDocument(Result<ScanSnapshot, std::string> document);
     void reportImport(const ImportSummary& summary);
     // Stops a saved scan or a target list still being read, which would undo what the user
     // has just done, and says so in the status line.
     void cancelPendingOpen();
     void cancelPendingImport();
+    void cancelPendingComparison();
+    // Stops a saved scan being opened and a baseline being read: what the user does next
+    // stops both.
+    void cancelPendingDocuments();
     // Keeps the hosts' Bonjour fields in step with the browser from now on.
     void observeBonjour();
     void setStatusFlash(std::optional<std::string> message);
@@ -349,6 +361,7 @@ private:
     // Last, so their workers are joined before anything their outcomes reach goes.
     std::unique_ptr<SavedScanReader> m_documentReader;
     std::unique_ptr<LatestFileRead> m_targetReader;
+    std::unique_ptr<LatestFileRead> m_baselineReader;
 };
 
 } // namespace quarry

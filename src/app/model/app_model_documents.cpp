@@ -109,6 +109,7 @@ void AppModel::open(const std::filesystem::path& file) {
     // later, where it would pass for the user's answer to the document.
     commitRangeEdit();
     cancelPendingImport();
+    cancelPendingComparison();
     m_documentReader->read(file, m_scan->list().shownListRules());
 }
 
@@ -117,12 +118,17 @@ const std::optional<std::filesystem::path>& AppModel::openingFile() const {
 }
 
 void AppModel::cancelPendingReads() {
-    cancelPendingOpen();
+    cancelPendingDocuments();
     cancelPendingImport();
 }
 
+void AppModel::cancelPendingDocuments() {
+    cancelPendingOpen();
+    cancelPendingComparison();
+}
+
 bool AppModel::fileReadersIdle() const {
-    return m_documentReader->idle() && m_targetReader->idle();
+    return m_documentReader->idle() && m_targetReader->idle() && m_baselineReader->idle();
 }
 
 void AppModel::cancelPendingOpen() {
@@ -182,17 +188,40 @@ void AppModel::compareSnapshotPanel() {
            "marqués",
            "Choose the baseline scan: new, modified, and missing devices will be highlighted"),
          {savedScanType(), jsonType()}});
-    if (!file) {
-        return;
+    if (file) {
+        compare(*file);
     }
-    const auto document = SavedScan::read(*file);
+}
+
+void AppModel::compare(const std::filesystem::path& file) {
+    m_baselineReader->start(file, [this, file](std::stop_token stop) -> LatestFileRead::Landing {
+        auto document = std::make_shared<Result<ScanSnapshot, std::string>>(
+            SavedScan::read(file, std::move(stop)));
+        return [this, document] { showComparedDocument(std::move(*document)); };
+    });
+}
+
+const std::optional<std::filesystem::path>& AppModel::comparingFile() const {
+    return m_baselineReader->file();
+}
+
+void AppModel::cancelPendingComparison() {
+    if (const auto file = comparingFile()) {
+        const std::string name = fileName(*file);
+        m_baselineReader->cancel();
+        flash(L("Comparaison avec «\u00A0" + name + "\u00A0» annulée",
+                "Comparison with “" + name + "” cancelled"));
+    }
+}
+
+void AppModel::showComparedDocument(Result<ScanSnapshot, std::string> document) {
     if (!document) {
         showAlert(L("Comparaison impossible", "Could not compare scan"), document.error());
         return;
     }
-    m_scan->comparison().setBaseline(*document);
-    flash(L("Comparaison avec le scan du ", "Comparing with scan from ") +
-          documentDate(document->createdAt));
+    const auto createdAt = document->createdAt;
+    m_scan->comparison().setBaseline(std::move(document).value());
+    flash(L("Comparaison avec le scan du ", "Comparing with scan from ") + documentDate(createdAt));
 }
 
 // --- Target import -------------------------------------------------------------------------
@@ -211,7 +240,7 @@ void AppModel::importTargetsPanel() {
 
 void AppModel::importTargets(const std::filesystem::path& file) {
     commitRangeEdit();
-    cancelPendingOpen();
+    cancelPendingDocuments();
     m_targetReader->start(file, [this, file](std::stop_token stop) -> LatestFileRead::Landing {
         auto imported = std::make_shared<Result<ImportedTargets, TargetFileParser::ParseError>>(
             ImportedTargets::load(file, stop));

@@ -136,9 +136,10 @@ bool AppModel::startPortScan() {
     }
     setPresented(Presentation::portScan, false);
     m_scan->runPortScan(std::move(*ports), m_fetchBanners, m_portScanTargets);
-    // A saved scan landing now would stop the port scan.
+    // A saved scan landing now would stop the port scan; a baseline being read stops with it,
+    // as at any other request of the user's.
     if (m_scan->portScanStatus().inProgress()) {
-        cancelPendingOpen();
+        cancelPendingDocuments();
     }
     return true;
 }

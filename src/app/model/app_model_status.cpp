@@ -41,6 +41,11 @@ std::string AppModel::statusMessage() const {
         const std::string name = shownFileName(*file);
         return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
     }
+    if (const auto& file = comparingFile()) {
+        const std::string name = file->filename().string();
+        return L("Lecture du scan de référence «\u00A0" + name + "\u00A0»…",
+                 "Reading the baseline “" + name + "”…");
+    }
     if (const auto& error = m_scan->lastError()) {
         return *error;
     }
@@ -85,11 +90,11 @@ std::string AppModel::runStateText() const {
 
 bool AppModel::isIndeterminate() const {
     return m_scan->phase() != ScanPhase::discovery || m_scan->portScanStatus().inProgress() ||
-           openingFile() || importingFile();
+           openingFile() || importingFile() || comparingFile();
 }
 
 bool AppModel::isBusy() const {
-    return m_scan->state().isScanning() || openingFile() || importingFile();
+    return m_scan->state().isScanning() || openingFile() || importingFile() || comparingFile();
 }
 
 void AppModel::flash(std::string message, bool /*isError*/, std::chrono::milliseconds duration) {

@@ -161,10 +161,19 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     EXPECT_FALSE(lastAlert()->message.empty());
     EXPECT_EQ(controller().hosts(), before);
 
+    // A failed comparison keeps the baseline in place, and says why as the reader does.
+    const auto base = folder / "base.quarrydoc";
+    writeDocument(base, 2);
+    model().compare(base);
+    waitForOpen();
+    ASSERT_TRUE(controller().comparison().baseline());
     answerDialog(folder / "notes.quarrydoc");
     model().compareSnapshotPanel();
+    waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Could not compare scan");
-    EXPECT_FALSE(controller().comparison().baseline());
+    EXPECT_EQ(lastAlert()->message, SavedScan::read(folder / "notes.quarrydoc").error());
+    ASSERT_TRUE(controller().comparison().baseline());
+    EXPECT_EQ(controller().comparison().baseline()->hosts.size(), 2u);
 
     // A folder where a file is: the save fails and the file there stays whole.
     write(folder / "blocker", "keep me");
@@ -421,10 +430,140 @@ TEST_F(AppModelDocumentsTest, CompareSetsTheBaseline) {
     model().saveSnapshotPanel();
     answerDialog(file);
     model().compareSnapshotPanel();
+    waitForOpen();
     ASSERT_TRUE(controller().comparison().baseline());
     EXPECT_EQ(model().statusMessage(),
               "Comparing with scan from " +
                   AppModel::formattedDocumentDate(controller().comparison().baseline()->createdAt));
+}
+
+// A baseline is read off the main thread, as a saved scan is opened: the call returns at
+// once, the read ends while this thread does no work, and the baseline in place stays until
+// the outcome lands from the event loop.
+TEST_F(AppModelDocumentsTest, ABaselineIsReadWhileTheWindowGoesOn) {
+    twoHostsAndOneSilent();
+    const auto file = folder / "base.quarrydoc";
+    writeDocument(file, 20'000);
+
+    model().compare(file);
+    EXPECT_EQ(model().comparingFile(), file);
+    EXPECT_TRUE(model().isBusy());
+    EXPECT_TRUE(model().isIndeterminate());
+    EXPECT_EQ(model().statusMessage(), "Reading the baseline “base.quarrydoc”…");
+    {
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(model().statusMessage(),
+                  "Lecture du scan de référence «\u00A0base.quarrydoc\u00A0»…");
+    }
+    waitForReaders();
+    EXPECT_FALSE(controller().comparison().baseline()) << "read on a worker, not landed yet";
+
+    waitForOpen();
+    EXPECT_FALSE(model().comparingFile());
+    EXPECT_FALSE(model().isBusy());
+    ASSERT_TRUE(controller().comparison().baseline());
+    ASSERT_TRUE(controller().comparison().diff());
+    EXPECT_EQ(controller().comparison().diff()->modifiedCount(), 2);
+    EXPECT_EQ(controller().comparison().diff()->missingCount(), 20'000 - 2);
+    EXPECT_EQ(model().statusMessage(),
+              "Comparing with scan from " +
+                  AppModel::formattedDocumentDate(controller().comparison().baseline()->createdAt));
+}
+
+// Only the latest request counts: a comparison overtaken by another comparison or by an open
+// sets nothing and reports nothing, even when its outcome is already waiting.
+TEST_F(AppModelDocumentsTest, AComparisonOvertakenByAnotherRequestLeavesNoTrace) {
+    const auto small = folder / "small.quarrydoc";
+    const auto large = folder / "large.quarrydoc";
+    const auto broken = folder / "broken.quarrydoc";
+    writeDocument(small, 3);
+    writeDocument(large, 20'000);
+    write(broken, "{\"hello\": 1}");
+
+    struct Case {
+        const char* name;
+        fs::path first;
+        std::function<void(AppModel&)> then;
+        std::optional<std::size_t> baselineHosts;
+    };
+    const Case cases[] = {
+        {"a broken file overtaken", broken, [&](AppModel& m) { m.compare(small); }, 3},
+        {"a small file overtaken", small, [&](AppModel& m) { m.compare(large); }, 20'000},
+        {"a large file overtaken", large, [&](AppModel& m) { m.compare(small); }, 3},
+        {"overtaken by an open", small, [&](AppModel& m) { m.open(large); }, std::nullopt},
+    };
+    for (const bool outcomeWaiting : {false, true}) {
+        for (const auto& tc : cases) {
+            SCOPED_TRACE(std::string(tc.name) + (outcomeWaiting ? ", outcome waiting" : ""));
+            model().setAlert(std::nullopt);
+            controller().comparison().clear();
+            int baselines = 0;
+            const auto watch = QObject::connect(
+                &controller().comparison(), &ScanComparison::baselineChanged, [&] { ++baselines; });
+            model().compare(tc.first);
+            if (outcomeWaiting) {
+                waitForReaders();
+            }
+            tc.then(model());
+            waitForOpen();
+            waitForReaders();
+            QCoreApplication::processEvents();
+            settle();
+            QObject::disconnect(watch);
+            EXPECT_FALSE(model().alert());
+            const auto& baseline = controller().comparison().baseline();
+            EXPECT_EQ(baselines, tc.baselineHosts ? 1 : 0);
+            EXPECT_EQ(baseline ? std::optional(baseline->hosts.size()) : std::nullopt,
+                      tc.baselineHosts);
+        }
+    }
+    EXPECT_EQ(controller().snapshotURL(), large) << "the open went on";
+}
+
+// What stops a saved scan being opened stops a baseline being read, and the status line says
+// so; the baseline in place stays.
+TEST_F(AppModelDocumentsTest, WhatTheUserDoesNextStopsABaselineBeingRead) {
+    const auto base = folder / "base.quarrydoc";
+    writeDocument(base, 2'000);
+    const auto list = folder / "list.txt";
+    write(list, "10.9.0.1\n");
+    twoHostsAndOneSilent();
+
+    struct Case {
+        const char* name;
+        std::function<void(AppModel&)> action;
+    };
+    const Case cases[] = {
+        {"a port scan",
+         [](AppModel& m) {
+             m.scan().setSelection({m.scan().hosts()[0].id});
+             m.beginPortScan();
+             ASSERT_TRUE(m.startPortScan());
+         }},
+        {"a range", [](AppModel& m) { m.setRange("192.168.7.0/24"); }},
+        {"a range being typed", [](AppModel& m) { m.editRange(); }},
+        {"an import", [&](AppModel& m) { m.importTargets(list); }},
+        {"a scan", [](AppModel& m) { m.startScan(); }},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
+        model().compare(base);
+        tc.action(model());
+        EXPECT_FALSE(model().comparingFile());
+        EXPECT_EQ(model().statusFlash(), "Comparison with “base.quarrydoc” cancelled");
+        controller().stop();
+        waitForReaders();
+        waitForOpen();
+        QCoreApplication::processEvents();
+        settle();
+        EXPECT_FALSE(controller().comparison().baseline());
+        EXPECT_FALSE(model().alert());
+    }
+
+    LanguageGuard french(AppLanguage::fr);
+    model().compare(base);
+    model().setRange("192.168.8.0/24");
+    EXPECT_EQ(model().statusFlash(), "Comparaison avec «\u00A0base.quarrydoc\u00A0» annulée");
 }
 
 TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
