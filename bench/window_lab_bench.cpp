@@ -31,6 +31,7 @@
 #include "app/views/device_table/device_table_model.h"
 #include "app/views/window/main_window.h"
 #include "app/views/window/window_application.h"
+#include "core/model/json_preferences_store.h"
 #include "core/model/localization.h"
 #include "support/timed_application.h"
 
@@ -639,7 +640,10 @@ int main(int argc, char** argv) {
     if (options.mode == "open") {
         arguments.push_back(options.target);
     }
-    quarry::Localization::current();
+    // The preferences of the user the bench runs as, as the program's own start reads them.
+    auto preferences = std::make_shared<quarry::JsonPreferencesStore>(
+        quarry::JsonPreferencesStore::defaultPath());
+    quarry::Localization::start(*preferences);
     int qtArgc = 1;
-    return quarry::runWindowApplication(qtArgc, argv, arguments);
+    return quarry::runWindowApplication(qtArgc, argv, arguments, std::move(preferences));
 }

@@ -207,7 +207,7 @@ const std::optional<std::filesystem::path>& AppModel::comparingFile() const {
 
 void AppModel::cancelPendingComparison() {
     if (const auto file = comparingFile()) {
-        const std::string name = fileName(*file);
+        const std::string name = shownFileName(*file);
         m_baselineReader->cancel();
         flash(L("Comparaison avec «\u00A0" + name + "\u00A0» annulée",
                 "Comparison with “" + name + "” cancelled"));

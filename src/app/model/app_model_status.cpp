@@ -42,7 +42,7 @@ std::string AppModel::statusMessage() const {
         return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
     }
     if (const auto& file = comparingFile()) {
-        const std::string name = file->filename().string();
+        const std::string name = shownFileName(*file);
         return L("Lecture du scan de référence «\u00A0" + name + "\u00A0»…",
                  "Reading the baseline “" + name + "”…");
     }
