@@ -641,8 +641,8 @@ int main(int argc, char** argv) {
         arguments.push_back(options.target);
     }
     // The preferences of the user the bench runs as, as the program's own start reads them.
-    auto preferences = std::make_shared<quarry::JsonPreferencesStore>(
-        quarry::JsonPreferencesStore::defaultPath());
+    auto preferences =
+        std::make_shared<quarry::JsonPreferencesStore>(quarry::JsonPreferencesStore::defaultPath());
     quarry::Localization::start(*preferences);
     int qtArgc = 1;
     return quarry::runWindowApplication(qtArgc, argv, arguments, std::move(preferences));
