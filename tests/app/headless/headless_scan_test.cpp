@@ -419,7 +419,7 @@ TEST(HeadlessScan, ProbesSixHostsAtOnceAndReadsBannersFromTheWebAndSSHPorts) {
     const std::vector<std::vector<int>> readByKind = {{22}, {}, {8080}, {}};
     for (int i = 1; i <= 20; ++i) {
         const std::string ip = "10.0.0." + std::to_string(i);
-        engine.events.push_back(HostEvent{aliveHost(ip)});
+        engine.events.emplace_back(std::in_place_type<HostEvent>, aliveHost(ip));
         engine.openPorts[ip] = portsByKind[static_cast<std::size_t>(i % 4)];
         engine.banners[ip] = "title of " + ip; // whatever is read gives a text
     }

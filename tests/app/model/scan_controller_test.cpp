@@ -398,7 +398,7 @@ TEST_F(ScanControllerTest, ProgressCountsDrainedTogetherAreShownOnceInTheirPlace
                      [&] { countAtPhase.push_back(c.state().scanned); });
     std::vector<ScanEvent> events;
     for (int scanned = 1; scanned <= 500; ++scanned) {
-        events.push_back(ProgressEvent{scanned, 1024});
+        events.emplace_back(std::in_place_type<ProgressEvent>, scanned, 1024);
     }
     events.push_back(PhaseEvent{ScanPhase::enrichment});
     events.push_back(ProgressEvent{1000, 1024});

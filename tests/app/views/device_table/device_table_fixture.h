@@ -34,7 +34,7 @@ protected:
         startRun();
         std::vector<ScanEvent> events;
         for (const Host& host : hosts) {
-            events.push_back(HostEvent{host});
+            events.emplace_back(std::in_place_type<HostEvent>, host);
         }
         feed(events);
         endRun();
