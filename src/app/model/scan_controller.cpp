@@ -14,13 +14,10 @@ namespace quarry {
 
 namespace {
 
-// How long one drain may hold the main thread before it yields to the event loop (a frame is
-// 16 ms; the rest is left for painting).
+// How long one drain may hold the main thread before it yields to the event loop (the rest of
+// the frame is left for painting).
 constexpr auto kDrainBudget = std::chrono::milliseconds(2);
 constexpr std::size_t kDrainBatch = 256;
-// A screen's frame: the changes of hosts of a backlog drained over several turns are announced
-// at most once per frame, the last turn's always.
-constexpr auto kFrame = std::chrono::milliseconds(16);
 constexpr auto kElapsedTick = std::chrono::milliseconds(100);
 
 double secondsBetween(std::chrono::steady_clock::time_point from,
@@ -149,7 +146,10 @@ void ScanController::consume(Generation token) {
     {
         HostBatch batch(*this);
         const bool backlog = drain(token);
-        if (backlog && std::chrono::steady_clock::now() - m_hostsAnnouncedAt < kFrame) {
+        // The changes of a backlog drained over several turns are announced at most once a
+        // frame (the views' frame), the last turn's always.
+        if (backlog &&
+            std::chrono::steady_clock::now() - m_hostsAnnouncedAt < m_timers->frameInterval()) {
             batch.carryOver(); // nothing would be drawn of them before the next turn's
             carriedOver = true;
         }
