@@ -379,7 +379,9 @@ TEST(PreferencesNoticeText, NamesWhatStandsInTheFilesPlace) {
          "se trouve un périphérique, qui n'est pas lu comme un fichier."},
     };
     for (const auto& c : cases) {
-        PreferencesNotice notice{PreferencesNotice::Kind::notAFile, "/home/a/prefs.json"};
+        PreferencesNotice notice;
+        notice.kind = PreferencesNotice::Kind::notAFile;
+        notice.file = "/home/a/prefs.json";
         notice.occupant = c.occupant;
         for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
             LanguageGuard guard(language);
@@ -496,16 +498,16 @@ TEST_F(JsonPreferences, AChangeNotWrittenOutlivesALaterWrite) {
     EXPECT_EQ(reread.string("small"), "b");
 }
 
-TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {
-    constexpr int kChanges = 40;
+// Runs `changes(process)` in two processes at once, each with its own store on `file`, and
+// waits for both to end well.
+template <typename Changes>
+void inTwoProcesses(const std::filesystem::path& file, Changes changes) {
     std::vector<pid_t> children;
     for (int process = 0; process < 2; ++process) {
         const pid_t child = ::fork();
         if (child == 0) {
-            JsonPreferencesStore store(m_file);
-            for (int i = 0; i < kChanges; ++i) {
-                store.setInteger("p" + std::to_string(process) + "." + std::to_string(i), i);
-            }
+            JsonPreferencesStore store(file);
+            changes(store, process);
             ::_exit(0);
         }
         children.push_back(child);
@@ -515,6 +517,15 @@ TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {
         ::waitpid(child, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+}
+
+TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {
+    constexpr int kChanges = 40;
+    inTwoProcesses(m_file, [](JsonPreferencesStore& store, int process) {
+        for (int i = 0; i < kChanges; ++i) {
+            store.setInteger("p" + std::to_string(process) + "." + std::to_string(i), i);
+        }
+    });
     JsonPreferencesStore reader(m_file);
     int present = 0;
     for (int process = 0; process < 2; ++process) {
@@ -528,28 +539,16 @@ TEST_F(JsonPreferences, TwoProcessesChangingDifferentKeysKeepBoth) {
 
 TEST_F(JsonPreferences, TwoProcessesModifyingOneKeyKeepEveryEntry) {
     constexpr int kChanges = 40;
-    std::vector<pid_t> children;
-    for (int process = 0; process < 2; ++process) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            JsonPreferencesStore store(m_file);
-            for (int i = 0; i < kChanges; ++i) {
-                const std::string entry = "p" + std::to_string(process) + "." + std::to_string(i);
-                store.modify("table", [&entry](std::optional<nlohmann::json> stored) {
-                    auto table = stored.value_or(nlohmann::json::object());
-                    table[entry] = "x";
-                    return std::optional(table);
-                });
-            }
-            ::_exit(0);
+    inTwoProcesses(m_file, [](JsonPreferencesStore& store, int process) {
+        for (int i = 0; i < kChanges; ++i) {
+            const std::string entry = "p" + std::to_string(process) + "." + std::to_string(i);
+            store.modify("table", [&entry](std::optional<nlohmann::json> stored) {
+                auto table = stored.value_or(nlohmann::json::object());
+                table[entry] = "x";
+                return std::optional(table);
+            });
         }
-        children.push_back(child);
-    }
-    for (pid_t child : children) {
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    });
     const auto table = JsonPreferencesStore(m_file).stringMap("table");
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->size(), 2u * kChanges);
