@@ -149,11 +149,11 @@ TEST(HostSortOrder, HostsInsertedAsTheyArriveLandWhereAFullSortPutsThem) {
             HostSorter sorter;
             std::vector<Host> hosts;
             std::vector<std::size_t> sorted;
-            std::optional<LanguageGuard> english;
             for (std::size_t i = 0; i < all.size(); ++i) {
                 if (i == 3) {
-                    // The keys so far were made in French; the rest arrive in English.
-                    english.emplace(AppLanguage::en);
+                    // The keys so far were made in French; the rest arrive in English. The
+                    // guard above puts the process's language back.
+                    Localization::set(AppLanguage::en);
                 }
                 hosts.push_back(all[i]);
                 sorter.assign(i, hosts.back());
