@@ -1,7 +1,6 @@
 #include "app/model/favourite_list.h"
 
 #include "app/model/favourite_ranges.h"
-#include "core/model/localization.h"
 
 namespace quarry {
 
@@ -48,9 +47,6 @@ void FavouriteList::change(const PersistedStore::RangesEdit& edit) {
     };
     bool edited = false;
     if (m_store) {
-        // Sorting follows the language, which is read from the preferences the first time:
-        // settled now, since the edit runs with the store locked.
-        (void)Localization::current();
         auto stored = PersistedStore::updateRanges(*m_store, [&](std::vector<SavedRange>& ranges) {
             edited = sortedEdit(ranges);
             return edited;

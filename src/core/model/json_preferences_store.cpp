@@ -317,7 +317,7 @@ void JsonPreferencesStore::modify(std::string_view key, const Change& change) {
         }
         }
     }
-    // Outside the lock: the message's language may be read from this very store.
+    // Outside the lock: a handler may call back into this very store.
     deliverNotices();
 }
 
