@@ -116,21 +116,22 @@ int main(int argc, char** argv) {
             pause(gapMs);
         }
         lastOpen = std::chrono::steady_clock::now();
-        model.open(files[i]);
+        model.documents().open(files[i]);
         std::printf("open %zu over %zu hosts shown: %.0f MiB now, %.0f MiB peak\n", i + 1,
                     model.scan().hosts().size(), statusMiB("VmRSS"), statusMiB("VmHWM"));
     }
-    while (model.openingFile()) {
+    while (model.documents().openingFile()) {
         pause(10);
     }
     const std::chrono::duration<double> loading = std::chrono::steady_clock::now() - lastOpen;
-    while (!model.fileReadersIdle()) {
+    while (!model.documents().fileReadersIdle()) {
         pause(10);
     }
     pause(100);
-    if (model.alert()) {
+    if (model.presentation().alert()) {
         // A failed read measures nothing: no figure is printed.
-        std::fprintf(stderr, "the open failed: %s\n", model.alert()->message.c_str());
+        std::fprintf(stderr, "the open failed: %s\n",
+                     model.presentation().alert()->message.c_str());
         return 1;
     }
     std::printf("shown: %zu hosts %.1f s after the last open, %.0f MiB now, %.0f MiB peak\n",

@@ -180,15 +180,15 @@ int main(int argc, char** argv) {
     app.recordSpans = true;
     double openCall = 0;
     std::optional<double> read;
-    QObject::connect(&model, &quarry::AppModel::openingFileChanged, &app, [&] {
-        if (!model.openingFile() && !read) {
+    QObject::connect(&model.documents(), &quarry::Documents::openingFileChanged, &app, [&] {
+        if (!model.documents().openingFile() && !read) {
             read = milliseconds(Clock::now() - begin);
         }
     });
     window.show();
     QTimer::singleShot(0, &model, [&] {
         const auto called = Clock::now();
-        model.open(file);
+        model.documents().open(file);
         openCall = milliseconds(Clock::now() - called);
         if (longText && !model.scan().hosts().empty()) {
             model.scan().setSelection({model.scan().hosts().front().id});

@@ -50,14 +50,14 @@ public:
 // Opens and comparisons are read on a worker thread and shown from the event loop: run it
 // until they land.
 void waitForDocuments(const AppModel& model) {
-    while (model.openingFile() || model.comparingFile()) {
+    while (model.documents().openingFile() || model.documents().comparingFile()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::sendPostedEvents();
 }
 
 void openAndWait(AppModel& model, const std::filesystem::path& file) {
-    model.open(file);
+    model.documents().open(file);
     waitForDocuments(model);
 }
 
@@ -73,8 +73,8 @@ void sayWhatReachedTheList() {
 
 void exportEverything(const AppModel& model) {
     for (const ExportFormat format : CaseList<ExportFormat>::values) {
-        (void)model.exportText(format, true);
-        (void)model.exportText(format, false);
+        (void)model.documents().exportText(format, true);
+        (void)model.documents().exportText(format, false);
     }
 }
 
@@ -136,10 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scan.list().setFilterHasVendor(false);
     scan.list().setFilterIdentifiedDevice(false);
     exportEverything(model);
-    (void)model.statusMessage();
+    (void)model.status().statusMessage();
 
     dialogs->answers.push_back(document);
-    model.compareSnapshotPanel();
+    model.documents().compareSnapshotPanel();
     waitForDocuments(model);
     model.selectAll();
     (void)model.inspectedHost();
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto hostsBefore = scan.hosts().size();
     dialogs->answers.push_back(saved);
-    model.saveSnapshotPanel();
+    model.documents().saveSnapshotPanel();
     openAndWait(model, saved);
     if (alerts->count != 0 || scan.hosts().size() != hostsBefore) {
         std::abort(); // what the model saved does not reopen as it was

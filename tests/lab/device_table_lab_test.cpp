@@ -29,7 +29,7 @@ TEST(DeviceTableLab, AScanOfTheLabShowsItsDevices) {
     list.resize(1000, 480);
     list.show();
 
-    model.settings().setRangeInput("10.77.1.1-10.77.1.19");
+    model.scan().settings().setRangeInput("10.77.1.1-10.77.1.19");
     model.scan().start();
     QElapsedTimer clock;
     clock.start();

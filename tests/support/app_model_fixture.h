@@ -92,7 +92,8 @@ protected:
     // an alert.
     void waitForOpen() {
         QDeadlineTimer deadline(std::chrono::seconds(30));
-        while ((model().openingFile() || model().importingFile() || model().comparingFile()) &&
+        while ((model().documents().openingFile() || model().documents().importingFile() ||
+                model().documents().comparingFile()) &&
                !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
@@ -102,13 +103,13 @@ protected:
     // stopped read is gone for good, and the outcome of one that finished waits in the queue.
     void waitForReaders() {
         QDeadlineTimer deadline(std::chrono::seconds(30));
-        while (!model().fileReadersIdle() && !deadline.hasExpired()) {
+        while (!model().documents().fileReadersIdle() && !deadline.hasExpired()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
-        ASSERT_TRUE(model().fileReadersIdle());
+        ASSERT_TRUE(model().documents().fileReadersIdle());
     }
     void openAndWait(const std::filesystem::path& file) {
-        model().open(file);
+        model().documents().open(file);
         waitForOpen();
     }
 

@@ -279,17 +279,17 @@ void checkWindowModel(const Environment& environment) {
         environment.renderWindow ? environment.renderWindow(model, 1340, 780) : std::nullopt;
     expect(png && png->size() > 20000, "Rendu de la fenêtre");
 
-    const std::string message = model.statusMessage();
+    const std::string message = model.status().statusMessage();
     expect(contains(message, "12 appareils") || contains(message, "12 devices"),
            "Message d'état : " + message);
 
     LanguageRestorer restorer(*environment.store);
     Localization::set(AppLanguage::en, *environment.store, /*persist=*/false);
-    const std::string english = model.statusMessage();
+    const std::string english = model.status().statusMessage();
     expect(L("Français", "English") == "English" && contains(english, "12 devices"),
            "Localisation EN : " + english);
     Localization::set(AppLanguage::fr, *environment.store, /*persist=*/false);
-    const std::string french = model.statusMessage();
+    const std::string french = model.status().statusMessage();
     expect(L("Français", "English") == "Français" && contains(french, "12 appareils"),
            "Localisation FR : " + french);
 }

@@ -12,11 +12,11 @@ void AppModel::startScan() {
     m_scan->start();
     // The user's latest request wins over a file still being read.
     if (m_scan->state().isScanning()) {
-        cancelPendingReads();
+        m_documents->cancelPendingReads();
     }
     // The error also stays in the status line after the flash, until the controller clears it.
     if (const auto& error = m_scan->lastError()) {
-        flash(*error, true);
+        m_status->flash(*error, true);
     }
 }
 
@@ -24,7 +24,7 @@ void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
     if (m_scan->state().isScanning()) {
         return;
     }
-    cancelPendingReads();
+    m_documents->cancelPendingReads();
     m_scan->settings().setImportedTargets(std::nullopt);
     m_scan->settings().setRangeInput(interface.cidr());
 }
@@ -33,14 +33,14 @@ void AppModel::setRange(std::string_view range) {
     if (m_scan->state().isScanning()) {
         return;
     }
-    cancelPendingReads();
+    m_documents->cancelPendingReads();
     m_scan->settings().setImportedTargets(std::nullopt);
     m_scan->settings().setRangeInput(std::string(text::trimSpacesAndTabs(range)));
     m_scan->setLastError(std::nullopt);
 }
 
 void AppModel::editRange() {
-    cancelPendingReads();
+    m_documents->cancelPendingReads();
 }
 
 void AppModel::selectAll() {
@@ -79,11 +79,11 @@ void AppModel::copySelectedIPs() {
     }
     m_desktop.clipboard->setText(text);
     if (hosts.size() == 1) {
-        flash(L("Adresse " + hosts.front().ip + " copiée",
-                "Address " + hosts.front().ip + " copied"));
+        m_status->flash(L("Adresse " + hosts.front().ip + " copiée",
+                          "Address " + hosts.front().ip + " copied"));
     } else {
         const auto n = std::to_string(hosts.size());
-        flash(L(n + " adresses copiées", n + " addresses copied"));
+        m_status->flash(L(n + " adresses copiées", n + " addresses copied"));
     }
 }
 
@@ -91,7 +91,7 @@ void AppModel::copy(const std::string& text, const std::string& what) {
     m_desktop.clipboard->setText(text);
     // Only the last letter decides: "Adresse MAC copié" is what French readers get.
     const bool feminine = !what.empty() && what.back() == 'e';
-    flash(L(what + (feminine ? " copiée" : " copié"), what + " copied"));
+    m_status->flash(L(what + (feminine ? " copiée" : " copié"), what + " copied"));
 }
 
 void AppModel::deleteSelected() {
@@ -102,8 +102,8 @@ void AppModel::deleteSelected() {
     m_scan->deleteHosts(selection);
     const auto n = std::to_string(selection.size());
     const bool one = selection.size() == 1;
-    flash(L(n + (one ? " appareil retiré" : " appareils retirés") + " de la liste",
-            n + (one ? " device removed" : " devices removed") + " from the list"));
+    m_status->flash(L(n + (one ? " appareil retiré" : " appareils retirés") + " de la liste",
+                      n + (one ? " device removed" : " devices removed") + " from the list"));
 }
 
 void AppModel::refreshSelected() {
@@ -124,22 +124,21 @@ void AppModel::beginPortScan(std::optional<std::set<Uuid>> ids) {
     if (targets.empty() || m_scan->state().isScanning()) {
         return;
     }
-    m_portScanTargets = std::move(targets);
-    emit portScanTargetsChanged();
-    setPresented(Presentation::portScan, true);
+    m_inputs->setPortScanTargets(std::move(targets));
+    m_presentation->setPresented(Presentation::portScan, true);
 }
 
 bool AppModel::startPortScan() {
-    auto ports = PortScanner::parsePorts(m_portsInput);
+    auto ports = PortScanner::parsePorts(m_inputs->portsInput());
     if (!ports) {
         return false;
     }
-    setPresented(Presentation::portScan, false);
-    m_scan->runPortScan(std::move(*ports), m_fetchBanners, m_portScanTargets);
+    m_presentation->setPresented(Presentation::portScan, false);
+    m_scan->runPortScan(std::move(*ports), m_inputs->fetchBanners(), m_inputs->portScanTargets());
     // A saved scan landing now would stop the port scan; a baseline being read stops with it,
     // as at any other request of the user's.
     if (m_scan->portScanStatus().inProgress()) {
-        cancelPendingDocuments();
+        m_documents->cancelPendingDocuments();
     }
     return true;
 }

@@ -164,8 +164,8 @@ TEST_F(SyntheticScanLoad, ShowsAFinishedScanWithTheStudioSelectedAndTheCompariso
     EXPECT_EQ(controller().comparison().diff()->newCount(), 1);
     EXPECT_EQ(controller().comparison().diff()->missingCount(), 1);
     EXPECT_EQ(PersistedStore::loadLabels(*store), SyntheticScan::labels());
-    EXPECT_NE(model().statusMessage().find("12 devices"), std::string::npos)
-        << model().statusMessage();
+    EXPECT_NE(model().status().statusMessage().find("12 devices"), std::string::npos)
+        << model().status().statusMessage();
     // Showing unresponsive addresses lists the two dead hosts too.
     model().scan().list().chooseShowDeadHosts(true);
     EXPECT_EQ(controller().list().filteredHosts().size(), 14u);

@@ -65,7 +65,7 @@ protected:
     }
     void answerDialog(std::optional<fs::path> file) { desktop.dialogs->answers.push_back(file); }
     const std::vector<std::pair<std::string, std::string>>& alerts() const { return m_alerts; }
-    std::optional<AppModel::Alert> lastAlert() { return model().alert(); }
+    std::optional<Alert> lastAlert() { return model().presentation().alert(); }
 
     QTemporaryDir dir;
     fs::path folder{dir.path().toStdString()};
@@ -75,17 +75,17 @@ private:
 };
 
 TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
-    model().saveSnapshotPanel();
+    model().documents().saveSnapshotPanel();
     EXPECT_TRUE(desktop.dialogs->saveRequests.empty()) << "no hosts: no dialog";
 
     twoHostsAndOneSilent();
     const auto file = folder / "scan.quarrydoc";
     answerDialog(file);
-    model().saveSnapshotPanel();
+    model().documents().saveSnapshotPanel();
     ASSERT_EQ(desktop.dialogs->saveRequests.size(), 1u);
     EXPECT_TRUE(std::regex_match(desktop.dialogs->saveRequests[0].proposedName,
                                  std::regex(R"(Quarrymap-\d{4}-\d\d-\d\d-\d{4}\.quarrydoc)")));
-    EXPECT_EQ(model().statusMessage(), "Scan saved: scan.quarrydoc");
+    EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
     ASSERT_TRUE(SavedScan::read(file));
     EXPECT_EQ(SavedScan::read(file)->hosts.size(), 3u);
 
@@ -94,15 +94,15 @@ TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
     fs::copy_file(file, legacy);
     controller().deleteHosts({controller().hosts()[0].id});
     answerDialog(legacy);
-    model().openSnapshotPanel();
+    model().documents().openSnapshotPanel();
     waitForOpen();
     EXPECT_EQ(controller().hosts().size(), 3u);
     EXPECT_EQ(controller().snapshotURL(), legacy);
-    EXPECT_EQ(model().statusMessage(),
-              "Scan from " + AppModel::formattedDocumentDate(SavedScan::read(file)->createdAt) +
+    EXPECT_EQ(model().status().statusMessage(),
+              "Scan from " + Documents::formattedDocumentDate(SavedScan::read(file)->createdAt) +
                   " opened");
     timers->advance(3s);
-    EXPECT_EQ(model().statusMessage(), "Opened scan: 2 devices");
+    EXPECT_EQ(model().status().statusMessage(), "Opened scan: 2 devices");
 }
 
 // A saved scan may carry any year from 0000 to 9999, far beyond the nanoseconds of the clock
@@ -127,18 +127,18 @@ TEST_F(AppModelDocumentsTest, DocumentDatesOfEveryYearShowAsTheyAre) {
     for (const auto& tc : cases) {
         const auto date = DateText::parseIso8601(tc.saved);
         ASSERT_TRUE(date) << tc.saved;
-        EXPECT_EQ(AppModel::formattedDocumentDate(*date), tc.english) << tc.saved;
+        EXPECT_EQ(Documents::formattedDocumentDate(*date), tc.english) << tc.saved;
         LanguageGuard french(AppLanguage::fr);
-        EXPECT_EQ(AppModel::formattedDocumentDate(*date), tc.french) << tc.saved;
+        EXPECT_EQ(Documents::formattedDocumentDate(*date), tc.french) << tc.saved;
     }
 
     {
         // Shown west of UTC, year 0000 begins in the year before.
         const TimeZoneGuard west("EST5");
         const auto first = DateText::parseIso8601("0000-01-01T00:00:00Z");
-        EXPECT_EQ(AppModel::formattedDocumentDate(*first), "Dec 31, -0001 at 7:00 PM");
+        EXPECT_EQ(Documents::formattedDocumentDate(*first), "Dec 31, -0001 at 7:00 PM");
         LanguageGuard french(AppLanguage::fr);
-        EXPECT_EQ(AppModel::formattedDocumentDate(*first), "31 déc. -0001 à 19:00");
+        EXPECT_EQ(Documents::formattedDocumentDate(*first), "31 déc. -0001 à 19:00");
     }
 
     // Opened and compared, as the status line shows it.
@@ -147,7 +147,7 @@ TEST_F(AppModelDocumentsTest, DocumentDatesOfEveryYearShowAsTheyAre) {
     old.rangeInput = "10.0.0.1";
     write(folder / "old.quarrydoc", SnapshotIO::encode(old).value());
     openAndWait(folder / "old.quarrydoc");
-    EXPECT_EQ(model().statusMessage(), "Scan from Jun 9, 1012 at 3:04 PM opened");
+    EXPECT_EQ(model().status().statusMessage(), "Scan from Jun 9, 1012 at 3:04 PM opened");
 }
 
 TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing) {
@@ -164,11 +164,11 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     // A failed comparison keeps the baseline in place, and says why as the reader does.
     const auto base = folder / "base.quarrydoc";
     writeDocument(base, 2);
-    model().compare(base);
+    model().documents().compare(base);
     waitForOpen();
     ASSERT_TRUE(controller().comparison().baseline());
     answerDialog(folder / "notes.quarrydoc");
-    model().compareSnapshotPanel();
+    model().documents().compareSnapshotPanel();
     waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Could not compare scan");
     EXPECT_EQ(lastAlert()->message, SavedScan::read(folder / "notes.quarrydoc").error());
@@ -178,7 +178,7 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     // A folder where a file is: the save fails and the file there stays whole.
     write(folder / "blocker", "keep me");
     answerDialog(folder / "blocker" / "scan.quarrydoc");
-    model().saveSnapshotPanel();
+    model().documents().saveSnapshotPanel();
     EXPECT_EQ(lastAlert()->title, "Could not save file");
     EXPECT_EQ(contents(folder / "blocker"), "keep me");
 
@@ -205,7 +205,7 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
     EXPECT_EQ(lastAlert()->message.rfind("2 labels of this scan were not added to yours", 0), 0u)
         << lastAlert()->message;
 
-    model().setAlert(std::nullopt);
+    model().presentation().setAlert(std::nullopt);
     controller().labels().set(std::nullopt, controller().hosts()[0]);
     document.labels.erase("10.0.0.3");
     write(file, *SnapshotIO::encode(document));
@@ -216,7 +216,7 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
         << lastAlert()->message;
 
     // Counts are grouped, in each language.
-    model().setAlert(std::nullopt);
+    model().presentation().setAlert(std::nullopt);
     for (int i = 0; i < 1001; ++i) {
         document.labels["10.1." + std::to_string(i / 250) + "." + std::to_string(i % 250)] =
             std::string(1001, 'y');
@@ -229,7 +229,7 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
         0u)
         << lastAlert()->message;
     EXPECT_NE(lastAlert()->message.find("plus de 1\u00A0000 caractères"), std::string::npos);
-    model().setAlert(std::nullopt);
+    model().presentation().setAlert(std::nullopt);
     LanguageGuard english(AppLanguage::en);
     openAndWait(file);
     ASSERT_TRUE(lastAlert());
@@ -247,27 +247,28 @@ TEST_F(AppModelDocumentsTest, ASavedScanIsReadWhileTheWindowGoesOn) {
 
     int resets = 0;
     QObject::connect(&controller(), &ScanController::hostsReset, [&] { ++resets; });
-    model().open(file);
-    EXPECT_EQ(model().openingFile(), file);
-    EXPECT_TRUE(model().isBusy());
-    EXPECT_TRUE(model().isIndeterminate());
-    EXPECT_EQ(model().statusMessage(), "Opening “office.quarrydoc”…");
+    model().documents().open(file);
+    EXPECT_EQ(model().documents().openingFile(), file);
+    EXPECT_TRUE(model().status().isBusy());
+    EXPECT_TRUE(model().status().isIndeterminate());
+    EXPECT_EQ(model().status().statusMessage(), "Opening “office.quarrydoc”…");
     EXPECT_EQ(controller().hosts(), before);
     {
         LanguageGuard french(AppLanguage::fr);
-        EXPECT_EQ(model().statusMessage(), "Ouverture de «\u00A0office.quarrydoc\u00A0»…");
+        EXPECT_EQ(model().status().statusMessage(), "Ouverture de «\u00A0office.quarrydoc\u00A0»…");
     }
 
     waitForOpen();
-    EXPECT_FALSE(model().openingFile());
-    EXPECT_FALSE(model().isBusy());
+    EXPECT_FALSE(model().documents().openingFile());
+    EXPECT_FALSE(model().status().isBusy());
     EXPECT_EQ(resets, 1);
     ASSERT_EQ(controller().hosts().size(), 5u);
     EXPECT_EQ(controller().hosts()[4].hostname, "host-4");
     EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/29");
     EXPECT_EQ(controller().snapshotURL(), file);
     EXPECT_EQ(controller().list().filteredHosts().size(), 5u) << "listed with their keys";
-    EXPECT_EQ(model().statusMessage().rfind("Scan from ", 0), 0u) << model().statusMessage();
+    EXPECT_EQ(model().status().statusMessage().rfind("Scan from ", 0), 0u)
+        << model().status().statusMessage();
 }
 
 // The list a saved scan shows is made while it is read, with the search and the order of that
@@ -288,7 +289,7 @@ TEST_F(AppModelDocumentsTest, ASearchOrOrderChosenWhileAScanIsReadIsTheOneItsLis
     ASSERT_EQ(namesShown().size(), 30u);
     EXPECT_EQ(namesShown().front(), "host-29") << "in the order chosen before the open";
 
-    model().open(file);
+    model().documents().open(file);
     controller().list().setSearchQuery("host-2");
     controller().list().setSortOrder(defaultSortOrder());
     waitForOpen();
@@ -320,13 +321,13 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        model().setAlert(std::nullopt);
+        model().presentation().setAlert(std::nullopt);
         int resets = 0;
         const auto watch =
             QObject::connect(&controller(), &ScanController::hostsReset, [&] { ++resets; });
-        model().open(tc.first);
+        model().documents().open(tc.first);
         waitForReaders(); // the first outcome is posted and waits in the queue
-        model().open(tc.second);
+        model().documents().open(tc.second);
         waitForOpen();
         waitForReaders();
         QCoreApplication::processEvents();
@@ -335,14 +336,14 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
         EXPECT_EQ(resets, 1);
         EXPECT_EQ(controller().snapshotURL(), tc.second);
         EXPECT_EQ(controller().hosts().size(), tc.hosts);
-        EXPECT_FALSE(model().alert());
+        EXPECT_FALSE(model().presentation().alert());
     }
 
     // A scan started from the window wins over the document being read.
     controller().settings().setRangeInput("10.0.0.1-10.0.0.2");
-    model().open(large);
+    model().documents().open(large);
     model().startScan();
-    EXPECT_FALSE(model().openingFile());
+    EXPECT_FALSE(model().documents().openingFile());
     feed({HostEvent{aliveHost("10.0.0.1")}, ProgressEvent{2, 2}, DoneEvent{}});
     endRun();
     waitForReaders();
@@ -361,9 +362,9 @@ TEST_F(AppModelDocumentsTest, AModelMayGoWhileADocumentIsRead) {
     for (const bool outcomeWaiting : {false, true}) {
         AppModel reading(std::make_shared<MemoryPreferencesStore>(), false,
                          AppModel::headlessParts());
-        reading.open(large);
+        reading.documents().open(large);
         QDeadlineTimer deadline(std::chrono::seconds(30));
-        while (outcomeWaiting && !reading.fileReadersIdle() && !deadline.hasExpired()) {
+        while (outcomeWaiting && !reading.documents().fileReadersIdle() && !deadline.hasExpired()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
@@ -376,9 +377,9 @@ TEST_F(AppModelDocumentsTest, SavingOverAFileReplacesItWhole) {
     const auto file = folder / "scan.quarrydoc";
     write(file, std::string(1 << 20, 'x'));
     answerDialog(file);
-    model().saveSnapshotPanel();
+    model().documents().saveSnapshotPanel();
     ASSERT_TRUE(SavedScan::read(file)) << "no tail of the old file is left";
-    EXPECT_FALSE(model().alert());
+    EXPECT_FALSE(model().presentation().alert());
 }
 
 // Every port of 150 hosts open makes a document of about 140 MiB, more than an open reads: the
@@ -397,10 +398,10 @@ TEST_F(AppModelDocumentsTest, AScanTooLargeToReopenIsNotSaved) {
     endRun();
     const auto file = folder / "scan.quarrydoc";
     write(file, "the scan saved before");
-    const std::string before = model().statusMessage();
+    const std::string before = model().status().statusMessage();
 
     answerDialog(file);
-    model().saveSnapshotPanel();
+    model().documents().saveSnapshotPanel();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not save file");
     EXPECT_TRUE(std::regex_match(
@@ -410,11 +411,11 @@ TEST_F(AppModelDocumentsTest, AScanTooLargeToReopenIsNotSaved) {
                    "Nothing was written\\.")))
         << lastAlert()->message;
     EXPECT_EQ(contents(file), "the scan saved before");
-    EXPECT_EQ(model().statusMessage(), before);
+    EXPECT_EQ(model().status().statusMessage(), before);
 
     LanguageGuard french(AppLanguage::fr);
     answerDialog(file);
-    model().saveSnapshotPanel();
+    model().documents().saveSnapshotPanel();
     EXPECT_EQ(lastAlert()->title, "Enregistrement impossible");
     EXPECT_TRUE(lastAlert()->message.starts_with(
         "Impossible d'enregistrer «\u00A0scan.quarrydoc\u00A0» : le fichier ferait "))
@@ -427,14 +428,14 @@ TEST_F(AppModelDocumentsTest, CompareSetsTheBaseline) {
     twoHostsAndOneSilent();
     const auto file = folder / "base.quarrydoc";
     answerDialog(file);
-    model().saveSnapshotPanel();
+    model().documents().saveSnapshotPanel();
     answerDialog(file);
-    model().compareSnapshotPanel();
+    model().documents().compareSnapshotPanel();
     waitForOpen();
     ASSERT_TRUE(controller().comparison().baseline());
-    EXPECT_EQ(model().statusMessage(),
-              "Comparing with scan from " +
-                  AppModel::formattedDocumentDate(controller().comparison().baseline()->createdAt));
+    EXPECT_EQ(model().status().statusMessage(),
+              "Comparing with scan from " + Documents::formattedDocumentDate(
+                                                controller().comparison().baseline()->createdAt));
 }
 
 // A baseline is read off the main thread, as a saved scan is opened: the call returns at
@@ -445,29 +446,29 @@ TEST_F(AppModelDocumentsTest, ABaselineIsReadWhileTheWindowGoesOn) {
     const auto file = folder / "base.quarrydoc";
     writeDocument(file, 20'000);
 
-    model().compare(file);
-    EXPECT_EQ(model().comparingFile(), file);
-    EXPECT_TRUE(model().isBusy());
-    EXPECT_TRUE(model().isIndeterminate());
-    EXPECT_EQ(model().statusMessage(), "Reading the baseline “base.quarrydoc”…");
+    model().documents().compare(file);
+    EXPECT_EQ(model().documents().comparingFile(), file);
+    EXPECT_TRUE(model().status().isBusy());
+    EXPECT_TRUE(model().status().isIndeterminate());
+    EXPECT_EQ(model().status().statusMessage(), "Reading the baseline “base.quarrydoc”…");
     {
         LanguageGuard french(AppLanguage::fr);
-        EXPECT_EQ(model().statusMessage(),
+        EXPECT_EQ(model().status().statusMessage(),
                   "Lecture du scan de référence «\u00A0base.quarrydoc\u00A0»…");
     }
     waitForReaders();
     EXPECT_FALSE(controller().comparison().baseline()) << "read on a worker, not landed yet";
 
     waitForOpen();
-    EXPECT_FALSE(model().comparingFile());
-    EXPECT_FALSE(model().isBusy());
+    EXPECT_FALSE(model().documents().comparingFile());
+    EXPECT_FALSE(model().status().isBusy());
     ASSERT_TRUE(controller().comparison().baseline());
     ASSERT_TRUE(controller().comparison().diff());
     EXPECT_EQ(controller().comparison().diff()->modifiedCount(), 2);
     EXPECT_EQ(controller().comparison().diff()->missingCount(), 20'000 - 2);
-    EXPECT_EQ(model().statusMessage(),
-              "Comparing with scan from " +
-                  AppModel::formattedDocumentDate(controller().comparison().baseline()->createdAt));
+    EXPECT_EQ(model().status().statusMessage(),
+              "Comparing with scan from " + Documents::formattedDocumentDate(
+                                                controller().comparison().baseline()->createdAt));
 }
 
 // Only the latest request counts: a comparison overtaken by another comparison or by an open
@@ -487,20 +488,22 @@ TEST_F(AppModelDocumentsTest, AComparisonOvertakenByAnotherRequestLeavesNoTrace)
         std::optional<std::size_t> baselineHosts;
     };
     const Case cases[] = {
-        {"a broken file overtaken", broken, [&](AppModel& m) { m.compare(small); }, 3},
-        {"a small file overtaken", small, [&](AppModel& m) { m.compare(large); }, 20'000},
-        {"a large file overtaken", large, [&](AppModel& m) { m.compare(small); }, 3},
-        {"overtaken by an open", small, [&](AppModel& m) { m.open(large); }, std::nullopt},
+        {"a broken file overtaken", broken, [&](AppModel& m) { m.documents().compare(small); }, 3},
+        {"a small file overtaken", small, [&](AppModel& m) { m.documents().compare(large); },
+         20'000},
+        {"a large file overtaken", large, [&](AppModel& m) { m.documents().compare(small); }, 3},
+        {"overtaken by an open", small, [&](AppModel& m) { m.documents().open(large); },
+         std::nullopt},
     };
     for (const bool outcomeWaiting : {false, true}) {
         for (const auto& tc : cases) {
             SCOPED_TRACE(std::string(tc.name) + (outcomeWaiting ? ", outcome waiting" : ""));
-            model().setAlert(std::nullopt);
+            model().presentation().setAlert(std::nullopt);
             controller().comparison().clear();
             int baselines = 0;
             const auto watch = QObject::connect(
                 &controller().comparison(), &ScanComparison::baselineChanged, [&] { ++baselines; });
-            model().compare(tc.first);
+            model().documents().compare(tc.first);
             if (outcomeWaiting) {
                 waitForReaders();
             }
@@ -510,7 +513,7 @@ TEST_F(AppModelDocumentsTest, AComparisonOvertakenByAnotherRequestLeavesNoTrace)
             QCoreApplication::processEvents();
             settle();
             QObject::disconnect(watch);
-            EXPECT_FALSE(model().alert());
+            EXPECT_FALSE(model().presentation().alert());
             const auto& baseline = controller().comparison().baseline();
             EXPECT_EQ(baselines, tc.baselineHosts ? 1 : 0);
             EXPECT_EQ(baseline ? std::optional(baseline->hosts.size()) : std::nullopt,
@@ -542,28 +545,29 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesNextStopsABaselineBeingRead) {
          }},
         {"a range", [](AppModel& m) { m.setRange("192.168.7.0/24"); }},
         {"a range being typed", [](AppModel& m) { m.editRange(); }},
-        {"an import", [&](AppModel& m) { m.importTargets(list); }},
+        {"an import", [&](AppModel& m) { m.documents().importTargets(list); }},
         {"a scan", [](AppModel& m) { m.startScan(); }},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
-        model().compare(base);
+        model().documents().compare(base);
         tc.action(model());
-        EXPECT_FALSE(model().comparingFile());
-        EXPECT_EQ(model().statusFlash(), "Comparison with “base.quarrydoc” cancelled");
+        EXPECT_FALSE(model().documents().comparingFile());
+        EXPECT_EQ(model().status().statusFlash(), "Comparison with “base.quarrydoc” cancelled");
         controller().stop();
         waitForReaders();
         waitForOpen();
         QCoreApplication::processEvents();
         settle();
         EXPECT_FALSE(controller().comparison().baseline());
-        EXPECT_FALSE(model().alert());
+        EXPECT_FALSE(model().presentation().alert());
     }
 
     LanguageGuard french(AppLanguage::fr);
-    model().compare(base);
+    model().documents().compare(base);
     model().setRange("192.168.8.0/24");
-    EXPECT_EQ(model().statusFlash(), "Comparaison avec «\u00A0base.quarrydoc\u00A0» annulée");
+    EXPECT_EQ(model().status().statusFlash(),
+              "Comparaison avec «\u00A0base.quarrydoc\u00A0» annulée");
 }
 
 TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
@@ -573,12 +577,12 @@ TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
     write(folder / "none.txt", "nothing here\n");
 
     answerDialog(folder / "good.txt");
-    model().importTargetsPanel();
+    model().documents().importTargetsPanel();
     waitForOpen();
-    EXPECT_EQ(model().statusMessage(), "1 target imported");
+    EXPECT_EQ(model().status().statusMessage(), "1 target imported");
 
     answerDialog(folder / "mixed.csv");
-    model().importTargetsPanel();
+    model().documents().importTargetsPanel();
     waitForOpen();
     ASSERT_TRUE(controller().settings().importedTargets());
     ASSERT_TRUE(lastAlert());
@@ -589,13 +593,13 @@ TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {
 
     const auto kept = controller().settings().importedTargets();
     answerDialog(folder / "none.txt");
-    model().importTargetsPanel();
+    model().documents().importTargetsPanel();
     waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Could not import file");
     EXPECT_EQ(controller().settings().importedTargets(), kept);
 
     answerDialog(std::nullopt); // cancelled
-    model().importTargetsPanel();
+    model().documents().importTargetsPanel();
     EXPECT_EQ(lastAlert()->title, "Could not import file");
 }
 
@@ -615,27 +619,27 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
         waitForOpen();
     };
 
-    model().open(document);
+    model().documents().open(document);
     model().setRange("192.168.7.0/24");
-    EXPECT_FALSE(model().openingFile());
-    EXPECT_EQ(model().statusMessage(), cancelled);
+    EXPECT_FALSE(model().documents().openingFile());
+    EXPECT_EQ(model().status().statusMessage(), cancelled);
     letItLand();
     EXPECT_EQ(controller().settings().rangeInput(), "192.168.7.0/24");
     EXPECT_FALSE(controller().snapshotURL());
 
     // A range being typed: the field would show the typed text under the document's range.
-    model().open(document);
+    model().documents().open(document);
     model().editRange();
-    EXPECT_FALSE(model().openingFile());
-    EXPECT_EQ(model().statusMessage(), cancelled);
+    EXPECT_FALSE(model().documents().openingFile());
+    EXPECT_EQ(model().status().statusMessage(), cancelled);
     letItLand();
     EXPECT_EQ(controller().settings().rangeInput(), "192.168.7.0/24");
     EXPECT_FALSE(controller().snapshotURL());
 
-    model().open(document);
-    model().importTargets(list);
-    EXPECT_FALSE(model().openingFile());
-    EXPECT_EQ(model().statusMessage(), cancelled);
+    model().documents().open(document);
+    model().documents().importTargets(list);
+    EXPECT_FALSE(model().documents().openingFile());
+    EXPECT_EQ(model().status().statusMessage(), cancelled);
     letItLand();
     ASSERT_TRUE(controller().settings().importedTargets());
     EXPECT_EQ(controller().settings().importedTargets()->url, list);
@@ -645,10 +649,10 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     const auto listed = controller().hosts().size();
     controller().setSelection({controller().hosts()[0].id});
     model().beginPortScan();
-    model().open(document);
+    model().documents().open(document);
     ASSERT_TRUE(model().startPortScan());
-    EXPECT_FALSE(model().openingFile());
-    EXPECT_EQ(model().statusFlash(), cancelled);
+    EXPECT_FALSE(model().documents().openingFile());
+    EXPECT_EQ(model().status().statusFlash(), cancelled);
     letItLand();
     EXPECT_EQ(controller().hosts().size(), listed) << "the port scan's hosts stay";
     EXPECT_FALSE(controller().snapshotURL());
@@ -656,9 +660,10 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     settle();
 
     LanguageGuard french(AppLanguage::fr);
-    model().open(document);
+    model().documents().open(document);
     model().setRange("192.168.8.0/24");
-    EXPECT_EQ(model().statusMessage(), "Ouverture de «\u00A0office.quarrydoc\u00A0» annulée");
+    EXPECT_EQ(model().status().statusMessage(),
+              "Ouverture de «\u00A0office.quarrydoc\u00A0» annulée");
 }
 
 // A target list is read off the window's thread as a saved scan is, and gives way the same
@@ -669,36 +674,36 @@ TEST_F(AppModelDocumentsTest, ATargetListIsReadWhileTheWindowGoesOn) {
     const auto document = folder / "small.quarrydoc";
     writeDocument(document, 3, "10.0.0.0/30");
 
-    model().importTargets(list);
-    EXPECT_EQ(model().importingFile(), list);
-    EXPECT_TRUE(model().isBusy());
-    EXPECT_TRUE(model().isIndeterminate());
-    EXPECT_EQ(model().statusMessage(), "Importing “lab.txt”…");
+    model().documents().importTargets(list);
+    EXPECT_EQ(model().documents().importingFile(), list);
+    EXPECT_TRUE(model().status().isBusy());
+    EXPECT_TRUE(model().status().isIndeterminate());
+    EXPECT_EQ(model().status().statusMessage(), "Importing “lab.txt”…");
     EXPECT_FALSE(controller().settings().importedTargets());
     waitForOpen();
     ASSERT_TRUE(controller().settings().importedTargets());
-    EXPECT_EQ(model().statusMessage(), "2 targets imported");
-    EXPECT_FALSE(model().isBusy());
+    EXPECT_EQ(model().status().statusMessage(), "2 targets imported");
+    EXPECT_FALSE(model().status().isBusy());
 
     controller().settings().setImportedTargets(std::nullopt);
-    model().importTargets(list);
+    model().documents().importTargets(list);
     model().setRange("192.168.7.0/24");
-    EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
+    EXPECT_EQ(model().status().statusMessage(), "Import of “lab.txt” cancelled");
     waitForReaders();
     waitForOpen();
     EXPECT_FALSE(controller().settings().importedTargets());
 
-    model().importTargets(list);
+    model().documents().importTargets(list);
     model().editRange();
-    EXPECT_EQ(model().statusMessage(), "Import of “lab.txt” cancelled");
+    EXPECT_EQ(model().status().statusMessage(), "Import of “lab.txt” cancelled");
     waitForReaders();
     waitForOpen();
     EXPECT_FALSE(controller().settings().importedTargets());
 
-    model().importTargets(list);
-    model().open(document);
-    EXPECT_FALSE(model().importingFile());
-    EXPECT_EQ(model().statusFlash(), "Import of “lab.txt” cancelled");
+    model().documents().importTargets(list);
+    model().documents().open(document);
+    EXPECT_FALSE(model().documents().importingFile());
+    EXPECT_EQ(model().status().statusFlash(), "Import of “lab.txt” cancelled");
     waitForOpen();
     EXPECT_EQ(controller().snapshotURL(), document);
     EXPECT_FALSE(controller().settings().importedTargets());
@@ -717,19 +722,20 @@ TEST_F(AppModelDocumentsTest, APathWithoutAFileNameIsNamedWhole) {
         std::string english; // the status line's words before the path
         std::string french;
     } cases[] = {
-        {list.string() + "/", [&](const std::string& path) { model().importTargets(path); },
-         "Importing “", "Import de «\u00A0"},
-        {document.string() + "/", [&](const std::string& path) { model().open(path); }, "Opening “",
-         "Ouverture de «\u00A0"},
+        {list.string() + "/",
+         [&](const std::string& path) { model().documents().importTargets(path); }, "Importing “",
+         "Import de «\u00A0"},
+        {document.string() + "/", [&](const std::string& path) { model().documents().open(path); },
+         "Opening “", "Ouverture de «\u00A0"},
     };
     for (const auto& c : cases) {
         for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
             LanguageGuard guard(language);
-            model().setAlert(std::nullopt);
+            model().presentation().setAlert(std::nullopt);
             c.start(c.path);
-            EXPECT_EQ(model().statusMessage(), language == AppLanguage::en
-                                                   ? c.english + c.path + "”…"
-                                                   : c.french + c.path + "\u00A0»…");
+            EXPECT_EQ(model().status().statusMessage(), language == AppLanguage::en
+                                                            ? c.english + c.path + "”…"
+                                                            : c.french + c.path + "\u00A0»…");
             waitForOpen();
             ASSERT_TRUE(lastAlert()) << c.path;
             EXPECT_NE(lastAlert()->message.find(c.path), std::string::npos) << lastAlert()->message;
@@ -746,7 +752,7 @@ TEST_F(AppModelDocumentsTest, AListLongerThanAScanSaysWhatWasKept) {
     }
     write(folder / "huge.txt", text);
 
-    model().importTargets(folder / "huge.txt");
+    model().documents().importTargets(folder / "huge.txt");
     waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Partial import");
@@ -765,7 +771,7 @@ TEST_F(AppModelDocumentsTest, AListLongerThanAScanSaysWhatWasKept) {
 
     LanguageGuard french(AppLanguage::fr);
     write(folder / "huge.txt", text.substr(text.find('\n') + 1));
-    model().importTargets(folder / "huge.txt");
+    model().documents().importTargets(folder / "huge.txt");
     waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->message,
@@ -778,7 +784,7 @@ TEST_F(AppModelDocumentsTest, FrenchImportCounts) {
     LanguageGuard french(AppLanguage::fr);
     write(folder / "one-bad.txt", "10.0.0.1\n10.0.0.2\nbad\n");
     answerDialog(folder / "one-bad.txt");
-    model().importTargetsPanel();
+    model().documents().importTargetsPanel();
     waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Import partiel");
@@ -805,7 +811,7 @@ TEST_F(AppModelDocumentsTest, ImportCountsAreGroupedInBothLanguages) {
     for (const auto& c : cases) {
         LanguageGuard language(c.language);
         answerDialog(folder / "many.txt");
-        model().importTargetsPanel();
+        model().documents().importTargetsPanel();
         waitForOpen();
         ASSERT_TRUE(lastAlert());
         EXPECT_EQ(lastAlert()->message, c.message);
@@ -816,43 +822,44 @@ TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
     twoHostsAndOneSilent();
     model().scan().list().chooseShowDeadHosts(true);
     controller().list().setSearchQuery("nas");
-    const auto visible = model().exportRows(true);
+    const auto visible = model().documents().exportRows(true);
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0].ip, "10.0.0.2");
-    const auto all = model().exportRows(false);
+    const auto all = model().documents().exportRows(false);
     ASSERT_EQ(all.size(), 2u) << "every alive host, never a silent one";
     EXPECT_EQ(all[0].ip, "10.0.0.1");
 
-    EXPECT_EQ(*model().exportText(ExportFormat::ipPort, true), "10.0.0.2:22\n10.0.0.2:445\n");
+    EXPECT_EQ(*model().documents().exportText(ExportFormat::ipPort, true),
+              "10.0.0.2:22\n10.0.0.2:445\n");
 
-    model().setPresented(AppModel::Presentation::exportSheet, true);
-    model().copyExport();
+    model().presentation().setPresented(Presentation::exportSheet, true);
+    model().documents().copyExport();
     ASSERT_EQ(desktop.clipboard->texts.size(), 1u);
     EXPECT_EQ(desktop.clipboard->texts[0].substr(0, 3), "IP,");
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::exportSheet));
-    EXPECT_EQ(model().statusMessage(), "CSV export copied");
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::exportSheet));
+    EXPECT_EQ(model().status().statusMessage(), "CSV export copied");
     {
         LanguageGuard french(AppLanguage::fr);
-        model().setExportFormat(ExportFormat::ipPort);
-        model().copyExport();
-        EXPECT_EQ(model().statusMessage(), "Export Liste IP:port copié");
+        model().inputs().setExportFormat(ExportFormat::ipPort);
+        model().documents().copyExport();
+        EXPECT_EQ(model().status().statusMessage(), "Export Liste IP:port copié");
     }
 
-    model().setPresented(AppModel::Presentation::exportSheet, true);
+    model().presentation().setPresented(Presentation::exportSheet, true);
     answerDialog(folder / "ports.txt");
-    model().saveExport();
+    model().documents().saveExport();
     EXPECT_TRUE(desktop.dialogs->saveRequests.back().proposedName.ends_with(".txt"));
     EXPECT_EQ(contents(folder / "ports.txt"), "10.0.0.2:22\n10.0.0.2:445\n");
-    EXPECT_EQ(model().statusMessage(), "Export saved: ports.txt");
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::exportSheet));
+    EXPECT_EQ(model().status().statusMessage(), "Export saved: ports.txt");
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::exportSheet));
 
     // A failed write keeps the sheet open.
-    model().setPresented(AppModel::Presentation::exportSheet, true);
+    model().presentation().setPresented(Presentation::exportSheet, true);
     answerDialog(folder / "missing-folder" / "ports.txt");
-    model().saveExport();
+    model().documents().saveExport();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not export");
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::exportSheet));
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::exportSheet));
 }
 
 } // namespace

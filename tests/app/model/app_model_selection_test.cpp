@@ -38,19 +38,19 @@ TEST_F(AppModelSelectionTest, CopiesOnlySelectedHostsTheListShows) {
     controller().list().setSearchQuery("nas");
     model().copySelectedIPs();
     EXPECT_EQ(copied(), std::vector<std::string>{"10.0.0.2\n10.0.0.3"});
-    EXPECT_EQ(model().statusMessage(), "2 addresses copied");
+    EXPECT_EQ(model().status().statusMessage(), "2 addresses copied");
 
     controller().setSelection({ids[1]});
     model().copySelectedIPs();
     EXPECT_EQ(copied().back(), "10.0.0.2");
-    EXPECT_EQ(model().statusMessage(), "Address 10.0.0.2 copied");
+    EXPECT_EQ(model().status().statusMessage(), "Address 10.0.0.2 copied");
 
     // Selected but hidden: nothing copied, nothing said.
     controller().setSelection({ids[0]});
     timers->advance(3s);
     model().copySelectedIPs();
     EXPECT_EQ(copied().size(), 2u);
-    EXPECT_FALSE(model().statusFlash());
+    EXPECT_FALSE(model().status().statusFlash());
 }
 
 TEST_F(AppModelSelectionTest, CopyNamesWhatWasCopied) {
@@ -68,10 +68,10 @@ TEST_F(AppModelSelectionTest, CopyNamesWhatWasCopied) {
     };
     for (const auto& c : cases) {
         model().copy("x", c.english);
-        EXPECT_EQ(model().statusMessage(), c.englishMessage);
+        EXPECT_EQ(model().status().statusMessage(), c.englishMessage);
         LanguageGuard french(AppLanguage::fr);
         model().copy("x", c.french);
-        EXPECT_EQ(model().statusMessage(), c.frenchMessage);
+        EXPECT_EQ(model().status().statusMessage(), c.frenchMessage);
     }
 }
 
@@ -87,17 +87,17 @@ TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelectio
     model().deleteSelected();
     ASSERT_EQ(controller().hosts().size(), 1u);
     EXPECT_EQ(controller().hosts()[0].ip, "10.0.0.3");
-    EXPECT_EQ(model().statusMessage(), "2 devices removed from the list");
+    EXPECT_EQ(model().status().statusMessage(), "2 devices removed from the list");
 
     controller().setSelection({ids[2]});
     {
         LanguageGuard french(AppLanguage::fr);
         model().deleteSelected();
-        EXPECT_EQ(model().statusMessage(), "1 appareil retiré de la liste");
+        EXPECT_EQ(model().status().statusMessage(), "1 appareil retiré de la liste");
     }
     timers->advance(3s);
     model().deleteSelected(); // empty selection
-    EXPECT_FALSE(model().statusFlash());
+    EXPECT_FALSE(model().status().statusFlash());
 }
 
 TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
@@ -105,9 +105,9 @@ TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
     model().startScan();
     const auto error = controller().lastError();
     ASSERT_TRUE(error);
-    EXPECT_EQ(model().statusFlash(), error);
+    EXPECT_EQ(model().status().statusFlash(), error);
     timers->advance(3s);
-    EXPECT_EQ(model().statusMessage(), *error) << "the error stays after the flash";
+    EXPECT_EQ(model().status().statusMessage(), *error) << "the error stays after the flash";
 
     NetworkInterfaceInfo interface;
     interface.name = "eth0";
@@ -130,27 +130,27 @@ TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
 TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidList) {
     const auto ids = threeHosts();
     model().beginPortScan(); // nothing selected
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::portScan));
 
     controller().setSelection({ids[0]});
     model().beginPortScan();
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
-    EXPECT_EQ(model().portScanTargets(), std::set<Uuid>{ids[0]});
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
+    EXPECT_EQ(model().inputs().portScanTargets(), std::set<Uuid>{ids[0]});
 
-    model().setPortsInput("22, 80-");
+    model().inputs().setPortsInput("22, 80-");
     EXPECT_FALSE(model().startPortScan());
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
     EXPECT_FALSE(controller().portScanStatus().inProgress());
 
-    model().setPortsInput("22, 80");
+    model().inputs().setPortsInput("22, 80");
     EXPECT_TRUE(model().startPortScan());
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::portScan));
     EXPECT_TRUE(controller().portScanStatus().inProgress());
 
     // While it runs, no other sheet opens.
     model().beginPortScan(std::set<Uuid>{ids[1]});
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
-    EXPECT_EQ(model().portScanTargets(), std::set<Uuid>{ids[0]});
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::portScan));
+    EXPECT_EQ(model().inputs().portScanTargets(), std::set<Uuid>{ids[0]});
 }
 
 TEST_F(AppModelSelectionTest, WakeReportsTheCountsInAnAlert) {

@@ -25,11 +25,11 @@ protected:
 };
 
 TEST_F(AppModelStatusTest, IdleLineNamesTheRangeAsTyped) {
-    EXPECT_EQ(model().statusMessage(), "Choose a network to explore");
+    EXPECT_EQ(model().status().statusMessage(), "Choose a network to explore");
     controller().settings().setRangeInput(" 10.0.0.0/24");
-    EXPECT_EQ(model().statusMessage(), "Ready to scan  10.0.0.0/24");
+    EXPECT_EQ(model().status().statusMessage(), "Ready to scan  10.0.0.0/24");
     LanguageGuard french(AppLanguage::fr);
-    EXPECT_EQ(model().statusMessage(), "Prêt à scanner  10.0.0.0/24");
+    EXPECT_EQ(model().status().statusMessage(), "Prêt à scanner  10.0.0.0/24");
 }
 
 TEST_F(AppModelStatusTest, FinishedRunCountsAnsweringHostsWithTheDuration) {
@@ -51,61 +51,61 @@ TEST_F(AppModelStatusTest, FinishedRunCountsAnsweringHostsWithTheDuration) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.english);
         finishedRun(c.alive, c.duration);
-        EXPECT_EQ(model().statusMessage(), c.english);
+        EXPECT_EQ(model().status().statusMessage(), c.english);
         LanguageGuard french(AppLanguage::fr);
-        EXPECT_EQ(model().statusMessage(), c.french);
+        EXPECT_EQ(model().status().statusMessage(), c.french);
     }
 }
 
 TEST_F(AppModelStatusTest, RunningAndStoppedRunsShowProgressOrCounts) {
     startRun();
     feed({ProgressEvent{3, 20}, HostEvent{aliveHost("10.0.0.1")}});
-    EXPECT_EQ(model().statusMessage(), label(ScanPhase::discovery) + " \u00B7 3/20");
-    EXPECT_FALSE(model().isIndeterminate());
+    EXPECT_EQ(model().status().statusMessage(), label(ScanPhase::discovery) + " \u00B7 3/20");
+    EXPECT_FALSE(model().status().isIndeterminate());
 
     feed({PhaseEvent{ScanPhase::enrichment}});
-    EXPECT_EQ(model().statusMessage(), label(ScanPhase::enrichment));
-    EXPECT_TRUE(model().isIndeterminate());
+    EXPECT_EQ(model().status().statusMessage(), label(ScanPhase::enrichment));
+    EXPECT_TRUE(model().status().isIndeterminate());
 
     controller().stop();
     settle();
-    EXPECT_EQ(model().statusMessage(), "Scan stopped \u00B7 1 device");
+    EXPECT_EQ(model().status().statusMessage(), "Scan stopped \u00B7 1 device");
 }
 
 TEST_F(AppModelStatusTest, TargetErrorShowsUntilAFlashCoversIt) {
     controller().settings().setRangeInput("not a range");
     controller().start();
     ASSERT_TRUE(controller().lastError());
-    EXPECT_EQ(model().statusMessage(), *controller().lastError());
+    EXPECT_EQ(model().status().statusMessage(), *controller().lastError());
 
-    model().flash("Copied");
-    EXPECT_EQ(model().statusMessage(), "Copied");
+    model().status().flash("Copied");
+    EXPECT_EQ(model().status().statusMessage(), "Copied");
     timers->advance(3s);
-    EXPECT_EQ(model().statusMessage(), *controller().lastError());
+    EXPECT_EQ(model().status().statusMessage(), *controller().lastError());
 }
 
 TEST_F(AppModelStatusTest, NewerFlashKeepsItsFullTime) {
     auto& m = model();
-    m.flash("first");
+    m.status().flash("first");
     timers->advance(1s);
-    m.flash("second");
+    m.status().flash("second");
     timers->advance(2s); // three seconds after the first
-    EXPECT_EQ(m.statusMessage(), "second");
+    EXPECT_EQ(m.status().statusMessage(), "second");
     timers->advance(999ms);
-    EXPECT_EQ(m.statusMessage(), "second");
+    EXPECT_EQ(m.status().statusMessage(), "second");
     timers->advance(1ms);
-    EXPECT_FALSE(m.statusFlash());
-    EXPECT_EQ(m.statusMessage(), "Choose a network to explore");
+    EXPECT_FALSE(m.status().statusFlash());
+    EXPECT_EQ(m.status().statusMessage(), "Choose a network to explore");
 }
 
 TEST_F(AppModelStatusTest, FlashDuringAScanGivesBackCurrentProgress) {
     startRun();
     feed({ProgressEvent{3, 20}});
-    model().flash("Address 10.0.0.1 copied");
+    model().status().flash("Address 10.0.0.1 copied");
     feed({ProgressEvent{9, 20}});
-    EXPECT_EQ(model().statusMessage(), "Address 10.0.0.1 copied");
+    EXPECT_EQ(model().status().statusMessage(), "Address 10.0.0.1 copied");
     timers->advance(3s);
-    EXPECT_EQ(model().statusMessage(), label(ScanPhase::discovery) + " \u00B7 9/20");
+    EXPECT_EQ(model().status().statusMessage(), label(ScanPhase::discovery) + " \u00B7 9/20");
 }
 
 } // namespace

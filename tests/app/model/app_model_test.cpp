@@ -72,12 +72,12 @@ TEST_F(AppModelTest, PreferencesReadAtStartTakeOnlyValuesOfTheirType) {
         SCOPED_TRACE(c.name);
         auto stored = std::make_shared<MemoryPreferencesStore>(c.stored);
         AppModel model(stored, false, AppModel::headlessParts());
-        EXPECT_EQ(model.showSidebar(), c.sidebar);
-        EXPECT_EQ(model.showInspector(), c.inspector);
+        EXPECT_EQ(model.presentation().showSidebar(), c.sidebar);
+        EXPECT_EQ(model.presentation().showInspector(), c.inspector);
         // The scan's are the controller's; reading wrote nothing back.
-        EXPECT_EQ(model.settings().defaultProfile(), c.profile);
-        EXPECT_EQ(model.settings().profile(), c.profile);
-        EXPECT_EQ(model.settings().rescanInterval(), c.rescan);
+        EXPECT_EQ(model.scan().settings().defaultProfile(), c.profile);
+        EXPECT_EQ(model.scan().settings().profile(), c.profile);
+        EXPECT_EQ(model.scan().settings().rescanInterval(), c.rescan);
         EXPECT_EQ(model.scan().list().showDeadHosts(), c.showDead);
         EXPECT_EQ(stored->value("quarrymap.sidebar"),
                   c.stored.contains("quarrymap.sidebar")
@@ -99,8 +99,8 @@ TEST_F(AppModelTest, ShowDeadReadsStoredValuesAsTheUpdateCheckDoes) {
 
 TEST_F(AppModelTest, EveryAssignmentWritesItsPreferenceAlsoWhenUnchanged) {
     auto& m = model();
-    m.setShowSidebar(true);
-    m.setShowInspector(true);
+    m.presentation().setShowSidebar(true);
+    m.presentation().setShowInspector(true);
     m.scan().settings().chooseProfile(ScanProfile::standard);
     m.scan().settings().chooseRescanInterval(RescanInterval::off);
     m.scan().list().chooseShowDeadHosts(false);
@@ -110,8 +110,8 @@ TEST_F(AppModelTest, EveryAssignmentWritesItsPreferenceAlsoWhenUnchanged) {
     EXPECT_EQ(store->string("quarrymap.rescan"), "off");
     EXPECT_EQ(store->boolean("quarrymap.showDead"), false);
 
-    m.toggleInspector();
-    EXPECT_FALSE(m.showInspector());
+    m.presentation().toggleInspector();
+    EXPECT_FALSE(m.presentation().showInspector());
     EXPECT_EQ(store->boolean("quarrymap.inspector"), false);
 }
 
@@ -122,40 +122,42 @@ TEST_F(AppModelTest, PreferenceFailuresAreAlertsOneAtATimeInTheCurrentLanguage) 
     auto preferences = std::make_shared<JsonPreferencesStore>(file);
     AppModel m(preferences, false, AppModel::headlessParts());
     // A launch that opens a file can raise its own alert before the event loop runs.
-    m.showAlert("Could not open file", "scan.quarrydoc");
+    m.presentation().showAlert("Could not open file", "scan.quarrydoc");
     settle();
-    ASSERT_TRUE(m.alert());
-    EXPECT_EQ(m.alert()->title, "Could not open file") << "the notice waits its turn";
+    ASSERT_TRUE(m.presentation().alert());
+    EXPECT_EQ(m.presentation().alert()->title, "Could not open file")
+        << "the notice waits its turn";
 
-    m.setAlert(std::nullopt);
-    ASSERT_TRUE(m.alert());
-    EXPECT_EQ(m.alert()->title, "Preferences could not be read");
-    EXPECT_NE(m.alert()->message.find(file.string()), std::string::npos);
-    m.setAlert(std::nullopt);
+    m.presentation().setAlert(std::nullopt);
+    ASSERT_TRUE(m.presentation().alert());
+    EXPECT_EQ(m.presentation().alert()->title, "Preferences could not be read");
+    EXPECT_NE(m.presentation().alert()->message.find(file.string()), std::string::npos);
+    m.presentation().setAlert(std::nullopt);
 
     // Saving a change sets the damaged file aside: said once, in French now, with the copy.
     LanguageGuard french{AppLanguage::fr};
-    m.setShowSidebar(false);
-    m.setShowInspector(false);
+    m.presentation().setShowSidebar(false);
+    m.presentation().setShowInspector(false);
     settle();
-    ASSERT_TRUE(m.alert());
-    EXPECT_EQ(m.alert()->title, "Préférences remplacées");
-    EXPECT_NE(m.alert()->message.find(file.string() + ".unreadable"), std::string::npos);
-    m.setAlert(std::nullopt);
+    ASSERT_TRUE(m.presentation().alert());
+    EXPECT_EQ(m.presentation().alert()->title, "Préférences remplacées");
+    EXPECT_NE(m.presentation().alert()->message.find(file.string() + ".unreadable"),
+              std::string::npos);
+    m.presentation().setAlert(std::nullopt);
     settle();
-    EXPECT_FALSE(m.alert());
+    EXPECT_FALSE(m.presentation().alert());
     EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.inspector"), false);
 }
 
 // The automatic rescan starts the controller directly, so it keeps the run's profile too;
 // only the user's next start takes the new one.
 TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {
-    model().settings().chooseRescanInterval(RescanInterval::m1);
+    model().scan().settings().chooseRescanInterval(RescanInterval::m1);
     startRun();
     ASSERT_TRUE(controller().state().isScanning());
-    model().settings().chooseProfile(ScanProfile::deep);
+    model().scan().settings().chooseProfile(ScanProfile::deep);
     EXPECT_EQ(store->string("quarrymap.profile"), "deep");
-    EXPECT_EQ(model().settings().defaultProfile(), ScanProfile::deep);
+    EXPECT_EQ(model().scan().settings().defaultProfile(), ScanProfile::deep);
     EXPECT_EQ(controller().settings().profile(), ScanProfile::standard);
 
     endRun();
@@ -198,8 +200,8 @@ TEST(AppModelStart, StartsOverAPreferencesFileWithDeeplyNestedLabels) {
     {
         AppModel model(store, false, AppModel::headlessParts());
         EXPECT_TRUE(model.scan().labels().table().empty());
-        EXPECT_TRUE(model.showSidebar()) << "the whole file is refused";
-        model.setShowInspector(false);
+        EXPECT_TRUE(model.presentation().showSidebar()) << "the whole file is refused";
+        model.presentation().setShowInspector(false);
     }
     EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.inspector"), false);
 }
@@ -253,22 +255,22 @@ TEST_F(AppModelTest, InspectedHostIsTheOneSelectedHostWhileItExists) {
 
 TEST_F(AppModelTest, PresentationFlagsNotifyOnlyOnChange) {
     auto& m = model();
-    QSignalSpy spy(&m, &AppModel::presentationChanged);
-    m.setPresented(AppModel::Presentation::exportSheet, true);
-    m.setPresented(AppModel::Presentation::exportSheet, true);
-    EXPECT_TRUE(m.isPresented(AppModel::Presentation::exportSheet));
-    EXPECT_FALSE(m.isPresented(AppModel::Presentation::portScan));
-    m.setPresented(AppModel::Presentation::exportSheet, false);
+    QSignalSpy spy(&m.presentation(), &WindowPresentation::presentationChanged);
+    m.presentation().setPresented(Presentation::exportSheet, true);
+    m.presentation().setPresented(Presentation::exportSheet, true);
+    EXPECT_TRUE(m.presentation().isPresented(Presentation::exportSheet));
+    EXPECT_FALSE(m.presentation().isPresented(Presentation::portScan));
+    m.presentation().setPresented(Presentation::exportSheet, false);
     EXPECT_EQ(spy.count(), 2);
 }
 
 TEST_F(AppModelTest, LanguageChangeIsStoredAndRedrawsTheStatusLine) {
     auto& m = model();
-    QSignalSpy spy(&m, &AppModel::statusMessageChanged);
-    EXPECT_EQ(m.statusMessage(), "Choose a network to explore");
+    QSignalSpy spy(&m.status(), &StatusLine::statusMessageChanged);
+    EXPECT_EQ(m.status().statusMessage(), "Choose a network to explore");
     m.setLanguage(AppLanguage::fr);
     EXPECT_EQ(store->string(Localization::defaultsKey), "fr");
-    EXPECT_EQ(m.statusMessage(), "Choisissez un réseau à explorer");
+    EXPECT_EQ(m.status().statusMessage(), "Choisissez un réseau à explorer");
     EXPECT_GE(spy.count(), 1);
 }
 

@@ -40,14 +40,14 @@ protected:
     }
 
     std::string exported(ExportFormat format) {
-        const auto text = model().exportText(format, /*visibleOnly=*/false);
+        const auto text = model().documents().exportText(format, /*visibleOnly=*/false);
         return text ? *text : "error: " + text.error();
     }
 };
 
 TEST_P(SavedScanCorpusTest, ReopenedSavedAndExportedAsBefore) {
     openAndWait(kCorpus / GetParam());
-    ASSERT_FALSE(model().alert()) << model().alert()->message;
+    ASSERT_FALSE(model().presentation().alert()) << model().presentation().alert()->message;
 
     EXPECT_EQ(SnapshotIO::encode(controller().makeSnapshot()).value(),
               expected("resaved.quarrydoc"));

@@ -139,7 +139,7 @@ protected:
             << ", empty state " << controller().list().showsDiscoveryEmptyState() << ", state "
             << static_cast<int>(controller().state().kind) << " " << controller().state().scanned
             << "/" << controller().state().total << "\n";
-        out << "status: " << model().statusMessage() << "\n";
+        out << "status: " << model().status().statusMessage() << "\n";
         return out.str();
     }
 
@@ -147,7 +147,7 @@ protected:
         std::string out;
         for (const ExportFormat format : CaseList<ExportFormat>::values) {
             for (const bool visibleOnly : {true, false}) {
-                const auto text = model().exportText(format, visibleOnly);
+                const auto text = model().documents().exportText(format, visibleOnly);
                 out += "== " + std::string(rawValue(format)) + " " +
                        (visibleOnly ? "shown" : "all") + ", " + heading + "\n";
                 out += text ? *text : "error: " + text.error();
@@ -155,7 +155,7 @@ protected:
             }
         }
         const LanguageGuard french(AppLanguage::fr);
-        const auto report = model().exportText(ExportFormat::text, false);
+        const auto report = model().documents().exportText(ExportFormat::text, false);
         out += "== text all, in French, " + heading + "\n" + *report + "\n";
         return out;
     }
@@ -164,7 +164,7 @@ protected:
         const auto file = folder / "scan.quarrydoc";
         fs::remove(file);
         desktop.dialogs->answers.push_back(file);
-        model().saveSnapshotPanel();
+        model().documents().saveSnapshotPanel();
         return "== saved scan\n" + (fs::exists(file) ? contents(file) : "(nothing saved)") + "\n";
     }
 

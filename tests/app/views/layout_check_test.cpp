@@ -28,7 +28,7 @@
 namespace quarry::testing {
 namespace {
 
-using P = AppModel::Presentation;
+using P = Presentation;
 
 enum class WindowSize { minimum, standard };
 
@@ -70,7 +70,7 @@ public:
     QWidget* mainWindow() { return &window(); }
 
     QWidget* sheet(P flag) {
-        model().setPresented(flag, true);
+        model().presentation().setPresented(flag, true);
         processEvents();
         return window().sheets().currentSheet();
     }
@@ -80,7 +80,7 @@ public:
     }
 
     template <typename Popover> QWidget* popover(P flag) {
-        model().setPresented(flag, true);
+        model().presentation().setPresented(flag, true);
         processEvents();
         return window().findChild<Popover*>();
     }
@@ -107,7 +107,7 @@ public:
 
     // The calculator open on a block, then `typed` committed with Return while it is shown.
     QWidget* subnetCalculatorAfterReturn(const char* typed) {
-        model().setSubnetInput("192.168.1.0/24");
+        model().inputs().setSubnetInput("192.168.1.0/24");
         auto* popover = qobject_cast<SubnetCalculatorPopover*>(
             this->popover<SubnetCalculatorPopover>(P::subnetCalculator));
         CommitField* field = popover->inputField();
@@ -242,7 +242,8 @@ std::vector<ViewCase> viewCases() {
          [](LayoutScene& s) {
              s.controller().settings().setRangeInput("192.168.1.0/24");
              s.controller().favourites().toggle(s.controller().settings().rangeInput());
-             s.model().setRenamingRange(s.controller().favourites().ranges().front());
+             s.model().presentation().setRenamingRange(
+                 s.controller().favourites().ranges().front());
              s.processEvents();
              return s.window().sheets().currentSheet();
          }},
@@ -254,12 +255,12 @@ std::vector<ViewCase> viewCases() {
          }},
         {"subnet_calculator",
          [](LayoutScene& s) {
-             s.model().setSubnetInput("192.168.1.0/24");
+             s.model().inputs().setSubnetInput("192.168.1.0/24");
              return s.popover<SubnetCalculatorPopover>(P::subnetCalculator);
          }},
         {"subnet_calculator_invalid",
          [](LayoutScene& s) {
-             s.model().setSubnetInput("10.0.0.1-10.0.0.50");
+             s.model().inputs().setSubnetInput("10.0.0.1-10.0.0.50");
              return s.popover<SubnetCalculatorPopover>(P::subnetCalculator);
          }},
         {"subnet_calculator_after_return",

@@ -18,8 +18,8 @@ constexpr int kPadding = 14;
 constexpr int kGapToAnchor = 6;
 } // namespace
 
-ChromePopover::ChromePopover(AppModel& model, AppModel::Presentation flag, int width,
-                             QWidget* anchor, Opens opens)
+ChromePopover::ChromePopover(AppModel& model, Presentation flag, int width, QWidget* anchor,
+                             Opens opens)
     : QFrame(anchor, Qt::Popup), m_model(model), m_flag(flag), m_anchor(anchor), m_opens(opens),
       m_body(new QVBoxLayout(this)) {
     setFrameShape(QFrame::NoFrame);
@@ -30,20 +30,21 @@ ChromePopover::ChromePopover(AppModel& model, AppModel::Presentation flag, int w
     setFixedWidth(width);
     m_body->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     m_body->setSizeConstraint(QLayout::SetNoConstraint);
-    connect(&m_model, &AppModel::presentationChanged, this, &ChromePopover::follow);
+    connect(&m_model.presentation(), &WindowPresentation::presentationChanged, this,
+            &ChromePopover::follow);
 }
 
 ChromePopover::~ChromePopover() {
-    if (m_model.isPresented(m_flag)) {
-        m_model.setPresented(m_flag, false);
+    if (m_model.presentation().isPresented(m_flag)) {
+        m_model.presentation().setPresented(m_flag, false);
     }
 }
 
-void ChromePopover::follow(AppModel::Presentation which) {
+void ChromePopover::follow(Presentation which) {
     if (which != m_flag) {
         return;
     }
-    if (m_model.isPresented(m_flag)) {
+    if (m_model.presentation().isPresented(m_flag)) {
         present();
     } else if (isVisible()) {
         hide();
@@ -94,8 +95,8 @@ void ChromePopover::placeByAnchor() {
 
 void ChromePopover::hideEvent(QHideEvent* event) {
     QFrame::hideEvent(event);
-    if (m_model.isPresented(m_flag)) {
-        m_model.setPresented(m_flag, false);
+    if (m_model.presentation().isPresented(m_flag)) {
+        m_model.presentation().setPresented(m_flag, false);
     }
 }
 

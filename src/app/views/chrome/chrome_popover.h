@@ -20,13 +20,12 @@ public:
         above, // over the anchor (the status bar's chips)
     };
 
-    ChromePopover(AppModel& model, AppModel::Presentation flag, int width, QWidget* anchor,
-                  Opens opens);
+    ChromePopover(AppModel& model, Presentation flag, int width, QWidget* anchor, Opens opens);
     // A popover that goes while open (its window is rebuilt) leaves its flag cleared, so the
     // next request opens the new one.
     ~ChromePopover() override;
 
-    AppModel::Presentation flag() const { return m_flag; }
+    Presentation flag() const { return m_flag; }
 
 protected:
     AppModel& model() const { return m_model; }
@@ -41,7 +40,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void follow(AppModel::Presentation which);
+    void follow(Presentation which);
     void present();
     // Qt shows a widget added to the layout of a shown widget only on a later turn of the event
     // loop; content swapped in while the popover is open must count in the fit now.
@@ -49,7 +48,7 @@ private:
     void placeByAnchor();
 
     AppModel& m_model;
-    AppModel::Presentation m_flag;
+    Presentation m_flag;
     QWidget* m_anchor;
     Opens m_opens;
     QVBoxLayout* m_body;

@@ -56,7 +56,7 @@ QWidget* missingRow(const QString& ip, const QString& descriptor) {
 } // namespace
 
 ComparisonPopover::ComparisonPopover(AppModel& model, QWidget* anchor)
-    : ChromePopover(model, AppModel::Presentation::diff, kWidth, anchor, Opens::above) {
+    : ChromePopover(model, Presentation::diff, kWidth, anchor, Opens::above) {
     body()->setSpacing(0);
     connect(&model.scan().comparison(), &ScanComparison::diffChanged, this, [this] {
         if (isVisible()) {
@@ -93,7 +93,7 @@ void ComparisonPopover::rebuild() {
     connect(m_clear, &QAbstractButton::clicked, this, &ComparisonPopover::clearComparison);
     column->addWidget(new SectionHeader(localized("Comparaison", "Comparison"), m_clear));
 
-    const QString date = qtext(AppModel::formattedDocumentDate(diff->baselineCreatedAt()));
+    const QString date = qtext(Documents::formattedDocumentDate(diff->baselineCreatedAt()));
     column->addWidget(
         new PlainLabel(localized("Référence : scan du ", "Baseline: scan from ") + date, uiFont(11),
                        toQColor(Theme::textDim)));
@@ -127,7 +127,7 @@ void ComparisonPopover::rebuild() {
 
 void ComparisonPopover::clearComparison() {
     model().scan().comparison().clear();
-    model().setPresented(AppModel::Presentation::diff, false);
+    model().presentation().setPresented(Presentation::diff, false);
 }
 
 } // namespace quarry

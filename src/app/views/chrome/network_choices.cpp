@@ -32,7 +32,7 @@ void chooseFavourite(AppModel& model, const SavedRange& favourite) {
     if (scan.state().isScanning()) {
         return;
     }
-    model.cancelPendingReads();
+    model.documents().cancelPendingReads();
     scan.settings().setImportedTargets(std::nullopt);
     scan.settings().setRangeInput(favourite.range);
 }

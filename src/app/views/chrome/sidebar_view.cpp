@@ -86,15 +86,15 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     m_favouritesHeader = new SectionHeader(localized("Favoris", "Favorites"), m_favouritesButton);
     m_favourites->addWidget(m_favouritesHeader);
     connect(m_favouritesButton, &QAbstractButton::clicked, this, [this] {
-        m_model.commitRangeEdit();
-        m_model.scan().favourites().toggle(m_model.settings().rangeInput());
+        m_model.presentation().commitRangeEdit();
+        m_model.scan().favourites().toggle(m_model.scan().settings().rangeInput());
     });
     column->addWidget(horizontalRule());
 
     m_services = section(column, 6);
     m_serviceClear->setToolTip(localized("Ne plus filtrer par service", "Clear service filter"));
     connect(m_serviceClear, &QAbstractButton::clicked, this,
-            [this] { m_model.list().setFilterService(std::nullopt); });
+            [this] { m_model.scan().list().setFilterService(std::nullopt); });
     m_servicesHeader =
         new SectionHeader(localized("Services Bonjour", "Bonjour Services"), m_serviceClear);
     m_services->addWidget(m_servicesHeader);
@@ -241,7 +241,7 @@ QMenu* SidebarView::favouriteMenu(std::size_t index) {
     const SavedRange favourite = m_favouritesShown[index];
     QAction* rename = m_favouriteMenu->addAction(localized("Renommer…", "Rename…"));
     connect(rename, &QAction::triggered, this,
-            [this, favourite] { m_model.setRenamingRange(favourite); });
+            [this, favourite] { m_model.presentation().setRenamingRange(favourite); });
     QAction* scanNow = m_favouriteMenu->addAction(localized("Scanner maintenant", "Scan Now"));
     scanNow->setEnabled(!m_model.scan().state().isScanning());
     connect(scanNow, &QAction::triggered, this, [this, favourite] {

@@ -118,19 +118,19 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
         withShortcut(localized("Raccourcis clavier", "Keyboard Shortcuts"), u"⌘/"));
     m_version->setToolTip(localized("À propos de Quarrymap ", "About Quarrymap ") + versionText());
 
-    using P = AppModel::Presentation;
+    using P = Presentation;
     connect(m_diffChip, &QAbstractButton::clicked, this,
-            [this] { m_model.setPresented(P::diff, true); });
+            [this] { m_model.presentation().setPresented(P::diff, true); });
     connect(m_warningsChip, &QAbstractButton::clicked, this,
-            [this] { m_model.setPresented(P::warnings, true); });
+            [this] { m_model.presentation().setPresented(P::warnings, true); });
     connect(m_update, &QAbstractButton::clicked, this,
-            [this] { m_model.setPresented(P::updater, true); });
+            [this] { m_model.presentation().setPresented(P::updater, true); });
     connect(m_help, &QAbstractButton::clicked, this,
-            [this] { m_model.setPresented(P::help, true); });
+            [this] { m_model.presentation().setPresented(P::help, true); });
     connect(m_shortcuts, &QAbstractButton::clicked, this,
-            [this] { m_model.setPresented(P::shortcuts, true); });
+            [this] { m_model.presentation().setPresented(P::shortcuts, true); });
     connect(m_version, &QAbstractButton::clicked, this,
-            [this] { m_model.setPresented(P::about, true); });
+            [this] { m_model.presentation().setPresented(P::about, true); });
 
     m_countdownTick.setTimerType(Qt::PreciseTimer);
     m_countdownTick.setInterval(1000);
@@ -149,7 +149,8 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
             &DisplayRefresh::request);
     connect(&scan.list(), &HostListView::filteredHostsChanged, m_refreshLater,
             &DisplayRefresh::request);
-    connect(&m_model, &AppModel::statusMessageChanged, m_refreshLater, &DisplayRefresh::request);
+    connect(&m_model.status(), &StatusLine::statusMessageChanged, m_refreshLater,
+            &DisplayRefresh::request);
     connect(&m_model.updater(), &KettleUpdater::stateChanged, m_refreshLater,
             &DisplayRefresh::request);
     refresh();
@@ -165,8 +166,8 @@ void StatusBar::refresh() {
 
 void StatusBar::refreshStatus() {
     const ScanController& scan = m_model.scan();
-    m_spinner->setVisible(m_model.isBusy());
-    m_status->setText(shownText(m_model.statusMessage()));
+    m_spinner->setVisible(m_model.status().isBusy());
+    m_status->setText(shownText(m_model.status().statusMessage()));
     m_status->setColour(toQColor(scan.lastError() ? Theme::danger : Theme::textDim));
 }
 
@@ -192,9 +193,9 @@ void StatusBar::refreshChips() {
         m_diffChip->setCounts(diff->newCount(), diff->modifiedCount(), diff->missingCount());
         m_diffChip->setToolTip(
             localized("Comparaison avec le scan du ", "Comparison with scan from ") +
-            qtext(AppModel::formattedDocumentDate(diff->baselineCreatedAt())));
-    } else if (m_model.isPresented(AppModel::Presentation::diff)) {
-        m_model.setPresented(AppModel::Presentation::diff, false);
+            qtext(Documents::formattedDocumentDate(diff->baselineCreatedAt())));
+    } else if (m_model.presentation().isPresented(Presentation::diff)) {
+        m_model.presentation().setPresented(Presentation::diff, false);
     }
     m_diffChip->setVisible(diff.has_value());
     m_diffDivider->setVisible(diff.has_value());
@@ -203,8 +204,8 @@ void StatusBar::refreshChips() {
     if (warnings > 0) {
         m_warningsChip->setText(qtext(Format::count(warnings, L("avertissement", "warning"))));
         m_warningsChip->updateGeometry();
-    } else if (m_model.isPresented(AppModel::Presentation::warnings)) {
-        m_model.setPresented(AppModel::Presentation::warnings, false);
+    } else if (m_model.presentation().isPresented(Presentation::warnings)) {
+        m_model.presentation().setPresented(Presentation::warnings, false);
     }
     m_warningsChip->setVisible(warnings > 0);
     m_warningsDivider->setVisible(warnings > 0);

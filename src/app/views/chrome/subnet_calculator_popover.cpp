@@ -59,17 +59,19 @@ QWidget* summaryRow(const QString& label, const QString& value) {
 } // namespace
 
 SubnetCalculatorPopover::SubnetCalculatorPopover(AppModel& model, QWidget* anchor)
-    : ChromePopover(model, AppModel::Presentation::subnetCalculator, kWidth, anchor, Opens::below),
-      m_input(new CommitField(qtext(model.subnetInput()), QStringLiteral("10.0.0.0/24"), true)) {
+    : ChromePopover(model, Presentation::subnetCalculator, kWidth, anchor, Opens::below),
+      m_input(new CommitField(qtext(model.inputs().subnetInput()), QStringLiteral("10.0.0.0/24"),
+                              true)) {
     body()->setSpacing(12);
     body()->addWidget(
         new SectionHeader(localized("Calculateur de sous-réseau", "Subnet Calculator")));
     m_input->setFixedWidth(kFieldWidth);
     body()->addWidget(m_input);
-    connect(m_input, &CommitField::committed, this,
-            [this](const QString& text) { this->model().setSubnetInput(text.toStdString()); });
-    connect(&model, &AppModel::subnetInputChanged, this, [this] {
-        m_input->setValue(qtext(this->model().subnetInput()));
+    connect(m_input, &CommitField::committed, this, [this](const QString& text) {
+        this->model().inputs().setSubnetInput(text.toStdString());
+    });
+    connect(&model.inputs(), &SheetInputs::subnetInputChanged, this, [this] {
+        m_input->setValue(qtext(this->model().inputs().subnetInput()));
         rebuildResult();
         if (isVisible()) {
             fitToContent();
@@ -101,7 +103,7 @@ QWidget* SubnetCalculatorPopover::makeActionRow() {
 }
 
 void SubnetCalculatorPopover::aboutToPresent() {
-    m_input->reload(qtext(model().subnetInput()));
+    m_input->reload(qtext(model().inputs().subnetInput()));
     rebuildResult();
     // A pop-up gets the keys only through a focus widget of its own, named before it shows.
     m_input->setFocus(Qt::PopupFocusReason);
@@ -129,7 +131,7 @@ void SubnetCalculatorPopover::rebuildResult() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
 
-    const std::string& input = model().subnetInput();
+    const std::string& input = model().inputs().subnetInput();
     const auto summary = SubnetCalculator::summarize(input);
     if (summary) {
         m_rows = summaryRows(*summary);
@@ -161,7 +163,7 @@ void SubnetCalculatorPopover::rebuildResult() {
 
 void SubnetCalculatorPopover::useAsRange(const std::string& cidr) {
     model().setRange(cidr);
-    model().setPresented(AppModel::Presentation::subnetCalculator, false);
+    model().presentation().setPresented(Presentation::subnetCalculator, false);
 }
 
 } // namespace quarry

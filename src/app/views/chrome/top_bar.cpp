@@ -85,8 +85,9 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     m_sidebarToggle->setHelpText(withShortcut(
         localized("Afficher ou masquer la barre latérale", "Show or hide the sidebar"), u"⌥⌘S"));
     m_sidebarToggle->setTint(toQColor(Theme::accent));
-    connect(m_sidebarToggle, &QAbstractButton::clicked, this,
-            [this] { m_model.setShowSidebar(!m_model.showSidebar()); });
+    connect(m_sidebarToggle, &QAbstractButton::clicked, this, [this] {
+        m_model.presentation().setShowSidebar(!m_model.presentation().showSidebar());
+    });
 
     m_networkButton->setToolTip(localized("Choisir un réseau de cet ordinateur ou un favori",
                                           "Choose a network of this computer or a favorite"));
@@ -107,12 +108,12 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(m_rangeField, &CommitField::submitted, this, &TopBar::submitRange);
     connect(m_rangeField, &QLineEdit::textEdited, this, [this] { m_model.editRange(); });
     connect(m_importedChip, &ImportedTargetsChip::cleared, this,
-            [this] { m_model.settings().setImportedTargets(std::nullopt); });
+            [this] { m_model.scan().settings().setImportedTargets(std::nullopt); });
 
     m_star->setTint(toQColor(Theme::accent));
     connect(m_star, &QAbstractButton::clicked, this, [this] {
         m_rangeField->commit();
-        m_model.scan().favourites().toggle(m_model.settings().rangeInput());
+        m_model.scan().favourites().toggle(m_model.scan().settings().rangeInput());
     });
 
     connect(m_scanButton, &QAbstractButton::clicked, this, &TopBar::scanOrStop);
@@ -120,7 +121,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     m_stopDot->hide();
 
     connect(m_profilePicker, &ProfilePicker::chosen, this,
-            [this](ScanProfile profile) { m_model.settings().chooseProfile(profile); });
+            [this](ScanProfile profile) { m_model.scan().settings().chooseProfile(profile); });
 
     m_toolsButton->setHelpText(
         localized("Outils : import, sous-réseau, ports, Wake-on-LAN, rescan",
@@ -134,8 +135,9 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
         localized("Filtrer par adresse, nom, fabricant, MAC, modèle, service ou étiquette",
                   "Filter by address, name, vendor, MAC, model, service, or label"),
         u"⌘F"));
-    connect(m_searchField, &SearchField::textEdited, this,
-            [this](const QString& text) { m_model.list().setSearchQuery(text.toStdString()); });
+    connect(m_searchField, &SearchField::textEdited, this, [this](const QString& text) {
+        m_model.scan().list().setSearchQuery(text.toStdString());
+    });
 
     m_inspectorToggle->setHelpText(
         withShortcut(localized("Afficher ou masquer la fiche de l'appareil",
@@ -143,7 +145,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
                      u"⌥⌘I"));
     m_inspectorToggle->setTint(toQColor(Theme::accent));
     connect(m_inspectorToggle, &QAbstractButton::clicked, this,
-            [this] { m_model.toggleInspector(); });
+            [this] { m_model.presentation().toggleInspector(); });
 
     row->addWidget(m_sidebarToggle);
     row->addWidget(divider());
@@ -161,15 +163,16 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     row->addWidget(m_inspectorToggle);
 
     ScanController& scan = m_model.scan();
-    connect(&m_model, &AppModel::showSidebarChanged, this,
-            [this] { m_sidebarToggle->setActive(m_model.showSidebar()); });
-    connect(&m_model, &AppModel::showInspectorChanged, this,
-            [this] { m_inspectorToggle->setActive(m_model.showInspector()); });
+    connect(&m_model.presentation(), &WindowPresentation::showSidebarChanged, this,
+            [this] { m_sidebarToggle->setActive(m_model.presentation().showSidebar()); });
+    connect(&m_model.presentation(), &WindowPresentation::showInspectorChanged, this,
+            [this] { m_inspectorToggle->setActive(m_model.presentation().showInspector()); });
     connect(&scan.settings(), &ScanSettings::defaultProfileChanged, this,
-            [this] { m_profilePicker->setProfile(m_model.settings().defaultProfile()); });
-    connect(&m_model, &AppModel::searchFocusRequested, this,
+            [this] { m_profilePicker->setProfile(m_model.scan().settings().defaultProfile()); });
+    connect(&m_model.presentation(), &WindowPresentation::searchFocusRequested, this,
             [this] { m_searchField->takeFocus(); });
-    connect(&m_model, &AppModel::rangeEditCommitRequested, m_rangeField, &CommitField::commit);
+    connect(&m_model.presentation(), &WindowPresentation::rangeEditCommitRequested, m_rangeField,
+            &CommitField::commit);
     connect(&scan.settings(), &ScanSettings::rangeInputChanged, this, &TopBar::followRange);
     connect(&scan.settings(), &ScanSettings::importedTargetsChanged, this,
             &TopBar::followImportedTargets);
@@ -177,10 +180,10 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(&scan, &ScanController::canStartChanged, this, &TopBar::followRunState);
     connect(&scan.favourites(), &FavouriteList::changed, this, &TopBar::followStar);
     connect(&scan.list(), &HostListView::searchQueryChanged, this,
-            [this] { m_searchField->setText(qtext(m_model.list().searchQuery())); });
+            [this] { m_searchField->setText(qtext(m_model.scan().list().searchQuery())); });
 
-    m_sidebarToggle->setActive(m_model.showSidebar());
-    m_inspectorToggle->setActive(m_model.showInspector());
+    m_sidebarToggle->setActive(m_model.presentation().showSidebar());
+    m_inspectorToggle->setActive(m_model.presentation().showInspector());
     m_profilePicker->setProfile(scan.settings().defaultProfile());
     m_searchField->setText(qtext(scan.list().searchQuery()));
     followRange();
@@ -232,7 +235,8 @@ void TopBar::buildToolsMenu() {
     QAction* import =
         m_toolsMenu->addAction(localized("Importer une liste de cibles…", "Import Target List…"));
     import->setEnabled(!scanning);
-    connect(import, &QAction::triggered, this, [this] { m_model.importTargetsPanel(); });
+    connect(import, &QAction::triggered, this,
+            [this] { m_model.documents().importTargetsPanel(); });
 
     QAction* calculator =
         m_toolsMenu->addAction(localized("Calculateur de sous-réseau…", "Subnet Calculator…"));
@@ -260,19 +264,19 @@ void TopBar::buildToolsMenu() {
     for (RescanInterval interval : CaseList<RescanInterval>::values) {
         QAction* entry = rescan->addAction(qtext(menuLabel(interval)));
         entry->setCheckable(true);
-        entry->setChecked(interval == m_model.settings().rescanInterval());
+        entry->setChecked(interval == m_model.scan().settings().rescanInterval());
         choices->addAction(entry);
         connect(entry, &QAction::triggered, this,
-                [this, interval] { m_model.settings().chooseRescanInterval(interval); });
+                [this, interval] { m_model.scan().settings().chooseRescanInterval(interval); });
     }
 }
 
 void TopBar::openSubnetCalculator() {
     m_rangeField->commit();
-    if (m_model.subnetInput().empty()) {
-        m_model.setSubnetInput(m_model.settings().rangeInput());
+    if (m_model.inputs().subnetInput().empty()) {
+        m_model.inputs().setSubnetInput(m_model.scan().settings().rangeInput());
     }
-    m_model.setPresented(AppModel::Presentation::subnetCalculator, true);
+    m_model.presentation().setPresented(Presentation::subnetCalculator, true);
 }
 
 void TopBar::followRange() {
@@ -284,7 +288,7 @@ void TopBar::followRange() {
 }
 
 void TopBar::followImportedTargets() {
-    const auto& imported = m_model.settings().importedTargets();
+    const auto& imported = m_model.scan().settings().importedTargets();
     if (imported) {
         m_importedChip->setList(
             QString::fromStdString(std::filesystem::path(imported->url).filename().string()),

@@ -37,7 +37,7 @@ QWidget* entry(const QString& label, const QString& detail) {
 } // namespace
 
 WarningsPopover::WarningsPopover(AppModel& model, QWidget* anchor)
-    : ChromePopover(model, AppModel::Presentation::warnings, kWidth, anchor, Opens::above) {
+    : ChromePopover(model, Presentation::warnings, kWidth, anchor, Opens::above) {
     body()->setSpacing(0);
     connect(&model.scan(), &ScanController::warningsChanged, this, [this] {
         if (isVisible()) {

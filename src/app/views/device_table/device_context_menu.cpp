@@ -43,8 +43,8 @@ QAction* DeviceContextMenu::addItem(const std::string& title, std::function<void
 
 void DeviceContextMenu::showInspector() {
     m_model.scan().setSelection(m_ids);
-    if (!m_model.showInspector()) {
-        m_model.setShowInspector(true);
+    if (!m_model.presentation().showInspector()) {
+        m_model.presentation().setShowInspector(true);
     }
 }
 
@@ -59,7 +59,7 @@ void DeviceContextMenu::buildSingle(const Host& host) {
     addItem(L("Fiche de l'appareil", "Device Inspector"), [this] { showInspector(); });
     addItem(L("Nommer…", "Name…"), [this] {
         showInspector();
-        m_model.requestLabelFocus();
+        m_model.presentation().requestLabelFocus();
     });
     addSeparator();
 

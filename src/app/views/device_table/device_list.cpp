@@ -22,7 +22,7 @@ DeviceList::DeviceList(AppModel& model, QWidget* parent)
     : QWidget(parent), m_model(model), m_rows(new DeviceTableModel(model.scan(), this)),
       m_header(new DeviceTableHeader(this)), m_stack(new QStackedWidget(this)),
       m_list(new DeviceListView(model, *m_rows, m_stack)),
-      m_empty(new DeviceEmptyView(model.list(), m_stack)) {
+      m_empty(new DeviceEmptyView(model.scan().list(), m_stack)) {
     setAutoFillBackground(true);
     QPalette colours = palette();
     colours.setColor(QPalette::Window, toQColor(Theme::background));

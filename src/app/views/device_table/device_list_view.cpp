@@ -79,8 +79,8 @@ void DeviceListView::clickRow(int row, Qt::KeyboardModifiers modifiers, int clic
         {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)},
         clickCount);
     applySelection(result.state);
-    if (result.showInspector && !m_model.showInspector()) {
-        m_model.setShowInspector(true);
+    if (result.showInspector && !m_model.presentation().showInspector()) {
+        m_model.presentation().setShowInspector(true);
     }
 }
 

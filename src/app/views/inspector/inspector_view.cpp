@@ -45,7 +45,8 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
     connect(&model.mdns(), &MDNSDiscovery::servicesByIPChanged, this,
             &InspectorView::scheduleRefresh);
     connect(&model, &AppModel::languageChanged, this, &InspectorView::retranslate);
-    connect(&model, &AppModel::labelFocusRequested, this, &InspectorView::focusLabelField);
+    connect(&model.presentation(), &WindowPresentation::labelFocusRequested, this,
+            &InspectorView::focusLabelField);
     refresh();
 }
 

@@ -167,7 +167,7 @@ std::optional<QByteArray> renderView(std::unique_ptr<QWidget> view, QSize size) 
 int run(AppModel& model, const std::string& outputPath, View view, TextSink& out, TextSink& err) {
     switch (view) {
     case View::welcome:
-        model.settings().setRangeInput(std::string(SyntheticScan::range));
+        model.scan().settings().setRangeInput(std::string(SyntheticScan::range));
         break;
     case View::results:
         SyntheticScan::load(model, /*withComparison=*/true);

@@ -328,7 +328,7 @@ void AboutSheet::openUpdater() {
     closeSheet();
     AppModel* model = &m_model;
     QTimer::singleShot(0, model, [model] {
-        model->setPresented(AppModel::Presentation::updater, true);
+        model->presentation().setPresented(Presentation::updater, true);
         if (model->updater().state().kind() != UpdaterState::Kind::updateAvailable) {
             model->updater().checkForUpdates(false);
         }

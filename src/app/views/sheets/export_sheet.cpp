@@ -42,7 +42,7 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
         auto* row = new FormatRow(QString::fromStdString(title(format)),
                                   QString::fromStdString(detail(format)));
         connect(row, &FormatRow::clicked, this,
-                [this, format] { m_model.setExportFormat(format); });
+                [this, format] { m_model.inputs().setExportFormat(format); });
         m_rows.push_back(row);
         formats->addWidget(row);
     }
@@ -54,8 +54,10 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     tightLayout(chips, 4);
     m_visible = new ChoiceChip({});
     m_all = new ChoiceChip({});
-    connect(m_visible, &ChoiceChip::clicked, this, [this] { m_model.setExportVisibleOnly(true); });
-    connect(m_all, &ChoiceChip::clicked, this, [this] { m_model.setExportVisibleOnly(false); });
+    connect(m_visible, &ChoiceChip::clicked, this,
+            [this] { m_model.inputs().setExportVisibleOnly(true); });
+    connect(m_all, &ChoiceChip::clicked, this,
+            [this] { m_model.inputs().setExportVisibleOnly(false); });
     chips->addWidget(m_visible);
     chips->addWidget(m_all);
     chips->addStretch(1);
@@ -69,7 +71,9 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     // which Space then presses.
     cancel->setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(cancel, 2); // the corners of the style's push buttons
-    auto closeSheet = [this] { m_model.setPresented(AppModel::Presentation::exportSheet, false); };
+    auto closeSheet = [this] {
+        m_model.presentation().setPresented(Presentation::exportSheet, false);
+    };
     connect(cancel, &QPushButton::clicked, this, closeSheet);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
@@ -77,25 +81,27 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     copy->setSymbol("doc.on.doc");
     copy->setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(copy, TextButton::cornerRadius);
-    connect(copy, &TextButton::clicked, this, [this] { m_model.copyExport(); });
+    connect(copy, &TextButton::clicked, this, [this] { m_model.documents().copyExport(); });
     buttons->addWidget(copy);
     auto* save = new TextButton(localized("Enregistrer…", "Save…"));
     save->setSymbol("square.and.arrow.down");
     save->setProminent(true);
     save->setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(save, TextButton::cornerRadius);
-    connect(save, &TextButton::clicked, this, [this] { m_model.saveExport(); });
+    connect(save, &TextButton::clicked, this, [this] { m_model.documents().saveExport(); });
     buttons->addWidget(save);
     stack->addLayout(buttons);
 
     auto* keys = new SheetKeys(this);
-    keys->setDefaultAction([this] { m_model.saveExport(); });
+    keys->setDefaultAction([this] { m_model.documents().saveExport(); });
     keys->setCancelAction(closeSheet);
 
-    connect(&model, &AppModel::exportFormatChanged, this, &ExportSheet::refreshFormat);
-    connect(&model, &AppModel::exportVisibleOnlyChanged, this, &ExportSheet::refreshScope);
+    connect(&model.inputs(), &SheetInputs::exportFormatChanged, this, &ExportSheet::refreshFormat);
+    connect(&model.inputs(), &SheetInputs::exportVisibleOnlyChanged, this,
+            &ExportSheet::refreshScope);
     // Also sent for every change of the hosts, which moves the alive count.
-    connect(&model.list(), &HostListView::filteredHostsChanged, this, &ExportSheet::refreshScope);
+    connect(&model.scan().list(), &HostListView::filteredHostsChanged, this,
+            &ExportSheet::refreshScope);
     refreshFormat();
     refreshScope();
 }
@@ -105,7 +111,7 @@ void ExportSheet::showEvent(QShowEvent* event) {
     // The keys start on the chosen format, where the arrows change it.
     if (!event->spontaneous() && !focusWidget()) {
         const auto cases = allCases<ExportFormat>();
-        const auto chosen = std::find(cases.begin(), cases.end(), m_model.exportFormat());
+        const auto chosen = std::find(cases.begin(), cases.end(), m_model.inputs().exportFormat());
         m_rows[std::size_t(chosen - cases.begin())]->setFocus(Qt::OtherFocusReason);
     }
 }
@@ -113,7 +119,7 @@ void ExportSheet::showEvent(QShowEvent* event) {
 void ExportSheet::refreshFormat() {
     const auto cases = allCases<ExportFormat>();
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        m_rows[i]->setSelected(cases[i] == m_model.exportFormat());
+        m_rows[i]->setSelected(cases[i] == m_model.inputs().exportFormat());
     }
 }
 
@@ -124,8 +130,8 @@ void ExportSheet::refreshScope() {
                        QString::number(qulonglong(shown)) + QStringLiteral(")"));
     m_all->setText(localized("Tous les appareils (", "All devices (") +
                    QString::number(scan.aliveCount()) + QStringLiteral(")"));
-    m_visible->setSelected(m_model.exportVisibleOnly());
-    m_all->setSelected(!m_model.exportVisibleOnly());
+    m_visible->setSelected(m_model.inputs().exportVisibleOnly());
+    m_all->setSelected(!m_model.inputs().exportVisibleOnly());
     m_visible->updateGeometry();
     m_all->updateGeometry();
 }

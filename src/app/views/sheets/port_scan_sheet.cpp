@@ -53,7 +53,7 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
         auto* chip = new ChoiceChip(preset.title);
         const QString ports = preset.ports;
         connect(chip, &ChoiceChip::clicked, this, [this, ports] {
-            m_model.setPortsInput(ports.toStdString());
+            m_model.inputs().setPortsInput(ports.toStdString());
             setError(std::nullopt);
         });
         m_chips.push_back(chip);
@@ -63,10 +63,10 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     stack->addLayout(chips);
     new ChoiceGroup({m_chips.begin(), m_chips.end()}, ChoiceGroup::Arrows::move, this);
 
-    m_field = new CommitField(QString::fromStdString(model.portsInput()),
+    m_field = new CommitField(QString::fromStdString(model.inputs().portsInput()),
                               QStringLiteral("22, 80, 443, 8000-8100"), true);
     connect(m_field, &CommitField::committed, this, [this](const QString& text) {
-        m_model.setPortsInput(text.toStdString());
+        m_model.inputs().setPortsInput(text.toStdString());
         setError(std::nullopt);
     });
     stack->addWidget(m_field);
@@ -80,13 +80,15 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     m_banners->setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(m_banners, 4);
     connect(m_banners, &QCheckBox::toggled, this,
-            [this](bool checked) { m_model.setFetchBanners(checked); });
+            [this](bool checked) { m_model.inputs().setFetchBanners(checked); });
     stack->addWidget(m_banners, 0, Qt::AlignLeft); // as wide as it reads: the ring fits it
 
     auto* buttons = new QHBoxLayout;
     tightLayout(buttons, 8);
     QPushButton* cancel = standardButton(localized("Annuler", "Cancel"));
-    auto closeSheet = [this] { m_model.setPresented(AppModel::Presentation::portScan, false); };
+    auto closeSheet = [this] {
+        m_model.presentation().setPresented(Presentation::portScan, false);
+    };
     connect(cancel, &QPushButton::clicked, this, closeSheet);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
@@ -105,9 +107,9 @@ PortScanSheet::PortScanSheet(AppModel& model, QWidget* parent) : QWidget(parent)
     });
     keys->setCancelAction(closeSheet);
 
-    connect(&model, &AppModel::portsInputChanged, this, &PortScanSheet::refresh);
-    connect(&model, &AppModel::fetchBannersChanged, this, &PortScanSheet::refresh);
-    connect(&model, &AppModel::portScanTargetsChanged, this, &PortScanSheet::refresh);
+    connect(&model.inputs(), &SheetInputs::portsInputChanged, this, &PortScanSheet::refresh);
+    connect(&model.inputs(), &SheetInputs::fetchBannersChanged, this, &PortScanSheet::refresh);
+    connect(&model.inputs(), &SheetInputs::portScanTargetsChanged, this, &PortScanSheet::refresh);
     refresh();
 }
 
@@ -134,11 +136,11 @@ void PortScanSheet::setError(std::optional<QString> error) {
 }
 
 void PortScanSheet::refresh() {
-    const auto targets = static_cast<long long>(m_model.portScanTargets().size());
+    const auto targets = static_cast<long long>(m_model.inputs().portScanTargets().size());
     m_subtitle->setText(QString::fromStdString(Format::count(targets, L("appareil", "device"))) +
                         localized(" · connexions TCP directes, sans privilèges",
                                   " · direct unprivileged TCP connections"));
-    const QString input = QString::fromStdString(m_model.portsInput());
+    const QString input = QString::fromStdString(m_model.inputs().portsInput());
     const auto presetList = presets();
     for (std::size_t i = 0; i < m_chips.size(); ++i) {
         m_chips[i]->setSelected(input == presetList[i].ports);
@@ -150,7 +152,7 @@ void PortScanSheet::refresh() {
         m_hint->setText(*m_error);
         palette.setColor(QPalette::WindowText, toQColor(Theme::danger));
         m_hint->setVisible(true);
-    } else if (const auto ports = PortScanner::parsePorts(m_model.portsInput())) {
+    } else if (const auto ports = PortScanner::parsePorts(m_model.inputs().portsInput())) {
         m_hint->setText(
             QString::fromStdString(Format::count(static_cast<long long>(ports->size()), "port")) +
             localized(" par appareil", " per device"));
@@ -164,7 +166,7 @@ void PortScanSheet::refresh() {
 
     {
         const QSignalBlocker blocker(m_banners);
-        m_banners->setChecked(m_model.fetchBanners());
+        m_banners->setChecked(m_model.inputs().fetchBanners());
     }
     m_start->setEnabled(targets > 0);
     if (QWidget* top = window(); top != this) {

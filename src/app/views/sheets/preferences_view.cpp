@@ -74,11 +74,14 @@ PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
 
     for (auto signal :
          {&ScanSettings::defaultProfileChanged, &ScanSettings::rescanIntervalChanged}) {
-        connect(&model.settings(), signal, this, &PreferencesView::sync);
+        connect(&model.scan().settings(), signal, this, &PreferencesView::sync);
     }
-    connect(&model.list(), &HostListView::showDeadHostsChanged, this, &PreferencesView::sync);
-    connect(&model, &AppModel::showSidebarChanged, this, &PreferencesView::sync);
-    connect(&model, &AppModel::showInspectorChanged, this, &PreferencesView::sync);
+    connect(&model.scan().list(), &HostListView::showDeadHostsChanged, this,
+            &PreferencesView::sync);
+    connect(&model.presentation(), &WindowPresentation::showSidebarChanged, this,
+            &PreferencesView::sync);
+    connect(&model.presentation(), &WindowPresentation::showInspectorChanged, this,
+            &PreferencesView::sync);
     connect(&model.updater(), &KettleUpdater::autoCheckOnLaunchChanged, this,
             &PreferencesView::sync);
     // Queued: the change usually comes from this window's own language picker, which must
@@ -110,8 +113,9 @@ QWidget* PreferencesView::makeContent() {
     tightLayout(scan, 6);
     scan->addWidget(new SectionHeader(QStringLiteral("Scan")));
     m_profile = picker<ScanProfile>();
-    connect(m_profile, &QComboBox::activated, this,
-            [this](int index) { m_model.settings().chooseProfile(caseAt<ScanProfile>(index)); });
+    connect(m_profile, &QComboBox::activated, this, [this](int index) {
+        m_model.scan().settings().chooseProfile(caseAt<ScanProfile>(index));
+    });
     scan->addWidget(
         new FieldRow(localized("Profil par défaut", "Default profile"), kLabelColumn, m_profile));
     m_description = wrappingLabel({}, uiFont(10.5), toQColor(Theme::textFaint));
@@ -119,7 +123,7 @@ QWidget* PreferencesView::makeContent() {
     scan->addWidget(m_description);
     m_rescan = picker<RescanInterval>();
     connect(m_rescan, &QComboBox::activated, this, [this](int index) {
-        m_model.settings().chooseRescanInterval(caseAt<RescanInterval>(index));
+        m_model.scan().settings().chooseRescanInterval(caseAt<RescanInterval>(index));
     });
     scan->addWidget(
         new FieldRow(localized("Rescan automatique", "Auto-rescan"), kLabelColumn, m_rescan));
@@ -137,12 +141,13 @@ QWidget* PreferencesView::makeContent() {
     m_deadHosts =
         toggle(localized("Afficher les adresses sans réponse", "Show non-responding addresses"));
     connect(m_deadHosts, &QCheckBox::toggled, this,
-            [this](bool on) { m_model.list().chooseShowDeadHosts(on); });
+            [this](bool on) { m_model.scan().list().chooseShowDeadHosts(on); });
     m_sidebar = toggle(localized("Barre latérale", "Sidebar"));
-    connect(m_sidebar, &QCheckBox::toggled, this, [this](bool on) { m_model.setShowSidebar(on); });
+    connect(m_sidebar, &QCheckBox::toggled, this,
+            [this](bool on) { m_model.presentation().setShowSidebar(on); });
     m_inspector = toggle(localized("Fiche de l'appareil", "Device Inspector"));
     connect(m_inspector, &QCheckBox::toggled, this,
-            [this](bool on) { m_model.setShowInspector(on); });
+            [this](bool on) { m_model.presentation().setShowInspector(on); });
     display->addWidget(m_deadHosts);
     display->addWidget(m_sidebar);
     display->addWidget(m_inspector);
@@ -165,7 +170,7 @@ QWidget* PreferencesView::makeContent() {
     checkNow->setSymbol("arrow.triangle.2.circlepath");
     checkNow->setCompact(true);
     connect(checkNow, &TextButton::clicked, this, [this] {
-        m_model.setPresented(AppModel::Presentation::updater, true);
+        m_model.presentation().setPresented(Presentation::updater, true);
         m_model.updater().checkForUpdates(false);
     });
     row->addWidget(checkNow);
@@ -202,8 +207,8 @@ void PreferencesView::sync() {
     m_rescan->setCurrentIndex(indexOf(scan.settings().rescanInterval()));
     m_language->setCurrentIndex(indexOf(m_model.language()));
     m_deadHosts->setChecked(scan.list().showDeadHosts());
-    m_sidebar->setChecked(m_model.showSidebar());
-    m_inspector->setChecked(m_model.showInspector());
+    m_sidebar->setChecked(m_model.presentation().showSidebar());
+    m_inspector->setChecked(m_model.presentation().showInspector());
     m_launchCheck->setChecked(m_model.updater().autoCheckOnLaunch());
     fitHeight();
 }

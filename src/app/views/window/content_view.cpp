@@ -62,19 +62,20 @@ ContentView::ContentView(AppModel& model, MenuCommands& commands, QWidget* paren
     // Return names the selected device while the focus is in the list.
     m_listArea->addAction(&commands.action(MenuCommands::Command::nameDevice));
 
-    m_sidebar->setShown(model.showSidebar(), false);
-    m_inspector->setShown(model.showInspector(), false);
-    connect(&model, &AppModel::showSidebarChanged, this,
-            [this] { m_sidebar->setShown(m_model.showSidebar(), true); });
-    connect(&model, &AppModel::showInspectorChanged, this,
-            [this] { m_inspector->setShown(m_model.showInspector(), true); });
+    m_sidebar->setShown(model.presentation().showSidebar(), false);
+    m_inspector->setShown(model.presentation().showInspector(), false);
+    connect(&model.presentation(), &WindowPresentation::showSidebarChanged, this,
+            [this] { m_sidebar->setShown(m_model.presentation().showSidebar(), true); });
+    connect(&model.presentation(), &WindowPresentation::showInspectorChanged, this,
+            [this] { m_inspector->setShown(m_model.presentation().showInspector(), true); });
 
     auto& scan = model.scan();
     auto* progressLater = new DisplayRefresh(this, [this] { updateProgress(); });
     connect(&scan, &ScanController::stateChanged, progressLater, &DisplayRefresh::request);
     connect(&scan, &ScanController::progressFractionChanged, progressLater,
             &DisplayRefresh::request);
-    connect(&model, &AppModel::isIndeterminateChanged, progressLater, &DisplayRefresh::request);
+    connect(&model.status(), &StatusLine::isIndeterminateChanged, progressLater,
+            &DisplayRefresh::request);
     updateProgress();
 }
 
@@ -103,8 +104,8 @@ QSize ContentView::minimumSizeHint() const {
 void ContentView::updateProgress() {
     const auto& scan = m_model.scan();
     m_progress->setFraction(scan.progressFraction());
-    m_progress->setActive(m_model.isBusy());
-    m_progress->setIndeterminate(m_model.isIndeterminate());
+    m_progress->setActive(m_model.status().isBusy());
+    m_progress->setIndeterminate(m_model.status().isIndeterminate());
 }
 
 void ContentView::paintEvent(QPaintEvent*) {

@@ -63,7 +63,7 @@ ListArea::ListArea(AppModel& model, QWidget* deviceList, QWidget* parent)
     m_highlight->hide();
 
     auto* showLater = new DisplayRefresh(this, [this] { showMatchingView(); });
-    connect(&m_model.list(), &HostListView::filteredHostsChanged, showLater,
+    connect(&m_model.scan().list(), &HostListView::filteredHostsChanged, showLater,
             &DisplayRefresh::request);
     showMatchingView();
 }
@@ -83,7 +83,8 @@ bool ListArea::showsWelcome() const {
 }
 
 void ListArea::showMatchingView() {
-    m_stack->setCurrentWidget(m_model.list().showsDiscoveryEmptyState() ? m_welcome : m_deviceList);
+    m_stack->setCurrentWidget(m_model.scan().list().showsDiscoveryEmptyState() ? m_welcome
+                                                                               : m_deviceList);
     if (hasFocus() && !showsWelcome()) {
         m_deviceList->setFocus(Qt::OtherFocusReason);
     }
@@ -125,10 +126,10 @@ void ListArea::dropEvent(QDropEvent* event) {
 void ListArea::handleDroppedFile(AppModel& model, const std::filesystem::path& file) {
     const auto extension = lowercaseExtension(file);
     if (extension == "quarrydoc" || extension == "json") {
-        model.open(file);
+        model.documents().open(file);
         return;
     }
-    model.importTargets(file);
+    model.documents().importTargets(file);
 }
 
 void ListArea::resizeEvent(QResizeEvent* event) {

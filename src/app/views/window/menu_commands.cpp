@@ -71,7 +71,7 @@ bool MenuCommands::routeFieldKey(QKeyEvent& key) {
     }
     // Committed before the shortcut is looked up, so that the command's enabled state already
     // sees the typed range (Ctrl+R after typing into an empty field).
-    m_model.commitRangeEdit();
+    m_model.presentation().commitRangeEdit();
     key.ignore();
     return true;
 }
@@ -117,16 +117,17 @@ void MenuCommands::makeActions(QWidget* window) {
     make(C::exportScan, ctrl(Qt::Key_E));
     make(C::quit, ctrl(Qt::Key_Q));
     on(C::scan, [&model] {
-        model.commitRangeEdit();
+        model.presentation().commitRangeEdit();
         model.startScan();
     });
     on(C::stop, [&scan] { scan.stop(); });
-    on(C::open, [&model] { model.openSnapshotPanel(); });
-    on(C::save, [&model] { model.saveSnapshotPanel(); });
-    on(C::compare, [&model] { model.compareSnapshotPanel(); });
+    on(C::open, [&model] { model.documents().openSnapshotPanel(); });
+    on(C::save, [&model] { model.documents().saveSnapshotPanel(); });
+    on(C::compare, [&model] { model.documents().compareSnapshotPanel(); });
     on(C::clearComparison, [&scan] { scan.comparison().clear(); });
-    on(C::importTargets, [&model] { model.importTargetsPanel(); });
-    on(C::exportScan, [&model] { model.setPresented(AppModel::Presentation::exportSheet, true); });
+    on(C::importTargets, [&model] { model.documents().importTargetsPanel(); });
+    on(C::exportScan,
+       [&model] { model.presentation().setPresented(Presentation::exportSheet, true); });
     on(C::quit, [] { QCoreApplication::quit(); });
 
     make(C::copyAddress, ctrl(Qt::Key_C));
@@ -135,7 +136,7 @@ void MenuCommands::makeActions(QWidget* window) {
     make(C::preferences, ctrl(Qt::Key_Comma));
     on(C::copyAddress, [&model] { model.copySelectedIPs(); });
     on(C::selectAll, [&model] { model.selectAll(); });
-    on(C::find, [&model] { model.requestSearchFocus(); });
+    on(C::find, [&model] { model.presentation().requestSearchFocus(); });
     on(C::preferences, [this] { emit preferencesRequested(); });
 
     // Return belongs to the device list only (added to it by the window), so the range, search
@@ -147,10 +148,10 @@ void MenuCommands::makeActions(QWidget* window) {
         on(command, [&model, operation] { hostOperation(operation).run(model); });
     }
     on(C::nameDevice, [&model] {
-        if (!model.showInspector()) {
-            model.setShowInspector(true);
+        if (!model.presentation().showInspector()) {
+            model.presentation().setShowInspector(true);
         }
-        model.requestLabelFocus();
+        model.presentation().requestLabelFocus();
     });
 
     m_connectMenu = new QMenu(window);
@@ -168,9 +169,11 @@ void MenuCommands::makeActions(QWidget* window) {
     make(C::toggleSidebar, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     make(C::toggleInspector, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_I));
     make(C::showUnresponsive, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D))->setCheckable(true);
-    on(C::toggleSidebar, [&model] { model.setShowSidebar(!model.showSidebar()); });
-    on(C::toggleInspector, [&model] { model.toggleInspector(); });
-    on(C::showUnresponsive, [&model](bool checked) { model.list().chooseShowDeadHosts(checked); });
+    on(C::toggleSidebar,
+       [&model] { model.presentation().setShowSidebar(!model.presentation().showSidebar()); });
+    on(C::toggleInspector, [&model] { model.presentation().toggleInspector(); });
+    on(C::showUnresponsive,
+       [&model](bool checked) { model.scan().list().chooseShowDeadHosts(checked); });
 
     m_profileMenu = new QMenu(window);
     const auto profiles = allCases<ScanProfile>();
@@ -180,7 +183,7 @@ void MenuCommands::makeActions(QWidget* window) {
         action->setShortcut(ctrl(Qt::Key_1 + static_cast<int>(i)));
         m_profileActions[profile] = action;
         connect(action, &QAction::triggered, this,
-                [&model, profile] { model.settings().chooseProfile(profile); });
+                [&model, profile] { model.scan().settings().chooseProfile(profile); });
     }
     m_rescanMenu = new QMenu(window);
     m_rescanGroup = new QActionGroup(this);
@@ -190,7 +193,7 @@ void MenuCommands::makeActions(QWidget* window) {
         m_rescanGroup->addAction(action);
         m_rescanActions[interval] = action;
         connect(action, &QAction::triggered, this,
-                [&model, interval] { model.settings().chooseRescanInterval(interval); });
+                [&model, interval] { model.scan().settings().chooseRescanInterval(interval); });
     }
 
     make(C::help, QKeySequence(Qt::CTRL | Qt::Key_Question));
@@ -200,13 +203,14 @@ void MenuCommands::makeActions(QWidget* window) {
     make(C::shortcuts, ctrl(Qt::Key_Slash));
     make(C::checkForUpdates);
     make(C::about);
-    on(C::help, [&model] { model.setPresented(AppModel::Presentation::help, true); });
-    on(C::shortcuts, [&model] { model.setPresented(AppModel::Presentation::shortcuts, true); });
+    on(C::help, [&model] { model.presentation().setPresented(Presentation::help, true); });
+    on(C::shortcuts,
+       [&model] { model.presentation().setPresented(Presentation::shortcuts, true); });
     on(C::checkForUpdates, [&model] {
-        model.setPresented(AppModel::Presentation::updater, true);
+        model.presentation().setPresented(Presentation::updater, true);
         model.updater().checkForUpdates(false);
     });
-    on(C::about, [&model] { model.setPresented(AppModel::Presentation::about, true); });
+    on(C::about, [&model] { model.presentation().setPresented(Presentation::about, true); });
 
     // Every command but Return acts anywhere in the window; the window holds them so that their
     // shortcuts work while the menu bar is closed.
@@ -261,7 +265,8 @@ void MenuCommands::makeActions(QWidget* window) {
 
     m_menus = {file, edit, device, view, help};
     for (auto* menu : m_menus) {
-        connect(menu, &QMenu::aboutToShow, &model, &AppModel::commitRangeEdit);
+        connect(menu, &QMenu::aboutToShow, &model.presentation(),
+                &WindowPresentation::commitRangeEdit);
     }
 }
 
@@ -308,8 +313,9 @@ void MenuCommands::connectModel() {
             refresh();
         }
     });
-    for (auto signal : {&AppModel::showSidebarChanged, &AppModel::showInspectorChanged}) {
-        connect(&m_model, signal, this, &MenuCommands::refresh);
+    for (auto signal :
+         {&WindowPresentation::showSidebarChanged, &WindowPresentation::showInspectorChanged}) {
+        connect(&m_model.presentation(), signal, this, &MenuCommands::refresh);
     }
     connect(&m_model, &AppModel::languageChanged, this, [this] {
         retranslate();
@@ -405,11 +411,13 @@ void MenuCommands::refresh() {
     m_connectMenu->menuAction()->setEnabled(inspecting);
 
     m_actions.at(C::toggleSidebar)
-        ->setText(m_model.showSidebar() ? qtext(L("Masquer la barre latérale", "Hide Sidebar"))
-                                        : qtext(L("Afficher la barre latérale", "Show Sidebar")));
+        ->setText(m_model.presentation().showSidebar()
+                      ? qtext(L("Masquer la barre latérale", "Hide Sidebar"))
+                      : qtext(L("Afficher la barre latérale", "Show Sidebar")));
     m_actions.at(C::toggleInspector)
-        ->setText(m_model.showInspector() ? qtext(L("Masquer la fiche", "Hide Inspector"))
-                                          : qtext(L("Afficher la fiche", "Show Inspector")));
+        ->setText(m_model.presentation().showInspector()
+                      ? qtext(L("Masquer la fiche", "Hide Inspector"))
+                      : qtext(L("Afficher la fiche", "Show Inspector")));
     m_actions.at(C::showUnresponsive)->setChecked(scan.list().showDeadHosts());
     for (auto& [profile, action] : m_profileActions) {
         const auto prefix =

@@ -16,7 +16,7 @@ namespace quarry {
 
 namespace {
 
-using P = AppModel::Presentation;
+using P = Presentation;
 
 struct SheetEntry {
     SheetKind kind;
@@ -50,7 +50,7 @@ const std::array kSheets{
                }},
     SheetEntry{NamingSheet{},
                [](AppModel& model, const SheetCallbacks& callbacks) -> QWidget* {
-                   const SavedRange range = *model.renamingRange();
+                   const SavedRange range = *model.presentation().renamingRange();
                    auto commit = [model = &model, range](std::optional<std::string> name) {
                        model->scan().favourites().rename(range.range, std::move(name));
                    };

@@ -25,7 +25,7 @@ struct NamingSheet {
 };
 
 // A sheet of the window: the model flag that raises it, or the favourite naming sheet.
-using SheetKind = std::variant<AppModel::Presentation, NamingSheet>;
+using SheetKind = std::variant<Presentation, NamingSheet>;
 
 // Every sheet, in the order pending ones open. The flags not listed raise popovers.
 std::span<const SheetKind> allSheets();

@@ -15,15 +15,18 @@ namespace quarry {
 
 namespace {
 
-using Presentation = AppModel::Presentation;
+using Presentation = Presentation;
 
 } // namespace
 
 SheetPresenter::SheetPresenter(AppModel& model, QWidget* window)
     : QObject(window), m_model(model), m_window(window) {
-    connect(&m_model, &AppModel::presentationChanged, this, &SheetPresenter::sync);
-    connect(&m_model, &AppModel::renamingRangeChanged, this, &SheetPresenter::sync);
-    connect(&m_model, &AppModel::alertChanged, this, &SheetPresenter::syncAlert);
+    connect(&m_model.presentation(), &WindowPresentation::presentationChanged, this,
+            &SheetPresenter::sync);
+    connect(&m_model.presentation(), &WindowPresentation::renamingRangeChanged, this,
+            &SheetPresenter::sync);
+    connect(&m_model.presentation(), &WindowPresentation::alertChanged, this,
+            &SheetPresenter::syncAlert);
     // Queued: the change usually comes from a control of the preferences window, which must
     // finish its own signal first.
     connect(&m_model, &AppModel::languageChanged, this, &SheetPresenter::rebuildContent,
@@ -38,16 +41,16 @@ std::optional<SheetKind> SheetPresenter::currentKind() const {
 
 bool SheetPresenter::wants(const SheetKind& sheet) const {
     if (const auto* flag = std::get_if<Presentation>(&sheet)) {
-        return m_model.isPresented(*flag);
+        return m_model.presentation().isPresented(*flag);
     }
-    return m_model.renamingRange().has_value();
+    return m_model.presentation().renamingRange().has_value();
 }
 
 void SheetPresenter::clear(const SheetKind& sheet) {
     if (const auto* flag = std::get_if<Presentation>(&sheet)) {
-        m_model.setPresented(*flag, false);
+        m_model.presentation().setPresented(*flag, false);
     } else {
-        m_model.setRenamingRange(std::nullopt);
+        m_model.presentation().setRenamingRange(std::nullopt);
     }
 }
 
@@ -71,11 +74,13 @@ SheetCallbacks SheetPresenter::callbacks(const SheetKind& sheet) {
     AppModel* model = &m_model;
     callbacks.close = [this, sheet] { clear(sheet); };
     callbacks.openShortcuts = [model] {
-        QTimer::singleShot(0, model,
-                           [model] { model->setPresented(Presentation::shortcuts, true); });
+        QTimer::singleShot(0, model, [model] {
+            model->presentation().setPresented(Presentation::shortcuts, true);
+        });
     };
     callbacks.openHelp = [model] {
-        QTimer::singleShot(0, model, [model] { model->setPresented(Presentation::help, true); });
+        QTimer::singleShot(
+            0, model, [model] { model->presentation().setPresented(Presentation::help, true); });
     };
     return callbacks;
 }
@@ -136,7 +141,7 @@ void SheetPresenter::rebuildContent() {
 }
 
 void SheetPresenter::syncAlert() {
-    const auto& alert = m_model.alert();
+    const auto& alert = m_model.presentation().alert();
     if (alert && m_alertId == alert->id && m_alertBox) {
         return;
     }
@@ -167,8 +172,8 @@ void SheetPresenter::syncAlert() {
         }
         m_alertBox = nullptr;
         m_alertId.reset();
-        if (m_model.alert() && m_model.alert()->id == id) {
-            m_model.setAlert(std::nullopt);
+        if (m_model.presentation().alert() && m_model.presentation().alert()->id == id) {
+            m_model.presentation().setAlert(std::nullopt);
         }
     });
     box->open();

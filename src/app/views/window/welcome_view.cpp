@@ -177,11 +177,13 @@ QWidget* WelcomeView::makeButtonRow() {
     row->addWidget(m_openButton);
     row->addWidget(m_importButton);
     connect(m_scanButton, &TextButton::clicked, this, [this] {
-        m_model.commitRangeEdit();
+        m_model.presentation().commitRangeEdit();
         m_model.startScan();
     });
-    connect(m_openButton, &TextButton::clicked, this, [this] { m_model.openSnapshotPanel(); });
-    connect(m_importButton, &TextButton::clicked, this, [this] { m_model.importTargetsPanel(); });
+    connect(m_openButton, &TextButton::clicked, this,
+            [this] { m_model.documents().openSnapshotPanel(); });
+    connect(m_importButton, &TextButton::clicked, this,
+            [this] { m_model.documents().importTargetsPanel(); });
     return m_buttonRow;
 }
 

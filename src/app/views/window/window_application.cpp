@@ -74,7 +74,7 @@ int runWindowApplication(int& argc, char** argv, const std::vector<std::string>&
     QTimer::singleShot(0, model, [model, launchArguments] {
         if (const auto document =
                 LaunchDispatch::documentToOpen(launchArguments, homeFolder(), workingFolder())) {
-            model->open(*document);
+            model->documents().open(*document);
         }
     });
     const int status = app.exec();

@@ -116,8 +116,8 @@ TEST_F(SidebarTest, FavouriteRowsAndTheirMenu) {
 
     QMenu* menu = sidebar().favouriteMenu(0);
     actionNamed(menu, "Rename…")->trigger();
-    ASSERT_TRUE(model().renamingRange());
-    EXPECT_EQ(model().renamingRange()->range, "172.16.0.0/24");
+    ASSERT_TRUE(model().presentation().renamingRange());
+    EXPECT_EQ(model().presentation().renamingRange()->range, "172.16.0.0/24");
 
     actionNamed(sidebar().favouriteMenu(0), "Scan Now")->trigger();
     settle();

@@ -165,7 +165,7 @@ TEST_F(StatusBarTest, CountdownUsesTheLanguageSeparatorNeverTheLocale) {
 
 TEST_F(StatusBarTest, CountdownShowsWhileARescanIsPending) {
     EXPECT_FALSE(bar().countdownLabel()->isVisibleTo(&bar()));
-    model().settings().chooseRescanInterval(RescanInterval::s30);
+    model().scan().settings().chooseRescanInterval(RescanInterval::s30);
     finishedRun(2);
     ASSERT_TRUE(controller().rescan().nextAt());
     clock->advance(1500ms);
@@ -173,7 +173,7 @@ TEST_F(StatusBarTest, CountdownShowsWhileARescanIsPending) {
     EXPECT_EQ(bar().countdownLabel()->text(), "rescan in 28.5 s");
     clock->advance(40s);
     EXPECT_EQ(bar().countdownLabel()->text(), "rescan in 0.0 s");
-    model().settings().chooseRescanInterval(RescanInterval::off);
+    model().scan().settings().chooseRescanInterval(RescanInterval::off);
     EXPECT_FALSE(bar().countdownLabel()->isVisibleTo(&bar()));
 }
 
@@ -238,17 +238,17 @@ TEST_F(StatusBarTest, ChipsComeAndGoWithTheirData) {
     EXPECT_TRUE(bar().diffChip()->toolTip().startsWith("Comparison with scan from "));
 
     bar().diffChip()->click();
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::diff));
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::diff));
     // A new run drops the comparison, and its popover with it.
     startRun();
     bar();
     EXPECT_FALSE(bar().diffChip()->isVisibleTo(&bar()));
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::diff));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::diff));
     EXPECT_FALSE(bar().warningsChip()->isVisibleTo(&bar()));
 }
 
 TEST_F(StatusBarTest, RightGroupButtonsRaiseTheirFlags) {
-    using P = AppModel::Presentation;
+    using P = Presentation;
     EXPECT_FALSE(bar().updateButton()->isVisibleTo(&bar()));
     EXPECT_EQ(bar().helpButton()->toolTip(), "User Guide (Ctrl+?)");
     EXPECT_EQ(bar().shortcutsButton()->text(), "Ctrl+/ shortcuts");
@@ -256,9 +256,9 @@ TEST_F(StatusBarTest, RightGroupButtonsRaiseTheirFlags) {
     bar().helpButton()->click();
     bar().shortcutsButton()->click();
     bar().versionButton()->click();
-    EXPECT_TRUE(model().isPresented(P::help));
-    EXPECT_TRUE(model().isPresented(P::shortcuts));
-    EXPECT_TRUE(model().isPresented(P::about));
+    EXPECT_TRUE(model().presentation().isPresented(P::help));
+    EXPECT_TRUE(model().presentation().isPresented(P::shortcuts));
+    EXPECT_TRUE(model().presentation().isPresented(P::about));
 }
 
 TEST_F(StatusBarTest, ComparisonPopoverListsMissingHostsByAddress) {
@@ -287,7 +287,7 @@ TEST_F(StatusBarTest, ComparisonPopoverListsMissingHostsByAddress) {
     }
     controller().comparison().setBaseline(snapshot);
     bar();
-    model().setPresented(AppModel::Presentation::diff, true);
+    model().presentation().setPresented(Presentation::diff, true);
     ComparisonPopover* popover = bar().comparisonPopover();
     ASSERT_TRUE(popover->isVisible());
     EXPECT_EQ(popover->figures(), (std::vector<int>{1, 0, 5}));
@@ -309,7 +309,7 @@ TEST_F(StatusBarTest, ComparisonPopoverListsMissingHostsByAddress) {
     popover->clearButton()->click();
     EXPECT_FALSE(controller().comparison().diff());
     EXPECT_FALSE(popover->isVisible());
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::diff));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::diff));
     EXPECT_FALSE(bar().diffChip()->isVisibleTo(&bar()));
 }
 
@@ -321,7 +321,7 @@ TEST_F(StatusBarTest, ComparisonPopoverShowsTwelveOfSixteenMissing) {
     }
     controller().comparison().setBaseline(snapshot);
     bar();
-    model().setPresented(AppModel::Presentation::diff, true);
+    model().presentation().setPresented(Presentation::diff, true);
     const auto rows = bar().comparisonPopover()->missingRows();
     EXPECT_EQ(bar().comparisonPopover()->figures()[2], 16);
     ASSERT_EQ(rows.size(), 12u);
@@ -329,7 +329,7 @@ TEST_F(StatusBarTest, ComparisonPopoverShowsTwelveOfSixteenMissing) {
     EXPECT_EQ(rows.back().first, "10.0.1.12");
     // Escape closes it and clears the flag.
     QTest::keyClick(bar().comparisonPopover(), Qt::Key_Escape);
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::diff));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::diff));
 }
 
 TEST_F(StatusBarTest, WarningsPopoverExplainsEachWarning) {
@@ -344,7 +344,7 @@ TEST_F(StatusBarTest, WarningsPopoverExplainsEachWarning) {
     EXPECT_EQ(entries[0].first.toStdString(), controller().warnings()[0].label());
     EXPECT_EQ(entries[1].second.toStdString(), controller().warnings()[1].detail());
     popover->hide();
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::warnings));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::warnings));
 }
 
 class StatusBarPictures : public StatusBarTest,
@@ -370,7 +370,7 @@ TEST_P(StatusBarPictures, IdleScanningWarningsAndComparison) {
           HostEvent{aliveHost("10.0.0.2")}, DoneEvent{}});
     endRun();
     controller().comparison().setBaseline(baseline());
-    model().settings().chooseRescanInterval(RescanInterval::m5);
+    model().scan().settings().chooseRescanInterval(RescanInterval::m5);
     controller().setSelection({controller().hosts()[0].id});
     const QImage image = saveViewSnapshot(bar(), QString::fromStdString("statusbar-done-" + code));
     const QRect chip = bar().diffChip()->geometry();
@@ -378,19 +378,19 @@ TEST_P(StatusBarPictures, IdleScanningWarningsAndComparison) {
     EXPECT_GT(QColor(image.pixel(chip.left() + 2, chip.top() + 2)).lightness(),
               toQColor(Theme::panel).lightness());
 
-    model().setPresented(AppModel::Presentation::diff, true);
+    model().presentation().setPresented(Presentation::diff, true);
     const QImage diff = saveViewSnapshot(*bar().comparisonPopover(),
                                          QString::fromStdString("popover-comparison-" + code));
     EXPECT_EQ(diff.width(), 340);
     EXPECT_EQ(QColor(diff.pixel(3, 3)), toQColor(Theme::panel));
-    model().setPresented(AppModel::Presentation::diff, false);
+    model().presentation().setPresented(Presentation::diff, false);
 
-    model().setPresented(AppModel::Presentation::warnings, true);
+    model().presentation().setPresented(Presentation::warnings, true);
     const QImage warnings = saveViewSnapshot(*bar().warningsPopover(),
                                              QString::fromStdString("popover-warnings-" + code));
     EXPECT_EQ(warnings.width(), 340);
     EXPECT_GT(warnings.height(), 100);
-    model().setPresented(AppModel::Presentation::warnings, false);
+    model().presentation().setPresented(Presentation::warnings, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, StatusBarPictures,

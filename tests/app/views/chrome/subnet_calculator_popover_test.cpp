@@ -79,13 +79,13 @@ TEST_F(SubnetCalculatorTest, RowsOrMessageForTheCommittedInput) {
         CommitField* field = popover().inputField();
         field->setText(QString::fromUtf8(c.input));
         QTest::keyClick(field, Qt::Key_Return);
-        EXPECT_EQ(model().subnetInput(), c.input);
+        EXPECT_EQ(model().inputs().subnetInput(), c.input);
         EXPECT_EQ(popover().rows(), c.rows);
         EXPECT_EQ(popover().message(), c.message);
         EXPECT_EQ(popover().useAsRangeButton() != nullptr, !c.rows.empty());
     }
     LanguageGuard french(AppLanguage::fr);
-    model().setSubnetInput("10.0.0.0/31");
+    model().inputs().setSubnetInput("10.0.0.0/31");
     EXPECT_EQ(popover().rows()[3].second, "2 utilisables");
 }
 
@@ -96,9 +96,9 @@ TEST_F(SubnetCalculatorTest, UseAsRangeTakesTheBlockAsTypedAndCloses) {
     ASSERT_TRUE(controller().loadImportedFile(list));
     controller().setLastError(std::string("refused"));
 
-    model().setSubnetInput(" 192.168.1.77/24\t");
+    model().inputs().setSubnetInput(" 192.168.1.77/24\t");
     popover();
-    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    model().presentation().setPresented(Presentation::subnetCalculator, true);
     ASSERT_TRUE(popover().isVisible());
     EXPECT_EQ(popover().width(), 320);
     popover().useAsRangeButton()->click();
@@ -106,22 +106,22 @@ TEST_F(SubnetCalculatorTest, UseAsRangeTakesTheBlockAsTypedAndCloses) {
     EXPECT_FALSE(controller().settings().importedTargets());
     EXPECT_FALSE(controller().lastError());
     EXPECT_FALSE(popover().isVisible());
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::subnetCalculator));
     EXPECT_TRUE(scan.calls().empty());
 }
 
 // Keys go where the focus is, as a keyboard sends them: the calculator opens with its field
 // taking them, the typed block replacing the one shown; Tab reaches the button, Space takes it.
 TEST_F(SubnetCalculatorTest, OpensWithTheKeysInItsField_TabAndSpaceUseTheBlock) {
-    model().setSubnetInput("10.0.0.0/24");
+    model().inputs().setSubnetInput("10.0.0.0/24");
     popover();
-    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    model().presentation().setPresented(Presentation::subnetCalculator, true);
     ASSERT_TRUE(popover().isVisible());
     ASSERT_EQ(QApplication::focusWidget(), popover().inputField());
     QTest::keyClicks(static_cast<QWidget*>(nullptr), "192.168.7.0/28");
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
     settleWidgets();
-    EXPECT_EQ(model().subnetInput(), "192.168.7.0/28");
+    EXPECT_EQ(model().inputs().subnetInput(), "192.168.7.0/28");
     ASSERT_EQ(popover().rows().size(), 6u);
     EXPECT_EQ(popover().rows()[3].second, "14 usable");
 
@@ -133,35 +133,35 @@ TEST_F(SubnetCalculatorTest, OpensWithTheKeysInItsField_TabAndSpaceUseTheBlock) 
     EXPECT_FALSE(popover().isVisible());
 
     // Reopened, it takes the keys again, whatever had them when it closed.
-    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    model().presentation().setPresented(Presentation::subnetCalculator, true);
     EXPECT_EQ(QApplication::focusWidget(), popover().inputField());
-    model().setPresented(AppModel::Presentation::subnetCalculator, false);
+    model().presentation().setPresented(Presentation::subnetCalculator, false);
 }
 
 TEST_F(SubnetCalculatorTest, DisabledWhileScanningAndClosedByEscape) {
-    model().setSubnetInput("10.0.0.0/24");
+    model().inputs().setSubnetInput("10.0.0.0/24");
     startRun();
     popover();
-    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    model().presentation().setPresented(Presentation::subnetCalculator, true);
     ASSERT_NE(popover().useAsRangeButton(), nullptr);
     EXPECT_FALSE(popover().useAsRangeButton()->isEnabled());
     QTest::keyClick(&popover(), Qt::Key_Escape);
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::subnetCalculator));
 }
 
 TEST_F(SubnetCalculatorTest, GoingWhileOpenClearsTheFlag) {
     popover();
-    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    model().presentation().setPresented(Presentation::subnetCalculator, true);
     ASSERT_TRUE(popover().isVisible());
     m_anchor.reset();
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::subnetCalculator));
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::subnetCalculator));
 }
 
 // Committing while the popover is shown replaces its result: the new rows and button must be
 // on screen inside the popover, and the field keeps the height its text needs.
 TEST_F(SubnetCalculatorTest, ACommitWhileShownKeepsEverythingInside) {
     popover();
-    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    model().presentation().setPresented(Presentation::subnetCalculator, true);
     ASSERT_TRUE(popover().isVisible());
     for (const char* input : {"10.0.0.0/24", "nonsense", "192.168.1.0/30"}) {
         SCOPED_TRACE(input);
@@ -191,7 +191,7 @@ TEST_P(SubnetCalculatorPictures, ValidAndInvalid) {
     LanguageGuard language(GetParam());
     const std::string code(rawValue(GetParam()));
     popover();
-    model().setPresented(AppModel::Presentation::subnetCalculator, true);
+    model().presentation().setPresented(Presentation::subnetCalculator, true);
     const auto commitTyped = [this](const char* input) {
         popover().inputField()->selectAll();
         QTest::keyClicks(popover().inputField(), QString::fromUtf8(input));
@@ -210,7 +210,7 @@ TEST_P(SubnetCalculatorPictures, ValidAndInvalid) {
 
     commitTyped("10.0.0.1, 10.0.0.2");
     saveViewSnapshot(popover(), QString::fromStdString("popover-subnet-invalid-" + code));
-    model().setPresented(AppModel::Presentation::subnetCalculator, false);
+    model().presentation().setPresented(Presentation::subnetCalculator, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SubnetCalculatorPictures,

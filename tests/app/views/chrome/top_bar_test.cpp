@@ -228,12 +228,12 @@ TEST_F(TopBarTest, TypingARangeStopsTheSavedScanBeingRead) {
     CommitField* field = bar().rangeField();
     field->setFocus();
 
-    model().open(file);
+    model().documents().open(file);
     QTest::keyClick(field, Qt::Key_End);
-    EXPECT_TRUE(model().openingFile()) << "moving the cursor edits nothing";
+    EXPECT_TRUE(model().documents().openingFile()) << "moving the cursor edits nothing";
     QTest::keyClicks(field, QStringLiteral(", 10.1.0.1"));
-    EXPECT_FALSE(model().openingFile());
-    EXPECT_EQ(model().statusMessage(), "Opening “office.quarrydoc” cancelled");
+    EXPECT_FALSE(model().documents().openingFile());
+    EXPECT_EQ(model().status().statusMessage(), "Opening “office.quarrydoc” cancelled");
     waitForReaders();
     QApplication::processEvents();
     settle();
@@ -367,7 +367,7 @@ TEST_F(TopBarTest, ReturnStartsAScanOnlyWhenOneCanStart) {
 
 TEST_F(TopBarTest, ProfilePickerSetsTheDefaultProfile) {
     bar().profilePicker()->segment(ScanProfile::deep)->click();
-    EXPECT_EQ(model().settings().profile(), ScanProfile::deep);
+    EXPECT_EQ(model().scan().settings().profile(), ScanProfile::deep);
     EXPECT_TRUE(bar().profilePicker()->segment(ScanProfile::deep)->isSelected());
     EXPECT_FALSE(bar().profilePicker()->segment(ScanProfile::standard)->isSelected());
 }
@@ -395,24 +395,24 @@ TEST_F(TopBarTest, ToolsMenuFollowsSelectionAndFillsTheCalculatorOnce) {
     ASSERT_EQ(rescan->actions().size(), 5);
     EXPECT_TRUE(rescan->actions()[0]->isChecked());
     rescan->actions()[2]->trigger();
-    EXPECT_EQ(model().settings().rescanInterval(), RescanInterval::m1);
+    EXPECT_EQ(model().scan().settings().rescanInterval(), RescanInterval::m1);
 
     controller().settings().setRangeInput("10.0.0.1, 10.0.0.2");
     actionNamed(bar().toolsMenu(), "Subnet Calculator…")->trigger();
-    EXPECT_EQ(model().subnetInput(), "10.0.0.1, 10.0.0.2");
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::subnetCalculator));
-    model().setPresented(AppModel::Presentation::subnetCalculator, false);
+    EXPECT_EQ(model().inputs().subnetInput(), "10.0.0.1, 10.0.0.2");
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::subnetCalculator));
+    model().presentation().setPresented(Presentation::subnetCalculator, false);
     controller().settings().setRangeInput("192.168.1.0/24");
     actionNamed(bar().toolsMenu(), "Subnet Calculator…")->trigger();
-    EXPECT_EQ(model().subnetInput(), "10.0.0.1, 10.0.0.2");
-    model().setPresented(AppModel::Presentation::subnetCalculator, false);
+    EXPECT_EQ(model().inputs().subnetInput(), "10.0.0.1, 10.0.0.2");
+    model().presentation().setPresented(Presentation::subnetCalculator, false);
 }
 
 TEST_F(TopBarTest, SearchIsLiveEscapeClearsAndDropsFocus) {
     bar().show();
     QApplication::setActiveWindow(&bar());
     SearchField* search = bar().searchField();
-    model().requestSearchFocus();
+    model().presentation().requestSearchFocus();
     ASSERT_TRUE(search->isFocused());
     QTest::keyClicks(search->edit(), "nas");
     EXPECT_EQ(controller().list().searchQuery(), "nas");
@@ -434,10 +434,10 @@ TEST_F(TopBarTest, SearchIsLiveEscapeClearsAndDropsFocus) {
 
 TEST_F(TopBarTest, TogglesFlipTheirPanels) {
     bar().sidebarToggle()->click();
-    EXPECT_FALSE(model().showSidebar());
+    EXPECT_FALSE(model().presentation().showSidebar());
     EXPECT_FALSE(bar().sidebarToggle()->isActive());
     bar().inspectorToggle()->click();
-    EXPECT_FALSE(model().showInspector());
+    EXPECT_FALSE(model().presentation().showInspector());
     EXPECT_FALSE(bar().inspectorToggle()->isActive());
 }
 

@@ -146,12 +146,12 @@ TEST_F(DeviceListTest, ArrowsOnAnEmptyListPassOn) {
 }
 
 TEST_F(DeviceListTest, DoubleClickSelectsTheRowAndShowsTheInspector) {
-    model().setShowInspector(false);
+    model().presentation().setShowInspector(false);
     click(10);
     click(30, Qt::ControlModifier);
     QTest::mouseDClick(view().viewport(), Qt::LeftButton, {}, blankOf(40));
     EXPECT_EQ(selectedIPs(), ips({40}));
-    EXPECT_TRUE(model().showInspector());
+    EXPECT_TRUE(model().presentation().showInspector());
     EXPECT_EQ(view().anchor(), idOf(40));
 }
 
@@ -217,7 +217,7 @@ TEST_F(DeviceListTest, TheMenuActsOnTheSelectionOrOnTheClickedRowAlone) {
 }
 
 TEST_F(DeviceListTest, SingleDeviceMenuItemsReachTheModel) {
-    model().setShowInspector(false);
+    model().presentation().setShowInspector(false);
     const auto printer = std::set<Uuid>{idOf(20)};
     {
         DeviceContextMenu menu(model(), printer);
@@ -225,11 +225,11 @@ TEST_F(DeviceListTest, SingleDeviceMenuItemsReachTheModel) {
                   (QStringList{"Device Inspector", "Name…", "-", "Connect", "Scan Ports…",
                                "Refresh", "Wake-on-LAN", "-", "Copy IP Address", "Copy Name",
                                "Copy MAC Address", "-", "Remove from List"}));
-        const auto before = model().labelFocusRequest();
+        const auto before = model().presentation().labelFocusRequest();
         action(menu, "Name…")->trigger();
         EXPECT_EQ(selectedIPs(), ips({20}));
-        EXPECT_TRUE(model().showInspector());
-        EXPECT_EQ(model().labelFocusRequest(), before + 1);
+        EXPECT_TRUE(model().presentation().showInspector());
+        EXPECT_EQ(model().presentation().labelFocusRequest(), before + 1);
         action(menu, "Copy IP Address")->trigger();
         action(menu, "Copy MAC Address")->trigger();
         action(menu, "Copy Name")->trigger();
@@ -238,8 +238,8 @@ TEST_F(DeviceListTest, SingleDeviceMenuItemsReachTheModel) {
         action(menu, "Wake-on-LAN")->trigger();
         EXPECT_EQ(wakeCalls, (std::vector<std::vector<std::string>>{{"00:1b:a9:aa:bb:cc"}}));
         action(menu, "Scan Ports…")->trigger();
-        EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
-        EXPECT_EQ(model().portScanTargets(), printer);
+        EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
+        EXPECT_EQ(model().inputs().portScanTargets(), printer);
         const auto connect = menu.actions()[3]->menu();
         ASSERT_NE(connect, nullptr);
         EXPECT_EQ(connect->actions().size(), 10);

@@ -248,7 +248,7 @@ TEST_F(InspectorPane, ALabelFocusRequestPutsTheCursorInTheFieldInView) {
     bar->setValue(bar->maximum());
     settle();
     focusElsewhere();
-    model().requestLabelFocus();
+    model().presentation().requestLabelFocus();
     settle();
     EXPECT_TRUE(field().hasFocus());
     const QRect inViewport(field().mapTo(page().viewport(), QPoint(0, 0)), field().size());
@@ -280,7 +280,7 @@ TEST_F(InspectorPane, ActionButtonsReachTheModel) {
     QTest::mouseClick(actions().copyIPButton(), Qt::LeftButton);
     QTest::mouseClick(actions().copyMACButton(), Qt::LeftButton);
     EXPECT_EQ(desktop.clipboard->texts, (std::vector<std::string>{kA, "3c:2a:f4:10:22:9e"}));
-    EXPECT_EQ(model().statusFlash(), "MAC address copied");
+    EXPECT_EQ(model().status().statusFlash(), "MAC address copied");
 
     QTest::mouseClick(&wakeButton(), Qt::LeftButton);
     settle();
@@ -301,7 +301,7 @@ TEST_F(InspectorPane, RemoveDropsTheDeviceQuietly) {
     settle();
     EXPECT_FALSE(controller().host(kA).has_value());
     EXPECT_EQ(view().content(), Content::placeholder);
-    EXPECT_EQ(model().statusFlash(), std::nullopt);
+    EXPECT_EQ(model().status().statusFlash(), std::nullopt);
 }
 
 TEST_F(InspectorPane, WithoutAMACThereIsNoCopyMACAndNoWakeOnLAN) {
@@ -351,13 +351,13 @@ TEST_F(InspectorPane, BatchViewActsOnTheSelectionInListOrder) {
     QTest::mouseClick(batch().button(HostOperation::copyAddresses), Qt::LeftButton);
     EXPECT_EQ(desktop.clipboard->texts, (std::vector<std::string>{"10.0.0.5\n10.0.0.6"}));
     QTest::mouseClick(batch().button(HostOperation::scanPorts), Qt::LeftButton);
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
-    EXPECT_EQ(model().portScanTargets(), (std::set<Uuid>{listed(kA).id, listed(kB).id}));
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
+    EXPECT_EQ(model().inputs().portScanTargets(), (std::set<Uuid>{listed(kA).id, listed(kB).id}));
 
     QTest::mouseClick(batch().button(HostOperation::remove), Qt::LeftButton);
     settle();
     EXPECT_EQ(controller().hosts().size(), 1u);
-    EXPECT_EQ(model().statusFlash(), "2 devices removed from the list");
+    EXPECT_EQ(model().status().statusFlash(), "2 devices removed from the list");
     EXPECT_EQ(view().content(), Content::placeholder);
 }
 
@@ -378,7 +378,7 @@ TEST_F(InspectorPane, PortChipsOpenTheirConnectionAndTheScanButtonOpensTheSheet)
 
     EXPECT_EQ(page().portsSection()->scanButton()->toolTip(), "Scan ports on this device (Ctrl+P)");
     QTest::mouseClick(page().portsSection()->scanButton(), Qt::LeftButton);
-    EXPECT_EQ(model().portScanTargets(), std::set<Uuid>{listed(kA).id});
+    EXPECT_EQ(model().inputs().portScanTargets(), std::set<Uuid>{listed(kA).id});
 }
 
 TEST_F(InspectorPane, WithoutKnownPortsTheSectionSaysWhetherAPortScanRuns) {

@@ -130,9 +130,9 @@ TEST_F(AboutSheetTest, UpdateButtonOpensTheUpdaterWithACheck) {
     EXPECT_EQ(sheet.updateButton()->colour(), toQColor(Theme::textDim));
     sheet.updateButton()->click();
     EXPECT_EQ(calls, std::vector<std::string>{"close"});
-    EXPECT_FALSE(model().isPresented(AppModel::Presentation::updater)) << "on the next turn";
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::updater)) << "on the next turn";
     settle();
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::updater));
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::updater));
     EXPECT_EQ(model().updater().state().kind(), UpdaterState::Kind::checking);
 }
 

@@ -41,8 +41,8 @@ TextButton* button(const QWidget& sheet, const QString& title) {
 
 class ExportSheetTest : public SheetTest {
 protected:
-    void open() { model().setPresented(AppModel::Presentation::exportSheet, true); }
-    bool isOpen() { return model().isPresented(AppModel::Presentation::exportSheet); }
+    void open() { model().presentation().setPresented(Presentation::exportSheet, true); }
+    bool isOpen() { return model().presentation().isPresented(Presentation::exportSheet); }
 };
 
 TEST_F(ExportSheetTest, RowsAndChipsWriteTheModelAndFollowIt) {
@@ -52,13 +52,13 @@ TEST_F(ExportSheetTest, RowsAndChipsWriteTheModelAndFollowIt) {
     EXPECT_EQ(sheet.formatRows()[2]->detail(),
               "One ip:port line per open port, ready for Nmap or a firewall.");
     sheet.formatRows()[2]->click();
-    EXPECT_EQ(model().exportFormat(), ExportFormat::ipPort);
+    EXPECT_EQ(model().inputs().exportFormat(), ExportFormat::ipPort);
     EXPECT_TRUE(sheet.formatRows()[2]->isSelected());
     EXPECT_FALSE(sheet.formatRows()[0]->isSelected());
 
     EXPECT_TRUE(sheet.visibleChip()->isSelected());
     sheet.allChip()->click();
-    EXPECT_FALSE(model().exportVisibleOnly());
+    EXPECT_FALSE(model().inputs().exportVisibleOnly());
     EXPECT_TRUE(sheet.allChip()->isSelected());
     EXPECT_FALSE(sheet.visibleChip()->isSelected());
 
@@ -110,7 +110,8 @@ TEST_F(ExportSheetTest, CopyInEveryFormatIsTheModelsRendering) {
             (visibleOnly ? sheet.visibleChip() : sheet.allChip())->click();
             button(sheet, "Copy")->click();
             ASSERT_FALSE(desktop.clipboard->texts.empty());
-            EXPECT_EQ(desktop.clipboard->texts.back(), *model().exportText(format, visibleOnly))
+            EXPECT_EQ(desktop.clipboard->texts.back(),
+                      *model().documents().exportText(format, visibleOnly))
                 << rawValue(format);
             EXPECT_FALSE(isOpen()) << "a copy closes the sheet";
         }
@@ -130,7 +131,8 @@ TEST_F(ExportSheetTest, SaveInEveryFormatWritesTheModelsRendering) {
         sheet.show();
         sheet.formatRows()[i]->click();
         QTest::keyClick(&sheet, Qt::Key_Return); // Return saves
-        EXPECT_EQ(contents(file), *model().exportText(format, true)) << rawValue(format);
+        EXPECT_EQ(contents(file), *model().documents().exportText(format, true))
+            << rawValue(format);
         EXPECT_FALSE(isOpen());
     }
     ASSERT_EQ(desktop.dialogs->saveRequests.size(), 4u);
@@ -154,7 +156,7 @@ TEST_F(ExportSheetTest, CancelledPanelKeepsTheSheet_EscapeCancels) {
 // group and stop at its ends; Space chooses, or presses the button; the focused control is ringed.
 TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
     twoHostsAndOneSilent();
-    model().setExportFormat(ExportFormat::json);
+    model().inputs().setExportFormat(ExportFormat::json);
     open();
     ExportSheet sheet(model());
     sheet.show();
@@ -204,8 +206,8 @@ TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
             QTest::keyClick(static_cast<QWidget*>(nullptr), step.key); // where the focus is
         }
         ASSERT_EQ(QApplication::focusWidget(), step.focused);
-        EXPECT_EQ(model().exportFormat(), step.format);
-        EXPECT_EQ(model().exportVisibleOnly(), step.visibleOnly);
+        EXPECT_EQ(model().inputs().exportFormat(), step.format);
+        EXPECT_EQ(model().inputs().exportVisibleOnly(), step.visibleOnly);
         EXPECT_TRUE(FocusRing::shownFor(step.focused)) << "the focus is marked";
         EXPECT_TRUE(isOpen());
     }
@@ -220,7 +222,8 @@ TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
     ASSERT_EQ(QApplication::focusWidget(), copy);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
     ASSERT_FALSE(desktop.clipboard->texts.empty());
-    EXPECT_EQ(desktop.clipboard->texts.back(), *model().exportText(ExportFormat::json, false));
+    EXPECT_EQ(desktop.clipboard->texts.back(),
+              *model().documents().exportText(ExportFormat::json, false));
     EXPECT_FALSE(isOpen());
 }
 
@@ -233,7 +236,7 @@ TEST_F(ExportSheetTest, SpacePressesTheButtonTabReached) {
     };
     for (const Case c : {Case{6, 0}, Case{8, 1}}) {
         SCOPED_TRACE(c.tabs);
-        model().setExportFormat(ExportFormat::csv);
+        model().inputs().setExportFormat(ExportFormat::csv);
         open();
         ExportSheet sheet(model());
         sheet.show();
@@ -251,7 +254,7 @@ TEST_F(ExportSheetTest, SpacePressesTheButtonTabReached) {
         EXPECT_EQ(desktop.dialogs->saveRequests.size() - before, c.saveRequests);
         EXPECT_EQ(isOpen(), c.saveRequests == 1) << "Cancel closes; a cancelled save keeps it";
         desktop.dialogs->answers.clear();
-        model().setPresented(AppModel::Presentation::exportSheet, false);
+        model().presentation().setPresented(Presentation::exportSheet, false);
     }
 }
 
@@ -260,7 +263,7 @@ class ExportSheetPicture : public SheetTest, public ::testing::WithParamInterfac
 TEST_P(ExportSheetPicture, LooksRight) {
     LanguageGuard guard(GetParam());
     twoHostsAndOneSilent();
-    model().setExportFormat(ExportFormat::json);
+    model().inputs().setExportFormat(ExportFormat::json);
     ExportSheet sheet(model());
     const char* suffix = GetParam() == AppLanguage::fr ? "fr" : "en";
     const QImage image = saveViewSnapshot(sheet, QStringLiteral("sheet-export-%1").arg(suffix));

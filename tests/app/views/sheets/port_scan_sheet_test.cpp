@@ -44,7 +44,7 @@ protected:
     static QString hint(const PortScanSheet& sheet) {
         return sheet.hintLine()->isVisibleTo(&sheet) ? sheet.hintLine()->text() : QString();
     }
-    bool isOpen() { return model().isPresented(AppModel::Presentation::portScan); }
+    bool isOpen() { return model().presentation().isPresented(Presentation::portScan); }
 };
 
 TEST_F(PortScanSheetTest, HintCountsWhatTheEngineReads) {
@@ -73,7 +73,7 @@ TEST_F(PortScanSheetTest, HintCountsWhatTheEngineReads) {
         commit(sheet, c.input);
         EXPECT_EQ(hint(sheet).toStdString(), c.hint) << c.input;
         EXPECT_EQ(hint(sheet).isEmpty(), !PortScanner::parsePorts(c.input).has_value());
-        EXPECT_EQ(model().portsInput(), c.input);
+        EXPECT_EQ(model().inputs().portsInput(), c.input);
     }
     EXPECT_FALSE(sheet.presetChips()[0]->isSelected());
     commit(sheet, "1-1024");
@@ -82,7 +82,7 @@ TEST_F(PortScanSheetTest, HintCountsWhatTheEngineReads) {
 
 TEST_F(PortScanSheetTest, BadListIsRefusedUntilAPresetOrACommit) {
     target(2);
-    model().setPresented(AppModel::Presentation::portScan, true);
+    model().presentation().setPresented(Presentation::portScan, true);
     PortScanSheet sheet(model());
     sheet.show();
     commit(sheet, "100-20");
@@ -95,7 +95,7 @@ TEST_F(PortScanSheetTest, BadListIsRefusedUntilAPresetOrACommit) {
 
     sheet.presetChips()[1]->click();
     EXPECT_FALSE(sheet.error());
-    EXPECT_EQ(model().portsInput(), PortScanner::webPortsInput);
+    EXPECT_EQ(model().inputs().portsInput(), PortScanner::webPortsInput);
     EXPECT_EQ(hint(sheet), "8 ports per device");
 
     commit(sheet, "x");
@@ -107,17 +107,17 @@ TEST_F(PortScanSheetTest, BadListIsRefusedUntilAPresetOrACommit) {
 
 TEST_F(PortScanSheetTest, StartRunsTheCommittedListOnTheTargets) {
     target(1);
-    model().setPresented(AppModel::Presentation::portScan, true);
+    model().presentation().setPresented(Presentation::portScan, true);
     PortScanSheet sheet(model());
     sheet.show();
     EXPECT_EQ(sheet.findChild<QLabel*>()->text(), "Scan Ports");
     sheet.bannerBox()->click();
-    EXPECT_FALSE(model().fetchBanners());
+    EXPECT_FALSE(model().inputs().fetchBanners());
     sheet.portField()->setFocus();
     sheet.portField()->selectAll();
     QTest::keyClicks(sheet.portField(), "22");
     QTest::keyClick(sheet.portField(), Qt::Key_Return); // commits, then starts
-    EXPECT_EQ(model().portsInput(), "22");
+    EXPECT_EQ(model().inputs().portsInput(), "22");
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(controller().portScanStatus().inProgress());
 }
@@ -136,19 +136,19 @@ TEST_F(PortScanSheetTest, TabCommitsTheTypedListAndMovesOn) {
     EXPECT_EQ(hint(sheet), "11 ports per device") << "nothing committed while typing";
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), sheet.bannerBox());
-    EXPECT_EQ(model().portsInput(), "22,22,80");
+    EXPECT_EQ(model().inputs().portsInput(), "22,22,80");
     EXPECT_EQ(hint(sheet), "2 ports per device");
     press(Qt::Key_Space);
-    EXPECT_FALSE(model().fetchBanners());
+    EXPECT_FALSE(model().inputs().fetchBanners());
 
     press(Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), sheet.presetChips()[0]);
     EXPECT_TRUE(FocusRing::shownFor(sheet.presetChips()[0]));
     press(Qt::Key_Right);
     EXPECT_EQ(QApplication::focusWidget(), sheet.presetChips()[1]);
-    EXPECT_EQ(model().portsInput(), "22,22,80") << "the arrows only reach a preset";
+    EXPECT_EQ(model().inputs().portsInput(), "22,22,80") << "the arrows only reach a preset";
     press(Qt::Key_Space);
-    EXPECT_EQ(model().portsInput(), PortScanner::webPortsInput);
+    EXPECT_EQ(model().inputs().portsInput(), PortScanner::webPortsInput);
     EXPECT_EQ(hint(sheet), "8 ports per device");
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
@@ -189,7 +189,7 @@ TEST_F(PortScanSheetTest, WithoutTargetsStartIsDisabled) {
 // The banner box unchecked stands out from the panel as the preferences' boxes do, and the
 // default list, longer than the field, shows its first port.
 TEST_F(PortScanSheetTest, BannerBoxVisibleAndListShowsItsStart) {
-    model().setFetchBanners(false);
+    model().inputs().setFetchBanners(false);
     PortScanSheet sheet(model());
     sheet.show();
     QApplication::processEvents();
@@ -231,8 +231,8 @@ TEST_P(PortScanSheetPicture, LooksRight) {
     EXPECT_EQ(image.pixelColor(chip.left() + 3, chip.center().y()), toQColor(Theme::accent));
 
     // The refusal, in the danger colour, with the banner box unchecked.
-    model().setFetchBanners(false);
-    model().setPortsInput("100-20");
+    model().inputs().setFetchBanners(false);
+    model().inputs().setPortsInput("100-20");
     sheet.startButton()->click();
     const QImage refused =
         saveViewSnapshot(sheet, QStringLiteral("sheet-portscan-error-%1").arg(suffix));

@@ -50,11 +50,11 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
         EXPECT_EQ(view.profileDescription()->text(),
                   "Standard, plus common port scan and banner grabbing.")
             << "the description follows the picker at once";
-        EXPECT_EQ(model().settings().profile(), ScanProfile::deep);
-        EXPECT_EQ(model().settings().rescanInterval(), RescanInterval::m1);
+        EXPECT_EQ(model().scan().settings().profile(), ScanProfile::deep);
+        EXPECT_EQ(model().scan().settings().rescanInterval(), RescanInterval::m1);
         EXPECT_TRUE(model().scan().list().showDeadHosts());
-        EXPECT_FALSE(model().showSidebar());
-        EXPECT_FALSE(model().showInspector());
+        EXPECT_FALSE(model().presentation().showSidebar());
+        EXPECT_FALSE(model().presentation().showInspector());
         EXPECT_FALSE(model().updater().autoCheckOnLaunch());
     }
     // The next launch: a new store on the same file, a new model, a new window.
@@ -62,8 +62,8 @@ TEST_F(PreferencesViewTest, ControlsStoreAtOnceAndSurviveARestart) {
     EXPECT_EQ(store->string(ScanSettings::profileSetting.key), "deep");
     EXPECT_EQ(store->string(ScanSettings::rescanSetting.key), "m1");
     EXPECT_EQ(store->boolean(HostListView::showDeadSetting.key), true);
-    EXPECT_EQ(store->boolean(AppModel::sidebarSetting.key), false);
-    EXPECT_EQ(store->boolean(AppModel::inspectorSetting.key), false);
+    EXPECT_EQ(store->boolean(WindowPresentation::sidebarSetting.key), false);
+    EXPECT_EQ(store->boolean(WindowPresentation::inspectorSetting.key), false);
     EXPECT_EQ(store->boolean(KettleUpdater::autoCheckKey), false);
     resetModel();
     PreferencesView view(model());
@@ -93,7 +93,7 @@ TEST_F(PreferencesViewTest, ValuesOfTheWrongTypeReadAsDefaults) {
 TEST_F(PreferencesViewTest, FollowsChangesMadeElsewhere) {
     PreferencesView view(model());
     model().scan().list().chooseShowDeadHosts(true);
-    model().setShowSidebar(false);
+    model().presentation().setShowSidebar(false);
     model().updater().setAutoCheckOnLaunch(false);
     EXPECT_TRUE(view.deadHostsBox()->isChecked());
     EXPECT_FALSE(view.sidebarBox()->isChecked());
@@ -107,7 +107,7 @@ TEST_F(PreferencesViewTest, CheckNowOpensTheUpdaterAndChecks) {
     EXPECT_EQ(checkNow->title(), "Check Now…");
     checkNow->click();
     settle();
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::updater));
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::updater));
     EXPECT_EQ(model().updater().state().kind(), UpdaterState::Kind::checking);
 }
 
@@ -128,7 +128,7 @@ TEST_F(PreferencesViewTest, NothingIsCut) {
     for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
         LanguageGuard guard(language);
         for (const auto profile : allCases<ScanProfile>()) {
-            model().settings().chooseProfile(profile);
+            model().scan().settings().chooseProfile(profile);
             PreferencesView view(model());
             renderWidget(view);
             EXPECT_GE(view.height(), PreferencesView::minimumFrame.height());

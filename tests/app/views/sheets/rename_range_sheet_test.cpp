@@ -26,12 +26,12 @@ protected:
         controller().settings().setRangeInput("10.0.0.0/24");
         controller().favourites().toggle(controller().settings().rangeInput());
         controller().favourites().rename("10.0.0.0/24", name);
-        model().setRenamingRange(controller().favourites().ranges().front());
+        model().presentation().setRenamingRange(controller().favourites().ranges().front());
         m_dialog = new QDialog(&m_window);
         m_dialog->setAttribute(Qt::WA_DeleteOnClose);
         QObject::connect(m_dialog, &QDialog::finished, &model(),
-                         [this] { model().setRenamingRange(std::nullopt); });
-        const SavedRange range = *model().renamingRange();
+                         [this] { model().presentation().setRenamingRange(std::nullopt); });
+        const SavedRange range = *model().presentation().renamingRange();
         auto* sheet = new RenameRangeSheet(
             range,
             [this, range](const std::optional<std::string>& text) {
@@ -95,7 +95,7 @@ TEST_F(RenameRangeSheetTest, SavingHandsOverTheTextAndClosing) {
             break;
         }
         EXPECT_FALSE(m_dialog->isVisible());
-        EXPECT_FALSE(model().renamingRange());
+        EXPECT_FALSE(model().presentation().renamingRange());
         EXPECT_EQ(storedName(), c.after);
         controller().favourites().remove("10.0.0.0/24");
         settle();

@@ -98,15 +98,16 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
         press(Qt::Key_Tab);
     }
     press(Qt::Key_Right);
-    EXPECT_EQ(model().exportFormat(), ExportFormat::json);
-    EXPECT_FALSE(model().exportVisibleOnly());
+    EXPECT_EQ(model().inputs().exportFormat(), ExportFormat::json);
+    EXPECT_FALSE(model().inputs().exportVisibleOnly());
     EXPECT_TRUE(FocusRing::shownFor(QApplication::focusWidget()));
     saveViewSnapshot(*exportSheet, pictureName("export"));
     press(Qt::Key_Tab); // Cancel
     press(Qt::Key_Tab); // Copy
     press(Qt::Key_Space);
     ASSERT_FALSE(desktop.clipboard->texts.empty());
-    EXPECT_EQ(desktop.clipboard->texts.back(), *model().exportText(ExportFormat::json, false));
+    EXPECT_EQ(desktop.clipboard->texts.back(),
+              *model().documents().exportText(ExportFormat::json, false));
     EXPECT_FALSE(window().sheets().currentSheet());
     activateWindow();
 
@@ -142,11 +143,11 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     press(Qt::Key_Tab);
     EXPECT_EQ(ports->hintLine()->text(), localized("3 ports par appareil", "3 ports per device"));
     press(Qt::Key_Space);
-    EXPECT_FALSE(model().fetchBanners());
+    EXPECT_FALSE(model().inputs().fetchBanners());
     saveViewSnapshot(*portSheet, pictureName("portscan"));
     press(Qt::Key_Return);
     EXPECT_FALSE(window().sheets().currentSheet());
-    EXPECT_EQ(model().portsInput(), "22,80,443");
+    EXPECT_EQ(model().inputs().portsInput(), "22,80,443");
     EXPECT_TRUE(controller().portScanStatus().inProgress());
     ASSERT_EQ(portPass.probeCalls().size(), 1u);
     EXPECT_EQ(portPass.probeCalls()[0].ports, (std::vector<int>{22, 80, 443}));

@@ -18,7 +18,7 @@
 namespace quarry::testing {
 namespace {
 
-using P = AppModel::Presentation;
+using P = Presentation;
 
 class SheetsInWindowTest : public WindowTest {
 protected:
@@ -49,32 +49,32 @@ TEST_F(SheetsInWindowTest, EachFlagOpensItsSheetAndItsKeysCloseIt) {
          [](QWidget* w) { return qobject_cast<UpdateSheet*>(w) != nullptr; }},
     };
     for (const auto& c : cases) {
-        model().setPresented(c.flag, true);
+        model().presentation().setPresented(c.flag, true);
         processEvents();
         ASSERT_TRUE(sheets().currentSheet());
         EXPECT_TRUE(c.isRightSheet(sheets().currentContent()));
         key(c.closing);
-        EXPECT_FALSE(model().isPresented(c.flag));
+        EXPECT_FALSE(model().presentation().isPresented(c.flag));
         EXPECT_FALSE(sheets().currentSheet());
     }
 }
 
 TEST_F(SheetsInWindowTest, GuideLeadsToTheShortcutsAfterClosing) {
     window().show();
-    model().setPresented(P::help, true);
+    model().presentation().setPresented(P::help, true);
     processEvents();
     auto* guide = qobject_cast<HelpManualSheet*>(sheets().currentContent());
     ASSERT_TRUE(guide);
     guide->findChild<PlainButton*>()->click();
-    EXPECT_FALSE(model().isPresented(P::help));
+    EXPECT_FALSE(model().presentation().isPresented(P::help));
     processEvents();
-    EXPECT_TRUE(model().isPresented(P::shortcuts));
+    EXPECT_TRUE(model().presentation().isPresented(P::shortcuts));
     EXPECT_TRUE(qobject_cast<ShortcutsSheet*>(sheets().currentContent()));
 }
 
 TEST_F(SheetsInWindowTest, NothingDismissesTheUpdateSheetDuringAnInstallation) {
     window().show();
-    model().setPresented(P::updater, true);
+    model().presentation().setPresented(P::updater, true);
     processEvents();
     auto* sheet = qobject_cast<UpdateSheet*>(sheets().currentContent());
     ASSERT_TRUE(sheet);
@@ -82,7 +82,7 @@ TEST_F(SheetsInWindowTest, NothingDismissesTheUpdateSheetDuringAnInstallation) {
     key(Qt::Key_Escape);
     EXPECT_FALSE(sheets().currentSheet()->close()) << "nor the window's close button";
     processEvents();
-    EXPECT_TRUE(model().isPresented(P::updater));
+    EXPECT_TRUE(model().presentation().isPresented(P::updater));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ TEST_P(FocusChain, EveryTabStopShowsItHoldsTheFocus) {
     LanguageGuard language(GetParam());
     const auto ids = threeHosts();
     controller().setSelection({ids.at(0)});
-    model().setShowInspector(true);
+    model().presentation().setShowInspector(true);
     showAtMinimumSize();
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));

@@ -65,12 +65,12 @@ protected:
 TEST_F(ListAreaDropTest, SavedScansOpenWhateverTheCaseOfTheirExtension) {
     window().resize(1340, 780);
     for (const auto* name : {"old.JSON", "scan.QuarryDoc"}) {
-        model().setAlert(std::nullopt);
+        model().presentation().setAlert(std::nullopt);
         const auto [entered, dropped] = dropFiles({file(name, "not a saved scan")});
         EXPECT_TRUE(entered && dropped);
         waitForOpen();
-        ASSERT_TRUE(model().alert()) << name;
-        EXPECT_EQ(model().alert()->title, "Could not open file") << name;
+        ASSERT_TRUE(model().presentation().alert()) << name;
+        EXPECT_EQ(model().presentation().alert()->title, "Could not open file") << name;
     }
     EXPECT_TRUE(highlightedWhileOver);
     EXPECT_FALSE(listArea().isDropTargeted());
@@ -86,33 +86,34 @@ TEST_F(ListAreaDropTest, OtherFilesAreImportedAsTargetLists) {
                           Case{"one.csv", "10.0.0.9\n", "1 target imported"}}) {
         const auto [entered, dropped] = dropFiles({file(c.name, c.contents)});
         EXPECT_TRUE(entered && dropped);
-        EXPECT_EQ(model().statusFlash(), std::optional<std::string>(c.flash));
-        EXPECT_FALSE(model().alert());
+        EXPECT_EQ(model().status().statusFlash(), std::optional<std::string>(c.flash));
+        EXPECT_FALSE(model().presentation().alert());
         ASSERT_TRUE(controller().settings().importedTargets());
         EXPECT_EQ(controller().settings().importedTargets()->url.filename(), c.name);
     }
     LanguageGuard french(AppLanguage::fr);
     dropFiles({file("fr.txt", "10.0.0.1\n10.0.0.2\n")});
-    EXPECT_EQ(model().statusFlash(), std::optional<std::string>("2 cibles importées"));
+    EXPECT_EQ(model().status().statusFlash(), std::optional<std::string>("2 cibles importées"));
     dropFiles({file("un.txt", "10.0.0.1\n")});
-    EXPECT_EQ(model().statusFlash(), std::optional<std::string>("1 cible importée"));
+    EXPECT_EQ(model().status().statusFlash(), std::optional<std::string>("1 cible importée"));
 }
 
 // A dropped list is reported as one chosen in the dialog: skipped lines are an alert.
 TEST_F(ListAreaDropTest, APartialListEndsInThePartialImportAlert) {
     dropFiles({file("three.txt", "10.0.0.1\n10.0.0.2\nnonsense\n10.0.0.3\n999.1.1.1\n")});
-    ASSERT_TRUE(model().alert());
-    EXPECT_EQ(model().alert()->title, "Partial import");
-    EXPECT_EQ(model().alert()->message, "3 targets read. 2 unreadable lines skipped.");
+    ASSERT_TRUE(model().presentation().alert());
+    EXPECT_EQ(model().presentation().alert()->title, "Partial import");
+    EXPECT_EQ(model().presentation().alert()->message,
+              "3 targets read. 2 unreadable lines skipped.");
     ASSERT_TRUE(controller().settings().importedTargets());
     EXPECT_EQ(controller().settings().importedTargets()->targets.size(), 3u);
 }
 
 TEST_F(ListAreaDropTest, AnEmptyTargetListEndsInTheImportAlert) {
     dropFiles({file("empty.txt", "")});
-    ASSERT_TRUE(model().alert());
-    EXPECT_EQ(model().alert()->title, "Could not import file");
-    EXPECT_FALSE(model().alert()->message.empty());
+    ASSERT_TRUE(model().presentation().alert());
+    EXPECT_EQ(model().presentation().alert()->title, "Could not import file");
+    EXPECT_FALSE(model().presentation().alert()->message.empty());
     EXPECT_FALSE(controller().settings().importedTargets());
 }
 

@@ -63,12 +63,12 @@ TEST_F(MainWindowTest, SideColumnsSlideWithTheirFlags) {
     window().show();
     auto& sidebar = window().content().sidebar();
     EXPECT_EQ(sidebar.width(), ContentView::sidebarWidth + 1);
-    model().setShowSidebar(false);
+    model().presentation().setShowSidebar(false);
     EXPECT_TRUE(sidebar.isAnimating());
     QTRY_VERIFY(sidebar.isHidden());
-    model().setShowInspector(false);
+    model().presentation().setShowInspector(false);
     QTRY_VERIFY(window().content().inspector().isHidden());
-    model().setShowSidebar(true);
+    model().presentation().setShowSidebar(true);
     QTRY_COMPARE(sidebar.width(), ContentView::sidebarWidth + 1);
 }
 
@@ -201,7 +201,7 @@ TEST_P(MainWindowPictures, WhileASavedScanIsRead) {
     window().show();
     processEvents();
 
-    model().open(file);
+    model().documents().open(file);
     // Only the chrome's next frame is drawn: the document's arrival stays queued.
     DisplayRefresh::flushAll();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

@@ -156,7 +156,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         std::function<void(WindowScene&)> setUp;
         std::function<void(WindowScene&)> check;
     };
-    using P = AppModel::Presentation;
+    using P = Presentation;
     const auto noSetUp = [](WindowScene&) {};
     const auto selectFirst = [](WindowScene& t) {
         t.controller().setSelection({t.threeHosts()[0]});
@@ -183,7 +183,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         {Command::importTargets, noSetUp,
          [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
         {Command::exportScan, [](WindowScene& t) { t.threeHosts(); },
-         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::exportSheet)); }},
+         [](WindowScene& t) { EXPECT_TRUE(t.model().presentation().isPresented(P::exportSheet)); }},
         {Command::copyAddress, selectFirst,
          [](WindowScene& t) {
              EXPECT_EQ(t.desktop.clipboard->texts, std::vector<std::string>{"10.0.0.1"});
@@ -198,18 +198,18 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
                        std::set<Uuid>{t.controller().list().filteredHosts().at(0).id});
          }},
         {Command::find, noSetUp,
-         [](WindowScene& t) { EXPECT_EQ(t.model().searchFocusRequest(), 1); }},
+         [](WindowScene& t) { EXPECT_EQ(t.model().presentation().searchFocusRequest(), 1); }},
         {Command::nameDevice,
          [&](WindowScene& t) {
              selectFirst(t);
-             t.model().setShowInspector(false);
+             t.model().presentation().setShowInspector(false);
          },
          [](WindowScene& t) {
-             EXPECT_TRUE(t.model().showInspector());
-             EXPECT_EQ(t.model().labelFocusRequest(), 1);
+             EXPECT_TRUE(t.model().presentation().showInspector());
+             EXPECT_EQ(t.model().presentation().labelFocusRequest(), 1);
          }},
         {Command::scanPorts, selectFirst,
-         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::portScan)); }},
+         [](WindowScene& t) { EXPECT_TRUE(t.model().presentation().isPresented(P::portScan)); }},
         {Command::wakeOnLAN,
          [](WindowScene& t) {
              const auto ids = t.threeHosts();
@@ -223,19 +223,19 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
          [](WindowScene& t) { EXPECT_EQ(t.controller().hosts().size(), 2u); }},
         {Command::toggleSidebar, noSetUp,
          [](WindowScene& t) {
-             EXPECT_FALSE(t.model().showSidebar());
-             EXPECT_EQ(t.store->boolean(AppModel::sidebarSetting.key), false);
+             EXPECT_FALSE(t.model().presentation().showSidebar());
+             EXPECT_EQ(t.store->boolean(WindowPresentation::sidebarSetting.key), false);
          }},
         {Command::toggleInspector, noSetUp,
-         [](WindowScene& t) { EXPECT_FALSE(t.model().showInspector()); }},
+         [](WindowScene& t) { EXPECT_FALSE(t.model().presentation().showInspector()); }},
         {Command::showUnresponsive, noSetUp,
          [](WindowScene& t) { EXPECT_TRUE(t.model().scan().list().showDeadHosts()); }},
         {Command::help, noSetUp,
-         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::help)); }},
+         [](WindowScene& t) { EXPECT_TRUE(t.model().presentation().isPresented(P::help)); }},
         {Command::shortcuts, noSetUp,
-         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::shortcuts)); }},
+         [](WindowScene& t) { EXPECT_TRUE(t.model().presentation().isPresented(P::shortcuts)); }},
         {Command::about, noSetUp,
-         [](WindowScene& t) { EXPECT_TRUE(t.model().isPresented(P::about)); }},
+         [](WindowScene& t) { EXPECT_TRUE(t.model().presentation().isPresented(P::about)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.command));
@@ -265,7 +265,7 @@ TEST_F(MenuCommandsTest, ProfileCheckMarkAndShortcutsActOnTheShownWindow) {
               QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::standard)));
 
     QTest::keyClick(&window(), Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(model().settings().profile(), ScanProfile::deep);
+    EXPECT_EQ(model().scan().settings().profile(), ScanProfile::deep);
     EXPECT_EQ(commands.profileAction(ScanProfile::deep).text(),
               QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::deep)));
     EXPECT_EQ(commands.profileAction(ScanProfile::standard).text(),
@@ -497,20 +497,20 @@ TEST_F(MenuCommandsTest, ReturnNamesTheDeviceOnlyFromTheList) {
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     controller().setSelection({threeHosts()[0]});
-    model().setShowInspector(false);
+    model().presentation().setShowInspector(false);
 
     if (QWidget* focused = QApplication::focusWidget()) {
         focused->clearFocus();
     }
     QTest::keyClick(&window(), Qt::Key_Return);
-    EXPECT_EQ(model().labelFocusRequest(), 0);
+    EXPECT_EQ(model().presentation().labelFocusRequest(), 0);
 
     auto& list = listArea().deviceList();
     list.setFocusPolicy(Qt::StrongFocus);
     list.setFocus();
     QTest::keyClick(&list, Qt::Key_Return);
-    EXPECT_EQ(model().labelFocusRequest(), 1);
-    EXPECT_TRUE(model().showInspector());
+    EXPECT_EQ(model().presentation().labelFocusRequest(), 1);
+    EXPECT_TRUE(model().presentation().showInspector());
 }
 
 TEST_F(MenuCommandsTest, TitlesFollowTheLanguage) {

@@ -49,21 +49,21 @@ TEST_F(PreferencesWindowTest, TheTitleFollowsTheLanguage) {
 // would drop it.
 TEST_F(PreferencesWindowTest, UsableWhileASheetIsOpen) {
     window().show();
-    model().setPresented(AppModel::Presentation::about, true);
+    model().presentation().setPresented(Presentation::about, true);
     processEvents();
     PreferencesWindow* preferences = openPreferences();
     ASSERT_NE(preferences, nullptr);
-    ASSERT_TRUE(model().isPresented(AppModel::Presentation::about));
-    const bool before = model().showSidebar();
+    ASSERT_TRUE(model().presentation().isPresented(Presentation::about));
+    const bool before = model().presentation().showSidebar();
     QCheckBox* box = preferences->view().sidebarBox();
     const QPoint onBox = box->mapTo(preferences, QPoint(8, box->height() / 2));
     QTest::mouseClick(preferences->windowHandle(), Qt::LeftButton, {}, onBox);
     processEvents();
-    EXPECT_EQ(model().showSidebar(), !before);
+    EXPECT_EQ(model().presentation().showSidebar(), !before);
 
     chooseLanguage(*preferences, AppLanguage::en);
     EXPECT_EQ(model().language(), AppLanguage::en);
-    EXPECT_TRUE(model().isPresented(AppModel::Presentation::about));
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::about));
 }
 
 TEST_F(PreferencesWindowTest, EscapeAndCtrlWCloseIt) {

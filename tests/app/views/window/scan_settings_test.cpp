@@ -141,7 +141,7 @@ TEST_F(ScanSettingsTest, AProfileChosenDuringAScanShowsInEveryControlAtOnce) {
 
     startRun();
     ASSERT_TRUE(controller().state().isScanning());
-    model().settings().chooseProfile(ScanProfile::deep);
+    model().scan().settings().chooseProfile(ScanProfile::deep);
     processEvents();
 
     EXPECT_EQ(controller().settings().profile(), ScanProfile::standard);

@@ -16,7 +16,7 @@ namespace quarry {
 namespace {
 
 using testing::WindowTest;
-using P = AppModel::Presentation;
+using P = Presentation;
 
 class SheetPresenterTest : public WindowTest {
 protected:
@@ -25,47 +25,48 @@ protected:
 
 TEST_F(SheetPresenterTest, FlagsOpenAndCloseOneSheetAtATime) {
     window().show();
-    model().setPresented(P::exportSheet, true);
+    model().presentation().setPresented(P::exportSheet, true);
     ASSERT_TRUE(sheets().currentSheet());
     EXPECT_EQ(sheets().currentKind(), SheetKind{P::exportSheet});
     EXPECT_EQ(sheets().currentSheet()->windowModality(), Qt::WindowModal);
 
     // A second flag waits for the first sheet to go.
-    model().setPresented(P::about, true);
+    model().presentation().setPresented(P::about, true);
     EXPECT_EQ(sheets().currentKind(), SheetKind{P::exportSheet});
-    model().setPresented(P::exportSheet, false);
+    model().presentation().setPresented(P::exportSheet, false);
     processEvents();
     EXPECT_EQ(sheets().currentKind(), SheetKind{P::about});
 
     // Closed by the user: the flag follows.
     sheets().currentSheet()->reject();
     processEvents();
-    EXPECT_FALSE(model().isPresented(P::about));
+    EXPECT_FALSE(model().presentation().isPresented(P::about));
     EXPECT_FALSE(sheets().currentSheet());
 }
 
 TEST_F(SheetPresenterTest, TheFavouriteNamingSheetFollowsTheRangeBeingNamed) {
     window().show();
-    model().setRenamingRange(SavedRange{"10.0.0.0/24", std::nullopt});
+    model().presentation().setRenamingRange(SavedRange{"10.0.0.0/24", std::nullopt});
     EXPECT_EQ(sheets().currentKind(), SheetKind{NamingSheet{}});
     sheets().currentSheet()->reject();
     processEvents();
-    EXPECT_FALSE(model().renamingRange());
+    EXPECT_FALSE(model().presentation().renamingRange());
 }
 
 TEST_F(SheetPresenterTest, AHopClosesTheFirstSheetBeforeTheNextOpens) {
     window().show();
-    model().setPresented(P::help, true);
+    model().presentation().setPresented(P::help, true);
     const auto callbacks = sheets().callbacks(P::help);
     bool helpClosedFirst = false;
-    QObject::connect(&model(), &AppModel::presentationChanged, &model(), [&](P which) {
-        if (which == P::shortcuts && model().isPresented(P::shortcuts)) {
-            helpClosedFirst = !model().isPresented(P::help);
-        }
-    });
+    QObject::connect(
+        &model().presentation(), &WindowPresentation::presentationChanged, &model(), [&](P which) {
+            if (which == P::shortcuts && model().presentation().isPresented(P::shortcuts)) {
+                helpClosedFirst = !model().presentation().isPresented(P::help);
+            }
+        });
     callbacks.close();
     callbacks.openShortcuts();
-    EXPECT_FALSE(model().isPresented(P::shortcuts)); // on the next turn only
+    EXPECT_FALSE(model().presentation().isPresented(P::shortcuts)); // on the next turn only
     processEvents();
     EXPECT_TRUE(helpClosedFirst);
     EXPECT_EQ(sheets().currentKind(), SheetKind{P::shortcuts});
@@ -73,8 +74,8 @@ TEST_F(SheetPresenterTest, AHopClosesTheFirstSheetBeforeTheNextOpens) {
 
 TEST_F(SheetPresenterTest, AlertsShowPlainTextOverTheOpenSheetAndClearWhenDismissed) {
     window().show();
-    model().setPresented(P::exportSheet, true);
-    model().showAlert("Could not export", "<b>disk</b> full");
+    model().presentation().setPresented(P::exportSheet, true);
+    model().presentation().showAlert("Could not export", "<b>disk</b> full");
     auto* box = sheets().currentAlert();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->parentWidget(), sheets().currentSheet());
@@ -83,8 +84,8 @@ TEST_F(SheetPresenterTest, AlertsShowPlainTextOverTheOpenSheetAndClearWhenDismis
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
     box->accept();
     processEvents();
-    EXPECT_FALSE(model().alert());
-    EXPECT_TRUE(model().isPresented(P::exportSheet));
+    EXPECT_FALSE(model().presentation().alert());
+    EXPECT_TRUE(model().presentation().isPresented(P::exportSheet));
 }
 
 // The window over the user's preferences file as the launch builds it.
@@ -128,7 +129,7 @@ TEST_F(SheetPresenterTest, PreferenceFailuresReachTheWindowInItsLanguage) {
             WindowOverFile scene(file);
             scene.window.sheets().currentAlert()->accept();
             WindowTest::processEvents();
-            scene.model.setShowSidebar(false);
+            scene.model.presentation().setShowSidebar(false);
             WindowTest::processEvents();
             auto* box = scene.window.sheets().currentAlert();
             ASSERT_TRUE(box);
@@ -147,8 +148,8 @@ TEST_F(SheetPresenterTest, PreferenceFailuresReachTheWindowInItsLanguage) {
         std::ofstream(scan, std::ios::trunc) << *SnapshotIO::encode(document);
         {
             WindowOverFile scene(file);
-            scene.model.open(scan);
-            while (scene.model.openingFile()) {
+            scene.model.documents().open(scan);
+            while (scene.model.documents().openingFile()) {
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }
             WindowTest::processEvents();
@@ -163,7 +164,7 @@ TEST_F(SheetPresenterTest, PreferenceFailuresReachTheWindowInItsLanguage) {
 
 TEST_F(SheetPresenterTest, ALanguageChangeRebuildsTheOpenSheet) {
     window().show();
-    model().setPresented(P::exportSheet, true);
+    model().presentation().setPresented(P::exportSheet, true);
     auto* dialog = sheets().currentSheet();
     QPointer<QWidget> before = sheets().currentContent();
     model().setLanguage(AppLanguage::fr);

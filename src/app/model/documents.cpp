@@ -1,10 +1,12 @@
-#include "app/model/app_model.h"
+#include "app/model/documents.h"
 
-#include "app/bonjour/mdns_discovery.h"
 #include "app/model/format.h"
 #include "app/model/host_labels.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
+#include "app/model/sheet_inputs.h"
+#include "app/model/status_line.h"
+#include "app/model/window_presentation.h"
 #include "core/io/output_file.h"
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
@@ -88,13 +90,52 @@ std::string refusedLabelsMessage(int count) {
 
 } // namespace
 
-std::string AppModel::formattedDocumentDate(std::chrono::sys_seconds date) {
+Documents::Documents(Services services, QObject* parent)
+    : QObject(parent), m_scan(services.scan), m_presentation(services.presentation),
+      m_status(services.status), m_inputs(services.inputs), m_desktop(services.desktop),
+      m_clock(std::move(services.clock)), m_syncBonjour(std::move(services.syncBonjour)) {
+    m_documentReader = std::make_unique<SavedScanReader>(
+        [this](const std::filesystem::path& file, SavedScanReader::Outcome document) {
+            showOpenedDocument(file, std::move(document));
+        });
+    connect(m_documentReader.get(), &SavedScanReader::fileChanged, this, [this] {
+        emit openingFileChanged();
+        readsChanged();
+    });
+    m_targetReader = std::make_unique<LatestFileRead>();
+    connect(m_targetReader.get(), &LatestFileRead::fileChanged, this, [this] {
+        emit importingFileChanged();
+        readsChanged();
+    });
+    m_baselineReader = std::make_unique<LatestFileRead>();
+    connect(m_baselineReader.get(), &LatestFileRead::fileChanged, this, [this] {
+        emit comparingFileChanged();
+        readsChanged();
+    });
+}
+
+Documents::~Documents() = default;
+
+std::string Documents::formattedDocumentDate(std::chrono::sys_seconds date) {
     return documentDate(date);
+}
+
+void Documents::readsChanged() {
+    using Kind = StatusLine::FileRead::Kind;
+    if (const auto& file = openingFile()) {
+        m_status.setFileRead(StatusLine::FileRead{Kind::opening, *file});
+    } else if (const auto& file = importingFile()) {
+        m_status.setFileRead(StatusLine::FileRead{Kind::importing, *file});
+    } else if (const auto& file = comparingFile()) {
+        m_status.setFileRead(StatusLine::FileRead{Kind::comparing, *file});
+    } else {
+        m_status.setFileRead(std::nullopt);
+    }
 }
 
 // --- Saved scans ---------------------------------------------------------------------------
 
-void AppModel::openSnapshotPanel() {
+void Documents::openSnapshotPanel() {
     const auto file = m_desktop.fileDialogs->chooseFileToOpen(
         {L("Ouvrir un scan enregistré (.quarrydoc ou .hostsweep.json)",
            "Open a saved scan (.quarrydoc or .hostsweep.json)"),
@@ -104,61 +145,62 @@ void AppModel::openSnapshotPanel() {
     }
 }
 
-void AppModel::open(const std::filesystem::path& file) {
+void Documents::open(const std::filesystem::path& file) {
     // A range typed before the open is handed over now, not when the field loses the focus
     // later, where it would pass for the user's answer to the document.
-    commitRangeEdit();
+    m_presentation.commitRangeEdit();
     cancelPendingImport();
     cancelPendingComparison();
-    m_documentReader->read(file, m_scan->list().shownListRules());
+    m_documentReader->read(file, m_scan.list().shownListRules());
 }
 
-const std::optional<std::filesystem::path>& AppModel::openingFile() const {
+const std::optional<std::filesystem::path>& Documents::openingFile() const {
     return m_documentReader->file();
 }
 
-void AppModel::cancelPendingReads() {
+void Documents::cancelPendingReads() {
     cancelPendingDocuments();
     cancelPendingImport();
 }
 
-void AppModel::cancelPendingDocuments() {
+void Documents::cancelPendingDocuments() {
     cancelPendingOpen();
     cancelPendingComparison();
 }
 
-bool AppModel::fileReadersIdle() const {
+bool Documents::fileReadersIdle() const {
     return m_documentReader->idle() && m_targetReader->idle() && m_baselineReader->idle();
 }
 
-void AppModel::cancelPendingOpen() {
+void Documents::cancelPendingOpen() {
     if (const auto file = openingFile()) {
         const std::string name = shownFileName(*file);
         m_documentReader->cancel();
-        flash(L("Ouverture de «\u00A0" + name + "\u00A0» annulée",
-                "Opening “" + name + "” cancelled"));
+        m_status.flash(L("Ouverture de «\u00A0" + name + "\u00A0» annulée",
+                         "Opening “" + name + "” cancelled"));
     }
 }
 
-void AppModel::showOpenedDocument(const std::filesystem::path& file,
-                                  SavedScanReader::Outcome document) {
+void Documents::showOpenedDocument(const std::filesystem::path& file,
+                                   SavedScanReader::Outcome document) {
     if (!document) {
-        showAlert(L("Ouverture impossible", "Could not open file"), document.error());
+        m_presentation.showAlert(L("Ouverture impossible", "Could not open file"),
+                                 document.error());
         return;
     }
     const int refusedLabels =
-        m_scan->applySnapshot(document->snapshot, std::move(document->hosts), file);
-    syncBonjour();
-    flash(L("Scan du ", "Scan from ") + documentDate(document->snapshot.createdAt) +
-          L(" ouvert", " opened"));
+        m_scan.applySnapshot(document->snapshot, std::move(document->hosts), file);
+    m_syncBonjour();
+    m_status.flash(L("Scan du ", "Scan from ") + documentDate(document->snapshot.createdAt) +
+                   L(" ouvert", " opened"));
     if (refusedLabels > 0) {
-        showAlert(L("Étiquettes non reprises", "Labels not added"),
-                  refusedLabelsMessage(refusedLabels));
+        m_presentation.showAlert(L("Étiquettes non reprises", "Labels not added"),
+                                 refusedLabelsMessage(refusedLabels));
     }
 }
 
-void AppModel::saveSnapshotPanel() {
-    if (m_scan->listedCount() == 0) {
+void Documents::saveSnapshotPanel() {
+    if (m_scan.listedCount() == 0) {
         return;
     }
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
@@ -170,19 +212,20 @@ void AppModel::saveSnapshotPanel() {
         return;
     }
     const auto title = L("Enregistrement impossible", "Could not save file");
-    const auto bytes = SavedScan::encode(m_scan->makeSnapshot(), *file);
+    const auto bytes = SavedScan::encode(m_scan.makeSnapshot(), *file);
     if (!bytes) {
-        showAlert(title, bytes.error());
+        m_presentation.showAlert(title, bytes.error());
         return;
     }
     if (const int error = writeOutputFile(file->string(), *bytes); error != 0) {
-        showAlert(title, shownFileName(*file) + L(" : ", ": ") + systemErrorText(error));
+        m_presentation.showAlert(title,
+                                 shownFileName(*file) + L(" : ", ": ") + systemErrorText(error));
         return;
     }
-    flash(L("Scan enregistré : ", "Scan saved: ") + shownFileName(*file));
+    m_status.flash(L("Scan enregistré : ", "Scan saved: ") + shownFileName(*file));
 }
 
-void AppModel::compareSnapshotPanel() {
+void Documents::compareSnapshotPanel() {
     const auto file = m_desktop.fileDialogs->chooseFileToOpen(
         {L("Choisir le scan de référence : les nouveautés, changements et disparitions seront "
            "marqués",
@@ -193,7 +236,7 @@ void AppModel::compareSnapshotPanel() {
     }
 }
 
-void AppModel::compare(const std::filesystem::path& file) {
+void Documents::compare(const std::filesystem::path& file) {
     m_baselineReader->start(file, [this, file](std::stop_token stop) -> LatestFileRead::Landing {
         auto document = std::make_shared<Result<ScanSnapshot, std::string>>(
             SavedScan::read(file, std::move(stop)));
@@ -201,32 +244,34 @@ void AppModel::compare(const std::filesystem::path& file) {
     });
 }
 
-const std::optional<std::filesystem::path>& AppModel::comparingFile() const {
+const std::optional<std::filesystem::path>& Documents::comparingFile() const {
     return m_baselineReader->file();
 }
 
-void AppModel::cancelPendingComparison() {
+void Documents::cancelPendingComparison() {
     if (const auto file = comparingFile()) {
         const std::string name = shownFileName(*file);
         m_baselineReader->cancel();
-        flash(L("Comparaison avec «\u00A0" + name + "\u00A0» annulée",
-                "Comparison with “" + name + "” cancelled"));
+        m_status.flash(L("Comparaison avec «\u00A0" + name + "\u00A0» annulée",
+                         "Comparison with “" + name + "” cancelled"));
     }
 }
 
-void AppModel::showComparedDocument(Result<ScanSnapshot, std::string> document) {
+void Documents::showComparedDocument(Result<ScanSnapshot, std::string> document) {
     if (!document) {
-        showAlert(L("Comparaison impossible", "Could not compare scan"), document.error());
+        m_presentation.showAlert(L("Comparaison impossible", "Could not compare scan"),
+                                 document.error());
         return;
     }
     const auto createdAt = document->createdAt;
-    m_scan->comparison().setBaseline(std::move(document).value());
-    flash(L("Comparaison avec le scan du ", "Comparing with scan from ") + documentDate(createdAt));
+    m_scan.comparison().setBaseline(std::move(document).value());
+    m_status.flash(L("Comparaison avec le scan du ", "Comparing with scan from ") +
+                   documentDate(createdAt));
 }
 
 // --- Target import -------------------------------------------------------------------------
 
-void AppModel::importTargetsPanel() {
+void Documents::importTargetsPanel() {
     const auto file = m_desktop.fileDialogs->chooseFileToOpen(
         {L("Un fichier .txt ou .csv : une adresse, un CIDR ou une plage par ligne (virgules "
            "acceptées)",
@@ -238,8 +283,8 @@ void AppModel::importTargetsPanel() {
     importTargets(*file);
 }
 
-void AppModel::importTargets(const std::filesystem::path& file) {
-    commitRangeEdit();
+void Documents::importTargets(const std::filesystem::path& file) {
+    m_presentation.commitRangeEdit();
     cancelPendingDocuments();
     m_targetReader->start(file, [this, file](std::stop_token stop) -> LatestFileRead::Landing {
         auto imported = std::make_shared<Result<ImportedTargets, TargetFileParser::ParseError>>(
@@ -248,33 +293,35 @@ void AppModel::importTargets(const std::filesystem::path& file) {
     });
 }
 
-const std::optional<std::filesystem::path>& AppModel::importingFile() const {
+const std::optional<std::filesystem::path>& Documents::importingFile() const {
     return m_targetReader->file();
 }
 
-void AppModel::cancelPendingImport() {
+void Documents::cancelPendingImport() {
     if (const auto file = importingFile()) {
         const std::string name = shownFileName(*file);
         m_targetReader->cancel();
-        flash(
+        m_status.flash(
             L("Import de «\u00A0" + name + "\u00A0» annulé", "Import of “" + name + "” cancelled"));
     }
 }
 
-void AppModel::showImportedTargets(Result<ImportedTargets, TargetFileParser::ParseError> imported) {
+void Documents::showImportedTargets(
+    Result<ImportedTargets, TargetFileParser::ParseError> imported) {
     if (!imported) {
-        showAlert(L("Import impossible", "Could not import file"), imported.error().description());
+        m_presentation.showAlert(L("Import impossible", "Could not import file"),
+                                 imported.error().description());
         return;
     }
-    reportImport(m_scan->useImportedTargets(std::move(imported).value()));
+    reportImport(m_scan.useImportedTargets(std::move(imported).value()));
 }
 
-void AppModel::reportImport(const ImportSummary& summary) {
+void Documents::reportImport(const ImportSummary& summary) {
     const auto n = summary.targetCount;
     const auto m = summary.invalidLineCount;
     if (m == 0 && !summary.cutAtLine) {
-        flash(L(Format::count(n, "cible") + (n >= 2 ? " importées" : " importée"),
-                Format::count(n, "target") + " imported"));
+        m_status.flash(L(Format::count(n, "cible") + (n >= 2 ? " importées" : " importée"),
+                         Format::count(n, "target") + " imported"));
         return;
     }
     const std::string s = m == 1 ? "" : "s";
@@ -299,27 +346,28 @@ void AppModel::reportImport(const ImportSummary& summary) {
         message = L(Format::grouped(n) + " cibles lues. ", Format::grouped(n) + " targets read. ") +
                   skipped;
     }
-    showAlert(L("Import partiel", "Partial import"), message);
+    m_presentation.showAlert(L("Import partiel", "Partial import"), message);
 }
 
 // --- Exports -------------------------------------------------------------------------------
 
-std::vector<ExportService::Row> AppModel::exportRows(bool visibleOnly) const {
+std::vector<ExportService::Row> Documents::exportRows(bool visibleOnly) const {
     std::vector<Host> hosts;
     if (visibleOnly) {
-        hosts = m_scan->list().filteredHosts();
+        hosts = m_scan.list().filteredHosts();
     } else {
-        for (const auto& host : m_scan->hosts()) {
+        for (const auto& host : m_scan.hosts()) {
             if (host.status == Host::Status::alive) {
                 hosts.push_back(host);
             }
         }
     }
     return ExportService::rows(hosts,
-                               [this](const Host& host) { return m_scan->labels().label(host); });
+                               [this](const Host& host) { return m_scan.labels().label(host); });
 }
 
-Result<std::string, std::string> AppModel::exportText(ExportFormat format, bool visibleOnly) const {
+Result<std::string, std::string> Documents::exportText(ExportFormat format,
+                                                       bool visibleOnly) const {
     const auto rows = exportRows(visibleOnly);
     switch (format) {
     case ExportFormat::csv:
@@ -334,50 +382,52 @@ Result<std::string, std::string> AppModel::exportText(ExportFormat format, bool 
     case ExportFormat::ipPort:
         return ExportService::ipPortList(rows);
     case ExportFormat::text: {
-        const auto& state = m_scan->state();
+        const auto& state = m_scan.state();
         // During a run or after a stop, the hosts recorded so far count as scanned.
         const long long scanned = state.kind == ScanController::State::Kind::done
                                       ? state.total
-                                      : static_cast<long long>(m_scan->listedCount());
-        return ExportService::textReport(rows, m_scan->settings().rangeInput(), scanned,
-                                         m_scan->aliveCount(), m_clock->wallNow());
+                                      : static_cast<long long>(m_scan.listedCount());
+        return ExportService::textReport(rows, m_scan.settings().rangeInput(), scanned,
+                                         m_scan.aliveCount(), m_clock->wallNow());
     }
     }
     return ExportService::csv(rows);
 }
 
-void AppModel::copyExport() {
-    const auto text = exportText(m_exportFormat, m_exportVisibleOnly);
+void Documents::copyExport() {
+    const auto text = exportText(m_inputs.exportFormat(), m_inputs.exportVisibleOnly());
     if (!text) {
-        showAlert(L("Export impossible", "Could not export"), text.error());
+        m_presentation.showAlert(L("Export impossible", "Could not export"), text.error());
         return;
     }
     m_desktop.clipboard->setText(*text);
-    setPresented(Presentation::exportSheet, false);
-    flash(
-        L("Export " + title(m_exportFormat) + " copié", title(m_exportFormat) + " export copied"));
+    m_presentation.setPresented(Presentation::exportSheet, false);
+    m_status.flash(L("Export " + title(m_inputs.exportFormat()) + " copié",
+                     title(m_inputs.exportFormat()) + " export copied"));
 }
 
-void AppModel::saveExport() {
+void Documents::saveExport() {
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
         {{},
          {},
-         ExportService::defaultFileName(fileExtension(m_exportFormat), m_clock->wallNow())});
+         ExportService::defaultFileName(fileExtension(m_inputs.exportFormat()),
+                                        m_clock->wallNow())});
     if (!file) {
         return;
     }
     const auto errorTitle = L("Export impossible", "Could not export");
-    const auto text = exportText(m_exportFormat, m_exportVisibleOnly);
+    const auto text = exportText(m_inputs.exportFormat(), m_inputs.exportVisibleOnly());
     if (!text) {
-        showAlert(errorTitle, text.error());
+        m_presentation.showAlert(errorTitle, text.error());
         return;
     }
     if (const int error = writeOutputFile(file->string(), *text); error != 0) {
-        showAlert(errorTitle, shownFileName(*file) + L(" : ", ": ") + systemErrorText(error));
+        m_presentation.showAlert(errorTitle,
+                                 shownFileName(*file) + L(" : ", ": ") + systemErrorText(error));
         return;
     }
-    setPresented(Presentation::exportSheet, false);
-    flash(L("Export enregistré : ", "Export saved: ") + shownFileName(*file));
+    m_presentation.setPresented(Presentation::exportSheet, false);
+    m_status.flash(L("Export enregistré : ", "Export saved: ") + shownFileName(*file));
 }
 
 } // namespace quarry

@@ -1,4 +1,4 @@
-#include "app/model/app_model.h"
+#include "app/model/status_line.h"
 
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
@@ -29,44 +29,56 @@ std::string durationText(std::optional<double> seconds) {
 
 } // namespace
 
-std::string AppModel::statusMessage() const {
+StatusLine::StatusLine(const ScanController& scan, std::shared_ptr<TimerFactory> timers,
+                       QObject* parent)
+    : QObject(parent), m_scan(scan), m_timers(std::move(timers)) {
+    connectSources();
+}
+
+StatusLine::~StatusLine() = default;
+
+std::string StatusLine::statusMessage() const {
     if (m_statusFlash) {
         return *m_statusFlash;
     }
-    if (const auto& file = openingFile()) {
-        const std::string name = shownFileName(*file);
-        return L("Ouverture de «\u00A0" + name + "\u00A0»…", "Opening “" + name + "”…");
+    if (m_fileRead) {
+        return fileReadText();
     }
-    if (const auto& file = importingFile()) {
-        const std::string name = shownFileName(*file);
-        return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
-    }
-    if (const auto& file = comparingFile()) {
-        const std::string name = shownFileName(*file);
-        return L("Lecture du scan de référence «\u00A0" + name + "\u00A0»…",
-                 "Reading the baseline “" + name + "”…");
-    }
-    if (const auto& error = m_scan->lastError()) {
+    if (const auto& error = m_scan.lastError()) {
         return *error;
     }
     return runStateText();
 }
 
-std::string AppModel::runStateText() const {
-    const auto& state = m_scan->state();
-    const int alive = m_scan->aliveCount();
+std::string StatusLine::fileReadText() const {
+    const std::string name = shownFileName(m_fileRead->file);
+    switch (m_fileRead->kind) {
+    case FileRead::Kind::opening:
+        return L("Ouverture de «\u00A0" + name + "\u00A0»…", "Opening “" + name + "”…");
+    case FileRead::Kind::importing:
+        return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
+    case FileRead::Kind::comparing:
+        break;
+    }
+    return L("Lecture du scan de référence «\u00A0" + name + "\u00A0»…",
+             "Reading the baseline “" + name + "”…");
+}
+
+std::string StatusLine::runStateText() const {
+    const auto& state = m_scan.state();
+    const int alive = m_scan.aliveCount();
     switch (state.kind) {
     case ScanController::State::Kind::scanning:
-        if (const auto& ports = m_scan->portScanStatus(); ports.inProgress()) {
+        if (const auto& ports = m_scan.portScanStatus(); ports.inProgress()) {
             const auto& progress = ports.progress();
-            return progressText(m_scan->phase(), progress.scanned, progress.total);
+            return progressText(m_scan.phase(), progress.scanned, progress.total);
         }
-        if (m_scan->phase() == ScanPhase::discovery) {
-            return progressText(m_scan->phase(), state.scanned, state.total);
+        if (m_scan.phase() == ScanPhase::discovery) {
+            return progressText(m_scan.phase(), state.scanned, state.total);
         }
-        return label(m_scan->phase());
+        return label(m_scan.phase());
     case ScanController::State::Kind::done:
-        if (m_scan->snapshotURL()) {
+        if (m_scan.snapshotURL()) {
             return L("Scan ouvert : ", "Opened scan: ") +
                    Format::count(alive, L("appareil", "device"));
         }
@@ -75,29 +87,29 @@ std::string AppModel::runStateText() const {
         }
         return Format::count(alive, L("appareil", "device")) +
                L(alive > 1 ? " trouvés" : " trouvé", " found") +
-               durationText(m_scan->lastDuration());
+               durationText(m_scan.lastDuration());
     case ScanController::State::Kind::stopped:
         return L("Scan arrêté", "Scan stopped") + std::string(separator) +
                Format::count(alive, L("appareil", "device"));
     case ScanController::State::Kind::idle:
         break;
     }
-    if (m_scan->settings().rangeInput().empty()) {
+    if (m_scan.settings().rangeInput().empty()) {
         return L("Choisissez un réseau à explorer", "Choose a network to explore");
     }
-    return L("Prêt à scanner ", "Ready to scan ") + m_scan->settings().rangeInput();
+    return L("Prêt à scanner ", "Ready to scan ") + m_scan.settings().rangeInput();
 }
 
-bool AppModel::isIndeterminate() const {
-    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanStatus().inProgress() ||
-           openingFile() || importingFile() || comparingFile();
+bool StatusLine::isIndeterminate() const {
+    return m_scan.phase() != ScanPhase::discovery || m_scan.portScanStatus().inProgress() ||
+           m_fileRead.has_value();
 }
 
-bool AppModel::isBusy() const {
-    return m_scan->state().isScanning() || openingFile() || importingFile() || comparingFile();
+bool StatusLine::isBusy() const {
+    return m_scan.state().isScanning() || m_fileRead.has_value();
 }
 
-void AppModel::flash(std::string message, bool /*isError*/, std::chrono::milliseconds duration) {
+void StatusLine::flash(std::string message, bool /*isError*/, std::chrono::milliseconds duration) {
     setStatusFlash(std::move(message));
     // Replacing the handle stops the older expiry, so it can never clear a newer message.
     m_flashTimer = m_timers->singleShot(duration, [this] {
@@ -106,14 +118,24 @@ void AppModel::flash(std::string message, bool /*isError*/, std::chrono::millise
     });
 }
 
-void AppModel::setStatusFlash(std::optional<std::string> message) {
+void StatusLine::setStatusFlash(std::optional<std::string> message) {
     m_statusFlash = std::move(message);
     emit statusFlashChanged();
     emit statusMessageChanged();
 }
 
-void AppModel::connectStatusSources() {
-    const auto* scan = m_scan.get();
+void StatusLine::setFileRead(std::optional<FileRead> read) {
+    m_fileRead = std::move(read);
+    emit isIndeterminateChanged();
+    emit statusMessageChanged();
+}
+
+void StatusLine::reword() {
+    emit statusMessageChanged();
+}
+
+void StatusLine::connectSources() {
+    const auto* scan = &m_scan;
     const auto messageChanged = [this] { emit statusMessageChanged(); };
     for (const auto signal : {&ScanController::lastErrorChanged, &ScanController::stateChanged,
                               &ScanController::phaseChanged}) {

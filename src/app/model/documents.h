@@ -1,0 +1,127 @@
+#pragma once
+
+#include "app/model/export_format.h"
+#include "app/model/imported_targets.h"
+#include "app/model/latest_file_read.h"
+#include "app/model/saved_scan_reader.h"
+#include "app/platform/clock.h"
+#include "app/platform/desktop_services.h"
+#include "core/report/export_service.h"
+#include "core/report/scan_snapshot.h"
+#include "core/result.h"
+
+#include <QObject>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quarry {
+
+class ScanController;
+class SheetInputs;
+class StatusLine;
+class WindowPresentation;
+
+// The window's files: saved scans opened, saved and compared, target lists imported, and
+// exports copied or saved. Each dialog cancelled does nothing; success is flashed in the
+// status line, failure is an alert, and a failure changes neither the results, the baseline
+// nor the target list. Files are read on worker threads, one read of each kind at a time.
+// Main thread only.
+class Documents : public QObject {
+    Q_OBJECT
+
+public:
+    // What the documents act on; all outlive them.
+    struct Services {
+        ScanController& scan;
+        WindowPresentation& presentation;
+        StatusLine& status;
+        const SheetInputs& inputs;
+        const DesktopServices& desktop;
+        std::shared_ptr<Clock> clock;
+        // Copies what Bonjour knows into the hosts of an opened scan.
+        std::function<void()> syncBonjour;
+    };
+
+    explicit Documents(Services services, QObject* parent = nullptr);
+    ~Documents() override;
+
+    // A saved scan's date in messages, in the current language; any year 0000-9999.
+    static std::string formattedDocumentDate(std::chrono::sys_seconds date);
+
+    void openSnapshotPanel();
+    // Opens a saved scan (whatever its name); also for files dropped or named at launch. The
+    // file is read and decoded on a worker thread and shown when done; until then the window
+    // keeps the current results. What the user does meanwhile that the document would undo
+    // (another open or import, a range, a scan or a port scan) stops the read, and the status
+    // line says so.
+    void open(const std::filesystem::path& file);
+    // The saved scan being read, until it is shown or its failure is an alert.
+    const std::optional<std::filesystem::path>& openingFile() const;
+    // Imports a target list (from the dialog or a drop), read on a worker thread like a saved
+    // scan; another open or import, a range or a scan the user starts meanwhile stops it.
+    void importTargets(const std::filesystem::path& file);
+    // The target list being read, until it is installed or its failure is an alert.
+    const std::optional<std::filesystem::path>& importingFile() const;
+    // Makes a saved scan the baseline of the comparison. Read on a worker thread like an open:
+    // the baseline in place stays until it lands. A newer comparison or an open overtakes it,
+    // and what stops an open stops it too.
+    void compare(const std::filesystem::path& file);
+    // The saved scan being read as the baseline, until it is set or its failure is an alert.
+    const std::optional<std::filesystem::path>& comparingFile() const;
+    // Stops a saved scan, a baseline or a target list still being read, which would undo what
+    // the user has just done to the range, and says so in the status line.
+    void cancelPendingReads();
+    // Stops a saved scan being opened and a baseline being read, which a port scan would
+    // undo or outlive; a target list being read goes on.
+    void cancelPendingDocuments();
+    // No file reader has a worker left: every read has ended and freed what it found, apart
+    // from a latest outcome that waits to land.
+    bool fileReadersIdle() const;
+    // Nothing without hosts. The file is replaced in one step or left whole.
+    void saveSnapshotPanel();
+    void compareSnapshotPanel();
+    void importTargetsPanel();
+
+    // The shown hosts in list order, or every alive host in stored order.
+    std::vector<ExportService::Row> exportRows(bool visibleOnly) const;
+    Result<std::string, std::string> exportText(ExportFormat format, bool visibleOnly) const;
+    // The export sheet's buttons, with its format and scope; success closes it.
+    void copyExport();
+    void saveExport();
+
+signals:
+    void openingFileChanged();
+    void importingFileChanged();
+    void comparingFileChanged();
+
+private:
+    void showOpenedDocument(const std::filesystem::path& file, SavedScanReader::Outcome document);
+    void showImportedTargets(Result<ImportedTargets, TargetFileParser::ParseError> imported);
+    void showComparedDocument(Result<ScanSnapshot, std::string> document);
+    void reportImport(const ImportSummary& summary);
+    void cancelPendingOpen();
+    void cancelPendingImport();
+    void cancelPendingComparison();
+    // Tells the status line which read to name.
+    void readsChanged();
+
+    ScanController& m_scan;
+    WindowPresentation& m_presentation;
+    StatusLine& m_status;
+    const SheetInputs& m_inputs;
+    const DesktopServices& m_desktop;
+    std::shared_ptr<Clock> m_clock;
+    std::function<void()> m_syncBonjour;
+    // Last, so their workers are joined before anything their outcomes reach goes.
+    std::unique_ptr<SavedScanReader> m_documentReader;
+    std::unique_ptr<LatestFileRead> m_targetReader;
+    std::unique_ptr<LatestFileRead> m_baselineReader;
+};
+
+} // namespace quarry
