@@ -119,7 +119,7 @@ void HostListView::followLabels() {
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
-std::vector<std::size_t> HostListView::filteredPositions() const {
+const std::vector<std::size_t>& HostListView::filteredPositions() const {
     return m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder);
 }
 

@@ -76,8 +76,9 @@ public:
     // search, then sortOrder. Always what the current state gives; the result is kept and
     // brought up to date at the next read, so every reader after one change shares one pass.
     std::vector<Host> filteredHosts() const;
-    // The same list as positions into the owner's hosts, for views that copy nothing.
-    std::vector<std::size_t> filteredPositions() const;
+    // The same list as positions into the owner's hosts, for views that copy nothing. Valid
+    // until the next change of the hosts or of what the list follows.
+    const std::vector<std::size_t>& filteredPositions() const;
     // What that list follows besides the hosts: a saved scan being read makes its list with
     // them, off the main thread.
     ShownHostList::Rules shownListRules() const;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
+#include <utility>
 
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
@@ -28,15 +28,6 @@ const Host& emptyHost() {
         return nobody;
     }();
     return host;
-}
-
-// Runs of consecutive true values.
-int runCount(const std::vector<bool>& marks) {
-    int runs = 0;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        runs += marks[i] && (i == 0 || !marks[i - 1]);
-    }
-    return runs;
 }
 
 } // namespace
@@ -155,9 +146,13 @@ void DeviceTableModel::rowsFollowReplacedHosts() {
     // controller's index (a map of the whole list made here would hold a reopened /16 for
     // longer than a frame).
     const Host* first = m_scan.hosts().data();
+    m_rowOfPosition.assign(m_scan.hosts().size(), -1);
     for (std::size_t row = 0; row < m_ids.size(); ++row) {
         const Host* found = m_scan.findHost(m_ids[row]);
         m_positions[row] = found ? static_cast<std::size_t>(found - first) : kGone;
+        if (found) {
+            m_rowOfPosition[m_positions[row]] = static_cast<int>(row);
+        }
     }
     m_updated.clear();
     sync();
@@ -188,61 +183,99 @@ void DeviceTableModel::sync() {
     announceUpdates();
 }
 
-void DeviceTableModel::apply(std::vector<std::size_t> positions) {
-    std::vector<int> newRowOfPosition(m_scan.hosts().size(), -1);
+void DeviceTableModel::apply(const std::vector<std::size_t>& positions) {
+    m_newRowOfPosition.assign(m_scan.hosts().size(), -1);
     for (std::size_t row = 0; row < positions.size(); ++row) {
-        newRowOfPosition[positions[row]] = static_cast<int>(row);
+        m_newRowOfPosition[positions[row]] = static_cast<int>(row);
     }
-    const auto shownAfter = [&](std::size_t position) {
-        return position != kGone && newRowOfPosition[position] >= 0;
-    };
-    std::vector<bool> removed(m_positions.size());
-    std::vector<bool> oldShown(m_scan.hosts().size());
-    for (std::size_t row = 0; row < m_positions.size(); ++row) {
-        removed[row] = !shownAfter(m_positions[row]);
-        if (!removed[row]) {
-            oldShown[m_positions[row]] = true;
-        }
-    }
-    std::vector<bool> inserted(positions.size());
-    for (std::size_t row = 0; row < positions.size(); ++row) {
-        inserted[row] = !oldShown[positions[row]];
-    }
-    if (runCount(removed) + runCount(inserted) > kMaxRuns) {
-        replaceInBulk(std::move(positions));
+    if (changedRuns(positions) > kMaxRuns) {
+        replaceInBulk(positions);
     } else {
-        removeMissing(newRowOfPosition);
-        reorderSurvivors(newRowOfPosition);
+        removeMissing();
+        reorderSurvivors();
         insertNew(positions);
     }
-    rebuildRowIndex();
+    // The rows are the new list now, and its index theirs; the old one is the next pass's.
+    std::swap(m_rowOfPosition, m_newRowOfPosition);
 }
 
-void DeviceTableModel::removeMissing(const std::vector<int>& newRowOfPosition) {
-    const auto gone = [&](std::size_t row) {
-        return m_positions[row] == kGone || newRowOfPosition[m_positions[row]] < 0;
-    };
-    for (std::size_t end = m_positions.size(); end > 0;) {
-        if (!gone(end - 1)) {
-            --end;
+bool DeviceTableModel::shownBefore(std::size_t position) const {
+    return position < m_rowOfPosition.size() && m_rowOfPosition[position] >= 0;
+}
+
+bool DeviceTableModel::shownAfter(std::size_t position) const {
+    return position != kGone && m_newRowOfPosition[position] >= 0;
+}
+
+// Runs of rows that go plus runs of rows that come, counted up to one past kMaxRuns.
+int DeviceTableModel::changedRuns(const std::vector<std::size_t>& newPositions) const {
+    int runs = 0;
+    bool previousGone = false;
+    for (std::size_t row = 0; row < m_positions.size() && runs <= kMaxRuns; ++row) {
+        const bool gone = !shownAfter(m_positions[row]);
+        runs += gone && !previousGone;
+        previousGone = gone;
+    }
+    bool previousNew = false;
+    for (std::size_t row = 0; row < newPositions.size() && runs <= kMaxRuns; ++row) {
+        const bool isNew = !shownBefore(newPositions[row]);
+        runs += isNew && !previousNew;
+        previousNew = isNew;
+    }
+    return runs;
+}
+
+void DeviceTableModel::removeMissing() {
+    // Runs go from the first to the last; the slots of the rows gone form a gap that grows
+    // behind them, so each survivor moves once, straight to its final slot, and the rows are
+    // whole at every signal.
+    const std::size_t slotCount = m_positions.size();
+    const auto gone = [&](std::size_t slot) { return !shownAfter(m_positions[slot]); };
+    std::size_t removed = 0;
+    std::size_t unmoved = 0; // survivors from here on are still in their old slots
+    for (std::size_t begin = 0; begin < slotCount;) {
+        if (!gone(begin)) {
+            ++begin;
             continue;
         }
-        std::size_t begin = end - 1;
-        while (begin > 0 && gone(begin - 1)) {
-            --begin;
+        std::size_t end = begin + 1;
+        while (end < slotCount && gone(end)) {
+            ++end;
         }
-        beginRemoveRows({}, static_cast<int>(begin), static_cast<int>(end - 1));
-        m_positions.erase(m_positions.begin() + static_cast<std::ptrdiff_t>(begin),
-                          m_positions.begin() + static_cast<std::ptrdiff_t>(end));
-        m_ids.erase(m_ids.begin() + static_cast<std::ptrdiff_t>(begin),
-                    m_ids.begin() + static_cast<std::ptrdiff_t>(end));
+        const std::size_t firstRow = begin - removed;
+        beginRemoveRows({}, static_cast<int>(firstRow), static_cast<int>(end - 1 - removed));
+        moveSlotsDown(unmoved, begin, removed);
+        removed += end - begin;
+        m_gapAt = firstRow;
+        m_gapSize = removed;
         endRemoveRows();
-        end = begin;
+        unmoved = end;
+        begin = end;
     }
+    if (removed == 0) {
+        return;
+    }
+    moveSlotsDown(unmoved, slotCount, removed);
+    m_positions.resize(slotCount - removed);
+    m_ids.resize(slotCount - removed);
+    m_gapAt = 0;
+    m_gapSize = 0;
 }
 
-bool DeviceTableModel::reorderSurvivors(const std::vector<int>& newRowOfPosition) {
-    const auto newRow = [&](std::size_t position) { return newRowOfPosition[position]; };
+void DeviceTableModel::moveSlotsDown(std::size_t begin, std::size_t end, std::size_t by) {
+    if (by == 0) {
+        return;
+    }
+    const auto from = static_cast<std::ptrdiff_t>(begin);
+    const auto to = static_cast<std::ptrdiff_t>(end);
+    const auto shift = static_cast<std::ptrdiff_t>(by);
+    std::move(m_positions.begin() + from, m_positions.begin() + to,
+              m_positions.begin() + from - shift);
+    std::move(m_ids.begin() + from, m_ids.begin() + to, m_ids.begin() + from - shift);
+}
+
+bool DeviceTableModel::reorderSurvivors() {
+    const auto newRow = [&](std::size_t position) { return m_newRowOfPosition[position]; };
     const bool inOrder =
         std::is_sorted(m_positions.begin(), m_positions.end(),
                        [&](std::size_t a, std::size_t b) { return newRow(a) < newRow(b); });
@@ -252,7 +285,7 @@ bool DeviceTableModel::reorderSurvivors(const std::vector<int>& newRowOfPosition
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     // New rows are distinct and below the new count: each old row goes into its new row's slot,
     // and reading the slots in turn gives the old rows in their new order, without a sort.
-    std::vector<int> oldRowAt(newRowOfPosition.size(), -1);
+    std::vector<int> oldRowAt(m_newRowOfPosition.size(), -1);
     for (std::size_t row = 0; row < m_positions.size(); ++row) {
         oldRowAt[static_cast<std::size_t>(newRow(m_positions[row]))] = static_cast<int>(row);
     }
@@ -340,55 +373,43 @@ DeviceTableModel::insertedRuns(const std::vector<std::size_t>& newPositions) con
     return runs;
 }
 
-void DeviceTableModel::replaceInBulk(std::vector<std::size_t> newPositions) {
+void DeviceTableModel::replaceInBulk(const std::vector<std::size_t>& newPositions) {
     const auto& hosts = m_scan.hosts();
     const std::size_t before = m_positions.size();
     const std::size_t after = newPositions.size();
-    std::vector<Uuid> newIds(after);
-    for (std::size_t row = 0; row < after; ++row) {
-        newIds[row] = hosts[newPositions[row]].id;
-    }
+    const auto idAt = [&](std::size_t row) { return hosts[newPositions[row]].id; };
     // First the count: rows added at the end hold any of the final hosts for a moment.
     if (after > before) {
         beginInsertRows({}, static_cast<int>(before), static_cast<int>(after - 1));
         m_positions.insert(m_positions.end(),
                            newPositions.begin() + static_cast<std::ptrdiff_t>(before),
                            newPositions.end());
-        m_ids.insert(m_ids.end(), newIds.begin() + static_cast<std::ptrdiff_t>(before),
-                     newIds.end());
+        m_ids.reserve(after);
+        for (std::size_t row = before; row < after; ++row) {
+            m_ids.push_back(idAt(row));
+        }
         endInsertRows();
     }
-    // Then every row at once; rows past the new count are removed afterwards.
+    // Then every row at once; rows past the new count are removed afterwards. A row's host is
+    // the one at its position, whose row in the new list is known.
     emit layoutAboutToBeChanged();
-    std::unordered_map<Uuid, int> rowAfter;
     const auto persistent = persistentIndexList();
-    if (!persistent.isEmpty()) {
-        rowAfter.reserve(after);
-        for (std::size_t row = 0; row < after; ++row) {
-            rowAfter.emplace(newIds[row], static_cast<int>(row));
-        }
-    }
     for (const QModelIndex& index : persistent) {
-        const auto found = rowAfter.find(m_ids[static_cast<std::size_t>(index.row())]);
-        changePersistentIndex(index, found == rowAfter.end()
-                                         ? QModelIndex()
-                                         : createIndex(found->second, index.column()));
+        const std::size_t position = m_positions[static_cast<std::size_t>(index.row())];
+        changePersistentIndex(index, shownAfter(position)
+                                         ? createIndex(m_newRowOfPosition[position], index.column())
+                                         : QModelIndex());
     }
     std::copy(newPositions.begin(), newPositions.end(), m_positions.begin());
-    std::copy(newIds.begin(), newIds.end(), m_ids.begin());
+    for (std::size_t row = 0; row < after; ++row) {
+        m_ids[row] = idAt(row);
+    }
     emit layoutChanged();
     if (after < before) {
         beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before - 1));
         m_positions.resize(after);
         m_ids.resize(after);
         endRemoveRows();
-    }
-}
-
-void DeviceTableModel::rebuildRowIndex() {
-    m_rowOfPosition.assign(m_scan.hosts().size(), -1);
-    for (std::size_t row = 0; row < m_positions.size(); ++row) {
-        m_rowOfPosition[m_positions[row]] = static_cast<int>(row);
     }
 }
 

@@ -73,13 +73,16 @@ private:
     void follow(HostListView::ShownListChange change);
     void rowsFollowReplacedHosts();
     void scheduleSync();
-    void apply(std::vector<std::size_t> positions);
-    void removeMissing(const std::vector<int>& newRowOfPosition);
-    bool reorderSurvivors(const std::vector<int>& newRowOfPosition);
+    void apply(const std::vector<std::size_t>& positions);
+    bool shownBefore(std::size_t position) const;
+    bool shownAfter(std::size_t position) const;
+    int changedRuns(const std::vector<std::size_t>& newPositions) const;
+    void removeMissing();
+    void moveSlotsDown(std::size_t begin, std::size_t end, std::size_t by);
+    bool reorderSurvivors();
     void insertNew(const std::vector<std::size_t>& newPositions);
     std::vector<InsertedRun> insertedRuns(const std::vector<std::size_t>& newPositions) const;
-    void replaceInBulk(std::vector<std::size_t> newPositions);
-    void rebuildRowIndex();
+    void replaceInBulk(const std::vector<std::size_t>& newPositions);
     void announceUpdates();
     void announceAllRows(const QList<int>& roles = {});
 
@@ -87,8 +90,10 @@ private:
     std::vector<std::size_t> m_positions; // into scan.hosts(), per row
     std::vector<Uuid> m_ids;              // per row
     std::vector<int> m_rowOfPosition;     // -1 when hidden
-    // While new rows go in, slots [m_gapAt, m_gapAt + m_gapSize) of the two vectors above hold
-    // no row yet; empty otherwise.
+    // The same for the list being applied; kept between passes so that its memory is reused.
+    std::vector<int> m_newRowOfPosition;
+    // While rows go out or come in, slots [m_gapAt, m_gapAt + m_gapSize) of m_positions and m_ids
+    // hold no row; empty otherwise.
     std::size_t m_gapAt = 0;
     std::size_t m_gapSize = 0;
     std::vector<std::size_t> m_updated; // positions changed since the last sync

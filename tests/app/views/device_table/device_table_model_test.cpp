@@ -18,6 +18,45 @@
 namespace quarry::testing {
 namespace {
 
+// The rows as a view knows them, one signal at a time, checked against the table's rows at
+// each removal, insertion or change of layout.
+class RowMirror {
+public:
+    explicit RowMirror(const DeviceTableModel& table) : m_table(table), m_ids(idsOf(table)) {
+        QObject::connect(&table, &QAbstractItemModel::rowsRemoved, &m_context,
+                         [this](const QModelIndex&, int first, int last) {
+                             m_ids.erase(m_ids.begin() + first, m_ids.begin() + last + 1);
+                             check();
+                         });
+        QObject::connect(&table, &QAbstractItemModel::rowsInserted, &m_context,
+                         [this](const QModelIndex&, int first, int last) {
+                             for (int row = first; row <= last; ++row) {
+                                 m_ids.insert(m_ids.begin() + row, m_table.host(row).id);
+                             }
+                             check();
+                         });
+        QObject::connect(&table, &QAbstractItemModel::layoutChanged, &m_context,
+                         [this] { m_ids = idsOf(m_table); });
+    }
+
+    int mismatches() const { return m_mismatches; }
+
+private:
+    static std::vector<Uuid> idsOf(const DeviceTableModel& table) {
+        std::vector<Uuid> ids;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            ids.push_back(table.host(row).id);
+        }
+        return ids;
+    }
+    void check() { m_mismatches += idsOf(m_table) != m_ids; }
+
+    const DeviceTableModel& m_table;
+    std::vector<Uuid> m_ids;
+    int m_mismatches = 0;
+    QObject m_context;
+};
+
 class DeviceTableModelTest : public DeviceTableTest {
 protected:
     void SetUp() override {
@@ -159,27 +198,44 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
     EXPECT_EQ(s_testerWarnings, 0);
 }
 
-// Rows coming back in separate runs (here a search cleared) end as the table built afresh,
-// each run one insertion, and the rows held by the selection, the view's current row and
+// Rows leaving and coming back in separate runs (here a search typed and cleared) end as the
+// table built afresh, each run one removal or insertion up to a number of runs past which the
+// rows change at once, and the rows held by the selection, the view's current row and
 // persistent indexes follow their hosts.
-TEST_F(DeviceTableModelTest, NewRowsMergedInRunsGiveTheTableBuiltAfresh) {
+TEST_F(DeviceTableModelTest, RowsMergedInRunsGiveTheTableBuiltAfresh) {
     struct Case {
         const char* name;
         std::string shownFirst; // one letter per host in display order: K shown before
         int runs;
+        bool atOnce; // too many runs: one change of the count and one of the layout
     };
-    std::string alternating;
-    for (int n = 0; n < 30; ++n) {
-        alternating += ".K";
-    }
+    const auto alternating = [](int runs) {
+        std::string letters;
+        for (int n = 0; n < runs; ++n) {
+            letters += ".K";
+        }
+        return letters;
+    };
     const Case cases[] = {
-        {"nothing new", "KKKKKK", 0},
-        {"all new into an empty table", "......", 1},
-        {"interleaved runs", ".K..K.KK...K.K..", 6},
-        {"at both ends", "...KKKK..", 2},
-        {"at the start", "....KK", 1},
-        {"at the end", "KK....", 1},
-        {"a survivor between each run", alternating, 30},
+        {"nothing new", "KKKKKK", 0, false},
+        {"all new into an empty table", "......", 1, false},
+        {"interleaved runs", ".K..K.KK...K.K..", 6, false},
+        {"at both ends", "...KKKK..", 2, false},
+        {"at the start", "....KK", 1, false},
+        {"at the end", "KK....", 1, false},
+        {"a survivor between each run", alternating(30), 30, false},
+        {"more runs than a signal each", alternating(70), 70, true},
+    };
+    const auto drawnAsAfresh = [&] {
+        DeviceList drawnAfresh(model());
+        drawnAfresh.resize(list().size());
+        drawnAfresh.show();
+        QApplication::processEvents();
+        // Scrolled as far as the table whose current row went to the last kept host.
+        drawnAfresh.listView().verticalScrollBar()->setValue(view().verticalScrollBar()->value());
+        QApplication::processEvents();
+        return view().viewport()->grab().toImage() ==
+               drawnAfresh.listView().viewport()->grab().toImage();
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,8 +247,47 @@ TEST_F(DeviceTableModelTest, NewRowsMergedInRunsGiveTheTableBuiltAfresh) {
             hosts.push_back(host);
         }
         scanHosts(hosts);
+        controller().list().setSearchQuery({});
+        settleRows();
+        std::vector<std::pair<QPersistentModelIndex, Uuid>> heldBefore;
+        std::set<Uuid> selectedBefore;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            heldBefore.emplace_back(table.index(row, columnIndex(DeviceColumn::name)),
+                                    table.host(row).id);
+            if (c.shownFirst[static_cast<std::size_t>(row)] == 'K' && row % 2 == 0) {
+                selectedBefore.insert(table.host(row).id);
+            }
+        }
+        controller().setSelection(selectedBefore);
+        const auto lastKept = c.shownFirst.find_last_of('K');
+        if (lastKept != std::string::npos) {
+            view().setCurrentIndex(table.index(static_cast<int>(lastKept), 0));
+        }
+        const RowMirror mirrorOnRemoval(table);
+        QSignalSpy removals(&table, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy layoutsOnRemoval(&table, &QAbstractItemModel::layoutChanged);
+
         controller().list().setSearchQuery("kept");
         settleRows();
+
+        EXPECT_EQ(table.shownIds(), expectedIds());
+        EXPECT_EQ(table.shownIds(), DeviceTableModel(controller()).shownIds());
+        EXPECT_EQ(removals.count(), c.atOnce ? 1 : c.runs);
+        EXPECT_EQ(mirrorOnRemoval.mismatches(), 0);
+        EXPECT_EQ(layoutsOnRemoval.count(), c.atOnce ? 1 : 0);
+        for (std::size_t n = 0; n < heldBefore.size(); ++n) {
+            const auto& [index, id] = heldBefore[n];
+            ASSERT_EQ(index.isValid(), c.shownFirst[n] == 'K');
+            if (index.isValid()) {
+                EXPECT_EQ(table.host(index.row()).id, id);
+            }
+        }
+        EXPECT_EQ(controller().selection(), selectedBefore);
+        if (lastKept != std::string::npos) {
+            EXPECT_EQ(table.host(view().currentIndex().row()).id, heldBefore[lastKept].second);
+            EXPECT_TRUE(drawnAsAfresh());
+        }
+
         std::vector<std::pair<QPersistentModelIndex, Uuid>> held;
         std::set<Uuid> selected;
         for (int row = 0; row < table.rowCount(); ++row) {
@@ -209,6 +304,7 @@ TEST_F(DeviceTableModelTest, NewRowsMergedInRunsGiveTheTableBuiltAfresh) {
         if (current) {
             view().setCurrentIndex(table.index(table.rowCount() - 1, 0));
         }
+        const RowMirror mirror(table);
         QSignalSpy inserts(&table, &QAbstractItemModel::rowsInserted);
         QSignalSpy layouts(&table, &QAbstractItemModel::layoutChanged);
         QSignalSpy resets(&table, &QAbstractItemModel::modelReset);
@@ -220,8 +316,9 @@ TEST_F(DeviceTableModelTest, NewRowsMergedInRunsGiveTheTableBuiltAfresh) {
         const DeviceTableModel afresh(controller());
         EXPECT_EQ(table.shownIds(), afresh.shownIds());
         EXPECT_EQ(table.rowCount(), static_cast<int>(c.shownFirst.size()));
-        EXPECT_EQ(inserts.count(), c.runs);
-        EXPECT_EQ(layouts.count(), 0);
+        EXPECT_EQ(inserts.count(), c.atOnce ? 1 : c.runs);
+        EXPECT_EQ(mirror.mismatches(), 0);
+        EXPECT_EQ(layouts.count(), c.atOnce ? 1 : 0);
         EXPECT_EQ(resets.count(), 0);
         for (const auto& [index, id] : held) {
             ASSERT_TRUE(index.isValid());
@@ -231,15 +328,7 @@ TEST_F(DeviceTableModelTest, NewRowsMergedInRunsGiveTheTableBuiltAfresh) {
         if (current) {
             EXPECT_EQ(table.host(view().currentIndex().row()).id, *current);
         }
-        DeviceList drawnAfresh(model());
-        drawnAfresh.resize(list().size());
-        drawnAfresh.show();
-        QApplication::processEvents();
-        // Scrolled as far as the table whose current row went to the last kept host.
-        drawnAfresh.listView().verticalScrollBar()->setValue(view().verticalScrollBar()->value());
-        QApplication::processEvents();
-        EXPECT_EQ(view().viewport()->grab().toImage(),
-                  drawnAfresh.listView().viewport()->grab().toImage());
+        EXPECT_TRUE(drawnAsAfresh());
         EXPECT_EQ(s_testerWarnings, 0);
     }
 }
