@@ -116,8 +116,8 @@ int mostlyUnanswered(TimedApplication& app) {
     };
     quarry::ScanController controller(operations);
     controller.settings().setRangeInput("10.0.0.0-10.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });
@@ -169,8 +169,8 @@ int portPass(TimedApplication& app, int hostCount) {
     };
     quarry::ScanController controller(operations);
     controller.settings().setRangeInput("127.0.0.1-127.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });
@@ -199,7 +199,7 @@ int portPass(TimedApplication& app, int hostCount) {
     const double start = bench::timed([&] { controller.runPortScan(std::move(ports), false); });
     peak = std::max(peak, bench::residentMiB());
     app.exec();
-    const auto progress = controller.portScanStatus().progress();
+    const auto progress = controller.progress().portScanStatus().progress();
     const double spent = milliseconds(Clock::now() - begin);
     controller.stop();
     const double grown = peak - listed;
@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
     }
     quarry::ScanController& controller = bonjour ? model->scan() : *bare;
     controller.settings().setRangeInput("10.0.0.0-10.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });

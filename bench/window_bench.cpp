@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
 
     controller.settings().setRangeInput(engine ? "127.0.0.0-127.0.255.255"
                                                : "10.0.0.0-10.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });

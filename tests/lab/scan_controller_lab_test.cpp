@@ -27,7 +27,7 @@
 namespace quarry {
 namespace {
 
-using Kind = ScanController::State::Kind;
+using Kind = RunProgress::State::Kind;
 
 // A whole standard run of the /24 takes some seconds; the bounds only catch a hang.
 constexpr int kRunBound = 180'000;
@@ -42,14 +42,14 @@ bool waitFor(const std::function<bool()>& condition, int ms = 30'000) {
     controller.settings().setRangeInput(range);
     controller.settings().setProfile(profile);
     controller.start();
-    if (!controller.state().isScanning()) {
+    if (!controller.progress().state().isScanning()) {
         return ::testing::AssertionFailure()
-               << "no run started: " << controller.lastError().value_or("(no error)");
+               << "no run started: " << controller.progress().lastError().value_or("(no error)");
     }
-    if (!waitFor([&] { return !controller.state().isScanning(); }, kRunBound)) {
+    if (!waitFor([&] { return !controller.progress().state().isScanning(); }, kRunBound)) {
         return ::testing::AssertionFailure() << range << ": the run never ended";
     }
-    if (controller.state().kind != Kind::done) {
+    if (controller.progress().state().kind != Kind::done) {
         return ::testing::AssertionFailure() << range << ": the run ended without done";
     }
     // The controller lets go of the ended run's thread in a call it has posted to itself.
@@ -167,12 +167,12 @@ TEST(ScanControllerLab, ADeepRunFillsPortsAndBannersOfThePeersThatServeThem) {
     };
     ScanController controller;
     bool sawPortPass = false;
-    QObject::connect(&controller.portScanStatus(), &PortScanStatus::inProgressChanged,
-                     [&] { sawPortPass |= controller.portScanStatus().inProgress(); });
+    QObject::connect(&controller.progress().portScanStatus(), &PortScanStatus::inProgressChanged,
+                     [&] { sawPortPass |= controller.progress().portScanStatus().inProgress(); });
     ASSERT_TRUE(runToEnd(controller, "10.77.1.22-10.77.1.23,10.77.1.26,10.77.1.50-10.77.1.51",
                          ScanProfile::deep));
     EXPECT_TRUE(sawPortPass);
-    EXPECT_FALSE(controller.portScanStatus().inProgress());
+    EXPECT_FALSE(controller.progress().portScanStatus().inProgress());
     for (const auto& expected : cases) {
         const auto host = controller.host(expected.ip);
         ASSERT_TRUE(host) << expected.ip;
@@ -240,7 +240,7 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
     // the stop can end it within the bounds below.
     controller.settings().setRangeInput("10.79.0.0/17");
     controller.start();
-    ASSERT_TRUE(controller.state().isScanning());
+    ASSERT_TRUE(controller.progress().state().isScanning());
     std::set<std::string> runThreads;
     std::ranges::set_difference(entriesOf("/proc/self/task"), threadsBefore,
                                 std::inserter(runThreads, runThreads.end()));
@@ -248,13 +248,13 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
     // Mid-run: the run holds sockets of its own.
     ASSERT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() > fdsBefore; }, 60'000))
         << "the run never opened a socket";
-    ASSERT_TRUE(controller.state().isScanning()) << "the run ended before the stop";
+    ASSERT_TRUE(controller.progress().state().isScanning()) << "the run ended before the stop";
 
     int doneCount = 0;
-    QObject::connect(&controller, &ScanController::stateChanged,
-                     [&] { doneCount += controller.state().kind == Kind::done; });
+    QObject::connect(&controller.progress(), &RunProgress::stateChanged,
+                     [&] { doneCount += controller.progress().state().kind == Kind::done; });
     controller.stop();
-    EXPECT_EQ(controller.state().kind, Kind::stopped);
+    EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
     const std::vector<Host> atStop = controller.hosts();
 
     const auto runThreadsGone = [&] {
@@ -268,7 +268,7 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(controller.hosts(), atStop) << "an event of the stopped run reached the list";
-    EXPECT_EQ(controller.state().kind, Kind::stopped);
+    EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
     EXPECT_EQ(doneCount, 0);
 }
 
@@ -284,7 +284,8 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
     controller.applySnapshot(snapshot);
     const Uuid id = controller.hosts().at(0).id;
     const auto passEnded = [&] {
-        return !controller.portScanStatus().inProgress() && !controller.state().isScanning();
+        return !controller.progress().portScanStatus().inProgress() &&
+               !controller.progress().state().isScanning();
     };
     // The engine's executor and its sockets of a first, short pass stay for the process.
     controller.runPortScan({22}, false, std::set<Uuid>{id});
@@ -296,18 +297,18 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
     std::vector<int> every(65'535);
     std::iota(every.begin(), every.end(), 1);
     controller.runPortScan(std::move(every), true, std::set<Uuid>{id});
-    ASSERT_TRUE(controller.portScanStatus().inProgress());
+    ASSERT_TRUE(controller.progress().portScanStatus().inProgress());
     ASSERT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() > fdsBefore; }))
         << "the pass never opened a socket";
     controller.stop();
     EXPECT_TRUE(passEnded());
-    EXPECT_EQ(controller.state().kind, Kind::stopped);
+    EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
 
     EXPECT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() == fdsBefore; }, 20'000))
         << "the stopped pass still holds sockets";
     QCoreApplication::sendPostedEvents();
     EXPECT_TRUE(controller.hosts().at(0).openPorts.empty());
-    EXPECT_EQ(controller.state().kind, Kind::stopped);
+    EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
 }
 
 // --- Refresh -------------------------------------------------------------------------------

@@ -334,9 +334,9 @@ Result<std::string, std::string> AppModel::exportText(ExportFormat format, bool 
     case ExportFormat::ipPort:
         return ExportService::ipPortList(rows);
     case ExportFormat::text: {
-        const auto& state = m_scan->state();
+        const auto& state = m_scan->progress().state();
         // During a run or after a stop, the hosts recorded so far count as scanned.
-        const long long scanned = state.kind == ScanController::State::Kind::done
+        const long long scanned = state.kind == RunProgress::State::Kind::done
                                       ? state.total
                                       : static_cast<long long>(m_scan->listedCount());
         return ExportService::textReport(rows, m_scan->settings().rangeInput(), scanned,

@@ -11,17 +11,17 @@ void AppModel::startScan() {
     m_scan->settings().setProfile(m_scan->settings().defaultProfile());
     m_scan->start();
     // The user's latest request wins over a file still being read.
-    if (m_scan->state().isScanning()) {
+    if (m_scan->progress().state().isScanning()) {
         cancelPendingReads();
     }
     // The error also stays in the status line after the flash, until the controller clears it.
-    if (const auto& error = m_scan->lastError()) {
+    if (const auto& error = m_scan->progress().lastError()) {
         flash(*error, true);
     }
 }
 
 void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
-    if (m_scan->state().isScanning()) {
+    if (m_scan->progress().state().isScanning()) {
         return;
     }
     cancelPendingReads();
@@ -30,13 +30,13 @@ void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
 }
 
 void AppModel::setRange(std::string_view range) {
-    if (m_scan->state().isScanning()) {
+    if (m_scan->progress().state().isScanning()) {
         return;
     }
     cancelPendingReads();
     m_scan->settings().setImportedTargets(std::nullopt);
     m_scan->settings().setRangeInput(std::string(text::trimSpacesAndTabs(range)));
-    m_scan->setLastError(std::nullopt);
+    m_scan->progress().setLastError(std::nullopt);
 }
 
 void AppModel::editRange() {
@@ -107,7 +107,7 @@ void AppModel::deleteSelected() {
 }
 
 void AppModel::refreshSelected() {
-    if (m_scan->state().isScanning()) {
+    if (m_scan->progress().state().isScanning()) {
         return;
     }
     for (const auto& id : m_scan->selection()) {
@@ -121,7 +121,7 @@ void AppModel::wakeSelected() {
 
 void AppModel::beginPortScan(std::optional<std::set<Uuid>> ids) {
     auto targets = ids ? std::move(*ids) : m_scan->selection();
-    if (targets.empty() || m_scan->state().isScanning()) {
+    if (targets.empty() || m_scan->progress().state().isScanning()) {
         return;
     }
     m_portScanTargets = std::move(targets);
@@ -138,7 +138,7 @@ bool AppModel::startPortScan() {
     m_scan->runPortScan(std::move(*ports), m_fetchBanners, m_portScanTargets);
     // A saved scan landing now would stop the port scan; a baseline being read stops with it,
     // as at any other request of the user's.
-    if (m_scan->portScanStatus().inProgress()) {
+    if (m_scan->progress().portScanStatus().inProgress()) {
         cancelPendingDocuments();
     }
     return true;

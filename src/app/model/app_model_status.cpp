@@ -46,26 +46,26 @@ std::string AppModel::statusMessage() const {
         return L("Lecture du scan de référence «\u00A0" + name + "\u00A0»…",
                  "Reading the baseline “" + name + "”…");
     }
-    if (const auto& error = m_scan->lastError()) {
+    if (const auto& error = m_scan->progress().lastError()) {
         return *error;
     }
     return runStateText();
 }
 
 std::string AppModel::runStateText() const {
-    const auto& state = m_scan->state();
+    const auto& state = m_scan->progress().state();
     const int alive = m_scan->aliveCount();
     switch (state.kind) {
-    case ScanController::State::Kind::scanning:
-        if (const auto& ports = m_scan->portScanStatus(); ports.inProgress()) {
+    case RunProgress::State::Kind::scanning:
+        if (const auto& ports = m_scan->progress().portScanStatus(); ports.inProgress()) {
             const auto& progress = ports.progress();
-            return progressText(m_scan->phase(), progress.scanned, progress.total);
+            return progressText(m_scan->progress().phase(), progress.scanned, progress.total);
         }
-        if (m_scan->phase() == ScanPhase::discovery) {
-            return progressText(m_scan->phase(), state.scanned, state.total);
+        if (m_scan->progress().phase() == ScanPhase::discovery) {
+            return progressText(m_scan->progress().phase(), state.scanned, state.total);
         }
-        return label(m_scan->phase());
-    case ScanController::State::Kind::done:
+        return label(m_scan->progress().phase());
+    case RunProgress::State::Kind::done:
         if (m_scan->snapshotURL()) {
             return L("Scan ouvert : ", "Opened scan: ") +
                    Format::count(alive, L("appareil", "device"));
@@ -75,11 +75,11 @@ std::string AppModel::runStateText() const {
         }
         return Format::count(alive, L("appareil", "device")) +
                L(alive > 1 ? " trouvés" : " trouvé", " found") +
-               durationText(m_scan->lastDuration());
-    case ScanController::State::Kind::stopped:
+               durationText(m_scan->progress().lastDuration());
+    case RunProgress::State::Kind::stopped:
         return L("Scan arrêté", "Scan stopped") + std::string(separator) +
                Format::count(alive, L("appareil", "device"));
-    case ScanController::State::Kind::idle:
+    case RunProgress::State::Kind::idle:
         break;
     }
     if (m_scan->settings().rangeInput().empty()) {
@@ -89,12 +89,14 @@ std::string AppModel::runStateText() const {
 }
 
 bool AppModel::isIndeterminate() const {
-    return m_scan->phase() != ScanPhase::discovery || m_scan->portScanStatus().inProgress() ||
-           openingFile() || importingFile() || comparingFile();
+    return m_scan->progress().phase() != ScanPhase::discovery ||
+           m_scan->progress().portScanStatus().inProgress() || openingFile() || importingFile() ||
+           comparingFile();
 }
 
 bool AppModel::isBusy() const {
-    return m_scan->state().isScanning() || openingFile() || importingFile() || comparingFile();
+    return m_scan->progress().state().isScanning() || openingFile() || importingFile() ||
+           comparingFile();
 }
 
 void AppModel::flash(std::string message, bool /*isError*/, std::chrono::milliseconds duration) {
@@ -115,22 +117,21 @@ void AppModel::setStatusFlash(std::optional<std::string> message) {
 void AppModel::connectStatusSources() {
     const auto* scan = m_scan.get();
     const auto messageChanged = [this] { emit statusMessageChanged(); };
-    for (const auto signal : {&ScanController::lastErrorChanged, &ScanController::stateChanged,
-                              &ScanController::phaseChanged}) {
-        connect(scan, signal, this, messageChanged);
+    for (const auto signal :
+         {&RunProgress::lastErrorChanged, &RunProgress::stateChanged, &RunProgress::phaseChanged}) {
+        connect(&scan->progress(), signal, this, messageChanged);
     }
     connect(&scan->settings(), &ScanSettings::rangeInputChanged, this, messageChanged);
-    for (const auto signal : {&ScanController::hostsChanged, &ScanController::lastDurationChanged,
-                              &ScanController::snapshotURLChanged}) {
-        connect(scan, signal, this, messageChanged);
-    }
-    const auto* ports = &scan->portScanStatus();
+    connect(scan, &ScanController::hostsChanged, this, messageChanged);
+    connect(&scan->progress(), &RunProgress::lastDurationChanged, this, messageChanged);
+    connect(scan, &ScanController::snapshotURLChanged, this, messageChanged);
+    const auto* ports = &scan->progress().portScanStatus();
     for (const auto signal :
          {&PortScanStatus::inProgressChanged, &PortScanStatus::progressChanged}) {
         connect(ports, signal, this, messageChanged);
     }
     const auto indeterminateChanged = [this] { emit isIndeterminateChanged(); };
-    connect(scan, &ScanController::phaseChanged, this, indeterminateChanged);
+    connect(&scan->progress(), &RunProgress::phaseChanged, this, indeterminateChanged);
     connect(ports, &PortScanStatus::inProgressChanged, this, indeterminateChanged);
 }
 

@@ -18,12 +18,6 @@ namespace {
 // the frame is left for painting).
 constexpr auto kDrainBudget = std::chrono::milliseconds(2);
 constexpr std::size_t kDrainBatch = 256;
-constexpr auto kElapsedTick = std::chrono::milliseconds(100);
-
-double secondsBetween(std::chrono::steady_clock::time_point from,
-                      std::chrono::steady_clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
 
 // Whether `host` says no more than that its address did not answer, and its address reads back
 // as written: only such records can be kept as an address.
@@ -59,7 +53,7 @@ ScanController::ScanController(Operations operations, HostOperations hostOperati
       m_hostOperations(std::move(hostOperations)), m_clock(std::move(clock)),
       m_timers(std::move(timers)) {
     // Before any view: each is followed once the settings' own signal has reached everyone.
-    connect(&m_settings, &ScanSettings::targetsChanged, this, &ScanController::canStartChanged);
+    connect(&m_settings, &ScanSettings::targetsChanged, &m_progress, &RunProgress::canStartChanged);
     connect(&m_settings, &ScanSettings::rescanIntervalApplied, this, &ScanController::rearmRescan);
 }
 
@@ -73,17 +67,13 @@ ScanController::~ScanController() {
 
 // --- Run -----------------------------------------------------------------------------------
 
-bool ScanController::canStart() const {
-    return !m_state.isScanning() && m_settings.hasTargets();
-}
-
 void ScanController::start() {
-    if (m_state.isScanning()) {
+    if (m_progress.state().isScanning()) {
         return;
     }
     auto targets = m_settings.resolveTargets();
     if (const auto* error = std::get_if<ScanSettings::TargetError>(&targets)) {
-        setLastError(error->message);
+        m_progress.setLastError(error->message);
         return;
     }
     auto addresses = std::get<std::vector<std::string>>(std::move(targets));
@@ -91,31 +81,29 @@ void ScanController::start() {
     // A typed range was counted before its duplicates went; an imported list is counted here.
     if (n > kMaxScanAddresses) {
         const auto count = std::to_string(n);
-        setLastError(L("Liste trop grande (" + count + " adresses). Réduisez-la ou scindez-la.",
-                       "List too large (" + count + " addresses). Narrow or split it."));
+        m_progress.setLastError(
+            L("Liste trop grande (" + count + " adresses). Réduisez-la ou scindez-la.",
+              "List too large (" + count + " addresses). Narrow or split it."));
         return;
     }
 
     stop();
     ++m_generation; // what the last run posted is stale from here
 
-    setPhase(ScanPhase::discovery);
+    m_progress.setPhase(ScanPhase::discovery);
     setSelection({});
-    setLastError(std::nullopt);
+    m_progress.setLastError(std::nullopt);
     forgetUnanswered();
     replaceHosts(std::vector<Host>{});
     m_savedServices.clear();
-    if (!m_warnings.empty()) {
-        m_warnings.clear();
-        emit warningsChanged();
-    }
+    m_progress.clearWarnings();
     clearComparisonForRun();
     m_rescan.cancel();
-    m_startDate = m_clock->monotonicNow();
-    setElapsed(0);
-    setLastDuration(std::nullopt);
-    setState(State::scanning(0, static_cast<int>(n)));
-    startElapsedTimer();
+    m_progress.markStart();
+    m_progress.setElapsed(0);
+    m_progress.setLastDuration(std::nullopt);
+    m_progress.setState(RunProgress::State::scanning(0, static_cast<int>(n)));
+    m_progress.startElapsedTimer();
     // Growing the list or the index in mid-run would move every host at once, in one long
     // stall of the window; the room is only address space until hosts arrive.
     m_hosts.reserve(static_cast<std::size_t>(n));
@@ -176,8 +164,8 @@ bool ScanController::drain(Generation token) {
     std::optional<ProgressEvent> progress;
     const auto showProgress = [&] {
         if (progress && token == m_generation) {
-            setState(State::scanning(progress->scanned, progress->total));
-            updateElapsed();
+            m_progress.setState(RunProgress::State::scanning(progress->scanned, progress->total));
+            m_progress.updateElapsed();
         }
         progress.reset();
         return token == m_generation;
@@ -222,9 +210,9 @@ void ScanController::handle(const ScanEvent& event) {
         [this](const auto& e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, PhaseEvent>) {
-                setPhase(e.phase);
+                m_progress.setPhase(e.phase);
             } else if constexpr (std::is_same_v<E, ProgressEvent>) {
-                setState(State::scanning(e.scanned, e.total));
+                m_progress.setState(RunProgress::State::scanning(e.scanned, e.total));
             } else if constexpr (std::is_same_v<E, HostEvent>) {
                 handleHost(e.host);
             } else if constexpr (std::is_same_v<E, UnansweredEvent>) {
@@ -232,7 +220,7 @@ void ScanController::handle(const ScanEvent& event) {
                     handleHost(UnansweredEvent::record(address));
                 }
             } else if constexpr (std::is_same_v<E, WarningEvent>) {
-                mergeWarning(e.warning);
+                m_progress.mergeWarning(e.warning);
             } else if constexpr (std::is_same_v<E, OpenPortsEvent>) {
                 portsFound(e);
             } else if constexpr (std::is_same_v<E, BannerEvent>) {
@@ -303,26 +291,6 @@ std::vector<Host> ScanController::listedHosts() const {
     return listed;
 }
 
-void ScanController::mergeWarning(const ScanWarning& warning) {
-    if (warning.kind() == ScanWarning::Kind::bannerFetchFailures) {
-        const auto existing =
-            std::find_if(m_warnings.begin(), m_warnings.end(), [](const ScanWarning& w) {
-                return w.kind() == ScanWarning::Kind::bannerFetchFailures;
-            });
-        if (existing != m_warnings.end()) {
-            *existing = ScanWarning::bannerFetchFailures(existing->count() + warning.count());
-        } else {
-            m_warnings.push_back(warning);
-        }
-        emit warningsChanged();
-        return;
-    }
-    if (std::find(m_warnings.begin(), m_warnings.end(), warning) == m_warnings.end()) {
-        m_warnings.push_back(warning);
-        emit warningsChanged();
-    }
-}
-
 void ScanController::streamEnded(Generation token) {
     retireStream();
     if (m_portPass) {
@@ -339,23 +307,24 @@ void ScanController::streamEnded(Generation token) {
             alive.push_back({host.id, host.ip});
         }
     }
-    setPortScanInProgress(true);
-    setPortScanProgress({0, static_cast<int>(alive.size())});
+    m_progress.setPortScanInProgress(true);
+    m_progress.setPortScanProgress({0, static_cast<int>(alive.size())});
     executePortScan(std::move(alive),
                     std::make_shared<const std::vector<int>>(PortScanner::commonPorts()), true,
                     token);
 }
 
 void ScanController::finishRun() {
-    updateElapsed();
-    stopElapsedTimer();
-    setPortScanInProgress(false);
+    m_progress.updateElapsed();
+    m_progress.stopElapsedTimer();
+    m_progress.setPortScanInProgress(false);
     retireStream();
     endPortPass();
-    if (m_state.isScanning()) {
-        setState(State::done(m_state.scanned, m_state.total));
+    if (m_progress.state().isScanning()) {
+        m_progress.setState(
+            RunProgress::State::done(m_progress.state().scanned, m_progress.state().total));
     }
-    setLastDuration(m_elapsed);
+    m_progress.setLastDuration(m_progress.elapsed());
     m_comparison.recompute();
     scheduleRescan();
     FreedMemory::giveBack();
@@ -366,15 +335,16 @@ void ScanController::stop() {
     retireStream();
     endPortPass();
     dropRefreshes();
-    setPortScanInProgress(false);
-    if (m_state.isScanning()) {
-        updateElapsed();
+    m_progress.setPortScanInProgress(false);
+    if (m_progress.state().isScanning()) {
+        m_progress.updateElapsed();
     }
-    stopElapsedTimer();
+    m_progress.stopElapsedTimer();
     m_rescan.cancel();
-    if (m_state.isScanning()) {
-        setState(State::stopped(m_state.scanned, m_state.total));
-        setLastDuration(m_elapsed);
+    if (m_progress.state().isScanning()) {
+        m_progress.setState(
+            RunProgress::State::stopped(m_progress.state().scanned, m_progress.state().total));
+        m_progress.setLastDuration(m_progress.elapsed());
         FreedMemory::giveBack();
     }
 }
@@ -398,38 +368,6 @@ void ScanController::reapRetiredStreams() {
         stream->takeAvailable(); // a stopped run's late events go nowhere
         return stream->atEnd();
     });
-}
-
-void ScanController::startElapsedTimer() {
-    // While counts come, the time moves on with them: on its own tick too it would change the
-    // status line twice a tenth of a second, in two frames.
-    m_elapsedTimer = m_timers->repeating(kElapsedTick, [this] {
-        if (m_clock->monotonicNow() - m_elapsedAt >= kElapsedTick * 9 / 10) {
-            updateElapsed();
-        }
-    });
-}
-
-void ScanController::stopElapsedTimer() {
-    m_elapsedTimer.reset();
-}
-
-void ScanController::updateElapsed() {
-    if (m_elapsedTimer && m_startDate) {
-        m_elapsedAt = m_clock->monotonicNow();
-        setElapsed(secondsBetween(*m_startDate, m_elapsedAt));
-    }
-}
-
-double ScanController::progressFraction() const {
-    const auto& ports = m_portScanStatus.progress();
-    if (m_portScanStatus.inProgress() && ports.total > 0) {
-        return static_cast<double>(ports.scanned) / ports.total;
-    }
-    if (m_state.isScanning() && m_state.total >= 1) {
-        return static_cast<double>(m_state.scanned) / m_state.total;
-    }
-    return 0;
 }
 
 void ScanController::detectDefaultSubnetIfNeeded() {
@@ -570,64 +508,6 @@ void ScanController::setSelection(std::set<Uuid> selection) {
     }
     m_selection = std::move(selection);
     emit selectionChanged();
-}
-
-void ScanController::setLastError(std::optional<std::string> error) {
-    if (error == m_lastError) {
-        return;
-    }
-    m_lastError = std::move(error);
-    emit lastErrorChanged();
-}
-
-void ScanController::setState(State state) {
-    if (state == m_state) {
-        return;
-    }
-    const bool wasScanning = m_state.isScanning();
-    m_state = state;
-    emit stateChanged();
-    emit progressFractionChanged();
-    if (wasScanning != m_state.isScanning()) {
-        emit scanningChanged();
-        emit canStartChanged();
-    }
-}
-
-void ScanController::setPhase(ScanPhase phase) {
-    if (phase == m_phase) {
-        return;
-    }
-    m_phase = phase;
-    emit phaseChanged();
-}
-
-void ScanController::setElapsed(double elapsed) {
-    if (elapsed == m_elapsed) {
-        return;
-    }
-    m_elapsed = elapsed;
-    emit elapsedChanged();
-}
-
-void ScanController::setLastDuration(std::optional<double> duration) {
-    if (duration == m_lastDuration) {
-        return;
-    }
-    m_lastDuration = duration;
-    emit lastDurationChanged();
-}
-
-void ScanController::setPortScanInProgress(bool inProgress) {
-    if (m_portScanStatus.setInProgress(inProgress)) {
-        emit progressFractionChanged();
-    }
-}
-
-void ScanController::setPortScanProgress(PortScanStatus::Progress progress) {
-    if (m_portScanStatus.setProgress(progress)) {
-        emit progressFractionChanged();
-    }
 }
 
 } // namespace quarry

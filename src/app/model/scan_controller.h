@@ -6,6 +6,7 @@
 #include "app/model/host_list_view.h"
 #include "app/model/imported_targets.h"
 #include "app/model/port_scan_status.h"
+#include "app/model/run_progress.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_comparison.h"
 #include "app/model/scan_settings.h"
@@ -61,27 +62,6 @@ class ScanController : public QObject {
 public:
     using Operations = ScanOperations;
 
-    // The run state. `idle` exists only before the first run; the others keep the counts of
-    // the last progress event.
-    struct State {
-        enum class Kind {
-            idle,
-            scanning,
-            done,
-            stopped,
-        };
-        Kind kind = Kind::idle;
-        int scanned = 0;
-        int total = 0;
-
-        static State idle() { return {}; }
-        static State scanning(int scanned, int total) { return {Kind::scanning, scanned, total}; }
-        static State done(int scanned, int total) { return {Kind::done, scanned, total}; }
-        static State stopped(int scanned, int total) { return {Kind::stopped, scanned, total}; }
-        bool isScanning() const { return kind == Kind::scanning; }
-        friend bool operator==(const State&, const State&) = default;
-    };
-
     explicit ScanController(Operations operations = {},
                             std::shared_ptr<Clock> clock = Clock::system(),
                             std::shared_ptr<TimerFactory> timers = TimerFactory::qt(),
@@ -94,20 +74,13 @@ public:
 
     // --- Run -------------------------------------------------------------------------------
     // Starts a run over the settings' targets with their profile; does nothing while a run is
-    // in progress. A target error only sets lastError.
+    // in progress. A target error only sets the progress's lastError.
     void start();
     // Stops whatever runs (discovery, port scan, pending rescan); hosts and warnings stay.
     void stop();
-    bool canStart() const;
-
-    const State& state() const { return m_state; }
-    ScanPhase phase() const { return m_phase; }
-    double elapsed() const { return m_elapsed; }
-    std::optional<double> lastDuration() const { return m_lastDuration; }
-    const std::optional<std::string>& lastError() const { return m_lastError; }
-    void setLastError(std::optional<std::string> error);
-    const std::vector<ScanWarning>& warnings() const { return m_warnings; }
-    double progressFraction() const;
+    // The run's state, phase, time, error, warnings and progress, and the port pass's.
+    RunProgress& progress() { return m_progress; }
+    const RunProgress& progress() const { return m_progress; }
     // Whether a turn of the run's events is being folded into `hosts`: it ends with
     // eventsFolded.
     bool isFoldingEvents() const { return m_folding; }
@@ -152,8 +125,6 @@ public:
     // or SSH port open. Does nothing without a target or while a run is in progress.
     void runPortScan(std::vector<int> ports, bool fetchBanners,
                      std::optional<std::set<Uuid>> targetIds = std::nullopt);
-    // Whether a pass runs, and its progress.
-    const PortScanStatus& portScanStatus() const { return m_portScanStatus; }
 
     // --- Host operations -------------------------------------------------------------------
     // Re-probes one listed host and writes the result into it, found by its address: first
@@ -220,17 +191,6 @@ public:
     ImportSummary useImportedTargets(ImportedTargets targets);
 
 signals:
-    // Every change of the state, progress counts included: several a second during a run.
-    void stateChanged();
-    // Only when a run starts or ends.
-    void scanningChanged();
-    void phaseChanged();
-    void elapsedChanged();
-    void lastDurationChanged();
-    void lastErrorChanged();
-    void warningsChanged();
-    void progressFractionChanged();
-    void canStartChanged();
     void selectionChanged();
     // Fine-grained changes of `hosts` for the table, one per host.
     void hostAppended(int index);
@@ -267,23 +227,12 @@ private:
     void forgetUnanswered();
     // hosts() followed by the addresses kept aside, as records.
     std::vector<Host> listedHosts() const;
-    void mergeWarning(const ScanWarning& warning);
     void streamEnded(Generation token);
     void finishRun();
     void retireStream();
     void reapRetiredStreams();
-    void startElapsedTimer();
-    void stopElapsedTimer();
-    void updateElapsed();
 
-    // --- Setters that notify ---------------------------------------------------------------
-    void setState(State state);
-    void setPhase(ScanPhase phase);
-    void setElapsed(double elapsed);
-    void setLastDuration(std::optional<double> duration);
-    // The port scan's status, and the progress fraction that follows it.
-    void setPortScanInProgress(bool inProgress);
-    void setPortScanProgress(PortScanStatus::Progress progress);
+    // --- Hosts -----------------------------------------------------------------------------
     // Every write of `hosts` goes through these three: they keep the indexes, the counts, the
     // shown list and the signals in step.
     void appendHost(Host host);
@@ -376,7 +325,6 @@ private:
     std::shared_ptr<TimerFactory> m_timers;
 
     Generation m_generation = 0;
-    ScanPhase m_phase = ScanPhase::discovery;
     std::set<Uuid> m_selection;
     std::vector<Host> m_hosts;
     std::unordered_map<std::string, int> m_indexByIP;
@@ -391,13 +339,8 @@ private:
     // The strongest change of hosts not yet announced, and when hosts were last announced.
     std::optional<ShownListChange> m_unannouncedHostChange;
     std::chrono::steady_clock::time_point m_hostsAnnouncedAt;
-    State m_state;
-    ScanSettings m_settings{[this] { return m_state.isScanning(); }};
-    double m_elapsed = 0;
-    std::optional<double> m_lastDuration;
-    std::optional<std::string> m_lastError;
-    PortScanStatus m_portScanStatus;
-    std::vector<ScanWarning> m_warnings;
+    ScanSettings m_settings{[this] { return m_progress.state().isScanning(); }};
+    RunProgress m_progress{m_clock, m_timers, [this] { return m_settings.hasTargets(); }};
 
     // Wakes the main thread for the running stream's events, and drains them for the run of the
     // moment: a stopped run's stream is retired, so a late wake-up of it drains nothing of it.
@@ -416,10 +359,6 @@ private:
     std::optional<RunningPass> m_portPass;
     // The stop source of the engine work of the refreshes in flight.
     std::stop_source m_refreshStop;
-    std::optional<std::chrono::steady_clock::time_point> m_startDate;
-    // When the elapsed time was last brought up to date.
-    std::chrono::steady_clock::time_point m_elapsedAt;
-    std::unique_ptr<TimerHandle> m_elapsedTimer;
     AutomaticRescan m_rescan{m_clock, m_timers};
 
     // Labels, favourites and the list's view state, which reads m_hosts and m_labels.

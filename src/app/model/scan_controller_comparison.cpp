@@ -40,17 +40,14 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
     }
     const int refused = m_labels.mergeMissing(snapshot.labels);
     setSelection({});
-    setElapsed(0);
-    setLastDuration(std::nullopt);
-    m_startDate.reset();
-    if (!m_warnings.empty()) {
-        m_warnings.clear();
-        emit warningsChanged();
-    }
+    m_progress.setElapsed(0);
+    m_progress.setLastDuration(std::nullopt);
+    m_progress.forgetStart();
+    m_progress.clearWarnings();
     setSnapshotURL(std::move(from));
     const int count = static_cast<int>(m_hosts.size());
-    setState(State::done(count, count));
-    setLastError(std::nullopt);
+    m_progress.setState(RunProgress::State::done(count, count));
+    m_progress.setLastError(std::nullopt);
     m_comparison.recompute();
     return refused;
 }
@@ -76,7 +73,7 @@ ImportSummary ScanController::useImportedTargets(ImportedTargets targets) {
     const ImportSummary summary{static_cast<std::int64_t>(targets.targets.size()),
                                 targets.invalidLineCount, targets.cutAtLine};
     m_settings.setImportedTargets(std::move(targets));
-    setLastError(std::nullopt);
+    m_progress.setLastError(std::nullopt);
     return summary;
 }
 

@@ -17,18 +17,18 @@ void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
             targets.push_back({host.id, host.ip});
         }
     }
-    if (targets.empty() || m_state.isScanning()) {
+    if (targets.empty() || m_progress.state().isScanning()) {
         return;
     }
     stop();
     const Generation token = ++m_generation;
     const int all = static_cast<int>(m_hosts.size());
-    setState(State::scanning(all, all));
-    m_startDate = m_clock->monotonicNow();
-    setElapsed(0);
-    startElapsedTimer();
-    setPortScanInProgress(true);
-    setPortScanProgress({0, static_cast<int>(targets.size())});
+    m_progress.setState(RunProgress::State::scanning(all, all));
+    m_progress.markStart();
+    m_progress.setElapsed(0);
+    m_progress.startElapsedTimer();
+    m_progress.setPortScanInProgress(true);
+    m_progress.setPortScanProgress({0, static_cast<int>(targets.size())});
     executePortScan(std::move(targets), std::make_shared<const std::vector<int>>(std::move(ports)),
                     fetchBanners, token);
 }
@@ -38,7 +38,7 @@ void ScanController::executePortScan(std::vector<PortPass::Target> targets, Oper
     if (token != m_generation) {
         return;
     }
-    setPhase(ScanPhase::ports);
+    m_progress.setPhase(ScanPhase::ports);
     if (token != m_generation) {
         return;
     }
@@ -86,7 +86,7 @@ void ScanController::portsFound(const OpenPortsEvent& found) {
             return;
         }
     }
-    setPortScanProgress({completed, m_portPass->total});
+    m_progress.setPortScanProgress({completed, m_portPass->total});
 }
 
 void ScanController::startBannerPass() {
@@ -95,7 +95,7 @@ void ScanController::startBannerPass() {
         endPortPassAndFinish(token);
         return;
     }
-    setPhase(ScanPhase::banners);
+    m_progress.setPhase(ScanPhase::banners);
     if (!isRunningPass(token)) {
         return;
     }
@@ -113,7 +113,7 @@ void ScanController::startBannerPass() {
     pass.completed = 0;
     pass.failures = 0;
     pass.total = static_cast<int>(candidates.size());
-    setPortScanProgress({0, pass.total});
+    m_progress.setPortScanProgress({0, pass.total});
     if (!isRunningPass(token)) {
         return;
     }
@@ -140,13 +140,13 @@ void ScanController::bannerRead(const BannerEvent& read) {
             return;
         }
     }
-    setPortScanProgress({completed, m_portPass->total});
+    m_progress.setPortScanProgress({completed, m_portPass->total});
 }
 
 void ScanController::finishBannerPass() {
     const Generation token = m_portPass->token;
     if (m_portPass->failures > 0) {
-        mergeWarning(ScanWarning::bannerFetchFailures(m_portPass->failures));
+        m_progress.mergeWarning(ScanWarning::bannerFetchFailures(m_portPass->failures));
         if (!isRunningPass(token)) {
             return;
         }

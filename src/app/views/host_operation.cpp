@@ -101,7 +101,7 @@ HostOperationFacts HostOperationFacts::of(const AppModel& model, const Targets& 
                                      const Host* host = scan.findHost(id);
                                      return host && host->mac.has_value();
                                  }),
-        .scanning = scan.state().isScanning(),
+        .scanning = scan.progress().state().isScanning(),
     };
 }
 

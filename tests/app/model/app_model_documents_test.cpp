@@ -759,8 +759,8 @@ TEST_F(AppModelDocumentsTest, AListLongerThanAScanSaysWhatWasKept) {
     EXPECT_EQ(controller().settings().importedTargets()->targets.back(), "10.0.255.255");
 
     model().startScan();
-    EXPECT_TRUE(controller().state().isScanning());
-    EXPECT_FALSE(controller().lastError());
+    EXPECT_TRUE(controller().progress().state().isScanning());
+    EXPECT_FALSE(controller().progress().lastError());
     controller().stop();
 
     LanguageGuard french(AppLanguage::fr);

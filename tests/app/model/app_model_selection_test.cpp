@@ -103,7 +103,7 @@ TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelectio
 TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
     controller().settings().setRangeInput("bad range");
     model().startScan();
-    const auto error = controller().lastError();
+    const auto error = controller().progress().lastError();
     ASSERT_TRUE(error);
     EXPECT_EQ(model().statusFlash(), error);
     timers->advance(3s);
@@ -115,11 +115,11 @@ TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
     interface.netmaskBits = 24;
     model().useInterface(interface);
     EXPECT_EQ(controller().settings().rangeInput(), interface.cidr());
-    EXPECT_EQ(controller().lastError(), error) << "useInterface leaves the error";
+    EXPECT_EQ(controller().progress().lastError(), error) << "useInterface leaves the error";
 
     model().setRange(" \t10.0.0.0/24 \t");
     EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/24");
-    EXPECT_FALSE(controller().lastError());
+    EXPECT_FALSE(controller().progress().lastError());
 
     startRun("10.0.0.1-10.0.0.5");
     model().setRange("172.16.0.0/24");
@@ -140,12 +140,12 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
     model().setPortsInput("22, 80-");
     EXPECT_FALSE(model().startPortScan());
     EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
-    EXPECT_FALSE(controller().portScanStatus().inProgress());
+    EXPECT_FALSE(controller().progress().portScanStatus().inProgress());
 
     model().setPortsInput("22, 80");
     EXPECT_TRUE(model().startPortScan());
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
-    EXPECT_TRUE(controller().portScanStatus().inProgress());
+    EXPECT_TRUE(controller().progress().portScanStatus().inProgress());
 
     // While it runs, no other sheet opens.
     model().beginPortScan(std::set<Uuid>{ids[1]});

@@ -152,7 +152,7 @@ TEST_F(AppModelTest, PreferenceFailuresAreAlertsOneAtATimeInTheCurrentLanguage) 
 TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {
     model().settings().chooseRescanInterval(RescanInterval::m1);
     startRun();
-    ASSERT_TRUE(controller().state().isScanning());
+    ASSERT_TRUE(controller().progress().state().isScanning());
     model().settings().chooseProfile(ScanProfile::deep);
     EXPECT_EQ(store->string("quarrymap.profile"), "deep");
     EXPECT_EQ(model().settings().defaultProfile(), ScanProfile::deep);

@@ -252,19 +252,19 @@ TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
     EXPECT_EQ(ipsOf(c.hosts()), Ips({"10.0.0.5", "10.0.0.6"}));
     EXPECT_EQ(c.hosts()[0].vendorStatus, VendorStatus::historical);
     EXPECT_NE(c.hosts()[0].id, printer.id);
-    EXPECT_EQ(c.state(), ScanController::State::done(2, 2));
+    EXPECT_EQ(c.progress().state(), RunProgress::State::done(2, 2));
     EXPECT_TRUE(c.selection().empty());
     EXPECT_FALSE(c.settings().importedTargets());
     EXPECT_EQ(c.settings().rangeInput(), "10.0.0.0/28");
     EXPECT_EQ(c.snapshotURL(), fs::path("/tmp/office.quarrydoc"));
-    EXPECT_FALSE(c.lastDuration());
+    EXPECT_FALSE(c.progress().lastDuration());
     EXPECT_EQ(c.labels().table(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "mine"}, {"10.0.0.6", "new"}}));
     EXPECT_EQ(makeController()->labels().table(), c.labels().table())
         << "the merged labels are saved";
 
     c.applySnapshot(documentOf({}));
     EXPECT_TRUE(c.hosts().empty());
-    EXPECT_EQ(c.state(), ScanController::State::done(0, 0));
+    EXPECT_EQ(c.progress().state(), RunProgress::State::done(0, 0));
     EXPECT_FALSE(c.snapshotURL());
 }
 
@@ -372,7 +372,7 @@ TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {
 TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothing) {
     auto& c = controller();
     c.settings().setRangeInput("10.0.0.0/24");
-    c.setLastError("Invalid range");
+    c.progress().setLastError("Invalid range");
     const auto summary =
         c.loadImportedFile(write("three.txt", "10.0.0.1\n10.0.0.2\nbad entry\n10.0.0.3\n"));
     ASSERT_TRUE(summary);
@@ -380,9 +380,9 @@ TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothi
     ASSERT_TRUE(c.settings().importedTargets());
     EXPECT_EQ(c.settings().importedTargets()->targets, Ips({"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
     EXPECT_EQ(c.settings().rangeInput(), "10.0.0.0/24");
-    EXPECT_FALSE(c.lastError());
+    EXPECT_FALSE(c.progress().lastError());
 
-    c.setLastError("kept");
+    c.progress().setLastError("kept");
     const auto previous = c.settings().importedTargets();
     for (const auto& [name, bytes, kind] :
          {std::tuple{"empty.txt", std::string(), TargetFileParser::ParseError::Kind::noTargets},
@@ -392,7 +392,7 @@ TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothi
         ASSERT_FALSE(failed) << name;
         EXPECT_EQ(failed.error().kind(), kind) << name;
         EXPECT_EQ(c.settings().importedTargets(), previous) << name;
-        EXPECT_EQ(c.lastError(), "kept") << name;
+        EXPECT_EQ(c.progress().lastError(), "kept") << name;
     }
 
     c.applySnapshot(documentOf({}));

@@ -137,8 +137,9 @@ protected:
         out << "alive " << controller().aliveCount() << ", shown "
             << controller().list().filteredCount() << ", listed " << listedCount()
             << ", empty state " << controller().list().showsDiscoveryEmptyState() << ", state "
-            << static_cast<int>(controller().state().kind) << " " << controller().state().scanned
-            << "/" << controller().state().total << "\n";
+            << static_cast<int>(controller().progress().state().kind) << " "
+            << controller().progress().state().scanned << "/"
+            << controller().progress().state().total << "\n";
         out << "status: " << model().statusMessage() << "\n";
         return out.str();
     }

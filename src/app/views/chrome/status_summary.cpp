@@ -26,9 +26,9 @@ std::string devicesPart(const ScanController& scan) {
 }
 
 std::string addressesPart(const ScanController& scan) {
-    const auto& state = scan.state();
-    const bool counts = state.kind == ScanController::State::Kind::done ||
-                        state.kind == ScanController::State::Kind::scanning;
+    const auto& state = scan.progress().state();
+    const bool counts = state.kind == RunProgress::State::Kind::done ||
+                        state.kind == RunProgress::State::Kind::scanning;
     if (!counts || state.total <= 0) {
         return {};
     }
@@ -38,10 +38,10 @@ std::string addressesPart(const ScanController& scan) {
 }
 
 std::string timePart(const ScanController& scan) {
-    if (scan.state().isScanning()) {
-        return Format::duration(scan.elapsed());
+    if (scan.progress().state().isScanning()) {
+        return Format::duration(scan.progress().elapsed());
     }
-    if (const auto duration = scan.lastDuration(); duration && *duration > 0) {
+    if (const auto duration = scan.progress().lastDuration(); duration && *duration > 0) {
         return Format::duration(*duration);
     }
     return {};

@@ -39,8 +39,8 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
     connect(&scan, &ScanController::hostsReset, this, &InspectorView::refresh);
     connect(&scan, &ScanController::hostUpdated, this, &InspectorView::hostUpdated);
     connect(&scan.labels(), &DeviceLabels::changed, this, &InspectorView::refresh);
-    connect(&scan, &ScanController::scanningChanged, this, &InspectorView::scheduleRefresh);
-    connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
+    connect(&scan.progress(), &RunProgress::scanningChanged, this, &InspectorView::scheduleRefresh);
+    connect(&scan.progress().portScanStatus(), &PortScanStatus::inProgressChanged, this,
             &InspectorView::scheduleRefresh);
     connect(&model.mdns(), &MDNSDiscovery::servicesByIPChanged, this,
             &InspectorView::scheduleRefresh);

@@ -24,7 +24,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     for (auto signal : {&ScanSettings::importedTargetsChanged, &ScanSettings::rangeInputChanged}) {
         connect(&scan.settings(), signal, this, &MainWindow::updateTitle);
     }
-    connect(&scan, &ScanController::scanningChanged, this, &MainWindow::updateTitle);
+    connect(&scan.progress(), &RunProgress::scanningChanged, this, &MainWindow::updateTitle);
     connect(&model, &AppModel::languageChanged, this, &MainWindow::updateTitle);
     updateTitle();
 

@@ -289,20 +289,19 @@ QAction& MenuCommands::rescanAction(RescanInterval interval) const {
 
 void MenuCommands::connectModel() {
     auto& scan = m_model.scan();
-    for (auto signal : {&ScanController::canStartChanged, &ScanController::selectionChanged}) {
-        connect(&scan, signal, this, &MenuCommands::refresh);
-    }
+    connect(&scan.progress(), &RunProgress::canStartChanged, this, &MenuCommands::refresh);
+    connect(&scan, &ScanController::selectionChanged, this, &MenuCommands::refresh);
     for (auto signal :
          {&ScanSettings::rescanIntervalChanged, &ScanSettings::defaultProfileChanged}) {
         connect(&scan.settings(), signal, this, &MenuCommands::refresh);
     }
     connect(&scan.list(), &HostListView::showDeadHostsChanged, this, &MenuCommands::refresh);
-    connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
+    connect(&scan.progress().portScanStatus(), &PortScanStatus::inProgressChanged, this,
             &MenuCommands::refresh);
     connect(&scan.comparison(), &ScanComparison::baselineChanged, this, &MenuCommands::refresh);
     // A run changes its counts at every event and its hosts at every batch; the menus change
     // only when it starts or ends, or when what they read of the hosts changes.
-    connect(&scan, &ScanController::scanningChanged, this, &MenuCommands::refresh);
+    connect(&scan.progress(), &RunProgress::scanningChanged, this, &MenuCommands::refresh);
     connect(&scan, &ScanController::hostsChanged, this, [this] {
         if (hostFacts() != m_shown.hosts) {
             refresh();
@@ -364,7 +363,7 @@ void MenuCommands::retranslate() {
 }
 
 bool MenuCommands::isScanning() const {
-    return m_model.scan().state().isScanning();
+    return m_model.scan().progress().state().isScanning();
 }
 
 MenuCommands::HostFacts MenuCommands::hostFacts() const {
@@ -389,7 +388,7 @@ void MenuCommands::refresh() {
 
     m_actions.at(C::scan)->setText(scanning ? qtext(L("Scan en cours…", "Scanning…"))
                                             : qtext(L("Scanner le réseau", "Scan Network")));
-    enable(C::scan, scan.canStart());
+    enable(C::scan, scan.progress().canStart());
     enable(C::stop, scanning);
     enable(C::save, hasHosts);
     enable(C::clearComparison, scan.comparison().baseline().has_value());

@@ -91,7 +91,7 @@ TEST_F(PortScanSheetTest, BadListIsRefusedUntilAPresetOrACommit) {
     ASSERT_TRUE(sheet.error());
     EXPECT_EQ(hint(sheet), "Invalid list. Example: 22, 80, 443, 8000-8100");
     EXPECT_EQ(sheet.hintLine()->palette().color(QPalette::WindowText), toQColor(Theme::danger));
-    EXPECT_FALSE(controller().portScanStatus().inProgress()) << "nothing was started";
+    EXPECT_FALSE(controller().progress().portScanStatus().inProgress()) << "nothing was started";
 
     sheet.presetChips()[1]->click();
     EXPECT_FALSE(sheet.error());
@@ -119,7 +119,7 @@ TEST_F(PortScanSheetTest, StartRunsTheCommittedListOnTheTargets) {
     QTest::keyClick(sheet.portField(), Qt::Key_Return); // commits, then starts
     EXPECT_EQ(model().portsInput(), "22");
     EXPECT_FALSE(isOpen());
-    EXPECT_TRUE(controller().portScanStatus().inProgress());
+    EXPECT_TRUE(controller().progress().portScanStatus().inProgress());
 }
 
 // The sheet opens with the list selected in the field; Tab leaves the field for the banner box

@@ -147,7 +147,7 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     press(Qt::Key_Return);
     EXPECT_FALSE(window().sheets().currentSheet());
     EXPECT_EQ(model().portsInput(), "22,80,443");
-    EXPECT_TRUE(controller().portScanStatus().inProgress());
+    EXPECT_TRUE(controller().progress().portScanStatus().inProgress());
     ASSERT_EQ(portPass.probeCalls().size(), 1u);
     EXPECT_EQ(portPass.probeCalls()[0].ports, (std::vector<int>{22, 80, 443}));
     EXPECT_EQ(portPass.probedAddresses().size(), 3u);

@@ -166,7 +166,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
          [](WindowScene& t) { EXPECT_EQ(t.scan.calls().size(), 1u); }},
         {Command::stop, [](WindowScene& t) { t.startRun(); },
          [](WindowScene& t) {
-             EXPECT_EQ(t.controller().state().kind, ScanController::State::Kind::stopped);
+             EXPECT_EQ(t.controller().progress().state().kind, RunProgress::State::Kind::stopped);
          }},
         {Command::open, noSetUp,
          [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
