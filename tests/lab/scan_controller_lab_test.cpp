@@ -128,7 +128,7 @@ TEST(ScanControllerLab, AStandardRunListsWhatTheCommandLineListsForTheSameLab) {
     ScanController controller;
     ASSERT_TRUE(runToEnd(controller, range));
     std::map<std::string, Identity> listed;
-    for (const Host& host : controller.hosts()) {
+    for (const Host& host : controller.hosts().all()) {
         if (host.status == Host::Status::alive) {
             listed[host.ip] = identityOf(host);
         }
@@ -174,7 +174,7 @@ TEST(ScanControllerLab, ADeepRunFillsPortsAndBannersOfThePeersThatServeThem) {
     EXPECT_TRUE(sawPortPass);
     EXPECT_FALSE(controller.progress().portScanStatus().inProgress());
     for (const auto& expected : cases) {
-        const auto host = controller.host(expected.ip);
+        const auto host = controller.hosts().byAddress(expected.ip);
         ASSERT_TRUE(host) << expected.ip;
         EXPECT_EQ(host->status, Host::Status::alive) << expected.ip;
         EXPECT_EQ(host->openPorts, expected.ports) << expected.ip;
@@ -255,7 +255,7 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
                      [&] { doneCount += controller.progress().state().kind == Kind::done; });
     controller.stop();
     EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
-    const std::vector<Host> atStop = controller.hosts();
+    const std::vector<Host> atStop = controller.hosts().all();
 
     const auto runThreadsGone = [&] {
         const auto now = entriesOf("/proc/self/task");
@@ -267,7 +267,7 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
     // Whatever the run's thread posted before it ended has been handled by now.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(controller.hosts(), atStop) << "an event of the stopped run reached the list";
+    EXPECT_EQ(controller.hosts().all(), atStop) << "an event of the stopped run reached the list";
     EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
     EXPECT_EQ(doneCount, 0);
 }
@@ -282,7 +282,7 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
     snapshot.hosts[0].ip = silentIP;
     ScanController controller;
     controller.applySnapshot(snapshot);
-    const Uuid id = controller.hosts().at(0).id;
+    const Uuid id = controller.hosts().all().at(0).id;
     const auto passEnded = [&] {
         return !controller.progress().portScanStatus().inProgress() &&
                !controller.progress().state().isScanning();
@@ -307,7 +307,7 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
     EXPECT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() == fdsBefore; }, 20'000))
         << "the stopped pass still holds sockets";
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(controller.hosts().at(0).openPorts.empty());
+    EXPECT_TRUE(controller.hosts().all().at(0).openPorts.empty());
     EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
 }
 
@@ -338,25 +338,27 @@ TEST(ScanControllerLab, ARefreshRewritesItsHostInPlace) {
 
     ScanController controller;
     controller.applySnapshot(snapshot);
-    const std::vector<Host> before = controller.hosts();
+    const std::vector<Host> before = controller.hosts().all();
     ASSERT_EQ(before.size(), 4u);
     int appended = 0, resets = 0;
     std::set<int> updatedRows;
-    QObject::connect(&controller, &ScanController::hostAppended, [&](int) { ++appended; });
-    QObject::connect(&controller, &ScanController::hostsReset, [&] { ++resets; });
-    QObject::connect(&controller, &ScanController::hostUpdated,
+    QObject::connect(&controller.hosts(), &ScanHosts::hostAppended, [&](int) { ++appended; });
+    QObject::connect(&controller.hosts(), &ScanHosts::hostsReset, [&] { ++resets; });
+    QObject::connect(&controller.hosts(), &ScanHosts::hostUpdated,
                      [&](int row) { updatedRows.insert(row); });
 
     for (int row : {0, 1, 2}) {
         controller.refreshHost(before[static_cast<std::size_t>(row)].id);
-        EXPECT_EQ(controller.hosts()[static_cast<std::size_t>(row)].status, Host::Status::scanning);
+        EXPECT_EQ(controller.hosts().all()[static_cast<std::size_t>(row)].status,
+                  Host::Status::scanning);
     }
     ASSERT_TRUE(waitFor([&] {
-        return std::ranges::none_of(
-            controller.hosts(), [](const Host& h) { return h.status == Host::Status::scanning; });
+        return std::ranges::none_of(controller.hosts().all(), [](const Host& h) {
+            return h.status == Host::Status::scanning;
+        });
     })) << "a refresh never ended";
 
-    const auto& after = controller.hosts();
+    const auto& after = controller.hosts().all();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_EQ(after[i].id, before[i].id) << after[i].ip;
@@ -399,7 +401,7 @@ TEST(ScanControllerLab, WakeOnLANReachesTheCapturePeerWithItsScannedMAC) {
     QUARRY_REQUIRE_LAB();
     ScanController controller;
     ASSERT_TRUE(runToEnd(controller, std::string(lab::kWol)));
-    const auto wol = controller.host(std::string(lab::kWol));
+    const auto wol = controller.hosts().byAddress(std::string(lab::kWol));
     ASSERT_TRUE(wol && wol->mac) << "the capture peer was listed without its MAC";
     const std::string mac = macOf("wol");
     ASSERT_EQ(wol->mac, mac);
@@ -434,26 +436,27 @@ TEST(ScanControllerLab, BonjourServicesOfAResponderAppearOnItsHost) {
     AppModel model(std::make_shared<MemoryPreferencesStore>(), true, std::move(parts));
     ScanController& controller = model.scan();
     ASSERT_TRUE(runToEnd(controller, std::string(lab::kHost1) + "," + kResponders));
-    ASSERT_TRUE(controller.host(kResponders)) << "the responders' address was not listed";
-    ASSERT_EQ(controller.host(kResponders)->status, Host::Status::alive);
+    ASSERT_TRUE(controller.hosts().byAddress(kResponders))
+        << "the responders' address was not listed";
+    ASSERT_EQ(controller.hosts().byAddress(kResponders)->status, Host::Status::alive);
 
     // Names that read the same in both languages.
     const std::vector<std::string> services{"HTTP", "IPP", "OSC", "SFTP", "SSH"};
     const auto hasAll = [&] {
-        const auto host = controller.host(kResponders);
+        const auto host = controller.hosts().byAddress(kResponders);
         const std::vector<std::string> listed = host ? host->services : std::vector<std::string>{};
         return std::ranges::all_of(services, [&](const std::string& s) {
             return std::ranges::find(listed, s) != listed.end();
         });
     };
     EXPECT_TRUE(waitFor(hasAll)) << "services at " << kResponders << ": "
-                                 << controller.host(kResponders)->services.size();
-    const Host responders = *controller.host(kResponders);
+                                 << controller.hosts().byAddress(kResponders)->services.size();
+    const Host responders = *controller.hosts().byAddress(kResponders);
     EXPECT_EQ(responders.model, "LabPrinter 9000");
     EXPECT_TRUE(responders.bonjourName.has_value());
     EXPECT_TRUE(std::ranges::is_sorted(responders.services));
-    EXPECT_TRUE(controller.host(std::string(lab::kHost1))->services.empty());
-    EXPECT_EQ(controller.host(std::string(lab::kHost1))->bonjourName, std::nullopt);
+    EXPECT_TRUE(controller.hosts().byAddress(std::string(lab::kHost1))->services.empty());
+    EXPECT_EQ(controller.hosts().byAddress(std::string(lab::kHost1))->bonjourName, std::nullopt);
 }
 
 } // namespace

@@ -229,7 +229,7 @@ void checkController() {
         serveEvents(10ms);
     }
     expect(controller.progress().state() == RunProgress::State::done(3, 3) &&
-               controller.aliveCount() == 3,
+               controller.hosts().aliveCount() == 3,
            "Cycle du contrôleur");
 
     controller.list().setSearchQuery("9.2");

@@ -158,7 +158,7 @@ void AppModel::showOpenedDocument(const std::filesystem::path& file,
 }
 
 void AppModel::saveSnapshotPanel() {
-    if (m_scan->listedCount() == 0) {
+    if (m_scan->hosts().listedCount() == 0) {
         return;
     }
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
@@ -309,7 +309,7 @@ std::vector<ExportService::Row> AppModel::exportRows(bool visibleOnly) const {
     if (visibleOnly) {
         hosts = m_scan->list().filteredHosts();
     } else {
-        for (const auto& host : m_scan->hosts()) {
+        for (const auto& host : m_scan->hosts().all()) {
             if (host.status == Host::Status::alive) {
                 hosts.push_back(host);
             }
@@ -338,9 +338,9 @@ Result<std::string, std::string> AppModel::exportText(ExportFormat format, bool 
         // During a run or after a stop, the hosts recorded so far count as scanned.
         const long long scanned = state.kind == RunProgress::State::Kind::done
                                       ? state.total
-                                      : static_cast<long long>(m_scan->listedCount());
+                                      : static_cast<long long>(m_scan->hosts().listedCount());
         return ExportService::textReport(rows, m_scan->settings().rangeInput(), scanned,
-                                         m_scan->aliveCount(), m_clock->wallNow());
+                                         m_scan->hosts().aliveCount(), m_clock->wallNow());
     }
     }
     return ExportService::csv(rows);

@@ -48,11 +48,11 @@ void AppModel::selectAll() {
     for (const auto& host : m_scan->list().filteredHosts()) {
         visible.insert(host.id);
     }
-    m_scan->setSelection(std::move(visible));
+    m_scan->hosts().setSelection(std::move(visible));
 }
 
 std::vector<Host> AppModel::visibleSelectedHosts() const {
-    const auto& selection = m_scan->selection();
+    const auto& selection = m_scan->hosts().selection();
     std::vector<Host> selected;
     if (selection.empty()) {
         return selected;
@@ -95,7 +95,7 @@ void AppModel::copy(const std::string& text, const std::string& what) {
 }
 
 void AppModel::deleteSelected() {
-    const auto selection = m_scan->selection();
+    const auto selection = m_scan->hosts().selection();
     if (selection.empty()) {
         return;
     }
@@ -110,17 +110,17 @@ void AppModel::refreshSelected() {
     if (m_scan->progress().state().isScanning()) {
         return;
     }
-    for (const auto& id : m_scan->selection()) {
+    for (const auto& id : m_scan->hosts().selection()) {
         m_scan->refreshHost(id);
     }
 }
 
 void AppModel::wakeSelected() {
-    m_scan->runWakeOnLAN(m_scan->selection());
+    m_scan->runWakeOnLAN(m_scan->hosts().selection());
 }
 
 void AppModel::beginPortScan(std::optional<std::set<Uuid>> ids) {
-    auto targets = ids ? std::move(*ids) : m_scan->selection();
+    auto targets = ids ? std::move(*ids) : m_scan->hosts().selection();
     if (targets.empty() || m_scan->progress().state().isScanning()) {
         return;
     }
@@ -146,7 +146,7 @@ bool AppModel::startPortScan() {
 
 void AppModel::setLabel(const std::optional<std::string>& label, const Host& host) {
     // Labels follow the MAC, which the current copy may have learned since the caller's.
-    for (const auto& current : m_scan->hosts()) {
+    for (const auto& current : m_scan->hosts().all()) {
         if (current.id == host.id) {
             m_scan->labels().set(label, current);
             return;

@@ -54,7 +54,7 @@ std::string AppModel::statusMessage() const {
 
 std::string AppModel::runStateText() const {
     const auto& state = m_scan->progress().state();
-    const int alive = m_scan->aliveCount();
+    const int alive = m_scan->hosts().aliveCount();
     switch (state.kind) {
     case RunProgress::State::Kind::scanning:
         if (const auto& ports = m_scan->progress().portScanStatus(); ports.inProgress()) {
@@ -122,7 +122,7 @@ void AppModel::connectStatusSources() {
         connect(&scan->progress(), signal, this, messageChanged);
     }
     connect(&scan->settings(), &ScanSettings::rangeInputChanged, this, messageChanged);
-    connect(scan, &ScanController::hostsChanged, this, messageChanged);
+    connect(&scan->hosts(), &ScanHosts::hostsChanged, this, messageChanged);
     connect(&scan->progress(), &RunProgress::lastDurationChanged, this, messageChanged);
     connect(scan, &ScanController::snapshotURLChanged, this, messageChanged);
     const auto* ports = &scan->progress().portScanStatus();

@@ -19,26 +19,6 @@ namespace {
 constexpr auto kDrainBudget = std::chrono::milliseconds(2);
 constexpr std::size_t kDrainBatch = 256;
 
-// Whether `host` says no more than that its address did not answer, and its address reads back
-// as written: only such records can be kept as an address.
-std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
-    if (host.status != Host::Status::dead) {
-        return std::nullopt;
-    }
-    const auto address = IPv4::uint32(host.ip);
-    if (!address) {
-        return std::nullopt;
-    }
-    static const Host blank = UnansweredEvent::record(0);
-    Host bare = blank;
-    bare.id = host.id;
-    bare.ip = host.ip;
-    if (host != bare || IPv4::string(*address) != host.ip) {
-        return std::nullopt;
-    }
-    return address;
-}
-
 } // namespace
 
 ScanController::ScanController(Operations operations, std::shared_ptr<Clock> clock,
@@ -91,10 +71,10 @@ void ScanController::start() {
     ++m_generation; // what the last run posted is stale from here
 
     m_progress.setPhase(ScanPhase::discovery);
-    setSelection({});
+    m_scanHosts.setSelection({});
     m_progress.setLastError(std::nullopt);
-    forgetUnanswered();
-    replaceHosts(std::vector<Host>{});
+    m_scanHosts.forgetUnanswered();
+    m_scanHosts.replace(std::vector<Host>{});
     m_savedServices.clear();
     m_progress.clearWarnings();
     clearComparisonForRun();
@@ -106,9 +86,7 @@ void ScanController::start() {
     m_progress.startElapsedTimer();
     // Growing the list or the index in mid-run would move every host at once, in one long
     // stall of the window; the room is only address space until hosts arrive.
-    m_hosts.reserve(static_cast<std::size_t>(n));
-    m_indexByIP.reserve(static_cast<std::size_t>(n));
-    m_indexById.reserve(static_cast<std::size_t>(n));
+    m_scanHosts.reserve(static_cast<std::size_t>(n));
 
     // The profile is read once: changing it during the run changes only the next one.
     const ScanProfile profile = m_settings.profile();
@@ -130,14 +108,14 @@ void ScanController::postConsume(Generation token) {
 
 void ScanController::consume(Generation token) {
     bool carriedOver = false;
-    m_folding = true;
+    m_scanHosts.beginFolding();
     {
-        HostBatch batch(*this);
+        ScanHosts::Batch batch(m_scanHosts);
         const bool backlog = drain(token);
         // The changes of a backlog drained over several turns are announced at most once a
         // frame (the views' frame), the last turn's always.
-        if (backlog &&
-            std::chrono::steady_clock::now() - m_hostsAnnouncedAt < m_timers->frameInterval()) {
+        if (backlog && std::chrono::steady_clock::now() - m_scanHosts.announcedAt() <
+                           m_timers->frameInterval()) {
             batch.carryOver(); // nothing would be drawn of them before the next turn's
             carriedOver = true;
         }
@@ -145,10 +123,7 @@ void ScanController::consume(Generation token) {
     if (token == m_generation && m_scanStream && m_pendingEvents.empty() && m_scanStream->atEnd()) {
         streamEnded(token);
     }
-    m_folding = false;
-    if (!carriedOver) {
-        emit eventsFolded();
-    }
+    m_scanHosts.endFolding(/*announced=*/!carriedOver);
 }
 
 bool ScanController::drain(Generation token) {
@@ -214,10 +189,10 @@ void ScanController::handle(const ScanEvent& event) {
             } else if constexpr (std::is_same_v<E, ProgressEvent>) {
                 m_progress.setState(RunProgress::State::scanning(e.scanned, e.total));
             } else if constexpr (std::is_same_v<E, HostEvent>) {
-                handleHost(e.host);
+                m_scanHosts.merge(e.host);
             } else if constexpr (std::is_same_v<E, UnansweredEvent>) {
                 for (const std::uint32_t address : e.addresses) {
-                    handleHost(UnansweredEvent::record(address));
+                    m_scanHosts.merge(UnansweredEvent::record(address));
                 }
             } else if constexpr (std::is_same_v<E, WarningEvent>) {
                 m_progress.mergeWarning(e.warning);
@@ -231,66 +206,6 @@ void ScanController::handle(const ScanEvent& event) {
         event);
 }
 
-void ScanController::handleHost(const Host& host) {
-    if (const auto found = m_indexByIP.find(host.ip); found != m_indexByIP.end()) {
-        updateHost(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
-        return;
-    }
-    if (keptAside(host)) {
-        return;
-    }
-    // A host after the addresses kept aside, or news of one of them: the list needs them.
-    listUnanswered();
-    if (const auto found = m_indexByIP.find(host.ip); found != m_indexByIP.end()) {
-        updateHost(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
-        return;
-    }
-    appendHost(host);
-}
-
-bool ScanController::keptAside(const Host& host) {
-    if (m_list.showDeadHosts()) {
-        return false;
-    }
-    const auto address = bareUnansweredAddress(host);
-    if (!address) {
-        return false;
-    }
-    // Again for an address already kept: merging a bare record into one changes nothing.
-    if (m_unanswered.insert(*address)) {
-        hostsTouched(ShownListChange::hostsEdited);
-    }
-    return true;
-}
-
-void ScanController::listUnanswered() {
-    if (m_unanswered.empty()) {
-        return;
-    }
-    const HostBatch batch(*this);
-    const UnansweredAddresses unanswered = std::exchange(m_unanswered, {});
-    m_hosts.reserve(m_hosts.size() + unanswered.size());
-    unanswered.forEach(
-        [this](std::uint32_t address) { appendHost(UnansweredEvent::record(address)); });
-}
-
-void ScanController::forgetUnanswered() {
-    if (m_unanswered.empty()) {
-        return;
-    }
-    m_unanswered = {};
-    hostsTouched(ShownListChange::hostsEdited);
-}
-
-std::vector<Host> ScanController::listedHosts() const {
-    std::vector<Host> listed;
-    listed.reserve(listedCount());
-    listed.insert(listed.end(), m_hosts.begin(), m_hosts.end());
-    m_unanswered.forEach(
-        [&listed](std::uint32_t address) { listed.push_back(UnansweredEvent::record(address)); });
-    return listed;
-}
-
 void ScanController::streamEnded(Generation token) {
     retireStream();
     if (m_portPass) {
@@ -302,7 +217,7 @@ void ScanController::streamEnded(Generation token) {
         return;
     }
     std::vector<PortPass::Target> alive;
-    for (const auto& host : m_hosts) {
+    for (const auto& host : m_scanHosts.all()) {
         if (host.status == Host::Status::alive) {
             alive.push_back({host.id, host.ip});
         }
@@ -377,137 +292,6 @@ void ScanController::detectDefaultSubnetIfNeeded() {
     if (auto subnet = m_hostOperations.defaultSubnet()) {
         m_settings.setRangeInput(std::move(*subnet));
     }
-}
-
-// --- Hosts ---------------------------------------------------------------------------------
-
-std::optional<Host> ScanController::host(const std::string& ip) const {
-    if (const auto found = m_indexByIP.find(ip); found != m_indexByIP.end()) {
-        return m_hosts[static_cast<std::size_t>(found->second)];
-    }
-    const auto address = IPv4::uint32(ip);
-    if (!address || !m_unanswered.contains(*address) || IPv4::string(*address) != ip) {
-        return std::nullopt;
-    }
-    Host record = UnansweredEvent::record(*address);
-    record.id = Uuid();
-    return record;
-}
-
-const Host* ScanController::findHost(const Uuid& id) const {
-    const auto found = m_indexById.find(id);
-    return found == m_indexById.end() ? nullptr : &m_hosts[static_cast<std::size_t>(found->second)];
-}
-
-std::vector<Host> ScanController::selectedHosts() const {
-    std::vector<Host> selected;
-    for (const auto& host : m_hosts) {
-        if (m_selection.contains(host.id)) {
-            selected.push_back(host);
-        }
-    }
-    return selected;
-}
-
-void ScanController::appendHost(Host host) {
-    const int index = static_cast<int>(m_hosts.size());
-    m_indexByIP[host.ip] = index;
-    m_indexById[host.id] = index;
-    countStatus(host, +1);
-    m_hosts.push_back(std::move(host));
-    m_list.hostAppended(m_hosts.size() - 1);
-    emit hostAppended(index);
-    hostsTouched(ShownListChange::hostsEdited);
-}
-
-void ScanController::updateHost(int index, Host host) {
-    auto& slot = m_hosts[static_cast<std::size_t>(index)];
-    countStatus(slot, -1);
-    countStatus(host, +1);
-    if (host.id != slot.id) {
-        m_indexById.erase(slot.id);
-        m_indexById[host.id] = index;
-    }
-    slot = std::move(host);
-    m_list.hostUpdated(static_cast<std::size_t>(index));
-    emit hostUpdated(index);
-    hostsTouched(ShownListChange::hostsEdited);
-}
-
-void ScanController::replaceHosts(std::vector<Host> hosts) {
-    if (hosts.empty() && m_hosts.empty()) {
-        return;
-    }
-    m_hosts = std::move(hosts);
-    m_list.hostsReplaced();
-    afterHostsReplaced();
-}
-
-void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
-    if (restored.hosts.empty() && m_hosts.empty()) {
-        return;
-    }
-    m_hosts = std::move(restored.hosts);
-    m_list.hostsReplaced(std::move(restored.keys), std::move(restored.shown));
-    m_indexByIP = std::move(restored.indexByIP);
-    m_indexById = std::move(restored.indexById);
-    afterHostsReplaced(/*indexed=*/true);
-}
-
-void ScanController::afterHostsReplaced(bool indexed) {
-    m_aliveCount = 0;
-    m_deadCount = 0;
-    for (const Host& host : m_hosts) {
-        countStatus(host, +1);
-    }
-    if (!indexed) {
-        rebuildIndex();
-    }
-    emit hostsReset();
-    hostsTouched(ShownListChange::hostsReplaced);
-}
-
-void ScanController::countStatus(const Host& host, int sign) {
-    m_aliveCount += sign * (host.status == Host::Status::alive);
-    m_deadCount += sign * (host.status == Host::Status::dead);
-}
-
-void ScanController::hostsTouched(ShownListChange change) {
-    m_unannouncedHostChange = std::max(m_unannouncedHostChange.value_or(change), change);
-    if (m_hostBatchDepth == 0) {
-        announceHostChanges();
-    }
-}
-
-void ScanController::announceHostChanges() {
-    if (!m_unannouncedHostChange) {
-        return;
-    }
-    const ShownListChange change = *std::exchange(m_unannouncedHostChange, std::nullopt);
-    m_hostsAnnouncedAt = std::chrono::steady_clock::now();
-    m_list.hostsChanged(change);
-    emit hostsChanged();
-}
-
-void ScanController::rebuildIndex() {
-    m_indexByIP.clear();
-    m_indexByIP.reserve(m_hosts.size());
-    m_indexById.clear();
-    m_indexById.reserve(m_hosts.size());
-    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-        m_indexByIP[m_hosts[i].ip] = static_cast<int>(i);
-        m_indexById[m_hosts[i].id] = static_cast<int>(i);
-    }
-}
-
-// --- Setters -------------------------------------------------------------------------------
-
-void ScanController::setSelection(std::set<Uuid> selection) {
-    if (selection == m_selection) {
-        return;
-    }
-    m_selection = std::move(selection);
-    emit selectionChanged();
 }
 
 } // namespace quarry

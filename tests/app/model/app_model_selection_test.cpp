@@ -24,7 +24,7 @@ protected:
               HostEvent{named("10.0.0.3", "nas-backup")}});
         endRun();
         std::vector<Uuid> ids;
-        for (const auto& host : controller().hosts()) {
+        for (const auto& host : controller().hosts().all()) {
             ids.push_back(host.id);
         }
         return ids;
@@ -34,19 +34,19 @@ protected:
 
 TEST_F(AppModelSelectionTest, CopiesOnlySelectedHostsTheListShows) {
     const auto ids = threeHosts();
-    controller().setSelection({ids.begin(), ids.end()});
+    controller().hosts().setSelection({ids.begin(), ids.end()});
     controller().list().setSearchQuery("nas");
     model().copySelectedIPs();
     EXPECT_EQ(copied(), std::vector<std::string>{"10.0.0.2\n10.0.0.3"});
     EXPECT_EQ(model().statusMessage(), "2 addresses copied");
 
-    controller().setSelection({ids[1]});
+    controller().hosts().setSelection({ids[1]});
     model().copySelectedIPs();
     EXPECT_EQ(copied().back(), "10.0.0.2");
     EXPECT_EQ(model().statusMessage(), "Address 10.0.0.2 copied");
 
     // Selected but hidden: nothing copied, nothing said.
-    controller().setSelection({ids[0]});
+    controller().hosts().setSelection({ids[0]});
     timers->advance(3s);
     model().copySelectedIPs();
     EXPECT_EQ(copied().size(), 2u);
@@ -77,19 +77,19 @@ TEST_F(AppModelSelectionTest, CopyNamesWhatWasCopied) {
 
 TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelection) {
     const auto ids = threeHosts();
-    controller().setSelection({ids[0]});
+    controller().hosts().setSelection({ids[0]});
     controller().list().setSearchQuery("nas");
     model().selectAll();
-    EXPECT_EQ(controller().selection(), (std::set<Uuid>{ids[1], ids[2]}));
+    EXPECT_EQ(controller().hosts().selection(), (std::set<Uuid>{ids[1], ids[2]}));
 
     // A hidden selected host goes too.
-    controller().setSelection({ids[0], ids[1]});
+    controller().hosts().setSelection({ids[0], ids[1]});
     model().deleteSelected();
-    ASSERT_EQ(controller().hosts().size(), 1u);
-    EXPECT_EQ(controller().hosts()[0].ip, "10.0.0.3");
+    ASSERT_EQ(controller().hosts().all().size(), 1u);
+    EXPECT_EQ(controller().hosts().all()[0].ip, "10.0.0.3");
     EXPECT_EQ(model().statusMessage(), "2 devices removed from the list");
 
-    controller().setSelection({ids[2]});
+    controller().hosts().setSelection({ids[2]});
     {
         LanguageGuard french(AppLanguage::fr);
         model().deleteSelected();
@@ -132,7 +132,7 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
     model().beginPortScan(); // nothing selected
     EXPECT_FALSE(model().isPresented(AppModel::Presentation::portScan));
 
-    controller().setSelection({ids[0]});
+    controller().hosts().setSelection({ids[0]});
     model().beginPortScan();
     EXPECT_TRUE(model().isPresented(AppModel::Presentation::portScan));
     EXPECT_EQ(model().portScanTargets(), std::set<Uuid>{ids[0]});
@@ -155,7 +155,7 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
 
 TEST_F(AppModelSelectionTest, WakeReportsTheCountsInAnAlert) {
     const auto ids = threeHosts();
-    controller().setSelection({ids[0], ids[2]});
+    controller().hosts().setSelection({ids[0], ids[2]});
     model().wakeSelected();
     settle();
     ASSERT_EQ(wakeCalls.size(), 1u);

@@ -57,7 +57,7 @@ protected:
 
     std::set<Uuid> allIds() const {
         std::set<Uuid> ids;
-        for (const auto& host : controller->hosts()) {
+        for (const auto& host : controller->hosts().all()) {
             ids.insert(host.id);
         }
         return ids;
@@ -99,7 +99,7 @@ TEST_F(PortScanTest, NothingHappensWithoutATargetOrDuringARun) {
 
 TEST_F(PortScanTest, EachProbeResultIsWrittenAsItComesAndTheEndOfTheProbesEndsThePass) {
     listHosts(20);
-    controller->setSelection(allIds());
+    controller->hosts().setSelection(allIds());
     controller->runPortScan({22, 80}, false);
     EXPECT_EQ(controller->progress().state(), State::scanning(20, 20));
     EXPECT_EQ(controller->progress().phase(), ScanPhase::ports);
@@ -112,12 +112,12 @@ TEST_F(PortScanTest, EachProbeResultIsWrittenAsItComesAndTheEndOfTheProbesEndsTh
     EXPECT_EQ(pass.probedAddresses(), listOrder);
 
     // Host 5 goes while it is probed: its result is dropped, yet counted.
-    controller->deleteHosts({controller->hosts()[5].id});
+    controller->deleteHosts({controller->hosts().all()[5].id});
     for (int i = 19; i >= 1; --i) {
         answerProbe(i, {22});
         EXPECT_EQ(controller->progress().portScanStatus().progress().scanned, 20 - i);
     }
-    EXPECT_EQ(controller->hosts()[18].openPorts, (std::vector<int>{22})) << address(19);
+    EXPECT_EQ(controller->hosts().all()[18].openPorts, (std::vector<int>{22})) << address(19);
     EXPECT_DOUBLE_EQ(controller->progress().progressFraction(), 19.0 / 20.0);
     EXPECT_EQ(controller->progress().state(), State::scanning(20, 20));
     clock->advance(3s);
@@ -127,7 +127,7 @@ TEST_F(PortScanTest, EachProbeResultIsWrittenAsItComesAndTheEndOfTheProbesEndsTh
     endProbes();
     EXPECT_EQ(controller->progress().state(), State::done(20, 20));
     EXPECT_EQ(controller->progress().lastDuration(), 3.0);
-    EXPECT_TRUE(controller->hosts()[0].openPorts.empty());
+    EXPECT_TRUE(controller->hosts().all()[0].openPorts.empty());
     EXPECT_FALSE(controller->progress().portScanStatus().inProgress());
     EXPECT_TRUE(pass.bannerCalls().empty());
 }
@@ -176,8 +176,8 @@ TEST_F(PortScanTest, TheBannerPassReadsOnlyHostsWithAWebOrSSHPort) {
         << "the failures are told once, at the end";
     endBanners();
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(controller->hosts()[i].serviceTitle, cases[i].titleAfter) << i;
-        EXPECT_EQ(controller->hosts()[i].openPorts, cases[i].open) << i;
+        EXPECT_EQ(controller->hosts().all()[i].serviceTitle, cases[i].titleAfter) << i;
+        EXPECT_EQ(controller->hosts().all()[i].openPorts, cases[i].open) << i;
     }
     EXPECT_EQ(controller->progress().warnings(),
               (std::vector<ScanWarning>{ScanWarning::bannerFetchFailures(1)}));
@@ -212,8 +212,8 @@ TEST_F(PortScanTest, AStopKeepsWhatWasWrittenAndDropsTheRest) {
         << "the probe stage is told to stop";
     answerProbe(3, {80});
     endProbes();
-    EXPECT_EQ(controller->hosts()[2].openPorts, (std::vector<int>{80}));
-    EXPECT_TRUE(controller->hosts()[3].openPorts.empty()) << "a late result is dropped";
+    EXPECT_EQ(controller->hosts().all()[2].openPorts, (std::vector<int>{80}));
+    EXPECT_TRUE(controller->hosts().all()[3].openPorts.empty()) << "a late result is dropped";
     EXPECT_TRUE(pass.bannerCalls().empty());
     EXPECT_TRUE(controller->progress().warnings().empty());
     EXPECT_EQ(controller->progress().state(), State::stopped(8, 8));
@@ -244,7 +244,7 @@ TEST_F(PortScanTest, ADeepRunProbesTheAliveHostsAfterDiscovery) {
     answerBanner(0, "router");
     endBanners();
     EXPECT_EQ(controller->progress().state(), State::done(3, 4));
-    EXPECT_EQ(controller->hosts()[0].serviceTitle, "router");
+    EXPECT_EQ(controller->hosts().all()[0].serviceTitle, "router");
 }
 
 TEST_F(PortScanTest, ADeepRunWithNoAliveHostStillPassesThroughItsPhases) {
@@ -282,6 +282,8 @@ template <auto signal> void on(ScanController& controller, std::function<void()>
         sender = &controller.progress().portScanStatus();
     } else if constexpr (std::is_same_v<Sender, RunProgress>) {
         sender = &controller.progress();
+    } else if constexpr (std::is_same_v<Sender, ScanHosts>) {
+        sender = &controller.hosts();
     } else {
         sender = &controller;
     }
@@ -331,7 +333,7 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
             c.progress().portScanStatus().progress().scanned < tc.progress) {
             return;
         }
-        hostsAtStop = c.hosts();
+        hostsAtStop = c.hosts().all();
         warningsAtStop = c.progress().warnings();
         c.stop();
         stagesAtStop = pass.probeCalls().size() + pass.bannerCalls().size();
@@ -342,7 +344,7 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
     ASSERT_TRUE(hostsAtStop) << "the signal never came";
     EXPECT_EQ(controller->progress().state(), State::stopped(8, 8));
     EXPECT_FALSE(controller->progress().portScanStatus().inProgress());
-    EXPECT_EQ(controller->hosts(), *hostsAtStop) << "nothing is written after the stop";
+    EXPECT_EQ(controller->hosts().all(), *hostsAtStop) << "nothing is written after the stop";
     EXPECT_EQ(controller->progress().warnings(), warningsAtStop);
     EXPECT_EQ(pass.probeCalls().size() + pass.bannerCalls().size(), stagesAtStop)
         << "no stage starts after the stop";
@@ -354,13 +356,13 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, PortPassStopTest,
     ::testing::Values(
         StopFromSignal{"ProbeProgress", on<&PortScanStatus::progressChanged>, ScanPhase::ports, 1},
-        StopFromSignal{"ProbedHost", on<&ScanController::hostsChanged>, ScanPhase::ports, 0},
+        StopFromSignal{"ProbedHost", on<&ScanHosts::hostsChanged>, ScanPhase::ports, 0},
         StopFromSignal{"BannerPhase", on<&RunProgress::phaseChanged>, ScanPhase::banners, 0},
         StopFromSignal{"BannerProgressAfterATitle", on<&PortScanStatus::progressChanged>,
                        ScanPhase::banners, 1},
         StopFromSignal{"BannerProgressAfterAFailure", on<&PortScanStatus::progressChanged>,
                        ScanPhase::banners, 2},
-        StopFromSignal{"TitledHost", on<&ScanController::hostsChanged>, ScanPhase::banners, 0},
+        StopFromSignal{"TitledHost", on<&ScanHosts::hostsChanged>, ScanPhase::banners, 0},
         StopFromSignal{"BannerWarning", on<&RunProgress::warningsChanged>, ScanPhase::banners, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -162,17 +162,17 @@ TEST_F(ScanControllerTest, MergesTheStreamIntoOneEntryPerAddress) {
     feed({PhaseEvent{ScanPhase::discovery}, HostEvent{first}, HostEvent{second},
           ProgressEvent{3, 4}, PhaseEvent{ScanPhase::enrichment}, HostEvent{later}});
 
-    ASSERT_EQ(c.hosts().size(), 2u);
-    EXPECT_EQ(c.hosts()[0].id, first.id) << "the first event's identity and position";
-    EXPECT_EQ(c.hosts()[0].hostname, "nas.lan");
-    EXPECT_EQ(c.hosts()[0].ttl, 64);
-    EXPECT_EQ(c.hosts()[1].ip, "10.0.0.3");
-    EXPECT_EQ(c.host("10.0.0.3")->id, second.id);
-    EXPECT_EQ(c.host("10.0.0.4"), std::nullopt);
+    ASSERT_EQ(c.hosts().all().size(), 2u);
+    EXPECT_EQ(c.hosts().all()[0].id, first.id) << "the first event's identity and position";
+    EXPECT_EQ(c.hosts().all()[0].hostname, "nas.lan");
+    EXPECT_EQ(c.hosts().all()[0].ttl, 64);
+    EXPECT_EQ(c.hosts().all()[1].ip, "10.0.0.3");
+    EXPECT_EQ(c.hosts().byAddress("10.0.0.3")->id, second.id);
+    EXPECT_EQ(c.hosts().byAddress("10.0.0.4"), std::nullopt);
     EXPECT_EQ(c.progress().phase(), ScanPhase::enrichment);
     EXPECT_EQ(c.progress().state(), State::scanning(3, 4));
     EXPECT_DOUBLE_EQ(c.progress().progressFraction(), 0.75);
-    EXPECT_EQ(c.aliveCount(), 2);
+    EXPECT_EQ(c.hosts().aliveCount(), 2);
 }
 
 TEST_F(ScanControllerTest, TheRunEndsWithItsStreamNotAtDone) {
@@ -222,7 +222,7 @@ TEST_F(ScanControllerTest, StartDuringARunChangesNothing) {
     c.settings().setRangeInput("10.0.0.9");
     c.start();
     EXPECT_EQ(scan.calls().size(), 1u);
-    EXPECT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.hosts().all().size(), 1u);
     EXPECT_EQ(c.progress().lastError(), std::nullopt);
 }
 
@@ -231,16 +231,17 @@ TEST_F(ScanControllerTest, AStartResetsTheShownRun) {
     const Host host = aliveHost("10.0.0.1");
     feed({HostEvent{host}, WarningEvent{ScanWarning::arpEmpty()}});
     endStream();
-    c.setSelection({host.id});
+    c.hosts().setSelection({host.id});
     c.start();
-    EXPECT_TRUE(c.hosts().empty());
-    EXPECT_TRUE(c.selection().empty());
+    EXPECT_TRUE(c.hosts().all().empty());
+    EXPECT_TRUE(c.hosts().selection().empty());
     EXPECT_TRUE(c.progress().warnings().empty());
     EXPECT_EQ(c.progress().lastDuration(), std::nullopt);
     EXPECT_EQ(c.progress().state(), State::scanning(0, 4));
     feed({HostEvent{aliveHost("10.0.0.4")}});
-    EXPECT_EQ(c.host("10.0.0.4")->ip, "10.0.0.4") << "the index was emptied with the list";
-    EXPECT_EQ(c.host("10.0.0.1"), std::nullopt);
+    EXPECT_EQ(c.hosts().byAddress("10.0.0.4")->ip, "10.0.0.4")
+        << "the index was emptied with the list";
+    EXPECT_EQ(c.hosts().byAddress("10.0.0.1"), std::nullopt);
 }
 
 TEST_F(ScanControllerTest, MergesWarnings) {
@@ -295,7 +296,7 @@ TEST_F(ScanControllerTest, AFailedStartAfterARunLeavesItsResultsAndItsRescan) {
     EXPECT_EQ(c.progress().lastError(), "Invalid range (item 2). Examples: 10.0.0.0/24, "
                                         "192.168.1.50-192.168.1.100");
     EXPECT_EQ(c.progress().state(), State::done(4, 4));
-    EXPECT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.hosts().all().size(), 1u);
     EXPECT_EQ(c.rescan().nextAt(), pending);
 }
 
@@ -313,7 +314,7 @@ TEST_F(ScanControllerLateEventsTest, NothingOfAStoppedRunArrivesAndItNeverFinish
     c.stop();
     feed({HostEvent{aliveHost("10.0.0.2")}, ProgressEvent{4, 4}, DoneEvent{}});
     endStream();
-    EXPECT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.hosts().all().size(), 1u);
     EXPECT_EQ(c.progress().state(), State::stopped(1, 4));
     EXPECT_EQ(states.count(), 1) << "stopped once, never done";
 }
@@ -334,8 +335,8 @@ TEST_F(ScanControllerLateEventsTest, ARestartDropsTheOldRunsEvents) {
     scan.pushTo(1, ProgressEvent{1, 1});
     endStream();
     EXPECT_EQ(c.progress().state(), State::done(1, 1));
-    ASSERT_EQ(c.hosts().size(), 1u);
-    EXPECT_EQ(c.hosts()[0].ip, "10.0.1.1");
+    ASSERT_EQ(c.hosts().all().size(), 1u);
+    EXPECT_EQ(c.hosts().all()[0].ip, "10.0.1.1");
 }
 
 // A run's events reach the main thread at most once a frame, whatever the engine sends; a run
@@ -344,13 +345,13 @@ TEST_F(ScanControllerLateEventsTest, EventsArriveOnceAFrameAndOnlyForTheRunOfThe
     timers->setFrameInterval(33ms);
     auto& c = started("10.0.0.1-10.0.0.9");
     feed({HostEvent{aliveHost("10.0.0.1")}});
-    EXPECT_EQ(c.hosts().size(), 1u) << "after a quiet frame, at once";
-    QSignalSpy changes(&c, &ScanController::hostsChanged);
+    EXPECT_EQ(c.hosts().all().size(), 1u) << "after a quiet frame, at once";
+    QSignalSpy changes(&c.hosts(), &ScanHosts::hostsChanged);
     feed({HostEvent{aliveHost("10.0.0.2")}});
     feed({HostEvent{aliveHost("10.0.0.3")}, ProgressEvent{3, 9}});
-    EXPECT_EQ(c.hosts().size(), 1u) << "within the frame, they wait for its end";
+    EXPECT_EQ(c.hosts().all().size(), 1u) << "within the frame, they wait for its end";
     timers->advance(33ms);
-    EXPECT_EQ(c.hosts().size(), 3u);
+    EXPECT_EQ(c.hosts().all().size(), 3u);
     EXPECT_EQ(c.progress().state(), State::scanning(3, 9));
     EXPECT_EQ(changes.count(), 1) << "one drain for the frame";
 
@@ -361,10 +362,10 @@ TEST_F(ScanControllerLateEventsTest, EventsArriveOnceAFrameAndOnlyForTheRunOfThe
     scan.pushTo(1, HostEvent{aliveHost("10.0.1.1")});
     scan.pushTo(0, HostEvent{aliveHost("10.0.0.5")});
     settle();
-    EXPECT_TRUE(c.hosts().empty());
+    EXPECT_TRUE(c.hosts().all().empty());
     timers->advance(33ms);
-    ASSERT_EQ(c.hosts().size(), 1u);
-    EXPECT_EQ(c.hosts()[0].ip, "10.0.1.1");
+    ASSERT_EQ(c.hosts().all().size(), 1u);
+    EXPECT_EQ(c.hosts().all()[0].ip, "10.0.1.1");
     scan.finishRun(0);
     scan.pushTo(1, ProgressEvent{2, 2});
     scan.finishRun(1);
@@ -386,9 +387,9 @@ TEST_F(ScanControllerTest, AStopLeavesNoThreadOfTheRunBehind) {
 
 TEST_F(ScanControllerTest, AHandlerThatStopsTheRunEndsTheDrainAtOnce) {
     auto& c = started();
-    QObject::connect(&c, &ScanController::hostAppended, &c, [&c] { c.stop(); });
+    QObject::connect(&c.hosts(), &ScanHosts::hostAppended, &c, [&c] { c.stop(); });
     feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.2")}});
-    EXPECT_EQ(c.hosts().size(), 1u);
+    EXPECT_EQ(c.hosts().all().size(), 1u);
     EXPECT_EQ(c.progress().state(), State::stopped(0, 4));
 }
 
@@ -399,7 +400,7 @@ TEST_F(ScanControllerTest, APartsSignalsComeInTheOrderOfTheirChanges) {
     feed({PhaseEvent{ScanPhase::enrichment}, HostEvent{aliveHost("10.0.0.1")},
           WarningEvent{ScanWarning::arpEmpty()}});
     endStream();
-    c.setSelection({c.hosts()[0].id});
+    c.hosts().setSelection({c.hosts().all()[0].id});
 
     std::vector<std::string> heard;
     const auto record = [&](const auto* sender, auto signal, const char* name) {
@@ -413,11 +414,11 @@ TEST_F(ScanControllerTest, APartsSignalsComeInTheOrderOfTheirChanges) {
     record(progress, &RunProgress::warningsChanged, "warnings");
     record(progress, &RunProgress::progressFractionChanged, "fraction");
     record(progress, &RunProgress::canStartChanged, "canStart");
-    record(&c, &ScanController::selectionChanged, "selection");
-    record(&c, &ScanController::hostAppended, "appended");
-    record(&c, &ScanController::hostsReset, "reset");
-    record(&c, &ScanController::hostsChanged, "hosts");
-    record(&c, &ScanController::eventsFolded, "folded");
+    record(&c.hosts(), &ScanHosts::selectionChanged, "selection");
+    record(&c.hosts(), &ScanHosts::hostAppended, "appended");
+    record(&c.hosts(), &ScanHosts::hostsReset, "reset");
+    record(&c.hosts(), &ScanHosts::hostsChanged, "hosts");
+    record(&c.hosts(), &ScanHosts::eventsFolded, "folded");
     record(&c.list(), &HostListView::filteredHostsChanged, "shown");
 
     c.start();

@@ -143,7 +143,7 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
           &RunProgress::elapsedChanged, &RunProgress::lastDurationChanged}) {
         connect(&scan.progress(), signal, m_refreshLater, &DisplayRefresh::request);
     }
-    connect(&scan, &ScanController::selectionChanged, m_refreshLater, &DisplayRefresh::request);
+    connect(&scan.hosts(), &ScanHosts::selectionChanged, m_refreshLater, &DisplayRefresh::request);
     connect(&scan.rescan(), &AutomaticRescan::nextAtChanged, m_refreshLater,
             &DisplayRefresh::request);
     connect(&scan.comparison(), &ScanComparison::diffChanged, m_refreshLater,

@@ -11,7 +11,7 @@ namespace quarry {
 namespace {
 
 std::string devicesPart(const ScanController& scan) {
-    const int alive = scan.aliveCount();
+    const int alive = scan.hosts().aliveCount();
     if (scan.list().hasActiveScopeFilters() || !scan.list().searchQuery().empty()) {
         const auto shown = static_cast<long long>(scan.list().filteredCount());
         if (shown != alive) {
@@ -19,7 +19,7 @@ std::string devicesPart(const ScanController& scan) {
                    L(" appareils", " devices");
         }
     }
-    if (alive > 0 || scan.listedCount() > 0) {
+    if (alive > 0 || scan.hosts().listedCount() > 0) {
         return Format::count(alive, L("appareil", "device"));
     }
     return {};
@@ -48,7 +48,7 @@ std::string timePart(const ScanController& scan) {
 }
 
 std::string selectionPart(const ScanController& scan) {
-    const auto count = scan.selection().size();
+    const auto count = scan.hosts().selection().size();
     if (count == 0) {
         return {};
     }

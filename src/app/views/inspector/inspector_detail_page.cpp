@@ -150,7 +150,7 @@ void InspectorDetailPage::rebuild() {
     m_labelEditor->retranslate();
     m_ping->retranslate();
     // The estimate is read again from the whole host, in the new language.
-    if (const Host* host = m_host ? m_model.scan().findHost(m_host->id) : nullptr) {
+    if (const Host* host = m_host ? m_model.scan().hosts().find(m_host->id) : nullptr) {
         build(inputsFor(*host));
     }
 }

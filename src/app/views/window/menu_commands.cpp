@@ -290,7 +290,7 @@ QAction& MenuCommands::rescanAction(RescanInterval interval) const {
 void MenuCommands::connectModel() {
     auto& scan = m_model.scan();
     connect(&scan.progress(), &RunProgress::canStartChanged, this, &MenuCommands::refresh);
-    connect(&scan, &ScanController::selectionChanged, this, &MenuCommands::refresh);
+    connect(&scan.hosts(), &ScanHosts::selectionChanged, this, &MenuCommands::refresh);
     for (auto signal :
          {&ScanSettings::rescanIntervalChanged, &ScanSettings::defaultProfileChanged}) {
         connect(&scan.settings(), signal, this, &MenuCommands::refresh);
@@ -302,7 +302,7 @@ void MenuCommands::connectModel() {
     // A run changes its counts at every event and its hosts at every batch; the menus change
     // only when it starts or ends, or when what they read of the hosts changes.
     connect(&scan.progress(), &RunProgress::scanningChanged, this, &MenuCommands::refresh);
-    connect(&scan, &ScanController::hostsChanged, this, [this] {
+    connect(&scan.hosts(), &ScanHosts::hostsChanged, this, [this] {
         if (hostFacts() != m_shown.hosts) {
             refresh();
         }
@@ -368,7 +368,7 @@ bool MenuCommands::isScanning() const {
 
 MenuCommands::HostFacts MenuCommands::hostFacts() const {
     return {
-        .listed = m_model.scan().listedCount() > 0,
+        .listed = m_model.scan().hosts().listedCount() > 0,
         .inspecting = m_model.inspectedHost() != nullptr,
         .selection = HostOperationFacts::of(m_model),
     };
@@ -380,7 +380,7 @@ void MenuCommands::refresh() {
     m_shown = {isScanning(), hostFacts()};
     const bool scanning = m_shown.scanning;
     const bool hasHosts = m_shown.hosts.listed;
-    const bool hasSelection = !scan.selection().empty();
+    const bool hasSelection = !scan.hosts().selection().empty();
     const bool inspecting = m_shown.hosts.inspecting;
     const auto enable = [this](Command command, bool enabled) {
         m_actions.at(command)->setEnabled(enabled);

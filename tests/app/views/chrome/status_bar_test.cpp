@@ -108,7 +108,7 @@ TEST_F(StatusBarTest, SummaryForModelStates) {
         {"one selected",
          [this] {
              finishedRun(1);
-             controller().setSelection({controller().hosts()[0].id});
+             controller().hosts().setSelection({controller().hosts().all()[0].id});
          },
          "1 device \u00B7 20 addresses \u00B7 4.2 s \u00B7 1 selected",
          "1 appareil \u00B7 20 adresses \u00B7 4,2 s \u00B7 1 sélectionné"},
@@ -138,7 +138,7 @@ TEST_F(StatusBarTest, SummaryForModelStates) {
             EXPECT_EQ(statusSummary(controller()), c.french);
         }
         controller().list().setSearchQuery("");
-        controller().setSelection({});
+        controller().hosts().setSelection({});
         model().scan().list().chooseShowDeadHosts(false);
     }
 }
@@ -371,7 +371,7 @@ TEST_P(StatusBarPictures, IdleScanningWarningsAndComparison) {
     endRun();
     controller().comparison().setBaseline(baseline());
     model().settings().chooseRescanInterval(RescanInterval::m5);
-    controller().setSelection({controller().hosts()[0].id});
+    controller().hosts().setSelection({controller().hosts().all()[0].id});
     const QImage image = saveViewSnapshot(bar(), QString::fromStdString("statusbar-done-" + code));
     const QRect chip = bar().diffChip()->geometry();
     // The chip's faint white fill lifts it off the panel.

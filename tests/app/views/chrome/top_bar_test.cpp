@@ -267,7 +267,7 @@ TEST_F(TopBarTest, StarFollowsWhetherTheRangeIsAFavourite) {
 
 TEST_F(TopBarTest, RunningScanLocksTheTargetControls) {
     controller().settings().setRangeInput("192.168.1.0/24");
-    controller().setSelection({});
+    controller().hosts().setSelection({});
     EXPECT_TRUE(bar().scanButton()->isProminent());
     EXPECT_EQ(bar().scanButton()->toolTip(), "Discover devices (Ctrl+R)");
 
@@ -382,11 +382,12 @@ TEST_F(TopBarTest, ToolsMenuFollowsSelectionAndFillsTheCalculatorOnce) {
     EXPECT_FALSE(actionNamed(tools, "Scan Ports on Selection…")->isEnabled());
     EXPECT_FALSE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
 
-    controller().setSelection({controller().hosts()[1].id});
+    controller().hosts().setSelection({controller().hosts().all()[1].id});
     tools = bar().toolsMenu();
     EXPECT_TRUE(actionNamed(tools, "Scan Ports on Selection…")->isEnabled());
     EXPECT_FALSE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
-    controller().setSelection({controller().hosts()[0].id, controller().hosts()[1].id});
+    controller().hosts().setSelection(
+        {controller().hosts().all()[0].id, controller().hosts().all()[1].id});
     tools = bar().toolsMenu();
     EXPECT_TRUE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
 

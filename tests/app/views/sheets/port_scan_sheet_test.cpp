@@ -28,12 +28,12 @@ class PortScanSheetTest : public SheetTest {
 protected:
     // Opens the sheet for the first `count` hosts of a finished scan.
     void target(std::size_t count) {
-        if (controller().hosts().empty()) {
+        if (controller().hosts().all().empty()) {
             twoHostsAndOneSilent();
         }
         std::set<Uuid> ids;
         for (std::size_t i = 0; i < count; ++i) {
-            ids.insert(controller().hosts()[i].id);
+            ids.insert(controller().hosts().all()[i].id);
         }
         model().beginPortScan(ids);
     }
@@ -221,7 +221,8 @@ class PortScanSheetPicture : public SheetTest, public ::testing::WithParamInterf
 TEST_P(PortScanSheetPicture, LooksRight) {
     LanguageGuard guard(GetParam());
     twoHostsAndOneSilent();
-    model().beginPortScan(std::set<Uuid>{controller().hosts()[0].id, controller().hosts()[1].id});
+    model().beginPortScan(
+        std::set<Uuid>{controller().hosts().all()[0].id, controller().hosts().all()[1].id});
     const char* suffix = GetParam() == AppLanguage::fr ? "fr" : "en";
     PortScanSheet sheet(model());
     const QImage image = saveViewSnapshot(sheet, QStringLiteral("sheet-portscan-%1").arg(suffix));

@@ -132,7 +132,7 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     activateWindow();
 
     // Port scan of the three devices: a typed list, counted once Tab leaves the field.
-    controller().setSelection(std::set<Uuid>(ids.begin(), ids.end()));
+    controller().hosts().setSelection(std::set<Uuid>(ids.begin(), ids.end()));
     press(Qt::Key_P, Qt::ControlModifier);
     QDialog* portSheet = openSheet();
     ASSERT_TRUE(portSheet);
