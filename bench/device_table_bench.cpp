@@ -96,8 +96,8 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     controller.settings().setRangeInput("10.0.0.0-10.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });

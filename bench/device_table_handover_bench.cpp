@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
         for (int repeat = 0; repeat < kRepeats; ++repeat) {
             if (!ontoAnother) {
                 std::set<quarry::Uuid> everyHost;
-                for (const quarry::Host& host : controller.hosts()) {
+                for (const quarry::Host& host : controller.hosts().all()) {
                     everyHost.insert(host.id);
                 }
                 controller.deleteHosts(everyHost);

@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         lastOpen = std::chrono::steady_clock::now();
         model.documents().open(files[i]);
         std::printf("open %zu over %zu hosts shown: %.0f MiB now, %.0f MiB peak\n", i + 1,
-                    model.scan().hosts().size(), statusMiB("VmRSS"), statusMiB("VmHWM"));
+                    model.scan().hosts().all().size(), statusMiB("VmRSS"), statusMiB("VmHWM"));
     }
     while (model.documents().openingFile()) {
         pause(10);
@@ -135,7 +135,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("shown: %zu hosts %.1f s after the last open, %.0f MiB now, %.0f MiB peak\n",
-                model.scan().hosts().size(), loading.count(), statusMiB("VmRSS"),
+                model.scan().hosts().all().size(), loading.count(), statusMiB("VmRSS"),
                 statusMiB("VmHWM"));
     return 0;
 }

@@ -116,8 +116,8 @@ int mostlyUnanswered(TimedApplication& app) {
     };
     quarry::ScanController controller(operations);
     controller.settings().setRangeInput("10.0.0.0-10.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });
@@ -128,7 +128,7 @@ int mostlyUnanswered(TimedApplication& app) {
     QCoreApplication::processEvents();
     const double peak = bench::peakResidentMiB();
 
-    std::printf("quick /16, 3 answering:  %d alive, %d shown\n", controller.aliveCount(),
+    std::printf("quick /16, 3 answering:  %d alive, %d shown\n", controller.hosts().aliveCount(),
                 static_cast<int>(controller.list().filteredCount()));
     std::printf("wall time start to done: %.1f ms\n", milliseconds(wall));
     std::printf("main-thread busy time:   %.1f ms over %ld deliveries\n", milliseconds(app.busy),
@@ -137,8 +137,8 @@ int mostlyUnanswered(TimedApplication& app) {
                 milliseconds(app.longest));
     std::printf("resident memory when done: %.1f MiB\n", bench::residentMiB());
     std::printf("peak resident memory:    %.1f MiB (aim: under 50 MiB)\n", peak);
-    const bool met =
-        app.longest < std::chrono::milliseconds(16) && peak < 50 && controller.aliveCount() == 3;
+    const bool met = app.longest < std::chrono::milliseconds(16) && peak < 50 &&
+                     controller.hosts().aliveCount() == 3;
     std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
     return met ? 0 : 1;
 }
@@ -169,18 +169,18 @@ int portPass(TimedApplication& app, int hostCount) {
     };
     quarry::ScanController controller(operations);
     controller.settings().setRangeInput("127.0.0.1-127.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });
     controller.start();
     app.exec();
     std::set<quarry::Uuid> all;
-    for (const auto& host : controller.hosts()) {
+    for (const auto& host : controller.hosts().all()) {
         all.insert(host.id);
     }
-    controller.setSelection(all);
+    controller.hosts().setSelection(all);
     QCoreApplication::processEvents();
 
     std::vector<int> ports(65'535);
@@ -199,7 +199,7 @@ int portPass(TimedApplication& app, int hostCount) {
     const double start = bench::timed([&] { controller.runPortScan(std::move(ports), false); });
     peak = std::max(peak, bench::residentMiB());
     app.exec();
-    const auto progress = controller.portScanStatus().progress();
+    const auto progress = controller.progress().portScanStatus().progress();
     const double spent = milliseconds(Clock::now() - begin);
     controller.stop();
     const double grown = peak - listed;
@@ -246,8 +246,8 @@ int main(int argc, char** argv) {
     }
     quarry::ScanController& controller = bonjour ? model->scan() : *bare;
     controller.settings().setRangeInput("10.0.0.0-10.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });
@@ -258,8 +258,8 @@ int main(int argc, char** argv) {
     const auto wall = Clock::now() - begin;
 
     std::printf("Bonjour:                 %s\n", bonjour ? "on" : "off");
-    std::printf("hosts listed:            %zu (alive %d)\n", controller.hosts().size(),
-                controller.aliveCount());
+    std::printf("hosts listed:            %zu (alive %d)\n", controller.hosts().all().size(),
+                controller.hosts().aliveCount());
     std::printf("host events handled:     %d\n", 2 * kHosts);
     std::printf("wall time start to done: %.1f ms\n", milliseconds(wall));
     std::printf("main-thread busy time:   %.1f ms over %ld deliveries (aim: under 500 ms)\n",
@@ -269,7 +269,7 @@ int main(int argc, char** argv) {
     std::printf("peak resident memory:    %.1f MiB\n", bench::peakResidentMiB());
     const bool met = app.busy < std::chrono::milliseconds(500) &&
                      app.longest < std::chrono::milliseconds(16) &&
-                     controller.hosts().size() == kHosts;
+                     controller.hosts().all().size() == kHosts;
     std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
     return met ? 0 : 1;
 }

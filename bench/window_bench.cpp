@@ -148,7 +148,7 @@ int repeatedRuns(TimedApplication& app, quarry::ScanController& controller,
         const auto begin = Clock::now();
         controller.start();
         app.exec();
-        const int alive = controller.aliveCount();
+        const int alive = controller.hosts().aliveCount();
         for (int waited = 0; table.rowCount() < alive && waited < 2000; waited += 10) {
             pause(10);
         }
@@ -163,7 +163,7 @@ int repeatedRuns(TimedApplication& app, quarry::ScanController& controller,
     std::printf("resident after the last run: %.2fx the first (aim: within %.1fx), freed memory "
                 "%s\n",
                 growth, kRunGrowthAim, keepFreed ? "kept" : "handed back");
-    const bool met = growth <= kRunGrowthAim && table.rowCount() == controller.aliveCount();
+    const bool met = growth <= kRunGrowthAim && table.rowCount() == controller.hosts().aliveCount();
     std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
     return met ? 0 : 1;
 }
@@ -203,8 +203,8 @@ int main(int argc, char** argv) {
 
     controller.settings().setRangeInput(engine ? "127.0.0.0-127.0.255.255"
                                                : "10.0.0.0-10.0.255.255");
-    QObject::connect(&controller, &quarry::ScanController::stateChanged, &app, [&] {
-        if (controller.state().kind == quarry::ScanController::State::Kind::done) {
+    QObject::connect(&controller.progress(), &quarry::RunProgress::stateChanged, &app, [&] {
+        if (controller.progress().state().kind == quarry::RunProgress::State::Kind::done) {
             app.quit();
         }
     });

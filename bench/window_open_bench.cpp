@@ -190,15 +190,16 @@ int main(int argc, char** argv) {
         const auto called = Clock::now();
         model.documents().open(file);
         openCall = milliseconds(Clock::now() - called);
-        if (longText && !model.scan().hosts().empty()) {
-            model.scan().setSelection({model.scan().hosts().front().id});
+        if (longText && !model.scan().hosts().all().empty()) {
+            model.scan().hosts().setSelection({model.scan().hosts().all().front().id});
         }
     });
     for (int waited = 0; !watch.listedPaint && waited < 60'000; waited += 5) {
         pause(5);
     }
-    if (longText && !model.scan().hosts().empty() && model.scan().selection().empty()) {
-        model.scan().setSelection({model.scan().hosts().front().id});
+    if (longText && !model.scan().hosts().all().empty() &&
+        model.scan().hosts().selection().empty()) {
+        model.scan().hosts().setSelection({model.scan().hosts().all().front().id});
     }
     app.recordSpans = false;
     app.removeEventFilter(&watch);

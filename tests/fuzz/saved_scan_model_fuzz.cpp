@@ -114,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0; // refused, with its message
     }
     ScanController& scan = model.scan();
-    inputsListed += scan.hosts().empty() ? 0 : 1;
+    inputsListed += scan.hosts().all().empty() ? 0 : 1;
     for (const SortKey key : CaseList<SortKey>::values) {
         model.toggleSort(key);
         (void)scan.list().filteredHosts();
@@ -144,14 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.selectAll();
     (void)model.inspectedHost();
 
-    if (scan.hosts().empty()) {
+    if (scan.hosts().all().empty()) {
         return 0; // nothing to save
     }
-    const auto hostsBefore = scan.hosts().size();
+    const auto hostsBefore = scan.hosts().all().size();
     dialogs->answers.push_back(saved);
     model.documents().saveSnapshotPanel();
     openAndWait(model, saved);
-    if (alerts->count != 0 || scan.hosts().size() != hostsBefore) {
+    if (alerts->count != 0 || scan.hosts().all().size() != hostsBefore) {
         std::abort(); // what the model saved does not reopen as it was
     }
     return 0;

@@ -34,12 +34,12 @@ TEST(DeviceTableLab, AScanOfTheLabShowsItsDevices) {
     QElapsedTimer clock;
     clock.start();
     bool sawRowsWhileScanning = false;
-    while (model.scan().state().isScanning() && clock.elapsed() < 60'000) {
+    while (model.scan().progress().state().isScanning() && clock.elapsed() < 60'000) {
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         sawRowsWhileScanning |=
-            list.tableModel().rowCount() > 0 && model.scan().state().isScanning();
+            list.tableModel().rowCount() > 0 && model.scan().progress().state().isScanning();
     }
-    ASSERT_EQ(model.scan().state().kind, ScanController::State::Kind::done);
+    ASSERT_EQ(model.scan().progress().state().kind, RunProgress::State::Kind::done);
     list.tableModel().sync();
     QApplication::processEvents();
 

@@ -27,7 +27,7 @@
 namespace quarry {
 namespace {
 
-using Kind = ScanController::State::Kind;
+using Kind = RunProgress::State::Kind;
 
 // A whole standard run of the /24 takes some seconds; the bounds only catch a hang.
 constexpr int kRunBound = 180'000;
@@ -42,14 +42,14 @@ bool waitFor(const std::function<bool()>& condition, int ms = 30'000) {
     controller.settings().setRangeInput(range);
     controller.settings().setProfile(profile);
     controller.start();
-    if (!controller.state().isScanning()) {
+    if (!controller.progress().state().isScanning()) {
         return ::testing::AssertionFailure()
-               << "no run started: " << controller.lastError().value_or("(no error)");
+               << "no run started: " << controller.progress().lastError().value_or("(no error)");
     }
-    if (!waitFor([&] { return !controller.state().isScanning(); }, kRunBound)) {
+    if (!waitFor([&] { return !controller.progress().state().isScanning(); }, kRunBound)) {
         return ::testing::AssertionFailure() << range << ": the run never ended";
     }
-    if (controller.state().kind != Kind::done) {
+    if (controller.progress().state().kind != Kind::done) {
         return ::testing::AssertionFailure() << range << ": the run ended without done";
     }
     // The controller lets go of the ended run's thread in a call it has posted to itself.
@@ -128,7 +128,7 @@ TEST(ScanControllerLab, AStandardRunListsWhatTheCommandLineListsForTheSameLab) {
     ScanController controller;
     ASSERT_TRUE(runToEnd(controller, range));
     std::map<std::string, Identity> listed;
-    for (const Host& host : controller.hosts()) {
+    for (const Host& host : controller.hosts().all()) {
         if (host.status == Host::Status::alive) {
             listed[host.ip] = identityOf(host);
         }
@@ -167,14 +167,14 @@ TEST(ScanControllerLab, ADeepRunFillsPortsAndBannersOfThePeersThatServeThem) {
     };
     ScanController controller;
     bool sawPortPass = false;
-    QObject::connect(&controller.portScanStatus(), &PortScanStatus::inProgressChanged,
-                     [&] { sawPortPass |= controller.portScanStatus().inProgress(); });
+    QObject::connect(&controller.progress().portScanStatus(), &PortScanStatus::inProgressChanged,
+                     [&] { sawPortPass |= controller.progress().portScanStatus().inProgress(); });
     ASSERT_TRUE(runToEnd(controller, "10.77.1.22-10.77.1.23,10.77.1.26,10.77.1.50-10.77.1.51",
                          ScanProfile::deep));
     EXPECT_TRUE(sawPortPass);
-    EXPECT_FALSE(controller.portScanStatus().inProgress());
+    EXPECT_FALSE(controller.progress().portScanStatus().inProgress());
     for (const auto& expected : cases) {
-        const auto host = controller.host(expected.ip);
+        const auto host = controller.hosts().byAddress(expected.ip);
         ASSERT_TRUE(host) << expected.ip;
         EXPECT_EQ(host->status, Host::Status::alive) << expected.ip;
         EXPECT_EQ(host->openPorts, expected.ports) << expected.ip;
@@ -240,7 +240,7 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
     // the stop can end it within the bounds below.
     controller.settings().setRangeInput("10.79.0.0/17");
     controller.start();
-    ASSERT_TRUE(controller.state().isScanning());
+    ASSERT_TRUE(controller.progress().state().isScanning());
     std::set<std::string> runThreads;
     std::ranges::set_difference(entriesOf("/proc/self/task"), threadsBefore,
                                 std::inserter(runThreads, runThreads.end()));
@@ -248,14 +248,14 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
     // Mid-run: the run holds sockets of its own.
     ASSERT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() > fdsBefore; }, 60'000))
         << "the run never opened a socket";
-    ASSERT_TRUE(controller.state().isScanning()) << "the run ended before the stop";
+    ASSERT_TRUE(controller.progress().state().isScanning()) << "the run ended before the stop";
 
     int doneCount = 0;
-    QObject::connect(&controller, &ScanController::stateChanged,
-                     [&] { doneCount += controller.state().kind == Kind::done; });
+    QObject::connect(&controller.progress(), &RunProgress::stateChanged,
+                     [&] { doneCount += controller.progress().state().kind == Kind::done; });
     controller.stop();
-    EXPECT_EQ(controller.state().kind, Kind::stopped);
-    const std::vector<Host> atStop = controller.hosts();
+    EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
+    const std::vector<Host> atStop = controller.hosts().all();
 
     const auto runThreadsGone = [&] {
         const auto now = entriesOf("/proc/self/task");
@@ -267,8 +267,8 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
     // Whatever the run's thread posted before it ended has been handled by now.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    EXPECT_EQ(controller.hosts(), atStop) << "an event of the stopped run reached the list";
-    EXPECT_EQ(controller.state().kind, Kind::stopped);
+    EXPECT_EQ(controller.hosts().all(), atStop) << "an event of the stopped run reached the list";
+    EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
     EXPECT_EQ(doneCount, 0);
 }
 
@@ -282,9 +282,10 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
     snapshot.hosts[0].ip = silentIP;
     ScanController controller;
     controller.applySnapshot(snapshot);
-    const Uuid id = controller.hosts().at(0).id;
+    const Uuid id = controller.hosts().all().at(0).id;
     const auto passEnded = [&] {
-        return !controller.portScanStatus().inProgress() && !controller.state().isScanning();
+        return !controller.progress().portScanStatus().inProgress() &&
+               !controller.progress().state().isScanning();
     };
     // The engine's executor and its sockets of a first, short pass stay for the process.
     controller.runPortScan({22}, false, std::set<Uuid>{id});
@@ -296,18 +297,18 @@ TEST(ScanControllerLab, AStopInMidPortScanClosesItsSocketsAndKeepsItsResultsOut)
     std::vector<int> every(65'535);
     std::iota(every.begin(), every.end(), 1);
     controller.runPortScan(std::move(every), true, std::set<Uuid>{id});
-    ASSERT_TRUE(controller.portScanStatus().inProgress());
+    ASSERT_TRUE(controller.progress().portScanStatus().inProgress());
     ASSERT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() > fdsBefore; }))
         << "the pass never opened a socket";
     controller.stop();
     EXPECT_TRUE(passEnded());
-    EXPECT_EQ(controller.state().kind, Kind::stopped);
+    EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
 
     EXPECT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() == fdsBefore; }, 20'000))
         << "the stopped pass still holds sockets";
     QCoreApplication::sendPostedEvents();
-    EXPECT_TRUE(controller.hosts().at(0).openPorts.empty());
-    EXPECT_EQ(controller.state().kind, Kind::stopped);
+    EXPECT_TRUE(controller.hosts().all().at(0).openPorts.empty());
+    EXPECT_EQ(controller.progress().state().kind, Kind::stopped);
 }
 
 // --- Refresh -------------------------------------------------------------------------------
@@ -337,25 +338,27 @@ TEST(ScanControllerLab, ARefreshRewritesItsHostInPlace) {
 
     ScanController controller;
     controller.applySnapshot(snapshot);
-    const std::vector<Host> before = controller.hosts();
+    const std::vector<Host> before = controller.hosts().all();
     ASSERT_EQ(before.size(), 4u);
     int appended = 0, resets = 0;
     std::set<int> updatedRows;
-    QObject::connect(&controller, &ScanController::hostAppended, [&](int) { ++appended; });
-    QObject::connect(&controller, &ScanController::hostsReset, [&] { ++resets; });
-    QObject::connect(&controller, &ScanController::hostUpdated,
+    QObject::connect(&controller.hosts(), &ScanHosts::hostAppended, [&](int) { ++appended; });
+    QObject::connect(&controller.hosts(), &ScanHosts::hostsReset, [&] { ++resets; });
+    QObject::connect(&controller.hosts(), &ScanHosts::hostUpdated,
                      [&](int row) { updatedRows.insert(row); });
 
     for (int row : {0, 1, 2}) {
         controller.refreshHost(before[static_cast<std::size_t>(row)].id);
-        EXPECT_EQ(controller.hosts()[static_cast<std::size_t>(row)].status, Host::Status::scanning);
+        EXPECT_EQ(controller.hosts().all()[static_cast<std::size_t>(row)].status,
+                  Host::Status::scanning);
     }
     ASSERT_TRUE(waitFor([&] {
-        return std::ranges::none_of(
-            controller.hosts(), [](const Host& h) { return h.status == Host::Status::scanning; });
+        return std::ranges::none_of(controller.hosts().all(), [](const Host& h) {
+            return h.status == Host::Status::scanning;
+        });
     })) << "a refresh never ended";
 
-    const auto& after = controller.hosts();
+    const auto& after = controller.hosts().all();
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < after.size(); ++i) {
         EXPECT_EQ(after[i].id, before[i].id) << after[i].ip;
@@ -398,7 +401,7 @@ TEST(ScanControllerLab, WakeOnLANReachesTheCapturePeerWithItsScannedMAC) {
     QUARRY_REQUIRE_LAB();
     ScanController controller;
     ASSERT_TRUE(runToEnd(controller, std::string(lab::kWol)));
-    const auto wol = controller.host(std::string(lab::kWol));
+    const auto wol = controller.hosts().byAddress(std::string(lab::kWol));
     ASSERT_TRUE(wol && wol->mac) << "the capture peer was listed without its MAC";
     const std::string mac = macOf("wol");
     ASSERT_EQ(wol->mac, mac);
@@ -433,26 +436,27 @@ TEST(ScanControllerLab, BonjourServicesOfAResponderAppearOnItsHost) {
     AppModel model(std::make_shared<MemoryPreferencesStore>(), true, std::move(parts));
     ScanController& controller = model.scan();
     ASSERT_TRUE(runToEnd(controller, std::string(lab::kHost1) + "," + kResponders));
-    ASSERT_TRUE(controller.host(kResponders)) << "the responders' address was not listed";
-    ASSERT_EQ(controller.host(kResponders)->status, Host::Status::alive);
+    ASSERT_TRUE(controller.hosts().byAddress(kResponders))
+        << "the responders' address was not listed";
+    ASSERT_EQ(controller.hosts().byAddress(kResponders)->status, Host::Status::alive);
 
     // Names that read the same in both languages.
     const std::vector<std::string> services{"HTTP", "IPP", "OSC", "SFTP", "SSH"};
     const auto hasAll = [&] {
-        const auto host = controller.host(kResponders);
+        const auto host = controller.hosts().byAddress(kResponders);
         const std::vector<std::string> listed = host ? host->services : std::vector<std::string>{};
         return std::ranges::all_of(services, [&](const std::string& s) {
             return std::ranges::find(listed, s) != listed.end();
         });
     };
     EXPECT_TRUE(waitFor(hasAll)) << "services at " << kResponders << ": "
-                                 << controller.host(kResponders)->services.size();
-    const Host responders = *controller.host(kResponders);
+                                 << controller.hosts().byAddress(kResponders)->services.size();
+    const Host responders = *controller.hosts().byAddress(kResponders);
     EXPECT_EQ(responders.model, "LabPrinter 9000");
     EXPECT_TRUE(responders.bonjourName.has_value());
     EXPECT_TRUE(std::ranges::is_sorted(responders.services));
-    EXPECT_TRUE(controller.host(std::string(lab::kHost1))->services.empty());
-    EXPECT_EQ(controller.host(std::string(lab::kHost1))->bonjourName, std::nullopt);
+    EXPECT_TRUE(controller.hosts().byAddress(std::string(lab::kHost1))->services.empty());
+    EXPECT_EQ(controller.hosts().byAddress(std::string(lab::kHost1))->bonjourName, std::nullopt);
 }
 
 } // namespace

@@ -224,10 +224,12 @@ void checkController() {
     controller.settings().setProfile(ScanProfile::quick);
     controller.start();
     const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (controller.state().isScanning() && std::chrono::steady_clock::now() < deadline) {
+    while (controller.progress().state().isScanning() &&
+           std::chrono::steady_clock::now() < deadline) {
         serveEvents(10ms);
     }
-    expect(controller.state() == ScanController::State::done(3, 3) && controller.aliveCount() == 3,
+    expect(controller.progress().state() == RunProgress::State::done(3, 3) &&
+               controller.hosts().aliveCount() == 3,
            "Cycle du contrôleur");
 
     controller.list().setSearchQuery("9.2");

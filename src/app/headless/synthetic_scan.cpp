@@ -214,11 +214,11 @@ void load(AppModel& model, bool withComparison) {
     if (withComparison) {
         scan.comparison().setBaseline(baseline());
     }
-    const auto& list = scan.hosts();
+    const auto& list = scan.hosts().all();
     const auto studio = std::find_if(list.begin(), list.end(),
                                      [](const Host& host) { return host.ip == "192.168.1.12"; });
     if (studio != list.end()) {
-        scan.setSelection({studio->id});
+        scan.hosts().setSelection({studio->id});
     }
 }
 

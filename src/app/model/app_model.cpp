@@ -127,8 +127,8 @@ void AppModel::setLanguage(AppLanguage language) {
 }
 
 const Host* AppModel::inspectedHost() const {
-    const auto& selection = m_scan->selection();
-    return selection.size() == 1 ? m_scan->findHost(*selection.begin()) : nullptr;
+    const auto& selection = m_scan->hosts().selection();
+    return selection.size() == 1 ? m_scan->hosts().find(*selection.begin()) : nullptr;
 }
 
 } // namespace quarry

@@ -11,17 +11,17 @@ void AppModel::startScan() {
     m_scan->settings().setProfile(m_scan->settings().defaultProfile());
     m_scan->start();
     // The user's latest request wins over a file still being read.
-    if (m_scan->state().isScanning()) {
+    if (m_scan->progress().state().isScanning()) {
         m_documents->cancelPendingReads();
     }
     // The error also stays in the status line after the flash, until the controller clears it.
-    if (const auto& error = m_scan->lastError()) {
+    if (const auto& error = m_scan->progress().lastError()) {
         m_status->flash(*error, true);
     }
 }
 
 void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
-    if (m_scan->state().isScanning()) {
+    if (m_scan->progress().state().isScanning()) {
         return;
     }
     m_documents->cancelPendingReads();
@@ -30,13 +30,13 @@ void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
 }
 
 void AppModel::setRange(std::string_view range) {
-    if (m_scan->state().isScanning()) {
+    if (m_scan->progress().state().isScanning()) {
         return;
     }
     m_documents->cancelPendingReads();
     m_scan->settings().setImportedTargets(std::nullopt);
     m_scan->settings().setRangeInput(std::string(text::trimSpacesAndTabs(range)));
-    m_scan->setLastError(std::nullopt);
+    m_scan->progress().setLastError(std::nullopt);
 }
 
 void AppModel::editRange() {
@@ -48,11 +48,11 @@ void AppModel::selectAll() {
     for (const auto& host : m_scan->list().filteredHosts()) {
         visible.insert(host.id);
     }
-    m_scan->setSelection(std::move(visible));
+    m_scan->hosts().setSelection(std::move(visible));
 }
 
 std::vector<Host> AppModel::visibleSelectedHosts() const {
-    const auto& selection = m_scan->selection();
+    const auto& selection = m_scan->hosts().selection();
     std::vector<Host> selected;
     if (selection.empty()) {
         return selected;
@@ -95,7 +95,7 @@ void AppModel::copy(const std::string& text, const std::string& what) {
 }
 
 void AppModel::deleteSelected() {
-    const auto selection = m_scan->selection();
+    const auto selection = m_scan->hosts().selection();
     if (selection.empty()) {
         return;
     }
@@ -107,21 +107,21 @@ void AppModel::deleteSelected() {
 }
 
 void AppModel::refreshSelected() {
-    if (m_scan->state().isScanning()) {
+    if (m_scan->progress().state().isScanning()) {
         return;
     }
-    for (const auto& id : m_scan->selection()) {
+    for (const auto& id : m_scan->hosts().selection()) {
         m_scan->refreshHost(id);
     }
 }
 
 void AppModel::wakeSelected() {
-    m_scan->runWakeOnLAN(m_scan->selection());
+    m_scan->runWakeOnLAN(m_scan->hosts().selection());
 }
 
 void AppModel::beginPortScan(std::optional<std::set<Uuid>> ids) {
-    auto targets = ids ? std::move(*ids) : m_scan->selection();
-    if (targets.empty() || m_scan->state().isScanning()) {
+    auto targets = ids ? std::move(*ids) : m_scan->hosts().selection();
+    if (targets.empty() || m_scan->progress().state().isScanning()) {
         return;
     }
     m_inputs->setPortScanTargets(std::move(targets));
@@ -137,7 +137,7 @@ bool AppModel::startPortScan() {
     m_scan->runPortScan(std::move(*ports), m_inputs->fetchBanners(), m_inputs->portScanTargets());
     // A saved scan landing now would stop the port scan; a baseline being read stops with it,
     // as at any other request of the user's.
-    if (m_scan->portScanStatus().inProgress()) {
+    if (m_scan->progress().portScanStatus().inProgress()) {
         m_documents->cancelPendingDocuments();
     }
     return true;
@@ -145,7 +145,7 @@ bool AppModel::startPortScan() {
 
 void AppModel::setLabel(const std::optional<std::string>& label, const Host& host) {
     // Labels follow the MAC, which the current copy may have learned since the caller's.
-    for (const auto& current : m_scan->hosts()) {
+    for (const auto& current : m_scan->hosts().all()) {
         if (current.id == host.id) {
             m_scan->labels().set(label, current);
             return;

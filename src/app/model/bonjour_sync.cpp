@@ -14,10 +14,10 @@ BonjourSync::BonjourSync(ScanController& scan, MDNSDiscovery& mdns, QObject* par
     : QObject(parent), m_scan(scan), m_mdns(mdns), m_models(mdns.deviceInfoModels()) {
     connect(&m_mdns, &MDNSDiscovery::servicesChangedAt, this, &BonjourSync::servicesChanged);
     connect(&m_mdns, &MDNSDiscovery::deviceInfoModelsChanged, this, &BonjourSync::modelsChanged);
-    connect(&m_scan, &ScanController::hostAppended, this, &BonjourSync::hostChanged);
-    connect(&m_scan, &ScanController::hostUpdated, this, &BonjourSync::hostChanged);
-    connect(&m_scan, &ScanController::hostsReset, this, &BonjourSync::hostsReplaced);
-    connect(&m_scan, &ScanController::eventsFolded, this, &BonjourSync::syncNow);
+    connect(&m_scan.hosts(), &ScanHosts::hostAppended, this, &BonjourSync::hostChanged);
+    connect(&m_scan.hosts(), &ScanHosts::hostUpdated, this, &BonjourSync::hostChanged);
+    connect(&m_scan.hosts(), &ScanHosts::hostsReset, this, &BonjourSync::hostsReplaced);
+    connect(&m_scan.hosts(), &ScanHosts::eventsFolded, this, &BonjourSync::syncNow);
 }
 
 void BonjourSync::hostChanged(int index) {
@@ -25,7 +25,7 @@ void BonjourSync::hostChanged(int index) {
         return; // its own writes change nothing the browser says
     }
     m_positions.push_back(static_cast<std::size_t>(index));
-    if (!m_scan.isFoldingEvents()) {
+    if (!m_scan.hosts().isFoldingEvents()) {
         schedule(); // a run's hosts are synchronised at the end of the turn that brought them
     }
 }
@@ -82,14 +82,14 @@ void BonjourSync::syncNow() {
 
     m_applying = true;
     if (everyHost) {
-        positions.resize(m_scan.hosts().size());
+        positions.resize(m_scan.hosts().all().size());
         std::iota(positions.begin(), positions.end(), std::size_t{0});
         m_scan.applyBonjour(lookup);
     } else {
         std::sort(positions.begin(), positions.end());
         positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
         auto all = positions;
-        const auto listed = m_scan.positionsOf(addresses);
+        const auto listed = m_scan.hosts().positionsOf(addresses);
         all.insert(all.end(), listed.begin(), listed.end());
         std::sort(all.begin(), all.end());
         all.erase(std::unique(all.begin(), all.end()), all.end());
@@ -100,7 +100,7 @@ void BonjourSync::syncNow() {
 }
 
 void BonjourSync::retryWhereFoundAlive(const std::vector<std::size_t>& positions) {
-    const auto& hosts = m_scan.hosts();
+    const auto& hosts = m_scan.hosts().all();
     m_alive.resize(hosts.size());
     for (const std::size_t i : positions) {
         if (i >= hosts.size()) {

@@ -200,7 +200,7 @@ void Documents::showOpenedDocument(const std::filesystem::path& file,
 }
 
 void Documents::saveSnapshotPanel() {
-    if (m_scan.listedCount() == 0) {
+    if (m_scan.hosts().listedCount() == 0) {
         return;
     }
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
@@ -356,7 +356,7 @@ std::vector<ExportService::Row> Documents::exportRows(bool visibleOnly) const {
     if (visibleOnly) {
         hosts = m_scan.list().filteredHosts();
     } else {
-        for (const auto& host : m_scan.hosts()) {
+        for (const auto& host : m_scan.hosts().all()) {
             if (host.status == Host::Status::alive) {
                 hosts.push_back(host);
             }
@@ -382,13 +382,13 @@ Result<std::string, std::string> Documents::exportText(ExportFormat format,
     case ExportFormat::ipPort:
         return ExportService::ipPortList(rows);
     case ExportFormat::text: {
-        const auto& state = m_scan.state();
+        const auto& state = m_scan.progress().state();
         // During a run or after a stop, the hosts recorded so far count as scanned.
-        const long long scanned = state.kind == ScanController::State::Kind::done
+        const long long scanned = state.kind == RunProgress::State::Kind::done
                                       ? state.total
-                                      : static_cast<long long>(m_scan.listedCount());
+                                      : static_cast<long long>(m_scan.hosts().listedCount());
         return ExportService::textReport(rows, m_scan.settings().rangeInput(), scanned,
-                                         m_scan.aliveCount(), m_clock->wallNow());
+                                         m_scan.hosts().aliveCount(), m_clock->wallNow());
     }
     }
     return ExportService::csv(rows);

@@ -19,11 +19,11 @@
 
 namespace quarry {
 
-class ScanController;
+class ScanHosts;
 
 // What the device list shows of the scan's hosts: the filters, the search, the order and the
 // shown list they give. The views read and change the list here; the hosts and their labels stay
-// the controller's, which reports every change of its hosts. Main thread only.
+// the owner's (ScanHosts), which reports every change of its hosts. Main thread only.
 class HostListView : public QObject {
     Q_OBJECT
 
@@ -99,12 +99,12 @@ signals:
     void sortOrderChanged();
     // What the list shows may have changed: anything filteredHosts() reads (hosts, a filter, the
     // search, the order, the labels) has. The one signal a view of the list follows; for hosts
-    // it comes just before the controller's hostsChanged.
+    // it comes just before ScanHosts::hostsChanged.
     void filteredHostsChanged(HostListView::ShownListChange change);
 
 private:
     // The owner of the hosts reports their changes (ShownHostList says what each one costs).
-    friend class ScanController;
+    friend class ScanHosts;
     void hostAppended(std::size_t position);
     void hostUpdated(std::size_t position);
     // The shown list's own sorter makes the keys: texts it collated before are not collated

@@ -18,32 +18,6 @@ namespace {
 // the frame is left for painting).
 constexpr auto kDrainBudget = std::chrono::milliseconds(2);
 constexpr std::size_t kDrainBatch = 256;
-constexpr auto kElapsedTick = std::chrono::milliseconds(100);
-
-double secondsBetween(std::chrono::steady_clock::time_point from,
-                      std::chrono::steady_clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-}
-
-// Whether `host` says no more than that its address did not answer, and its address reads back
-// as written: only such records can be kept as an address.
-std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
-    if (host.status != Host::Status::dead) {
-        return std::nullopt;
-    }
-    const auto address = IPv4::uint32(host.ip);
-    if (!address) {
-        return std::nullopt;
-    }
-    static const Host blank = UnansweredEvent::record(0);
-    Host bare = blank;
-    bare.id = host.id;
-    bare.ip = host.ip;
-    if (host != bare || IPv4::string(*address) != host.ip) {
-        return std::nullopt;
-    }
-    return address;
-}
 
 } // namespace
 
@@ -59,7 +33,7 @@ ScanController::ScanController(Operations operations, HostOperations hostOperati
       m_hostOperations(std::move(hostOperations)), m_clock(std::move(clock)),
       m_timers(std::move(timers)) {
     // Before any view: each is followed once the settings' own signal has reached everyone.
-    connect(&m_settings, &ScanSettings::targetsChanged, this, &ScanController::canStartChanged);
+    connect(&m_settings, &ScanSettings::targetsChanged, &m_progress, &RunProgress::canStartChanged);
     connect(&m_settings, &ScanSettings::rescanIntervalApplied, this, &ScanController::rearmRescan);
 }
 
@@ -73,17 +47,13 @@ ScanController::~ScanController() {
 
 // --- Run -----------------------------------------------------------------------------------
 
-bool ScanController::canStart() const {
-    return !m_state.isScanning() && m_settings.hasTargets();
-}
-
 void ScanController::start() {
-    if (m_state.isScanning()) {
+    if (m_progress.state().isScanning()) {
         return;
     }
     auto targets = m_settings.resolveTargets();
     if (const auto* error = std::get_if<ScanSettings::TargetError>(&targets)) {
-        setLastError(error->message);
+        m_progress.setLastError(error->message);
         return;
     }
     auto addresses = std::get<std::vector<std::string>>(std::move(targets));
@@ -91,36 +61,32 @@ void ScanController::start() {
     // A typed range was counted before its duplicates went; an imported list is counted here.
     if (n > kMaxScanAddresses) {
         const auto count = std::to_string(n);
-        setLastError(L("Liste trop grande (" + count + " adresses). Réduisez-la ou scindez-la.",
-                       "List too large (" + count + " addresses). Narrow or split it."));
+        m_progress.setLastError(
+            L("Liste trop grande (" + count + " adresses). Réduisez-la ou scindez-la.",
+              "List too large (" + count + " addresses). Narrow or split it."));
         return;
     }
 
     stop();
     ++m_generation; // what the last run posted is stale from here
 
-    setPhase(ScanPhase::discovery);
-    setSelection({});
-    setLastError(std::nullopt);
-    forgetUnanswered();
-    replaceHosts(std::vector<Host>{});
+    m_progress.setPhase(ScanPhase::discovery);
+    m_scanHosts.setSelection({});
+    m_progress.setLastError(std::nullopt);
+    m_scanHosts.forgetUnanswered();
+    m_scanHosts.replace(std::vector<Host>{});
     m_savedServices.clear();
-    if (!m_warnings.empty()) {
-        m_warnings.clear();
-        emit warningsChanged();
-    }
+    m_progress.clearWarnings();
     clearComparisonForRun();
     m_rescan.cancel();
-    m_startDate = m_clock->monotonicNow();
-    setElapsed(0);
-    setLastDuration(std::nullopt);
-    setState(State::scanning(0, static_cast<int>(n)));
-    startElapsedTimer();
+    m_progress.markStart();
+    m_progress.setElapsed(0);
+    m_progress.setLastDuration(std::nullopt);
+    m_progress.setState(RunProgress::State::scanning(0, static_cast<int>(n)));
+    m_progress.startElapsedTimer();
     // Growing the list or the index in mid-run would move every host at once, in one long
     // stall of the window; the room is only address space until hosts arrive.
-    m_hosts.reserve(static_cast<std::size_t>(n));
-    m_indexByIP.reserve(static_cast<std::size_t>(n));
-    m_indexById.reserve(static_cast<std::size_t>(n));
+    m_scanHosts.reserve(static_cast<std::size_t>(n));
 
     // The profile is read once: changing it during the run changes only the next one.
     const ScanProfile profile = m_settings.profile();
@@ -142,14 +108,14 @@ void ScanController::postConsume(Generation token) {
 
 void ScanController::consume(Generation token) {
     bool carriedOver = false;
-    m_folding = true;
+    m_scanHosts.beginFolding();
     {
-        HostBatch batch(*this);
+        ScanHosts::Batch batch(m_scanHosts);
         const bool backlog = drain(token);
         // The changes of a backlog drained over several turns are announced at most once a
         // frame (the views' frame), the last turn's always.
-        if (backlog &&
-            std::chrono::steady_clock::now() - m_hostsAnnouncedAt < m_timers->frameInterval()) {
+        if (backlog && std::chrono::steady_clock::now() - m_scanHosts.announcedAt() <
+                           m_timers->frameInterval()) {
             batch.carryOver(); // nothing would be drawn of them before the next turn's
             carriedOver = true;
         }
@@ -157,10 +123,7 @@ void ScanController::consume(Generation token) {
     if (token == m_generation && m_scanStream && m_pendingEvents.empty() && m_scanStream->atEnd()) {
         streamEnded(token);
     }
-    m_folding = false;
-    if (!carriedOver) {
-        emit eventsFolded();
-    }
+    m_scanHosts.endFolding(/*announced=*/!carriedOver);
 }
 
 bool ScanController::drain(Generation token) {
@@ -176,8 +139,8 @@ bool ScanController::drain(Generation token) {
     std::optional<ProgressEvent> progress;
     const auto showProgress = [&] {
         if (progress && token == m_generation) {
-            setState(State::scanning(progress->scanned, progress->total));
-            updateElapsed();
+            m_progress.setState(RunProgress::State::scanning(progress->scanned, progress->total));
+            m_progress.updateElapsed();
         }
         progress.reset();
         return token == m_generation;
@@ -222,17 +185,17 @@ void ScanController::handle(const ScanEvent& event) {
         [this](const auto& e) {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, PhaseEvent>) {
-                setPhase(e.phase);
+                m_progress.setPhase(e.phase);
             } else if constexpr (std::is_same_v<E, ProgressEvent>) {
-                setState(State::scanning(e.scanned, e.total));
+                m_progress.setState(RunProgress::State::scanning(e.scanned, e.total));
             } else if constexpr (std::is_same_v<E, HostEvent>) {
-                handleHost(e.host);
+                m_scanHosts.merge(e.host);
             } else if constexpr (std::is_same_v<E, UnansweredEvent>) {
                 for (const std::uint32_t address : e.addresses) {
-                    handleHost(UnansweredEvent::record(address));
+                    m_scanHosts.merge(UnansweredEvent::record(address));
                 }
             } else if constexpr (std::is_same_v<E, WarningEvent>) {
-                mergeWarning(e.warning);
+                m_progress.mergeWarning(e.warning);
             } else if constexpr (std::is_same_v<E, OpenPortsEvent>) {
                 portsFound(e);
             } else if constexpr (std::is_same_v<E, BannerEvent>) {
@@ -241,86 +204,6 @@ void ScanController::handle(const ScanEvent& event) {
             // The sweep summary changes nothing, and the run ends with its stream, not at done.
         },
         event);
-}
-
-void ScanController::handleHost(const Host& host) {
-    if (const auto found = m_indexByIP.find(host.ip); found != m_indexByIP.end()) {
-        updateHost(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
-        return;
-    }
-    if (keptAside(host)) {
-        return;
-    }
-    // A host after the addresses kept aside, or news of one of them: the list needs them.
-    listUnanswered();
-    if (const auto found = m_indexByIP.find(host.ip); found != m_indexByIP.end()) {
-        updateHost(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
-        return;
-    }
-    appendHost(host);
-}
-
-bool ScanController::keptAside(const Host& host) {
-    if (m_list.showDeadHosts()) {
-        return false;
-    }
-    const auto address = bareUnansweredAddress(host);
-    if (!address) {
-        return false;
-    }
-    // Again for an address already kept: merging a bare record into one changes nothing.
-    if (m_unanswered.insert(*address)) {
-        hostsTouched(ShownListChange::hostsEdited);
-    }
-    return true;
-}
-
-void ScanController::listUnanswered() {
-    if (m_unanswered.empty()) {
-        return;
-    }
-    const HostBatch batch(*this);
-    const UnansweredAddresses unanswered = std::exchange(m_unanswered, {});
-    m_hosts.reserve(m_hosts.size() + unanswered.size());
-    unanswered.forEach(
-        [this](std::uint32_t address) { appendHost(UnansweredEvent::record(address)); });
-}
-
-void ScanController::forgetUnanswered() {
-    if (m_unanswered.empty()) {
-        return;
-    }
-    m_unanswered = {};
-    hostsTouched(ShownListChange::hostsEdited);
-}
-
-std::vector<Host> ScanController::listedHosts() const {
-    std::vector<Host> listed;
-    listed.reserve(listedCount());
-    listed.insert(listed.end(), m_hosts.begin(), m_hosts.end());
-    m_unanswered.forEach(
-        [&listed](std::uint32_t address) { listed.push_back(UnansweredEvent::record(address)); });
-    return listed;
-}
-
-void ScanController::mergeWarning(const ScanWarning& warning) {
-    if (warning.kind() == ScanWarning::Kind::bannerFetchFailures) {
-        const auto existing =
-            std::find_if(m_warnings.begin(), m_warnings.end(), [](const ScanWarning& w) {
-                return w.kind() == ScanWarning::Kind::bannerFetchFailures;
-            });
-        if (existing != m_warnings.end()) {
-            *existing = ScanWarning::bannerFetchFailures(existing->count() + warning.count());
-        } else {
-            m_warnings.push_back(warning);
-        }
-        emit warningsChanged();
-        return;
-    }
-    if (std::find(m_warnings.begin(), m_warnings.end(), warning) == m_warnings.end()) {
-        m_warnings.push_back(warning);
-        emit warningsChanged();
-    }
 }
 
 void ScanController::streamEnded(Generation token) {
@@ -334,28 +217,29 @@ void ScanController::streamEnded(Generation token) {
         return;
     }
     std::vector<PortPass::Target> alive;
-    for (const auto& host : m_hosts) {
+    for (const auto& host : m_scanHosts.all()) {
         if (host.status == Host::Status::alive) {
             alive.push_back({host.id, host.ip});
         }
     }
-    setPortScanInProgress(true);
-    setPortScanProgress({0, static_cast<int>(alive.size())});
+    m_progress.setPortScanInProgress(true);
+    m_progress.setPortScanProgress({0, static_cast<int>(alive.size())});
     executePortScan(std::move(alive),
                     std::make_shared<const std::vector<int>>(PortScanner::commonPorts()), true,
                     token);
 }
 
 void ScanController::finishRun() {
-    updateElapsed();
-    stopElapsedTimer();
-    setPortScanInProgress(false);
+    m_progress.updateElapsed();
+    m_progress.stopElapsedTimer();
+    m_progress.setPortScanInProgress(false);
     retireStream();
     endPortPass();
-    if (m_state.isScanning()) {
-        setState(State::done(m_state.scanned, m_state.total));
+    if (m_progress.state().isScanning()) {
+        m_progress.setState(
+            RunProgress::State::done(m_progress.state().scanned, m_progress.state().total));
     }
-    setLastDuration(m_elapsed);
+    m_progress.setLastDuration(m_progress.elapsed());
     m_comparison.recompute();
     scheduleRescan();
     FreedMemory::giveBack();
@@ -366,15 +250,16 @@ void ScanController::stop() {
     retireStream();
     endPortPass();
     dropRefreshes();
-    setPortScanInProgress(false);
-    if (m_state.isScanning()) {
-        updateElapsed();
+    m_progress.setPortScanInProgress(false);
+    if (m_progress.state().isScanning()) {
+        m_progress.updateElapsed();
     }
-    stopElapsedTimer();
+    m_progress.stopElapsedTimer();
     m_rescan.cancel();
-    if (m_state.isScanning()) {
-        setState(State::stopped(m_state.scanned, m_state.total));
-        setLastDuration(m_elapsed);
+    if (m_progress.state().isScanning()) {
+        m_progress.setState(
+            RunProgress::State::stopped(m_progress.state().scanned, m_progress.state().total));
+        m_progress.setLastDuration(m_progress.elapsed());
         FreedMemory::giveBack();
     }
 }
@@ -400,233 +285,12 @@ void ScanController::reapRetiredStreams() {
     });
 }
 
-void ScanController::startElapsedTimer() {
-    // While counts come, the time moves on with them: on its own tick too it would change the
-    // status line twice a tenth of a second, in two frames.
-    m_elapsedTimer = m_timers->repeating(kElapsedTick, [this] {
-        if (m_clock->monotonicNow() - m_elapsedAt >= kElapsedTick * 9 / 10) {
-            updateElapsed();
-        }
-    });
-}
-
-void ScanController::stopElapsedTimer() {
-    m_elapsedTimer.reset();
-}
-
-void ScanController::updateElapsed() {
-    if (m_elapsedTimer && m_startDate) {
-        m_elapsedAt = m_clock->monotonicNow();
-        setElapsed(secondsBetween(*m_startDate, m_elapsedAt));
-    }
-}
-
-double ScanController::progressFraction() const {
-    const auto& ports = m_portScanStatus.progress();
-    if (m_portScanStatus.inProgress() && ports.total > 0) {
-        return static_cast<double>(ports.scanned) / ports.total;
-    }
-    if (m_state.isScanning() && m_state.total >= 1) {
-        return static_cast<double>(m_state.scanned) / m_state.total;
-    }
-    return 0;
-}
-
 void ScanController::detectDefaultSubnetIfNeeded() {
     if (!m_settings.rangeInput().empty() || m_settings.importedTargets()) {
         return;
     }
     if (auto subnet = m_hostOperations.defaultSubnet()) {
         m_settings.setRangeInput(std::move(*subnet));
-    }
-}
-
-// --- Hosts ---------------------------------------------------------------------------------
-
-std::optional<Host> ScanController::host(const std::string& ip) const {
-    if (const auto found = m_indexByIP.find(ip); found != m_indexByIP.end()) {
-        return m_hosts[static_cast<std::size_t>(found->second)];
-    }
-    const auto address = IPv4::uint32(ip);
-    if (!address || !m_unanswered.contains(*address) || IPv4::string(*address) != ip) {
-        return std::nullopt;
-    }
-    Host record = UnansweredEvent::record(*address);
-    record.id = Uuid();
-    return record;
-}
-
-const Host* ScanController::findHost(const Uuid& id) const {
-    const auto found = m_indexById.find(id);
-    return found == m_indexById.end() ? nullptr : &m_hosts[static_cast<std::size_t>(found->second)];
-}
-
-std::vector<Host> ScanController::selectedHosts() const {
-    std::vector<Host> selected;
-    for (const auto& host : m_hosts) {
-        if (m_selection.contains(host.id)) {
-            selected.push_back(host);
-        }
-    }
-    return selected;
-}
-
-void ScanController::appendHost(Host host) {
-    const int index = static_cast<int>(m_hosts.size());
-    m_indexByIP[host.ip] = index;
-    m_indexById[host.id] = index;
-    countStatus(host, +1);
-    m_hosts.push_back(std::move(host));
-    m_list.hostAppended(m_hosts.size() - 1);
-    emit hostAppended(index);
-    hostsTouched(ShownListChange::hostsEdited);
-}
-
-void ScanController::updateHost(int index, Host host) {
-    auto& slot = m_hosts[static_cast<std::size_t>(index)];
-    countStatus(slot, -1);
-    countStatus(host, +1);
-    if (host.id != slot.id) {
-        m_indexById.erase(slot.id);
-        m_indexById[host.id] = index;
-    }
-    slot = std::move(host);
-    m_list.hostUpdated(static_cast<std::size_t>(index));
-    emit hostUpdated(index);
-    hostsTouched(ShownListChange::hostsEdited);
-}
-
-void ScanController::replaceHosts(std::vector<Host> hosts) {
-    if (hosts.empty() && m_hosts.empty()) {
-        return;
-    }
-    m_hosts = std::move(hosts);
-    m_list.hostsReplaced();
-    afterHostsReplaced();
-}
-
-void ScanController::replaceHosts(SavedScan::RestoredHosts restored) {
-    if (restored.hosts.empty() && m_hosts.empty()) {
-        return;
-    }
-    m_hosts = std::move(restored.hosts);
-    m_list.hostsReplaced(std::move(restored.keys), std::move(restored.shown));
-    m_indexByIP = std::move(restored.indexByIP);
-    m_indexById = std::move(restored.indexById);
-    afterHostsReplaced(/*indexed=*/true);
-}
-
-void ScanController::afterHostsReplaced(bool indexed) {
-    m_aliveCount = 0;
-    m_deadCount = 0;
-    for (const Host& host : m_hosts) {
-        countStatus(host, +1);
-    }
-    if (!indexed) {
-        rebuildIndex();
-    }
-    emit hostsReset();
-    hostsTouched(ShownListChange::hostsReplaced);
-}
-
-void ScanController::countStatus(const Host& host, int sign) {
-    m_aliveCount += sign * (host.status == Host::Status::alive);
-    m_deadCount += sign * (host.status == Host::Status::dead);
-}
-
-void ScanController::hostsTouched(ShownListChange change) {
-    m_unannouncedHostChange = std::max(m_unannouncedHostChange.value_or(change), change);
-    if (m_hostBatchDepth == 0) {
-        announceHostChanges();
-    }
-}
-
-void ScanController::announceHostChanges() {
-    if (!m_unannouncedHostChange) {
-        return;
-    }
-    const ShownListChange change = *std::exchange(m_unannouncedHostChange, std::nullopt);
-    m_hostsAnnouncedAt = std::chrono::steady_clock::now();
-    m_list.hostsChanged(change);
-    emit hostsChanged();
-}
-
-void ScanController::rebuildIndex() {
-    m_indexByIP.clear();
-    m_indexByIP.reserve(m_hosts.size());
-    m_indexById.clear();
-    m_indexById.reserve(m_hosts.size());
-    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-        m_indexByIP[m_hosts[i].ip] = static_cast<int>(i);
-        m_indexById[m_hosts[i].id] = static_cast<int>(i);
-    }
-}
-
-// --- Setters -------------------------------------------------------------------------------
-
-void ScanController::setSelection(std::set<Uuid> selection) {
-    if (selection == m_selection) {
-        return;
-    }
-    m_selection = std::move(selection);
-    emit selectionChanged();
-}
-
-void ScanController::setLastError(std::optional<std::string> error) {
-    if (error == m_lastError) {
-        return;
-    }
-    m_lastError = std::move(error);
-    emit lastErrorChanged();
-}
-
-void ScanController::setState(State state) {
-    if (state == m_state) {
-        return;
-    }
-    const bool wasScanning = m_state.isScanning();
-    m_state = state;
-    emit stateChanged();
-    emit progressFractionChanged();
-    if (wasScanning != m_state.isScanning()) {
-        emit scanningChanged();
-        emit canStartChanged();
-    }
-}
-
-void ScanController::setPhase(ScanPhase phase) {
-    if (phase == m_phase) {
-        return;
-    }
-    m_phase = phase;
-    emit phaseChanged();
-}
-
-void ScanController::setElapsed(double elapsed) {
-    if (elapsed == m_elapsed) {
-        return;
-    }
-    m_elapsed = elapsed;
-    emit elapsedChanged();
-}
-
-void ScanController::setLastDuration(std::optional<double> duration) {
-    if (duration == m_lastDuration) {
-        return;
-    }
-    m_lastDuration = duration;
-    emit lastDurationChanged();
-}
-
-void ScanController::setPortScanInProgress(bool inProgress) {
-    if (m_portScanStatus.setInProgress(inProgress)) {
-        emit progressFractionChanged();
-    }
-}
-
-void ScanController::setPortScanProgress(PortScanStatus::Progress progress) {
-    if (m_portScanStatus.setProgress(progress)) {
-        emit progressFractionChanged();
     }
 }
 

@@ -6,10 +6,11 @@
 #include "app/model/host_list_view.h"
 #include "app/model/imported_targets.h"
 #include "app/model/port_scan_status.h"
+#include "app/model/run_progress.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_comparison.h"
+#include "app/model/scan_hosts.h"
 #include "app/model/scan_settings.h"
-#include "app/model/unanswered_addresses.h"
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
 #include "app/platform/paced_wake_up.h"
@@ -46,13 +47,13 @@ namespace quarry {
 
 struct DeviceInfo;
 
-// The current scan of the window: its run state, the merged host list and everything the views
-// read about them; what the device list shows of the hosts is its list()'s. Lives on the main
-// thread; every member is called there.
+// The current scan of the window: its run and the merged host list. How far the run has got is
+// its progress()'s, the hosts and their selection its hosts()', what the device list shows of
+// them its list()'s. Lives on the main thread; every member is called there.
 //
 // A run's events are produced on the engine's thread and queued; a wake-up, at most once a frame
-// (PacedWakeUp), brings a drain to the main thread, which folds what came since into `hosts` one
-// at a time, in order. Every run (a discovery run
+// (PacedWakeUp), brings a drain to the main thread, which folds what came since into the hosts
+// one at a time, in order. Every run (a discovery run
 // or a port scan) has a generation token; start(), stop() and a port scan replace it, and every
 // late event, probe result or timer of an older run compares its token and is dropped.
 class ScanController : public QObject {
@@ -60,27 +61,6 @@ class ScanController : public QObject {
 
 public:
     using Operations = ScanOperations;
-
-    // The run state. `idle` exists only before the first run; the others keep the counts of
-    // the last progress event.
-    struct State {
-        enum class Kind {
-            idle,
-            scanning,
-            done,
-            stopped,
-        };
-        Kind kind = Kind::idle;
-        int scanned = 0;
-        int total = 0;
-
-        static State idle() { return {}; }
-        static State scanning(int scanned, int total) { return {Kind::scanning, scanned, total}; }
-        static State done(int scanned, int total) { return {Kind::done, scanned, total}; }
-        static State stopped(int scanned, int total) { return {Kind::stopped, scanned, total}; }
-        bool isScanning() const { return kind == Kind::scanning; }
-        friend bool operator==(const State&, const State&) = default;
-    };
 
     explicit ScanController(Operations operations = {},
                             std::shared_ptr<Clock> clock = Clock::system(),
@@ -94,23 +74,13 @@ public:
 
     // --- Run -------------------------------------------------------------------------------
     // Starts a run over the settings' targets with their profile; does nothing while a run is
-    // in progress. A target error only sets lastError.
+    // in progress. A target error only sets the progress's lastError.
     void start();
     // Stops whatever runs (discovery, port scan, pending rescan); hosts and warnings stay.
     void stop();
-    bool canStart() const;
-
-    const State& state() const { return m_state; }
-    ScanPhase phase() const { return m_phase; }
-    double elapsed() const { return m_elapsed; }
-    std::optional<double> lastDuration() const { return m_lastDuration; }
-    const std::optional<std::string>& lastError() const { return m_lastError; }
-    void setLastError(std::optional<std::string> error);
-    const std::vector<ScanWarning>& warnings() const { return m_warnings; }
-    double progressFraction() const;
-    // Whether a turn of the run's events is being folded into `hosts`: it ends with
-    // eventsFolded.
-    bool isFoldingEvents() const { return m_folding; }
+    // The run's state, phase, time, error, warnings and progress, and the port pass's.
+    RunProgress& progress() { return m_progress; }
+    const RunProgress& progress() const { return m_progress; }
 
     // --- Run settings ----------------------------------------------------------------------
     // The targets, profile and rescan interval of the next run. A change of targets is a change
@@ -128,23 +98,9 @@ public:
     void usePreferences(std::shared_ptr<PreferencesStore> store);
 
     // --- Hosts and selection ---------------------------------------------------------------
-    // In the order in which each address first reported. Addresses a run reported only as
-    // unanswered (a bare `dead` record) are kept aside while the list hides them: they follow
-    // these hosts, count in listedCount() and the saved scan, and become hosts of their own when
-    // the list shows unanswered addresses or another host must come after them.
-    const std::vector<Host>& hosts() const { return m_hosts; }
-    // Every address listed, those kept aside included.
-    std::size_t listedCount() const { return m_hosts.size() + m_unanswered.size(); }
-    // A copy of the host listed under `ip` (the later one when two share it), or nothing. An
-    // address kept aside gives its bare `dead` record, under a nil id.
-    std::optional<Host> host(const std::string& ip) const;
-    // The listed host with this id, or nothing; valid until the list next changes.
-    const Host* findHost(const Uuid& id) const;
-    int aliveCount() const { return m_aliveCount; }
-    const std::set<Uuid>& selection() const { return m_selection; }
-    void setSelection(std::set<Uuid> selection);
-    // The selected hosts in list order.
-    std::vector<Host> selectedHosts() const;
+    // The hosts listed, which of them are selected, and the signals of their changes.
+    ScanHosts& hosts() { return m_scanHosts; }
+    const ScanHosts& hosts() const { return m_scanHosts; }
 
     // --- Port scan -------------------------------------------------------------------------
     // Probes `ports` on the hosts of `targetIds` (the selection when none), six hosts at a
@@ -152,8 +108,6 @@ public:
     // or SSH port open. Does nothing without a target or while a run is in progress.
     void runPortScan(std::vector<int> ports, bool fetchBanners,
                      std::optional<std::set<Uuid>> targetIds = std::nullopt);
-    // Whether a pass runs, and its progress.
-    const PortScanStatus& portScanStatus() const { return m_portScanStatus; }
 
     // --- Host operations -------------------------------------------------------------------
     // Re-probes one listed host and writes the result into it, found by its address: first
@@ -173,13 +127,11 @@ public:
     // The same for the hosts at these positions of hosts() only (ascending, each once).
     void applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup,
                       const std::vector<std::size_t>& positions);
-    // The positions of the hosts listed under these addresses, ascending.
-    std::vector<std::size_t> positionsOf(const std::set<std::string>& addresses) const;
 
     // --- The list's view state ---------------------------------------------------------------
     // What the device list shows of hosts(): filters, search, order and the shown list.
-    HostListView& list() { return m_list; }
-    const HostListView& list() const { return m_list; }
+    HostListView& list() { return m_scanHosts.m_list; }
+    const HostListView& list() const { return m_scanHosts.m_list; }
 
     // --- Labels and favourite ranges ------------------------------------------------------
     // Both are read from the preferences when the controller is made. A change of labels is a
@@ -220,35 +172,11 @@ public:
     ImportSummary useImportedTargets(ImportedTargets targets);
 
 signals:
-    // Every change of the state, progress counts included: several a second during a run.
-    void stateChanged();
-    // Only when a run starts or ends.
-    void scanningChanged();
-    void phaseChanged();
-    void elapsedChanged();
-    void lastDurationChanged();
-    void lastErrorChanged();
-    void warningsChanged();
-    void progressFractionChanged();
-    void canStartChanged();
-    void selectionChanged();
-    // Fine-grained changes of `hosts` for the table, one per host.
-    void hostAppended(int index);
-    void hostUpdated(int index);
-    void hostsReset();
-    // `hosts` changed: once after each of the signals above, or once for a whole batch of them
-    // (one Bonjour synchronisation; a run's events drained in one turn, or in several turns of
-    // one frame), after its last one.
-    void hostsChanged();
-    // A turn of the run's events has been folded into `hosts` and its changes announced (those
-    // of a backlog drained over several turns of one frame, at its last turn).
-    void eventsFolded();
     void wakeOnLANFinished(int sent, int failed);
     void snapshotURLChanged();
 
 private:
     using Generation = std::uint64_t;
-    using ShownListChange = HostListView::ShownListChange;
 
     // --- Run -------------------------------------------------------------------------------
     void startStream(ScanStream stream);
@@ -258,71 +186,10 @@ private:
     // True when it stopped at its time budget with events left, and posted the next turn.
     bool drain(Generation token);
     void handle(const ScanEvent& event);
-    void handleHost(const Host& host);
-    // Keeps a bare `dead` record of a new address aside while the list hides such hosts.
-    bool keptAside(const Host& host);
-    // Makes a host of every address kept aside, at the end of the list.
-    void listUnanswered();
-    // Drops the addresses kept aside, with the list they followed.
-    void forgetUnanswered();
-    // hosts() followed by the addresses kept aside, as records.
-    std::vector<Host> listedHosts() const;
-    void mergeWarning(const ScanWarning& warning);
     void streamEnded(Generation token);
     void finishRun();
     void retireStream();
     void reapRetiredStreams();
-    void startElapsedTimer();
-    void stopElapsedTimer();
-    void updateElapsed();
-
-    // --- Setters that notify ---------------------------------------------------------------
-    void setState(State state);
-    void setPhase(ScanPhase phase);
-    void setElapsed(double elapsed);
-    void setLastDuration(std::optional<double> duration);
-    // The port scan's status, and the progress fraction that follows it.
-    void setPortScanInProgress(bool inProgress);
-    void setPortScanProgress(PortScanStatus::Progress progress);
-    // Every write of `hosts` goes through these three: they keep the indexes, the counts, the
-    // shown list and the signals in step.
-    void appendHost(Host host);
-    void updateHost(int index, Host host);
-    // The shown list's own sorter makes the keys: texts it collated before are not collated
-    // again.
-    void replaceHosts(std::vector<Host> hosts);
-    // With the hosts' sort keys and index made beforehand.
-    void replaceHosts(SavedScan::RestoredHosts restored);
-    // Counts, index (unless `indexed`) and signals of a host list replaced as a whole.
-    void afterHostsReplaced(bool indexed = false);
-    void rebuildIndex();
-    void countStatus(const Host& host, int sign);
-    // The change signals of hosts now, or at the end of the running batch.
-    void hostsTouched(ShownListChange change);
-    // Sends the change signals of the hosts changed since they were last sent, if any.
-    void announceHostChanges();
-    // Holds the change signals of hosts back until the outermost batch ends, then sends them
-    // once if anything changed: listeners that look at the whole list run once per batch, not
-    // once per host.
-    class HostBatch {
-    public:
-        explicit HostBatch(ScanController& controller) : m_controller(controller) {
-            ++m_controller.m_hostBatchDepth;
-        }
-        ~HostBatch() {
-            if (--m_controller.m_hostBatchDepth == 0 && !m_carriedOver) {
-                m_controller.announceHostChanges();
-            }
-        }
-        HostBatch(const HostBatch&) = delete;
-        HostBatch& operator=(const HostBatch&) = delete;
-        // Its changes are sent with those of the next batch instead.
-        void carryOver() { m_carriedOver = true; }
-
-    private:
-        ScanController& m_controller;
-        bool m_carriedOver = false;
-    };
 
     // --- Saved scans (scan_controller_comparison.cpp) ---------------------------------------
     // A run starts: the comparison's diff and the shown file are dropped.
@@ -367,43 +234,24 @@ private:
     // One alive host's Bonjour fields (applyBonjour).
     void applyDeviceInfo(std::size_t index, const DeviceInfo& info);
 
-    // The position of the host with `id`, looked up through its address first.
-    std::optional<int> indexOf(const Uuid& id, const std::string& ip) const;
-
     Operations m_operations;
     HostOperations m_hostOperations;
     std::shared_ptr<Clock> m_clock;
     std::shared_ptr<TimerFactory> m_timers;
 
     Generation m_generation = 0;
-    ScanPhase m_phase = ScanPhase::discovery;
-    std::set<Uuid> m_selection;
-    std::vector<Host> m_hosts;
-    std::unordered_map<std::string, int> m_indexByIP;
-    std::unordered_map<Uuid, int> m_indexById;
-    // Unanswered addresses not yet in m_hosts; they follow its last host.
-    UnansweredAddresses m_unanswered;
+    // Labels and favourites; the hosts' list of what is shown reads the labels.
+    DeviceLabels m_labels;
+    FavouriteList m_favourites;
+    ScanHosts m_scanHosts{m_labels};
     // Hosts of a reopened saved scan whose services came from the document, not the browser.
     std::unordered_set<Uuid> m_savedServices;
-    int m_aliveCount = 0;
-    int m_deadCount = 0;
-    int m_hostBatchDepth = 0;
-    // The strongest change of hosts not yet announced, and when hosts were last announced.
-    std::optional<ShownListChange> m_unannouncedHostChange;
-    std::chrono::steady_clock::time_point m_hostsAnnouncedAt;
-    State m_state;
-    ScanSettings m_settings{[this] { return m_state.isScanning(); }};
-    double m_elapsed = 0;
-    std::optional<double> m_lastDuration;
-    std::optional<std::string> m_lastError;
-    PortScanStatus m_portScanStatus;
-    std::vector<ScanWarning> m_warnings;
+    ScanSettings m_settings{[this] { return m_progress.state().isScanning(); }};
+    RunProgress m_progress{m_clock, m_timers, [this] { return m_settings.hasTargets(); }};
 
     // Wakes the main thread for the running stream's events, and drains them for the run of the
     // moment: a stopped run's stream is retired, so a late wake-up of it drains nothing of it.
     PacedWakeUp m_wakeUp{[this] { consume(m_generation); }, m_clock, m_timers};
-    // Whether consume() is folding events in: changes of hosts are followed at its end.
-    bool m_folding = false;
     // The running stream (a discovery run or a stage of a port pass), and events taken from it
     // but not yet handled.
     std::unique_ptr<ScanStream> m_scanStream;
@@ -416,19 +264,11 @@ private:
     std::optional<RunningPass> m_portPass;
     // The stop source of the engine work of the refreshes in flight.
     std::stop_source m_refreshStop;
-    std::optional<std::chrono::steady_clock::time_point> m_startDate;
-    // When the elapsed time was last brought up to date.
-    std::chrono::steady_clock::time_point m_elapsedAt;
-    std::unique_ptr<TimerHandle> m_elapsedTimer;
     AutomaticRescan m_rescan{m_clock, m_timers};
 
-    // Labels, favourites and the list's view state, which reads m_hosts and m_labels.
-    DeviceLabels m_labels;
-    FavouriteList m_favourites;
-    HostListView m_list{m_hosts, m_labels, [this] { listUnanswered(); }};
-    // Saved scans and comparison; the comparison reads m_hosts.
+    // Saved scans and comparison; the comparison reads the hosts.
     std::optional<std::filesystem::path> m_snapshotURL;
-    ScanComparison m_comparison{m_hosts};
+    ScanComparison m_comparison{m_scanHosts.all()};
 };
 
 } // namespace quarry

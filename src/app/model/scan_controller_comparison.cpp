@@ -30,37 +30,35 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
     stop();
     m_settings.setImportedTargets(std::nullopt);
     m_settings.setRangeInput(snapshot.rangeInput);
-    forgetUnanswered();
-    replaceHosts(std::move(restored));
+    m_scanHosts.forgetUnanswered();
+    m_scanHosts.replace(std::move(restored));
     m_savedServices.clear();
-    for (const Host& host : m_hosts) {
+    for (const Host& host : m_scanHosts.all()) {
         if (!host.services.empty()) {
             m_savedServices.insert(host.id);
         }
     }
     const int refused = m_labels.mergeMissing(snapshot.labels);
-    setSelection({});
-    setElapsed(0);
-    setLastDuration(std::nullopt);
-    m_startDate.reset();
-    if (!m_warnings.empty()) {
-        m_warnings.clear();
-        emit warningsChanged();
-    }
+    m_scanHosts.setSelection({});
+    m_progress.setElapsed(0);
+    m_progress.setLastDuration(std::nullopt);
+    m_progress.forgetStart();
+    m_progress.clearWarnings();
     setSnapshotURL(std::move(from));
-    const int count = static_cast<int>(m_hosts.size());
-    setState(State::done(count, count));
-    setLastError(std::nullopt);
+    const int count = static_cast<int>(m_scanHosts.all().size());
+    m_progress.setState(RunProgress::State::done(count, count));
+    m_progress.setLastError(std::nullopt);
     m_comparison.recompute();
     return refused;
 }
 
 ScanSnapshot ScanController::makeSnapshot() const {
-    if (!m_unanswered.empty()) {
-        return SavedScan::make(listedHosts(), m_labels.table(), m_settings.rangeInput(),
+    if (m_scanHosts.listedCount() != m_scanHosts.all().size()) {
+        return SavedScan::make(m_scanHosts.listedHosts(), m_labels.table(), m_settings.rangeInput(),
                                m_clock->wallNow());
     }
-    return SavedScan::make(m_hosts, m_labels.table(), m_settings.rangeInput(), m_clock->wallNow());
+    return SavedScan::make(m_scanHosts.all(), m_labels.table(), m_settings.rangeInput(),
+                           m_clock->wallNow());
 }
 
 Result<ImportSummary, TargetFileParser::ParseError>
@@ -76,7 +74,7 @@ ImportSummary ScanController::useImportedTargets(ImportedTargets targets) {
     const ImportSummary summary{static_cast<std::int64_t>(targets.targets.size()),
                                 targets.invalidLineCount, targets.cutAtLine};
     m_settings.setImportedTargets(std::move(targets));
-    setLastError(std::nullopt);
+    m_progress.setLastError(std::nullopt);
     return summary;
 }
 

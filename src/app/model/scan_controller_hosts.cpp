@@ -50,17 +50,17 @@ Host refreshed(Host host, const Host& record) {
 } // namespace
 
 void ScanController::refreshHost(const Uuid& id) {
-    const auto listed = std::find_if(m_hosts.begin(), m_hosts.end(),
+    const auto listed = std::find_if(m_scanHosts.all().begin(), m_scanHosts.all().end(),
                                      [&id](const Host& host) { return host.id == id; });
-    if (listed == m_hosts.end()) {
+    if (listed == m_scanHosts.all().end()) {
         return;
     }
     const Generation token = m_generation;
     const std::string ip = listed->ip;
-    if (const auto index = m_indexByIP.find(ip); index != m_indexByIP.end()) {
-        Host host = m_hosts[static_cast<std::size_t>(index->second)];
+    if (const auto index = m_scanHosts.indexOfAddress(ip)) {
+        Host host = m_scanHosts.all()[static_cast<std::size_t>(*index)];
         host.status = Host::Status::scanning;
-        updateHost(index->second, std::move(host));
+        m_scanHosts.update(*index, std::move(host));
     }
     if (token != m_generation) {
         return;
@@ -78,12 +78,13 @@ void ScanController::refreshDone(Generation token, const std::string& ip, const 
     if (token != m_generation) {
         return;
     }
-    const auto index = m_indexByIP.find(ip);
-    if (index == m_indexByIP.end()) {
+    const auto index = m_scanHosts.indexOfAddress(ip);
+    if (!index) {
         return; // removed, or the list was replaced
     }
-    const int position = index->second;
-    updateHost(position, refreshed(m_hosts[static_cast<std::size_t>(position)], record));
+    const int position = *index;
+    m_scanHosts.update(position,
+                       refreshed(m_scanHosts.all()[static_cast<std::size_t>(position)], record));
     m_comparison.recompute();
 }
 
@@ -99,14 +100,14 @@ void ScanController::deleteHosts(const std::set<Uuid>& ids) {
         return;
     }
     std::vector<Host> kept;
-    kept.reserve(m_hosts.size());
-    std::copy_if(m_hosts.begin(), m_hosts.end(), std::back_inserter(kept),
+    kept.reserve(m_scanHosts.all().size());
+    std::copy_if(m_scanHosts.all().begin(), m_scanHosts.all().end(), std::back_inserter(kept),
                  [&ids](const Host& host) { return !ids.contains(host.id); });
-    replaceHosts(std::move(kept));
+    m_scanHosts.replace(std::move(kept));
     std::set<Uuid> selection;
-    std::set_difference(m_selection.begin(), m_selection.end(), ids.begin(), ids.end(),
-                        std::inserter(selection, selection.end()));
-    setSelection(std::move(selection));
+    std::set_difference(m_scanHosts.selection().begin(), m_scanHosts.selection().end(), ids.begin(),
+                        ids.end(), std::inserter(selection, selection.end()));
+    m_scanHosts.setSelection(std::move(selection));
     m_comparison.recompute();
 }
 
@@ -114,7 +115,7 @@ void ScanController::deleteHosts(const std::set<Uuid>& ids) {
 
 void ScanController::runWakeOnLAN(const std::set<Uuid>& ids) {
     std::vector<std::string> macs;
-    for (const auto& host : m_hosts) {
+    for (const auto& host : m_scanHosts.all()) {
         if (ids.contains(host.id) && host.mac) {
             macs.push_back(*host.mac); // as stored; the sender drops duplicates
         }
@@ -133,47 +134,27 @@ void ScanController::runWakeOnLAN(const std::set<Uuid>& ids) {
 // --- Bonjour -------------------------------------------------------------------------------
 
 void ScanController::applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup) {
-    const HostBatch batch(*this);
-    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-        if (m_hosts[i].status == Host::Status::alive) {
-            applyDeviceInfo(i, lookup(m_hosts[i]));
+    const ScanHosts::Batch batch(m_scanHosts);
+    for (std::size_t i = 0; i < m_scanHosts.all().size(); ++i) {
+        if (m_scanHosts.all()[i].status == Host::Status::alive) {
+            applyDeviceInfo(i, lookup(m_scanHosts.all()[i]));
         }
     }
 }
 
 void ScanController::applyBonjour(const std::function<DeviceInfo(const Host&)>& lookup,
                                   const std::vector<std::size_t>& positions) {
-    const HostBatch batch(*this);
+    const ScanHosts::Batch batch(m_scanHosts);
     for (const std::size_t i : positions) {
         // A listener of an earlier write may have replaced the list.
-        if (i < m_hosts.size() && m_hosts[i].status == Host::Status::alive) {
-            applyDeviceInfo(i, lookup(m_hosts[i]));
+        if (i < m_scanHosts.all().size() && m_scanHosts.all()[i].status == Host::Status::alive) {
+            applyDeviceInfo(i, lookup(m_scanHosts.all()[i]));
         }
     }
-}
-
-std::vector<std::size_t> ScanController::positionsOf(const std::set<std::string>& addresses) const {
-    std::vector<std::size_t> out;
-    if (m_indexByIP.size() == m_hosts.size()) {
-        for (const auto& ip : addresses) {
-            if (const auto found = m_indexByIP.find(ip); found != m_indexByIP.end()) {
-                out.push_back(static_cast<std::size_t>(found->second));
-            }
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    // A saved scan may list an address twice; the index knows only the later one.
-    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-        if (addresses.contains(m_hosts[i].ip)) {
-            out.push_back(i);
-        }
-    }
-    return out;
 }
 
 void ScanController::applyDeviceInfo(std::size_t index, const DeviceInfo& info) {
-    const Host& host = m_hosts[index];
+    const Host& host = m_scanHosts.all()[index];
     bool keepServices = false;
     if (!m_savedServices.empty() && m_savedServices.contains(host.id)) {
         if (info.services.empty()) {
@@ -198,7 +179,7 @@ void ScanController::applyDeviceInfo(std::size_t index, const DeviceInfo& info) 
     if (model) {
         updated.model = info.model;
     }
-    updateHost(static_cast<int>(index), std::move(updated));
+    m_scanHosts.update(static_cast<int>(index), std::move(updated));
 }
 
 } // namespace quarry

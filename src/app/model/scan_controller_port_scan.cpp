@@ -10,25 +10,25 @@ namespace quarry {
 
 void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
                                  std::optional<std::set<Uuid>> targetIds) {
-    const std::set<Uuid>& ids = targetIds ? *targetIds : m_selection;
+    const std::set<Uuid>& ids = targetIds ? *targetIds : m_scanHosts.selection();
     std::vector<PortPass::Target> targets;
-    for (const auto& host : m_hosts) {
+    for (const auto& host : m_scanHosts.all()) {
         if (ids.contains(host.id)) {
             targets.push_back({host.id, host.ip});
         }
     }
-    if (targets.empty() || m_state.isScanning()) {
+    if (targets.empty() || m_progress.state().isScanning()) {
         return;
     }
     stop();
     const Generation token = ++m_generation;
-    const int all = static_cast<int>(m_hosts.size());
-    setState(State::scanning(all, all));
-    m_startDate = m_clock->monotonicNow();
-    setElapsed(0);
-    startElapsedTimer();
-    setPortScanInProgress(true);
-    setPortScanProgress({0, static_cast<int>(targets.size())});
+    const int all = static_cast<int>(m_scanHosts.all().size());
+    m_progress.setState(RunProgress::State::scanning(all, all));
+    m_progress.markStart();
+    m_progress.setElapsed(0);
+    m_progress.startElapsedTimer();
+    m_progress.setPortScanInProgress(true);
+    m_progress.setPortScanProgress({0, static_cast<int>(targets.size())});
     executePortScan(std::move(targets), std::make_shared<const std::vector<int>>(std::move(ports)),
                     fetchBanners, token);
 }
@@ -38,7 +38,7 @@ void ScanController::executePortScan(std::vector<PortPass::Target> targets, Oper
     if (token != m_generation) {
         return;
     }
-    setPhase(ScanPhase::ports);
+    m_progress.setPhase(ScanPhase::ports);
     if (token != m_generation) {
         return;
     }
@@ -78,15 +78,15 @@ void ScanController::portsFound(const OpenPortsEvent& found) {
     }
     const Generation token = m_portPass->token;
     const int completed = ++m_portPass->completed;
-    if (const auto index = indexOf(found.id, found.ip)) {
-        Host host = m_hosts[static_cast<std::size_t>(*index)];
+    if (const auto index = m_scanHosts.indexOf(found.id, found.ip)) {
+        Host host = m_scanHosts.all()[static_cast<std::size_t>(*index)];
         host.openPorts = found.openPorts; // an empty result too: nothing is open
-        updateHost(*index, std::move(host));
+        m_scanHosts.update(*index, std::move(host));
         if (!isRunningPass(token)) {
             return;
         }
     }
-    setPortScanProgress({completed, m_portPass->total});
+    m_progress.setPortScanProgress({completed, m_portPass->total});
 }
 
 void ScanController::startBannerPass() {
@@ -95,13 +95,13 @@ void ScanController::startBannerPass() {
         endPortPassAndFinish(token);
         return;
     }
-    setPhase(ScanPhase::banners);
+    m_progress.setPhase(ScanPhase::banners);
     if (!isRunningPass(token)) {
         return;
     }
     auto& pass = *m_portPass;
     std::vector<PortPass::BannerTarget> candidates;
-    for (const auto& host : m_hosts) {
+    for (const auto& host : m_scanHosts.all()) {
         if (!pass.targetIds.contains(host.id)) {
             continue;
         }
@@ -113,7 +113,7 @@ void ScanController::startBannerPass() {
     pass.completed = 0;
     pass.failures = 0;
     pass.total = static_cast<int>(candidates.size());
-    setPortScanProgress({0, pass.total});
+    m_progress.setPortScanProgress({0, pass.total});
     if (!isRunningPass(token)) {
         return;
     }
@@ -132,21 +132,21 @@ void ScanController::bannerRead(const BannerEvent& read) {
     const int completed = ++m_portPass->completed;
     if (!read.text) {
         ++m_portPass->failures; // an earlier title stays
-    } else if (const auto index = indexOf(read.id, read.ip)) {
-        Host host = m_hosts[static_cast<std::size_t>(*index)];
+    } else if (const auto index = m_scanHosts.indexOf(read.id, read.ip)) {
+        Host host = m_scanHosts.all()[static_cast<std::size_t>(*index)];
         host.serviceTitle = read.text;
-        updateHost(*index, std::move(host));
+        m_scanHosts.update(*index, std::move(host));
         if (!isRunningPass(token)) {
             return;
         }
     }
-    setPortScanProgress({completed, m_portPass->total});
+    m_progress.setPortScanProgress({completed, m_portPass->total});
 }
 
 void ScanController::finishBannerPass() {
     const Generation token = m_portPass->token;
     if (m_portPass->failures > 0) {
-        mergeWarning(ScanWarning::bannerFetchFailures(m_portPass->failures));
+        m_progress.mergeWarning(ScanWarning::bannerFetchFailures(m_portPass->failures));
         if (!isRunningPass(token)) {
             return;
         }
@@ -163,20 +163,6 @@ void ScanController::endPortPassAndFinish(Generation token) {
 
 void ScanController::endPortPass() {
     m_portPass.reset();
-}
-
-std::optional<int> ScanController::indexOf(const Uuid& id, const std::string& ip) const {
-    const auto found = m_indexByIP.find(ip);
-    if (found != m_indexByIP.end() && m_hosts[static_cast<std::size_t>(found->second)].id == id) {
-        return found->second;
-    }
-    // Two hosts with one address, or a list rebuilt meanwhile: the first with the id.
-    const auto it = std::find_if(m_hosts.begin(), m_hosts.end(),
-                                 [&id](const Host& host) { return host.id == id; });
-    if (it == m_hosts.end()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(it - m_hosts.begin());
 }
 
 } // namespace quarry

@@ -9,7 +9,7 @@ void ScanController::usePreferences(std::shared_ptr<PreferencesStore> store) {
     m_labels.useStore(store);
     m_favourites.useStore(store);
     m_settings.usePreferences(store);
-    m_list.usePreferences(std::move(store));
+    list().usePreferences(std::move(store));
 }
 
 } // namespace quarry

@@ -6,7 +6,8 @@ namespace quarry {
 
 void ScanController::rearmRescan() {
     m_rescan.cancel();
-    if (m_state.kind == State::Kind::done && m_settings.rescanInterval() != RescanInterval::off) {
+    if (m_progress.state().kind == RunProgress::State::Kind::done &&
+        m_settings.rescanInterval() != RescanInterval::off) {
         scheduleRescan();
     }
 }
@@ -21,7 +22,7 @@ void ScanController::rescanFired(Generation token) {
         return;
     }
     m_rescan.cancel();
-    if (canStart()) {
+    if (m_progress.canStart()) {
         start();
     }
 }

@@ -44,7 +44,7 @@ std::string StatusLine::statusMessage() const {
     if (m_fileRead) {
         return fileReadText();
     }
-    if (const auto& error = m_scan.lastError()) {
+    if (const auto& error = m_scan.progress().lastError()) {
         return *error;
     }
     return runStateText();
@@ -65,19 +65,19 @@ std::string StatusLine::fileReadText() const {
 }
 
 std::string StatusLine::runStateText() const {
-    const auto& state = m_scan.state();
-    const int alive = m_scan.aliveCount();
+    const auto& state = m_scan.progress().state();
+    const int alive = m_scan.hosts().aliveCount();
     switch (state.kind) {
-    case ScanController::State::Kind::scanning:
-        if (const auto& ports = m_scan.portScanStatus(); ports.inProgress()) {
+    case RunProgress::State::Kind::scanning:
+        if (const auto& ports = m_scan.progress().portScanStatus(); ports.inProgress()) {
             const auto& progress = ports.progress();
-            return progressText(m_scan.phase(), progress.scanned, progress.total);
+            return progressText(m_scan.progress().phase(), progress.scanned, progress.total);
         }
-        if (m_scan.phase() == ScanPhase::discovery) {
-            return progressText(m_scan.phase(), state.scanned, state.total);
+        if (m_scan.progress().phase() == ScanPhase::discovery) {
+            return progressText(m_scan.progress().phase(), state.scanned, state.total);
         }
-        return label(m_scan.phase());
-    case ScanController::State::Kind::done:
+        return label(m_scan.progress().phase());
+    case RunProgress::State::Kind::done:
         if (m_scan.snapshotURL()) {
             return L("Scan ouvert : ", "Opened scan: ") +
                    Format::count(alive, L("appareil", "device"));
@@ -87,11 +87,11 @@ std::string StatusLine::runStateText() const {
         }
         return Format::count(alive, L("appareil", "device")) +
                L(alive > 1 ? " trouvés" : " trouvé", " found") +
-               durationText(m_scan.lastDuration());
-    case ScanController::State::Kind::stopped:
+               durationText(m_scan.progress().lastDuration());
+    case RunProgress::State::Kind::stopped:
         return L("Scan arrêté", "Scan stopped") + std::string(separator) +
                Format::count(alive, L("appareil", "device"));
-    case ScanController::State::Kind::idle:
+    case RunProgress::State::Kind::idle:
         break;
     }
     if (m_scan.settings().rangeInput().empty()) {
@@ -101,12 +101,12 @@ std::string StatusLine::runStateText() const {
 }
 
 bool StatusLine::isIndeterminate() const {
-    return m_scan.phase() != ScanPhase::discovery || m_scan.portScanStatus().inProgress() ||
-           m_fileRead.has_value();
+    return m_scan.progress().phase() != ScanPhase::discovery ||
+           m_scan.progress().portScanStatus().inProgress() || m_fileRead.has_value();
 }
 
 bool StatusLine::isBusy() const {
-    return m_scan.state().isScanning() || m_fileRead.has_value();
+    return m_scan.progress().state().isScanning() || m_fileRead.has_value();
 }
 
 void StatusLine::flash(std::string message, bool /*isError*/, std::chrono::milliseconds duration) {
@@ -137,22 +137,21 @@ void StatusLine::reword() {
 void StatusLine::connectSources() {
     const auto* scan = &m_scan;
     const auto messageChanged = [this] { emit statusMessageChanged(); };
-    for (const auto signal : {&ScanController::lastErrorChanged, &ScanController::stateChanged,
-                              &ScanController::phaseChanged}) {
-        connect(scan, signal, this, messageChanged);
+    for (const auto signal :
+         {&RunProgress::lastErrorChanged, &RunProgress::stateChanged, &RunProgress::phaseChanged}) {
+        connect(&scan->progress(), signal, this, messageChanged);
     }
     connect(&scan->settings(), &ScanSettings::rangeInputChanged, this, messageChanged);
-    for (const auto signal : {&ScanController::hostsChanged, &ScanController::lastDurationChanged,
-                              &ScanController::snapshotURLChanged}) {
-        connect(scan, signal, this, messageChanged);
-    }
-    const auto* ports = &scan->portScanStatus();
+    connect(&scan->hosts(), &ScanHosts::hostsChanged, this, messageChanged);
+    connect(&scan->progress(), &RunProgress::lastDurationChanged, this, messageChanged);
+    connect(scan, &ScanController::snapshotURLChanged, this, messageChanged);
+    const auto* ports = &scan->progress().portScanStatus();
     for (const auto signal :
          {&PortScanStatus::inProgressChanged, &PortScanStatus::progressChanged}) {
         connect(ports, signal, this, messageChanged);
     }
     const auto indeterminateChanged = [this] { emit isIndeterminateChanged(); };
-    connect(scan, &ScanController::phaseChanged, this, indeterminateChanged);
+    connect(&scan->progress(), &RunProgress::phaseChanged, this, indeterminateChanged);
     connect(ports, &PortScanStatus::inProgressChanged, this, indeterminateChanged);
 }
 

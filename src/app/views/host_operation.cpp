@@ -29,7 +29,7 @@ bool anyHasMAC(const HostOperationFacts& facts) {
 // Given hosts become the selection first where the model acts on the selection only.
 void selectTargets(AppModel& model, const Targets& ids) {
     if (ids) {
-        model.scan().setSelection(*ids);
+        model.scan().hosts().setSelection(*ids);
     }
 }
 
@@ -93,15 +93,15 @@ static_assert([] {
 
 HostOperationFacts HostOperationFacts::of(const AppModel& model, const Targets& ids) {
     const ScanController& scan = model.scan();
-    const std::set<Uuid>& targets = ids ? *ids : scan.selection();
+    const std::set<Uuid>& targets = ids ? *ids : scan.hosts().selection();
     return {
         .hasTargets = !targets.empty(),
         .anyHasMAC = std::any_of(targets.begin(), targets.end(),
                                  [&scan](const Uuid& id) {
-                                     const Host* host = scan.findHost(id);
+                                     const Host* host = scan.hosts().find(id);
                                      return host && host->mac.has_value();
                                  }),
-        .scanning = scan.state().isScanning(),
+        .scanning = scan.progress().state().isScanning(),
     };
 }
 

@@ -153,8 +153,8 @@ using SyntheticScanLoad = testing::AppModelTest;
 
 TEST_F(SyntheticScanLoad, ShowsAFinishedScanWithTheStudioSelectedAndTheComparison) {
     SyntheticScan::load(model(), /*withComparison=*/true);
-    EXPECT_EQ(controller().state(), ScanController::State::done(14, 14));
-    EXPECT_EQ(controller().hosts().size(), 14u);
+    EXPECT_EQ(controller().progress().state(), RunProgress::State::done(14, 14));
+    EXPECT_EQ(controller().hosts().all().size(), 14u);
     EXPECT_EQ(controller().list().filteredHosts().size(), 12u);
     EXPECT_EQ(controller().settings().rangeInput(), "192.168.1.0/24");
     ASSERT_TRUE(model().inspectedHost());

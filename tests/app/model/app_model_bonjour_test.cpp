@@ -29,7 +29,7 @@ protected:
         settle();
     }
 
-    Host host(const std::string& ip) { return controller().host(ip).value_or(Host{}); }
+    Host host(const std::string& ip) { return controller().hosts().byAddress(ip).value_or(Host{}); }
 };
 
 TEST_F(BonjourSyncTest, BrowserFindingsReachAliveHostsWithoutAnyScanEvent) {

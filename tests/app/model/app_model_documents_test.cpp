@@ -92,11 +92,11 @@ TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
     // Reopened under another name: the extension plays no part.
     const auto legacy = folder / "old.hostsweep.json";
     fs::copy_file(file, legacy);
-    controller().deleteHosts({controller().hosts()[0].id});
+    controller().deleteHosts({controller().hosts().all()[0].id});
     answerDialog(legacy);
     model().documents().openSnapshotPanel();
     waitForOpen();
-    EXPECT_EQ(controller().hosts().size(), 3u);
+    EXPECT_EQ(controller().hosts().all().size(), 3u);
     EXPECT_EQ(controller().snapshotURL(), legacy);
     EXPECT_EQ(model().status().statusMessage(),
               "Scan from " + Documents::formattedDocumentDate(SavedScan::read(file)->createdAt) +
@@ -152,14 +152,14 @@ TEST_F(AppModelDocumentsTest, DocumentDatesOfEveryYearShowAsTheyAre) {
 
 TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing) {
     twoHostsAndOneSilent();
-    const auto before = controller().hosts();
+    const auto before = controller().hosts().all();
     write(folder / "notes.quarrydoc", "{\"hello\": 1}");
 
     openAndWait(folder / "notes.quarrydoc");
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not open file");
     EXPECT_FALSE(lastAlert()->message.empty());
-    EXPECT_EQ(controller().hosts(), before);
+    EXPECT_EQ(controller().hosts().all(), before);
 
     // A failed comparison keeps the baseline in place, and says why as the reader does.
     const auto base = folder / "base.quarrydoc";
@@ -206,7 +206,7 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
         << lastAlert()->message;
 
     model().presentation().setAlert(std::nullopt);
-    controller().labels().set(std::nullopt, controller().hosts()[0]);
+    controller().labels().set(std::nullopt, controller().hosts().all()[0]);
     document.labels.erase("10.0.0.3");
     write(file, *SnapshotIO::encode(document));
     LanguageGuard french(AppLanguage::fr);
@@ -241,18 +241,18 @@ TEST_F(AppModelDocumentsTest, LabelsAScanMayNotAddAreCountedInAnAlert) {
 // window says what it is reading; then it is shown as before.
 TEST_F(AppModelDocumentsTest, ASavedScanIsReadWhileTheWindowGoesOn) {
     twoHostsAndOneSilent();
-    const auto before = controller().hosts();
+    const auto before = controller().hosts().all();
     const auto file = folder / "office.quarrydoc";
     writeDocument(file, 5, "10.0.0.0/29");
 
     int resets = 0;
-    QObject::connect(&controller(), &ScanController::hostsReset, [&] { ++resets; });
+    QObject::connect(&controller().hosts(), &ScanHosts::hostsReset, [&] { ++resets; });
     model().documents().open(file);
     EXPECT_EQ(model().documents().openingFile(), file);
     EXPECT_TRUE(model().status().isBusy());
     EXPECT_TRUE(model().status().isIndeterminate());
     EXPECT_EQ(model().status().statusMessage(), "Opening “office.quarrydoc”…");
-    EXPECT_EQ(controller().hosts(), before);
+    EXPECT_EQ(controller().hosts().all(), before);
     {
         LanguageGuard french(AppLanguage::fr);
         EXPECT_EQ(model().status().statusMessage(), "Ouverture de «\u00A0office.quarrydoc\u00A0»…");
@@ -262,8 +262,8 @@ TEST_F(AppModelDocumentsTest, ASavedScanIsReadWhileTheWindowGoesOn) {
     EXPECT_FALSE(model().documents().openingFile());
     EXPECT_FALSE(model().status().isBusy());
     EXPECT_EQ(resets, 1);
-    ASSERT_EQ(controller().hosts().size(), 5u);
-    EXPECT_EQ(controller().hosts()[4].hostname, "host-4");
+    ASSERT_EQ(controller().hosts().all().size(), 5u);
+    EXPECT_EQ(controller().hosts().all()[4].hostname, "host-4");
     EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/29");
     EXPECT_EQ(controller().snapshotURL(), file);
     EXPECT_EQ(controller().list().filteredHosts().size(), 5u) << "listed with their keys";
@@ -324,7 +324,7 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
         model().presentation().setAlert(std::nullopt);
         int resets = 0;
         const auto watch =
-            QObject::connect(&controller(), &ScanController::hostsReset, [&] { ++resets; });
+            QObject::connect(&controller().hosts(), &ScanHosts::hostsReset, [&] { ++resets; });
         model().documents().open(tc.first);
         waitForReaders(); // the first outcome is posted and waits in the queue
         model().documents().open(tc.second);
@@ -335,7 +335,7 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
         QObject::disconnect(watch);
         EXPECT_EQ(resets, 1);
         EXPECT_EQ(controller().snapshotURL(), tc.second);
-        EXPECT_EQ(controller().hosts().size(), tc.hosts);
+        EXPECT_EQ(controller().hosts().all().size(), tc.hosts);
         EXPECT_FALSE(model().presentation().alert());
     }
 
@@ -349,8 +349,8 @@ TEST_F(AppModelDocumentsTest, AnOpenOvertakenByAnotherRequestLeavesNoTrace) {
     waitForReaders();
     QCoreApplication::processEvents();
     settle();
-    ASSERT_EQ(controller().hosts().size(), 1u);
-    EXPECT_EQ(controller().hosts()[0].ip, "10.0.0.1");
+    ASSERT_EQ(controller().hosts().all().size(), 1u);
+    EXPECT_EQ(controller().hosts().all()[0].ip, "10.0.0.1");
     EXPECT_FALSE(controller().snapshotURL());
 }
 
@@ -539,7 +539,7 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesNextStopsABaselineBeingRead) {
     const Case cases[] = {
         {"a port scan",
          [](AppModel& m) {
-             m.scan().setSelection({m.scan().hosts()[0].id});
+             m.scan().hosts().setSelection({m.scan().hosts().all()[0].id});
              m.beginPortScan();
              ASSERT_TRUE(m.startPortScan());
          }},
@@ -646,15 +646,15 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesWhileADocumentIsReadIsNotUndone) {
     EXPECT_FALSE(controller().snapshotURL());
 
     twoHostsAndOneSilent();
-    const auto listed = controller().hosts().size();
-    controller().setSelection({controller().hosts()[0].id});
+    const auto listed = controller().hosts().all().size();
+    controller().hosts().setSelection({controller().hosts().all()[0].id});
     model().beginPortScan();
     model().documents().open(document);
     ASSERT_TRUE(model().startPortScan());
     EXPECT_FALSE(model().documents().openingFile());
     EXPECT_EQ(model().status().statusFlash(), cancelled);
     letItLand();
-    EXPECT_EQ(controller().hosts().size(), listed) << "the port scan's hosts stay";
+    EXPECT_EQ(controller().hosts().all().size(), listed) << "the port scan's hosts stay";
     EXPECT_FALSE(controller().snapshotURL());
     controller().stop(); // a range is refused while the port scan runs
     settle();
@@ -765,8 +765,8 @@ TEST_F(AppModelDocumentsTest, AListLongerThanAScanSaysWhatWasKept) {
     EXPECT_EQ(controller().settings().importedTargets()->targets.back(), "10.0.255.255");
 
     model().startScan();
-    EXPECT_TRUE(controller().state().isScanning());
-    EXPECT_FALSE(controller().lastError());
+    EXPECT_TRUE(controller().progress().state().isScanning());
+    EXPECT_FALSE(controller().progress().lastError());
     controller().stop();
 
     LanguageGuard french(AppLanguage::fr);

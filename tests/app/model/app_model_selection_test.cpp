@@ -24,7 +24,7 @@ protected:
               HostEvent{named("10.0.0.3", "nas-backup")}});
         endRun();
         std::vector<Uuid> ids;
-        for (const auto& host : controller().hosts()) {
+        for (const auto& host : controller().hosts().all()) {
             ids.push_back(host.id);
         }
         return ids;
@@ -34,19 +34,19 @@ protected:
 
 TEST_F(AppModelSelectionTest, CopiesOnlySelectedHostsTheListShows) {
     const auto ids = threeHosts();
-    controller().setSelection({ids.begin(), ids.end()});
+    controller().hosts().setSelection({ids.begin(), ids.end()});
     controller().list().setSearchQuery("nas");
     model().copySelectedIPs();
     EXPECT_EQ(copied(), std::vector<std::string>{"10.0.0.2\n10.0.0.3"});
     EXPECT_EQ(model().status().statusMessage(), "2 addresses copied");
 
-    controller().setSelection({ids[1]});
+    controller().hosts().setSelection({ids[1]});
     model().copySelectedIPs();
     EXPECT_EQ(copied().back(), "10.0.0.2");
     EXPECT_EQ(model().status().statusMessage(), "Address 10.0.0.2 copied");
 
     // Selected but hidden: nothing copied, nothing said.
-    controller().setSelection({ids[0]});
+    controller().hosts().setSelection({ids[0]});
     timers->advance(3s);
     model().copySelectedIPs();
     EXPECT_EQ(copied().size(), 2u);
@@ -77,19 +77,19 @@ TEST_F(AppModelSelectionTest, CopyNamesWhatWasCopied) {
 
 TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelection) {
     const auto ids = threeHosts();
-    controller().setSelection({ids[0]});
+    controller().hosts().setSelection({ids[0]});
     controller().list().setSearchQuery("nas");
     model().selectAll();
-    EXPECT_EQ(controller().selection(), (std::set<Uuid>{ids[1], ids[2]}));
+    EXPECT_EQ(controller().hosts().selection(), (std::set<Uuid>{ids[1], ids[2]}));
 
     // A hidden selected host goes too.
-    controller().setSelection({ids[0], ids[1]});
+    controller().hosts().setSelection({ids[0], ids[1]});
     model().deleteSelected();
-    ASSERT_EQ(controller().hosts().size(), 1u);
-    EXPECT_EQ(controller().hosts()[0].ip, "10.0.0.3");
+    ASSERT_EQ(controller().hosts().all().size(), 1u);
+    EXPECT_EQ(controller().hosts().all()[0].ip, "10.0.0.3");
     EXPECT_EQ(model().status().statusMessage(), "2 devices removed from the list");
 
-    controller().setSelection({ids[2]});
+    controller().hosts().setSelection({ids[2]});
     {
         LanguageGuard french(AppLanguage::fr);
         model().deleteSelected();
@@ -103,7 +103,7 @@ TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelectio
 TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
     controller().settings().setRangeInput("bad range");
     model().startScan();
-    const auto error = controller().lastError();
+    const auto error = controller().progress().lastError();
     ASSERT_TRUE(error);
     EXPECT_EQ(model().status().statusFlash(), error);
     timers->advance(3s);
@@ -115,11 +115,11 @@ TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {
     interface.netmaskBits = 24;
     model().useInterface(interface);
     EXPECT_EQ(controller().settings().rangeInput(), interface.cidr());
-    EXPECT_EQ(controller().lastError(), error) << "useInterface leaves the error";
+    EXPECT_EQ(controller().progress().lastError(), error) << "useInterface leaves the error";
 
     model().setRange(" \t10.0.0.0/24 \t");
     EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/24");
-    EXPECT_FALSE(controller().lastError());
+    EXPECT_FALSE(controller().progress().lastError());
 
     startRun("10.0.0.1-10.0.0.5");
     model().setRange("172.16.0.0/24");
@@ -132,7 +132,7 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
     model().beginPortScan(); // nothing selected
     EXPECT_FALSE(model().presentation().isPresented(Presentation::portScan));
 
-    controller().setSelection({ids[0]});
+    controller().hosts().setSelection({ids[0]});
     model().beginPortScan();
     EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
     EXPECT_EQ(model().inputs().portScanTargets(), std::set<Uuid>{ids[0]});
@@ -140,12 +140,12 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
     model().inputs().setPortsInput("22, 80-");
     EXPECT_FALSE(model().startPortScan());
     EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
-    EXPECT_FALSE(controller().portScanStatus().inProgress());
+    EXPECT_FALSE(controller().progress().portScanStatus().inProgress());
 
     model().inputs().setPortsInput("22, 80");
     EXPECT_TRUE(model().startPortScan());
     EXPECT_FALSE(model().presentation().isPresented(Presentation::portScan));
-    EXPECT_TRUE(controller().portScanStatus().inProgress());
+    EXPECT_TRUE(controller().progress().portScanStatus().inProgress());
 
     // While it runs, no other sheet opens.
     model().beginPortScan(std::set<Uuid>{ids[1]});
@@ -155,7 +155,7 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
 
 TEST_F(AppModelSelectionTest, WakeReportsTheCountsInAnAlert) {
     const auto ids = threeHosts();
-    controller().setSelection({ids[0], ids[2]});
+    controller().hosts().setSelection({ids[0], ids[2]});
     model().wakeSelected();
     settle();
     ASSERT_EQ(wakeCalls.size(), 1u);

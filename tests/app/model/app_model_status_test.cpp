@@ -75,13 +75,13 @@ TEST_F(AppModelStatusTest, RunningAndStoppedRunsShowProgressOrCounts) {
 TEST_F(AppModelStatusTest, TargetErrorShowsUntilAFlashCoversIt) {
     controller().settings().setRangeInput("not a range");
     controller().start();
-    ASSERT_TRUE(controller().lastError());
-    EXPECT_EQ(model().status().statusMessage(), *controller().lastError());
+    ASSERT_TRUE(controller().progress().lastError());
+    EXPECT_EQ(model().status().statusMessage(), *controller().progress().lastError());
 
     model().status().flash("Copied");
     EXPECT_EQ(model().status().statusMessage(), "Copied");
     timers->advance(3s);
-    EXPECT_EQ(model().status().statusMessage(), *controller().lastError());
+    EXPECT_EQ(model().status().statusMessage(), *controller().progress().lastError());
 }
 
 TEST_F(AppModelStatusTest, NewerFlashKeepsItsFullTime) {

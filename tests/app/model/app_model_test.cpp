@@ -154,7 +154,7 @@ TEST_F(AppModelTest, PreferenceFailuresAreAlertsOneAtATimeInTheCurrentLanguage) 
 TEST_F(AppModelTest, ProfileChangedDuringAScanWaitsForTheNextStart) {
     model().scan().settings().chooseRescanInterval(RescanInterval::m1);
     startRun();
-    ASSERT_TRUE(controller().state().isScanning());
+    ASSERT_TRUE(controller().progress().state().isScanning());
     model().scan().settings().chooseProfile(ScanProfile::deep);
     EXPECT_EQ(store->string("quarrymap.profile"), "deep");
     EXPECT_EQ(model().scan().settings().defaultProfile(), ScanProfile::deep);
@@ -237,19 +237,19 @@ TEST(AppModelBuildNumber, ReadsSignedDecimalWholeNumbersWithin64Bits) {
 TEST_F(AppModelTest, InspectedHostIsTheOneSelectedHostWhileItExists) {
     startRun();
     feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.2")}});
-    const auto a = controller().hosts()[0].id;
-    const auto b = controller().hosts()[1].id;
+    const auto a = controller().hosts().all()[0].id;
+    const auto b = controller().hosts().all()[1].id;
 
     EXPECT_FALSE(model().inspectedHost());
-    controller().setSelection({a, b});
+    controller().hosts().setSelection({a, b});
     EXPECT_FALSE(model().inspectedHost());
-    controller().setSelection({b});
+    controller().hosts().setSelection({b});
     ASSERT_TRUE(model().inspectedHost());
     EXPECT_EQ(model().inspectedHost()->ip, "10.0.0.2");
     // The host in the list itself, not a copy: a saved scan's host may hold megabytes of text.
     const auto inspected = model().inspectedHost();
-    EXPECT_EQ(&*inspected, controller().findHost(b));
-    controller().setSelection({Uuid::random()});
+    EXPECT_EQ(&*inspected, controller().hosts().find(b));
+    controller().hosts().setSelection({Uuid::random()});
     EXPECT_FALSE(model().inspectedHost());
 }
 

@@ -83,11 +83,12 @@ TEST_F(HostListViewTest, TheListFollowsFiltersSearchOrderAndLabels) {
     c.list().setSortOrder(SortChoice{SortKey::name, true}.order());
     EXPECT_EQ(ipsOf(c.list().filteredHosts()),
               Ips({"10.0.0.2", "10.0.0.3", "10.0.0.10", "10.0.0.1"}));
-    EXPECT_EQ(ipsOf(c.hosts(), c.list().filteredPositions()), ipsOf(c.list().filteredHosts()));
+    EXPECT_EQ(ipsOf(c.hosts().all(), c.list().filteredPositions()),
+              ipsOf(c.list().filteredHosts()));
 
     c.list().setFilterHasLabel(true);
     EXPECT_TRUE(c.list().filteredHosts().empty());
-    c.labels().set("Kitchen", c.hosts()[0]); // beta, under its MAC
+    c.labels().set("Kitchen", c.hosts().all()[0]); // beta, under its MAC
     EXPECT_EQ(ipsOf(c.list().filteredHosts()), Ips({"10.0.0.10"}));
     EXPECT_GE(changed.count(), 6) << "every change that moves the list is signalled";
 
@@ -125,8 +126,8 @@ std::vector<std::size_t> freshList(const ScanController& c) {
     filter.identifiedDevice = c.list().filterIdentifiedDevice();
     filter.service = c.list().filterService();
     filter.searchQuery = c.list().searchQuery();
-    auto positions = filter.select(c.hosts(), c.labels().table());
-    HostSorter().sort(c.hosts(), positions, c.list().sortOrder());
+    auto positions = filter.select(c.hosts().all(), c.labels().table());
+    HostSorter().sort(c.hosts().all(), positions, c.list().sortOrder());
     return positions;
 }
 
@@ -194,7 +195,7 @@ TEST_F(HostListViewTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
         ASSERT_EQ(c.list().filteredPositions(), freshList(c)) << "after a new order and new hosts";
         ASSERT_EQ(c.list().filteredCount(), freshList(c).size());
     }
-    c.deleteHosts({c.hosts()[3].id, c.hosts()[10].id});
+    c.deleteHosts({c.hosts().all()[3].id, c.hosts().all()[10].id});
     EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "after a removal";
     LanguageGuard french{AppLanguage::fr};
     EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "in another language";
@@ -220,8 +221,8 @@ TEST_F(HostListViewTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
              c.list().setSortOrder(SortChoice{SortKey::name, true}.order());
          },
          Change::rule},
-        {"labelled", [](auto& c) { c.labels().set("Kitchen", c.hosts()[0]); }, Change::rule},
-        {"removed", [](auto& c) { c.deleteHosts({c.hosts()[0].id}); }, Change::hostsReplaced},
+        {"labelled", [](auto& c) { c.labels().set("Kitchen", c.hosts().all()[0]); }, Change::rule},
+        {"removed", [](auto& c) { c.deleteHosts({c.hosts().all()[0].id}); }, Change::hostsReplaced},
         {"reopened", [](auto& c) { c.applySnapshot(documentOf(listFixture())); },
          Change::hostsReplaced},
     };
@@ -277,7 +278,7 @@ TEST_F(HostListViewTest, TheWelcomeViewFollowsTheCountsOfTheList) {
     c.list().setFilterHasOpenPorts(true);
     EXPECT_FALSE(c.list().showsDiscoveryEmptyState()) << "and so is one of a scope filter";
     c.list().clearScopeFilters();
-    c.deleteHosts({c.hosts()[0].id, c.hosts()[1].id});
+    c.deleteHosts({c.hosts().all()[0].id, c.hosts().all()[1].id});
     EXPECT_TRUE(c.list().showsDiscoveryEmptyState());
 }
 

@@ -235,7 +235,7 @@ TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
     c.start();
     scan.push(HostEvent{hostAt("10.9.0.1")});
     settle();
-    c.setSelection({c.hosts()[0].id});
+    c.hosts().setSelection({c.hosts().all()[0].id});
     c.settings().setImportedTargets(ImportedTargets{"list.txt", {"10.0.0.1"}, 0, std::nullopt});
 
     Host printer = hostAt("10.0.0.5");
@@ -249,29 +249,29 @@ TEST_F(HostListTest, OpeningASavedScanDuringARunShowsExactlyTheDocument) {
     scan.push(HostEvent{hostAt("10.9.0.2")}); // the stopped run's late event
     settle();
 
-    EXPECT_EQ(ipsOf(c.hosts()), Ips({"10.0.0.5", "10.0.0.6"}));
-    EXPECT_EQ(c.hosts()[0].vendorStatus, VendorStatus::historical);
-    EXPECT_NE(c.hosts()[0].id, printer.id);
-    EXPECT_EQ(c.state(), ScanController::State::done(2, 2));
-    EXPECT_TRUE(c.selection().empty());
+    EXPECT_EQ(ipsOf(c.hosts().all()), Ips({"10.0.0.5", "10.0.0.6"}));
+    EXPECT_EQ(c.hosts().all()[0].vendorStatus, VendorStatus::historical);
+    EXPECT_NE(c.hosts().all()[0].id, printer.id);
+    EXPECT_EQ(c.progress().state(), RunProgress::State::done(2, 2));
+    EXPECT_TRUE(c.hosts().selection().empty());
     EXPECT_FALSE(c.settings().importedTargets());
     EXPECT_EQ(c.settings().rangeInput(), "10.0.0.0/28");
     EXPECT_EQ(c.snapshotURL(), fs::path("/tmp/office.quarrydoc"));
-    EXPECT_FALSE(c.lastDuration());
+    EXPECT_FALSE(c.progress().lastDuration());
     EXPECT_EQ(c.labels().table(), (LabelTable{{"aa:bb:cc:dd:ee:ff", "mine"}, {"10.0.0.6", "new"}}));
     EXPECT_EQ(makeController()->labels().table(), c.labels().table())
         << "the merged labels are saved";
 
     c.applySnapshot(documentOf({}));
-    EXPECT_TRUE(c.hosts().empty());
-    EXPECT_EQ(c.state(), ScanController::State::done(0, 0));
+    EXPECT_TRUE(c.hosts().all().empty());
+    EXPECT_EQ(c.progress().state(), RunProgress::State::done(0, 0));
     EXPECT_FALSE(c.snapshotURL());
 }
 
 TEST_F(HostListTest, ADamagedDocumentLeavesTheListAndLabelsAsTheyWere) {
     auto& c = showing(listFixture());
-    c.labels().set("Kitchen", c.hosts()[0]);
-    const auto hostsBefore = c.hosts();
+    c.labels().set("Kitchen", c.hosts().all()[0]);
+    const auto hostsBefore = c.hosts().all();
     const auto labelsBefore = c.labels().table();
     const std::string good =
         SnapshotIO::encode(documentOf(listFixture(), {{"10.0.0.1", "theirs"}})).value();
@@ -281,7 +281,7 @@ TEST_F(HostListTest, ADamagedDocumentLeavesTheListAndLabelsAsTheyWere) {
         ASSERT_FALSE(read);
         EXPECT_NE(read.error().find(file.filename().string()), std::string::npos);
     }
-    EXPECT_EQ(c.hosts(), hostsBefore);
+    EXPECT_EQ(c.hosts().all(), hostsBefore);
     EXPECT_EQ(c.labels().table(), labelsBefore);
 }
 
@@ -291,7 +291,7 @@ TEST_F(HostListTest, SavingAScanWritesEveryHostAndTheLabelsOfListedDevicesOnce) 
     Host second = hostAt("10.0.0.7", Host::Status::dead);
     second.mac = "AA:BB:CC:DD:EE:FF";
     auto& c = showing({first, second});
-    c.labels().set("Printer", c.hosts()[0]);
+    c.labels().set("Printer", c.hosts().all()[0]);
     c.labels().set("Elsewhere", hostAt("10.0.0.99"));
     c.settings().setRangeInput("10.0.0.0/24");
     const auto saved = c.makeSnapshot();
@@ -320,11 +320,11 @@ TEST_F(HostListTest, TheComparisonFollowsRunsRemovalsAndReopenedScans) {
     scan.finish();
     settle();
     ASSERT_TRUE(c.comparison().diff());
-    EXPECT_EQ(c.comparison().change(c.hosts()[0])->kind(), HostChange::Kind::modified);
-    EXPECT_EQ(c.comparison().change(c.hosts()[1])->kind(), HostChange::Kind::newHost);
+    EXPECT_EQ(c.comparison().change(c.hosts().all()[0])->kind(), HostChange::Kind::modified);
+    EXPECT_EQ(c.comparison().change(c.hosts().all()[1])->kind(), HostChange::Kind::newHost);
     EXPECT_EQ(c.comparison().diff()->missingCount(), 1) << "10.0.0.6 did not answer";
 
-    c.deleteHosts({c.hosts()[0].id});
+    c.deleteHosts({c.hosts().all()[0].id});
     EXPECT_EQ(c.comparison().diff()->missingCount(), 2) << "a removed host counts as missing";
 
     c.applySnapshot(documentOf({printer}));
@@ -334,7 +334,7 @@ TEST_F(HostListTest, TheComparisonFollowsRunsRemovalsAndReopenedScans) {
     c.comparison().clear();
     EXPECT_FALSE(c.comparison().diff());
     EXPECT_FALSE(c.comparison().baseline());
-    EXPECT_FALSE(c.comparison().change(c.hosts()[0]));
+    EXPECT_FALSE(c.comparison().change(c.hosts().all()[0]));
 }
 
 TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {
@@ -372,7 +372,7 @@ TEST_F(HostListTest, AReopenedScanAddsBoundedLabelsAndWritesOnlyNewOnes) {
 TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothing) {
     auto& c = controller();
     c.settings().setRangeInput("10.0.0.0/24");
-    c.setLastError("Invalid range");
+    c.progress().setLastError("Invalid range");
     const auto summary =
         c.loadImportedFile(write("three.txt", "10.0.0.1\n10.0.0.2\nbad entry\n10.0.0.3\n"));
     ASSERT_TRUE(summary);
@@ -380,9 +380,9 @@ TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothi
     ASSERT_TRUE(c.settings().importedTargets());
     EXPECT_EQ(c.settings().importedTargets()->targets, Ips({"10.0.0.1", "10.0.0.2", "10.0.0.3"}));
     EXPECT_EQ(c.settings().rangeInput(), "10.0.0.0/24");
-    EXPECT_FALSE(c.lastError());
+    EXPECT_FALSE(c.progress().lastError());
 
-    c.setLastError("kept");
+    c.progress().setLastError("kept");
     const auto previous = c.settings().importedTargets();
     for (const auto& [name, bytes, kind] :
          {std::tuple{"empty.txt", std::string(), TargetFileParser::ParseError::Kind::noTargets},
@@ -392,7 +392,7 @@ TEST_F(HostListTest, ImportReplacesTheRangeUntilClearedAndAFailedOneChangesNothi
         ASSERT_FALSE(failed) << name;
         EXPECT_EQ(failed.error().kind(), kind) << name;
         EXPECT_EQ(c.settings().importedTargets(), previous) << name;
-        EXPECT_EQ(c.lastError(), "kept") << name;
+        EXPECT_EQ(c.progress().lastError(), "kept") << name;
     }
 
     c.applySnapshot(documentOf({}));
@@ -406,9 +406,9 @@ TEST_F(HostListTest, ARunsEventsDrainedTogetherNotifyTheHostListOnce) {
     c.settings().setRangeInput("10.0.0.0/24");
     c.start();
     settle();
-    QSignalSpy changed(&c, &ScanController::hostsChanged);
-    QSignalSpy appended(&c, &ScanController::hostAppended);
-    QSignalSpy updated(&c, &ScanController::hostUpdated);
+    QSignalSpy changed(&c.hosts(), &ScanHosts::hostsChanged);
+    QSignalSpy appended(&c.hosts(), &ScanHosts::hostAppended);
+    QSignalSpy updated(&c.hosts(), &ScanHosts::hostUpdated);
     scan.push({HostEvent{hostAt("10.0.0.1")}, HostEvent{hostAt("10.0.0.2")},
                HostEvent{hostAt("10.0.0.1", Host::Status::dead)},
                HostEvent{hostAt("10.0.0.3", Host::Status::dead)}});
@@ -419,11 +419,11 @@ TEST_F(HostListTest, ARunsEventsDrainedTogetherNotifyTheHostListOnce) {
     // before the end, and each later turn may notify again, but never once per event.
     EXPECT_GE(changed.count(), 1);
     EXPECT_LT(changed.count(), 4) << "fewer notifications than events drained together";
-    EXPECT_EQ(c.aliveCount(), 1);
+    EXPECT_EQ(c.hosts().aliveCount(), 1);
 
     // Outside a batch each change still notifies at once.
     changed.clear();
-    c.deleteHosts({c.hosts()[0].id});
+    c.deleteHosts({c.hosts().all()[0].id});
     EXPECT_EQ(changed.count(), 1);
 }
 

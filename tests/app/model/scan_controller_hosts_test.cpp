@@ -60,7 +60,7 @@ protected:
         settle();
     }
 
-    const Host& at(std::size_t i) const { return controller->hosts().at(i); }
+    const Host& at(std::size_t i) const { return controller->hosts().all().at(i); }
 
     std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
     std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
@@ -178,7 +178,7 @@ TEST_F(HostOperationsTest, ARefreshOfARemovedHostWritesNothing) {
     silent.status = Host::Status::dead;
     host.refreshes["10.0.0.1"].done(silent);
     settle();
-    ASSERT_EQ(controller->hosts().size(), 1u);
+    ASSERT_EQ(controller->hosts().all().size(), 1u);
     EXPECT_EQ(at(0).status, Host::Status::alive);
 }
 
@@ -218,17 +218,18 @@ TEST_F(HostOperationsTest, RefreshesOfTwoHostsDoNotMix) {
 TEST_F(HostOperationsTest, RemovalKeepsOrderIndexAndSelectionInStep) {
     listHosts({knownHost("10.0.0.1"), knownHost("10.0.0.2"), knownHost("10.0.0.3")});
     const Uuid first = at(0).id, second = at(1).id, third = at(2).id;
-    controller->setSelection({first, third});
-    QSignalSpy changes(controller.get(), &ScanController::hostsChanged);
+    controller->hosts().setSelection({first, third});
+    QSignalSpy changes(&controller->hosts(), &ScanHosts::hostsChanged);
     controller->deleteHosts({});
     EXPECT_EQ(changes.count(), 0);
     controller->deleteHosts({first, Uuid::random()});
-    ASSERT_EQ(controller->hosts().size(), 2u);
+    ASSERT_EQ(controller->hosts().all().size(), 2u);
     EXPECT_EQ(at(0).id, second);
-    EXPECT_EQ(controller->host("10.0.0.3")->id, third) << "the index follows the new positions";
-    EXPECT_EQ(controller->host("10.0.0.1"), std::nullopt);
-    EXPECT_EQ(controller->selection(), std::set<Uuid>{third});
-    EXPECT_EQ(controller->aliveCount(), 2);
+    EXPECT_EQ(controller->hosts().byAddress("10.0.0.3")->id, third)
+        << "the index follows the new positions";
+    EXPECT_EQ(controller->hosts().byAddress("10.0.0.1"), std::nullopt);
+    EXPECT_EQ(controller->hosts().selection(), std::set<Uuid>{third});
+    EXPECT_EQ(controller->hosts().aliveCount(), 2);
 }
 
 // --- Wake-on-LAN -------------------------------------------------------------------------
@@ -276,7 +277,7 @@ TEST_F(HostOperationsTest, BonjourFindingsReachAliveHostsOnly) {
     EXPECT_TRUE(at(1).services.empty());
     EXPECT_EQ(at(1).bonjourName, std::nullopt);
 
-    QSignalSpy updates(controller.get(), &ScanController::hostUpdated);
+    QSignalSpy updates(&controller->hosts(), &ScanHosts::hostUpdated);
     controller->applyBonjour(lookup);
     EXPECT_EQ(updates.count(), 0) << "nothing differs, nothing is written";
 

@@ -19,7 +19,7 @@ namespace quarry {
 namespace {
 
 using namespace std::chrono_literals;
-using State = ScanController::State;
+using State = RunProgress::State;
 
 using quarry::testing::settle;
 
@@ -52,12 +52,12 @@ protected:
         scan.push(ProgressEvent{254, 254});
         scan.finish();
         settle();
-        ASSERT_EQ(controller->state(), State::done(254, 254));
+        ASSERT_EQ(controller->progress().state(), State::done(254, 254));
     }
 
     std::set<Uuid> allIds() const {
         std::set<Uuid> ids;
-        for (const auto& host : controller->hosts()) {
+        for (const auto& host : controller->hosts().all()) {
             ids.insert(host.id);
         }
         return ids;
@@ -99,10 +99,10 @@ TEST_F(PortScanTest, NothingHappensWithoutATargetOrDuringARun) {
 
 TEST_F(PortScanTest, EachProbeResultIsWrittenAsItComesAndTheEndOfTheProbesEndsThePass) {
     listHosts(20);
-    controller->setSelection(allIds());
+    controller->hosts().setSelection(allIds());
     controller->runPortScan({22, 80}, false);
-    EXPECT_EQ(controller->state(), State::scanning(20, 20));
-    EXPECT_EQ(controller->phase(), ScanPhase::ports);
+    EXPECT_EQ(controller->progress().state(), State::scanning(20, 20));
+    EXPECT_EQ(controller->progress().phase(), ScanPhase::ports);
     ASSERT_EQ(pass.probeCalls().size(), 1u);
     EXPECT_EQ(pass.probeCalls()[0].ports, (std::vector<int>{22, 80}));
     std::vector<std::string> listOrder;
@@ -112,22 +112,23 @@ TEST_F(PortScanTest, EachProbeResultIsWrittenAsItComesAndTheEndOfTheProbesEndsTh
     EXPECT_EQ(pass.probedAddresses(), listOrder);
 
     // Host 5 goes while it is probed: its result is dropped, yet counted.
-    controller->deleteHosts({controller->hosts()[5].id});
+    controller->deleteHosts({controller->hosts().all()[5].id});
     for (int i = 19; i >= 1; --i) {
         answerProbe(i, {22});
-        EXPECT_EQ(controller->portScanStatus().progress().scanned, 20 - i);
+        EXPECT_EQ(controller->progress().portScanStatus().progress().scanned, 20 - i);
     }
-    EXPECT_EQ(controller->hosts()[18].openPorts, (std::vector<int>{22})) << address(19);
-    EXPECT_DOUBLE_EQ(controller->progressFraction(), 19.0 / 20.0);
-    EXPECT_EQ(controller->state(), State::scanning(20, 20));
+    EXPECT_EQ(controller->hosts().all()[18].openPorts, (std::vector<int>{22})) << address(19);
+    EXPECT_DOUBLE_EQ(controller->progress().progressFraction(), 19.0 / 20.0);
+    EXPECT_EQ(controller->progress().state(), State::scanning(20, 20));
     clock->advance(3s);
     answerProbe(0, {});
-    EXPECT_TRUE(controller->portScanStatus().inProgress()) << "the pass ends with its stream";
+    EXPECT_TRUE(controller->progress().portScanStatus().inProgress())
+        << "the pass ends with its stream";
     endProbes();
-    EXPECT_EQ(controller->state(), State::done(20, 20));
-    EXPECT_EQ(controller->lastDuration(), 3.0);
-    EXPECT_TRUE(controller->hosts()[0].openPorts.empty());
-    EXPECT_FALSE(controller->portScanStatus().inProgress());
+    EXPECT_EQ(controller->progress().state(), State::done(20, 20));
+    EXPECT_EQ(controller->progress().lastDuration(), 3.0);
+    EXPECT_TRUE(controller->hosts().all()[0].openPorts.empty());
+    EXPECT_FALSE(controller->progress().portScanStatus().inProgress());
     EXPECT_TRUE(pass.bannerCalls().empty());
 }
 
@@ -149,10 +150,10 @@ TEST_F(PortScanTest, TheBannerPassReadsOnlyHostsWithAWebOrSSHPort) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
         answerProbe(static_cast<int>(i), cases[i].open);
     }
-    EXPECT_EQ(controller->phase(), ScanPhase::ports);
+    EXPECT_EQ(controller->progress().phase(), ScanPhase::ports);
     endProbes();
-    EXPECT_EQ(controller->phase(), ScanPhase::banners);
-    EXPECT_EQ(controller->portScanStatus().progress(), (PortScanStatus::Progress{0, 2}));
+    EXPECT_EQ(controller->progress().phase(), ScanPhase::banners);
+    EXPECT_EQ(controller->progress().portScanStatus().progress(), (PortScanStatus::Progress{0, 2}));
     ASSERT_EQ(pass.bannerCalls().size(), 1u);
     const auto pending = pass.bannerCalls()[0].targets;
     ASSERT_EQ(pending.size(), 2u);
@@ -171,15 +172,16 @@ TEST_F(PortScanTest, TheBannerPassReadsOnlyHostsWithAWebOrSSHPort) {
             answerBanner(static_cast<int>(i), cases[i].text);
         }
     }
-    EXPECT_TRUE(controller->warnings().empty()) << "the failures are told once, at the end";
+    EXPECT_TRUE(controller->progress().warnings().empty())
+        << "the failures are told once, at the end";
     endBanners();
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(controller->hosts()[i].serviceTitle, cases[i].titleAfter) << i;
-        EXPECT_EQ(controller->hosts()[i].openPorts, cases[i].open) << i;
+        EXPECT_EQ(controller->hosts().all()[i].serviceTitle, cases[i].titleAfter) << i;
+        EXPECT_EQ(controller->hosts().all()[i].openPorts, cases[i].open) << i;
     }
-    EXPECT_EQ(controller->warnings(),
+    EXPECT_EQ(controller->progress().warnings(),
               (std::vector<ScanWarning>{ScanWarning::bannerFetchFailures(1)}));
-    EXPECT_EQ(controller->state(), State::done(4, 4));
+    EXPECT_EQ(controller->progress().state(), State::done(4, 4));
 }
 
 TEST_F(PortScanTest, FailuresOfTwoPassesAddUpInOneWarning) {
@@ -194,9 +196,9 @@ TEST_F(PortScanTest, FailuresOfTwoPassesAddUpInOneWarning) {
             answerBanner(i, i < failures ? std::nullopt : std::optional<std::string>("t"));
         }
         endBanners();
-        EXPECT_EQ(controller->state().kind, State::Kind::done);
+        EXPECT_EQ(controller->progress().state().kind, State::Kind::done);
     }
-    EXPECT_EQ(controller->warnings(),
+    EXPECT_EQ(controller->progress().warnings(),
               (std::vector<ScanWarning>{ScanWarning::bannerFetchFailures(5)}));
 }
 
@@ -205,16 +207,16 @@ TEST_F(PortScanTest, AStopKeepsWhatWasWrittenAndDropsTheRest) {
     controller->runPortScan({80}, true, allIds());
     answerProbe(2, {80});
     controller->stop();
-    EXPECT_EQ(controller->state(), State::stopped(8, 8));
+    EXPECT_EQ(controller->progress().state(), State::stopped(8, 8));
     EXPECT_TRUE(QTest::qWaitFor([&] { return pass.allStagesEnded(); }, 5000))
         << "the probe stage is told to stop";
     answerProbe(3, {80});
     endProbes();
-    EXPECT_EQ(controller->hosts()[2].openPorts, (std::vector<int>{80}));
-    EXPECT_TRUE(controller->hosts()[3].openPorts.empty()) << "a late result is dropped";
+    EXPECT_EQ(controller->hosts().all()[2].openPorts, (std::vector<int>{80}));
+    EXPECT_TRUE(controller->hosts().all()[3].openPorts.empty()) << "a late result is dropped";
     EXPECT_TRUE(pass.bannerCalls().empty());
-    EXPECT_TRUE(controller->warnings().empty());
-    EXPECT_EQ(controller->state(), State::stopped(8, 8));
+    EXPECT_TRUE(controller->progress().warnings().empty());
+    EXPECT_EQ(controller->progress().state(), State::stopped(8, 8));
 }
 
 TEST_F(PortScanTest, ADeepRunProbesTheAliveHostsAfterDiscovery) {
@@ -229,18 +231,20 @@ TEST_F(PortScanTest, ADeepRunProbesTheAliveHostsAfterDiscovery) {
     scan.push({HostEvent{alive}, HostEvent{dead}, ProgressEvent{3, 4}});
     scan.finish();
     settle();
-    EXPECT_EQ(controller->state(), State::scanning(3, 4)) << "the counts of the last progress";
-    EXPECT_TRUE(controller->portScanStatus().inProgress());
+    EXPECT_EQ(controller->progress().state(), State::scanning(3, 4))
+        << "the counts of the last progress";
+    EXPECT_TRUE(controller->progress().portScanStatus().inProgress());
     ASSERT_EQ(pass.probedAddresses(), std::vector<std::string>{address(0)});
     EXPECT_EQ(pass.probeCalls()[0].ports, PortScanner::commonPorts());
-    EXPECT_DOUBLE_EQ(controller->progressFraction(), 0.0) << "follows the pass, not the run";
+    EXPECT_DOUBLE_EQ(controller->progress().progressFraction(), 0.0)
+        << "follows the pass, not the run";
     answerProbe(0, {443});
     endProbes();
     ASSERT_EQ(pass.bannerAddresses(), std::vector<std::string>{address(0)});
     answerBanner(0, "router");
     endBanners();
-    EXPECT_EQ(controller->state(), State::done(3, 4));
-    EXPECT_EQ(controller->hosts()[0].serviceTitle, "router");
+    EXPECT_EQ(controller->progress().state(), State::done(3, 4));
+    EXPECT_EQ(controller->hosts().all()[0].serviceTitle, "router");
 }
 
 TEST_F(PortScanTest, ADeepRunWithNoAliveHostStillPassesThroughItsPhases) {
@@ -248,12 +252,12 @@ TEST_F(PortScanTest, ADeepRunWithNoAliveHostStillPassesThroughItsPhases) {
     controller->settings().setRangeInput("10.0.0.1");
     controller->start();
     std::vector<ScanPhase> phases;
-    QObject::connect(controller.get(), &ScanController::phaseChanged, controller.get(),
-                     [&] { phases.push_back(controller->phase()); });
+    QObject::connect(&controller->progress(), &RunProgress::phaseChanged, controller.get(),
+                     [&] { phases.push_back(controller->progress().phase()); });
     scan.finish();
     settle();
     EXPECT_EQ(phases, (std::vector<ScanPhase>{ScanPhase::ports, ScanPhase::banners}));
-    EXPECT_EQ(controller->state(), State::done(0, 1));
+    EXPECT_EQ(controller->progress().state(), State::done(0, 1));
 }
 
 // A view's slot may stop the run from any signal the pass emits, as the drain of scan events
@@ -266,13 +270,24 @@ struct StopFromSignal {
     int progress; // the stop waits for at least this progress in that phase
 };
 
-// Connects a slot to a signal of the controller or of its port scan status.
+// The class whose signal `Signal` is.
+template <typename Signal> struct SenderOf;
+template <typename T> struct SenderOf<void (T::*)()> { using type = T; };
+
+// Connects a slot to a signal of the controller or of one of its parts.
 template <auto signal> void on(ScanController& controller, std::function<void()> slot) {
-    if constexpr (std::is_same_v<decltype(signal), void (PortScanStatus::*)()>) {
-        QObject::connect(&controller.portScanStatus(), signal, &controller, std::move(slot));
+    using Sender = typename SenderOf<decltype(signal)>::type;
+    const Sender* sender = nullptr;
+    if constexpr (std::is_same_v<Sender, PortScanStatus>) {
+        sender = &controller.progress().portScanStatus();
+    } else if constexpr (std::is_same_v<Sender, RunProgress>) {
+        sender = &controller.progress();
+    } else if constexpr (std::is_same_v<Sender, ScanHosts>) {
+        sender = &controller.hosts();
     } else {
-        QObject::connect(&controller, signal, &controller, std::move(slot));
+        sender = &controller;
     }
+    QObject::connect(sender, signal, &controller, std::move(slot));
 }
 
 void PrintTo(const StopFromSignal& stop, std::ostream* out) {
@@ -284,7 +299,9 @@ protected:
     // Host 0 has nothing open; host 2's banner cannot be read; every other host has a title.
     // Results keep coming after a stop; a stage is ended only while the pass runs.
     void answerEverything() {
-        const auto running = [this] { return controller->portScanStatus().inProgress(); };
+        const auto running = [this] {
+            return controller->progress().portScanStatus().inProgress();
+        };
         for (const auto& ip : pass.probedAddresses()) {
             pass.answerProbe(ip, ip == address(0) ? std::vector<int>{} : std::vector<int>{80});
             settle();
@@ -311,12 +328,13 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
     std::size_t stagesAtStop = 0;
     tc.connect(*controller, [&] {
         auto& c = *controller;
-        if (hostsAtStop || !c.portScanStatus().inProgress() || c.phase() != tc.phase ||
-            c.portScanStatus().progress().scanned < tc.progress) {
+        if (hostsAtStop || !c.progress().portScanStatus().inProgress() ||
+            c.progress().phase() != tc.phase ||
+            c.progress().portScanStatus().progress().scanned < tc.progress) {
             return;
         }
-        hostsAtStop = c.hosts();
-        warningsAtStop = c.warnings();
+        hostsAtStop = c.hosts().all();
+        warningsAtStop = c.progress().warnings();
         c.stop();
         stagesAtStop = pass.probeCalls().size() + pass.bannerCalls().size();
     });
@@ -324,10 +342,10 @@ TEST_P(PortPassStopTest, AStopFromTheSignalEndsThePassThere) {
     answerEverything();
 
     ASSERT_TRUE(hostsAtStop) << "the signal never came";
-    EXPECT_EQ(controller->state(), State::stopped(8, 8));
-    EXPECT_FALSE(controller->portScanStatus().inProgress());
-    EXPECT_EQ(controller->hosts(), *hostsAtStop) << "nothing is written after the stop";
-    EXPECT_EQ(controller->warnings(), warningsAtStop);
+    EXPECT_EQ(controller->progress().state(), State::stopped(8, 8));
+    EXPECT_FALSE(controller->progress().portScanStatus().inProgress());
+    EXPECT_EQ(controller->hosts().all(), *hostsAtStop) << "nothing is written after the stop";
+    EXPECT_EQ(controller->progress().warnings(), warningsAtStop);
     EXPECT_EQ(pass.probeCalls().size() + pass.bannerCalls().size(), stagesAtStop)
         << "no stage starts after the stop";
     EXPECT_TRUE(QTest::qWaitFor([&] { return pass.allStagesEnded(); }, 5000))
@@ -338,15 +356,14 @@ INSTANTIATE_TEST_SUITE_P(
     Signals, PortPassStopTest,
     ::testing::Values(
         StopFromSignal{"ProbeProgress", on<&PortScanStatus::progressChanged>, ScanPhase::ports, 1},
-        StopFromSignal{"ProbedHost", on<&ScanController::hostsChanged>, ScanPhase::ports, 0},
-        StopFromSignal{"BannerPhase", on<&ScanController::phaseChanged>, ScanPhase::banners, 0},
+        StopFromSignal{"ProbedHost", on<&ScanHosts::hostsChanged>, ScanPhase::ports, 0},
+        StopFromSignal{"BannerPhase", on<&RunProgress::phaseChanged>, ScanPhase::banners, 0},
         StopFromSignal{"BannerProgressAfterATitle", on<&PortScanStatus::progressChanged>,
                        ScanPhase::banners, 1},
         StopFromSignal{"BannerProgressAfterAFailure", on<&PortScanStatus::progressChanged>,
                        ScanPhase::banners, 2},
-        StopFromSignal{"TitledHost", on<&ScanController::hostsChanged>, ScanPhase::banners, 0},
-        StopFromSignal{"BannerWarning", on<&ScanController::warningsChanged>, ScanPhase::banners,
-                       0}),
+        StopFromSignal{"TitledHost", on<&ScanHosts::hostsChanged>, ScanPhase::banners, 0},
+        StopFromSignal{"BannerWarning", on<&RunProgress::warningsChanged>, ScanPhase::banners, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -134,11 +134,12 @@ protected:
                 << optionalText(controller().labels().label(host))
                 << (host.id.isNil() ? " nil" : "") << "\n";
         }
-        out << "alive " << controller().aliveCount() << ", shown "
+        out << "alive " << controller().hosts().aliveCount() << ", shown "
             << controller().list().filteredCount() << ", listed " << listedCount()
             << ", empty state " << controller().list().showsDiscoveryEmptyState() << ", state "
-            << static_cast<int>(controller().state().kind) << " " << controller().state().scanned
-            << "/" << controller().state().total << "\n";
+            << static_cast<int>(controller().progress().state().kind) << " "
+            << controller().progress().state().scanned << "/"
+            << controller().progress().state().total << "\n";
         out << "status: " << model().status().statusMessage() << "\n";
         return out.str();
     }
@@ -168,7 +169,7 @@ protected:
         return "== saved scan\n" + (fs::exists(file) ? contents(file) : "(nothing saved)") + "\n";
     }
 
-    std::size_t listedCount() { return controller().listedCount(); }
+    std::size_t listedCount() { return controller().hosts().listedCount(); }
 
     void expectAsBefore(const std::string& name, const std::string& actual) {
         const auto golden = goldenFolder() / (name + ".txt");

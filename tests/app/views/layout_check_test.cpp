@@ -177,7 +177,7 @@ std::vector<ViewCase> viewCases() {
         {"results_nothing_selected",
          [](LayoutScene& s) {
              s.demoResults();
-             s.controller().setSelection({});
+             s.controller().hosts().setSelection({});
              return s.mainWindow();
          }},
         {"results_with_warnings",

@@ -29,7 +29,7 @@ NetworkMenuLabel networkMenuLabel(std::string_view rangeInput,
 
 void chooseFavourite(AppModel& model, const SavedRange& favourite) {
     ScanController& scan = model.scan();
-    if (scan.state().isScanning()) {
+    if (scan.progress().state().isScanning()) {
         return;
     }
     model.documents().cancelPendingReads();

@@ -137,7 +137,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
         connect(&scan.settings(), signal, this, rebuildLists);
     }
     connect(&scan.favourites(), &FavouriteList::changed, this, rebuildLists);
-    connect(&scan, &ScanController::scanningChanged, this, &SidebarView::followRunState);
+    connect(&scan.progress(), &RunProgress::scanningChanged, this, &SidebarView::followRunState);
     connect(&scan.list(), &HostListView::scopeFiltersChanged, this, [this] {
         followFilters();
         rebuildServices();
@@ -154,7 +154,7 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
 }
 
 void SidebarView::followRunState() {
-    const bool scanning = m_model.scan().state().isScanning();
+    const bool scanning = m_model.scan().progress().state().isScanning();
     for (SidebarRow* row : m_networkRows) {
         row->setEnabled(!scanning);
     }
@@ -179,7 +179,7 @@ void SidebarView::rebuildNetworks() {
             qtext(interface.name) + QStringLiteral(" \u00B7 ") + qtext(interface.ipv4), true);
         row->setActive(scan.settings().rangeInput() == interface.cidr() &&
                        !scan.settings().importedTargets());
-        row->setEnabled(!scan.state().isScanning());
+        row->setEnabled(!scan.progress().state().isScanning());
         connect(row, &QAbstractButton::clicked, this,
                 [this, interface] { m_model.useInterface(interface); });
         m_networks->addWidget(row);
@@ -220,7 +220,7 @@ void SidebarView::rebuildFavourites() {
                 : new SidebarRow("star.fill", range, std::nullopt, true);
         row->setActive(scan.settings().rangeInput() == favourite.range &&
                        !scan.settings().importedTargets());
-        row->setEnabled(!scan.state().isScanning());
+        row->setEnabled(!scan.progress().state().isScanning());
         row->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(row, &QAbstractButton::clicked, this,
                 [this, favourite] { chooseFavourite(m_model, favourite); });
@@ -243,7 +243,7 @@ QMenu* SidebarView::favouriteMenu(std::size_t index) {
     connect(rename, &QAction::triggered, this,
             [this, favourite] { m_model.presentation().setRenamingRange(favourite); });
     QAction* scanNow = m_favouriteMenu->addAction(localized("Scanner maintenant", "Scan Now"));
-    scanNow->setEnabled(!m_model.scan().state().isScanning());
+    scanNow->setEnabled(!m_model.scan().progress().state().isScanning());
     connect(scanNow, &QAction::triggered, this, [this, favourite] {
         chooseFavourite(m_model, favourite);
         m_model.startScan();

@@ -138,11 +138,12 @@ StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
 
     m_refreshLater = new DisplayRefresh(this, [this] { refresh(); });
     ScanController& scan = m_model.scan();
-    for (auto signal : {&ScanController::stateChanged, &ScanController::lastErrorChanged,
-                        &ScanController::warningsChanged, &ScanController::selectionChanged,
-                        &ScanController::elapsedChanged, &ScanController::lastDurationChanged}) {
-        connect(&scan, signal, m_refreshLater, &DisplayRefresh::request);
+    for (auto signal :
+         {&RunProgress::stateChanged, &RunProgress::lastErrorChanged, &RunProgress::warningsChanged,
+          &RunProgress::elapsedChanged, &RunProgress::lastDurationChanged}) {
+        connect(&scan.progress(), signal, m_refreshLater, &DisplayRefresh::request);
     }
+    connect(&scan.hosts(), &ScanHosts::selectionChanged, m_refreshLater, &DisplayRefresh::request);
     connect(&scan.rescan(), &AutomaticRescan::nextAtChanged, m_refreshLater,
             &DisplayRefresh::request);
     connect(&scan.comparison(), &ScanComparison::diffChanged, m_refreshLater,
@@ -168,7 +169,7 @@ void StatusBar::refreshStatus() {
     const ScanController& scan = m_model.scan();
     m_spinner->setVisible(m_model.status().isBusy());
     m_status->setText(shownText(m_model.status().statusMessage()));
-    m_status->setColour(toQColor(scan.lastError() ? Theme::danger : Theme::textDim));
+    m_status->setColour(toQColor(scan.progress().lastError() ? Theme::danger : Theme::textDim));
 }
 
 void StatusBar::refreshCountdown() {
@@ -200,7 +201,7 @@ void StatusBar::refreshChips() {
     m_diffChip->setVisible(diff.has_value());
     m_diffDivider->setVisible(diff.has_value());
 
-    const auto warnings = static_cast<long long>(scan.warnings().size());
+    const auto warnings = static_cast<long long>(scan.progress().warnings().size());
     if (warnings > 0) {
         m_warningsChip->setText(qtext(Format::count(warnings, L("avertissement", "warning"))));
         m_warningsChip->updateGeometry();

@@ -11,7 +11,7 @@ namespace quarry {
 namespace {
 
 std::string devicesPart(const ScanController& scan) {
-    const int alive = scan.aliveCount();
+    const int alive = scan.hosts().aliveCount();
     if (scan.list().hasActiveScopeFilters() || !scan.list().searchQuery().empty()) {
         const auto shown = static_cast<long long>(scan.list().filteredCount());
         if (shown != alive) {
@@ -19,16 +19,16 @@ std::string devicesPart(const ScanController& scan) {
                    L(" appareils", " devices");
         }
     }
-    if (alive > 0 || scan.listedCount() > 0) {
+    if (alive > 0 || scan.hosts().listedCount() > 0) {
         return Format::count(alive, L("appareil", "device"));
     }
     return {};
 }
 
 std::string addressesPart(const ScanController& scan) {
-    const auto& state = scan.state();
-    const bool counts = state.kind == ScanController::State::Kind::done ||
-                        state.kind == ScanController::State::Kind::scanning;
+    const auto& state = scan.progress().state();
+    const bool counts = state.kind == RunProgress::State::Kind::done ||
+                        state.kind == RunProgress::State::Kind::scanning;
     if (!counts || state.total <= 0) {
         return {};
     }
@@ -38,17 +38,17 @@ std::string addressesPart(const ScanController& scan) {
 }
 
 std::string timePart(const ScanController& scan) {
-    if (scan.state().isScanning()) {
-        return Format::duration(scan.elapsed());
+    if (scan.progress().state().isScanning()) {
+        return Format::duration(scan.progress().elapsed());
     }
-    if (const auto duration = scan.lastDuration(); duration && *duration > 0) {
+    if (const auto duration = scan.progress().lastDuration(); duration && *duration > 0) {
         return Format::duration(*duration);
     }
     return {};
 }
 
 std::string selectionPart(const ScanController& scan) {
-    const auto count = scan.selection().size();
+    const auto count = scan.hosts().selection().size();
     if (count == 0) {
         return {};
     }

@@ -77,7 +77,7 @@ SubnetCalculatorPopover::SubnetCalculatorPopover(AppModel& model, QWidget* ancho
             fitToContent();
         }
     });
-    connect(&model.scan(), &ScanController::scanningChanged, this,
+    connect(&model.scan().progress(), &RunProgress::scanningChanged, this,
             &SubnetCalculatorPopover::followRunState);
     body()->addWidget(makeActionRow());
     rebuildResult();
@@ -116,7 +116,7 @@ void SubnetCalculatorPopover::showEvent(QShowEvent* event) {
 }
 
 void SubnetCalculatorPopover::followRunState() {
-    m_useAsRange->setEnabled(!model().scan().state().isScanning());
+    m_useAsRange->setEnabled(!model().scan().progress().state().isScanning());
 }
 
 void SubnetCalculatorPopover::rebuildResult() {

@@ -176,8 +176,8 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(&scan.settings(), &ScanSettings::rangeInputChanged, this, &TopBar::followRange);
     connect(&scan.settings(), &ScanSettings::importedTargetsChanged, this,
             &TopBar::followImportedTargets);
-    connect(&scan, &ScanController::scanningChanged, this, &TopBar::followRunState);
-    connect(&scan, &ScanController::canStartChanged, this, &TopBar::followRunState);
+    connect(&scan.progress(), &RunProgress::scanningChanged, this, &TopBar::followRunState);
+    connect(&scan.progress(), &RunProgress::canStartChanged, this, &TopBar::followRunState);
     connect(&scan.favourites(), &FavouriteList::changed, this, &TopBar::followStar);
     connect(&scan.list(), &HostListView::searchQueryChanged, this,
             [this] { m_searchField->setText(qtext(m_model.scan().list().searchQuery())); });
@@ -192,7 +192,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
 }
 
 bool TopBar::isScanning() const {
-    return m_model.scan().state().isScanning();
+    return m_model.scan().progress().state().isScanning();
 }
 
 QMenu* TopBar::networkMenu() {
@@ -330,7 +330,7 @@ void TopBar::followRunState() {
         m_scanButton->setSymbol("dot.radiowaves.left.and.right");
         m_scanButton->setProminent(true);
         m_scanButton->setDestructive(false);
-        m_scanButton->setEnabled(m_model.scan().canStart());
+        m_scanButton->setEnabled(m_model.scan().progress().canStart());
         m_scanButton->setToolTip(
             withShortcut(localized("Découvrir les appareils", "Discover devices"), u"⌘R"));
     }
@@ -348,7 +348,7 @@ void TopBar::scanOrStop() {
 }
 
 void TopBar::submitRange() {
-    if (!isScanning() && m_model.scan().canStart()) {
+    if (!isScanning() && m_model.scan().progress().canStart()) {
         m_model.startScan();
     }
 }

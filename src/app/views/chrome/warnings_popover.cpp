@@ -39,7 +39,7 @@ QWidget* entry(const QString& label, const QString& detail) {
 WarningsPopover::WarningsPopover(AppModel& model, QWidget* anchor)
     : ChromePopover(model, Presentation::warnings, kWidth, anchor, Opens::above) {
     body()->setSpacing(0);
-    connect(&model.scan(), &ScanController::warningsChanged, this, [this] {
+    connect(&model.scan().progress(), &RunProgress::warningsChanged, this, [this] {
         if (isVisible()) {
             rebuild();
             fitToContent();
@@ -63,7 +63,7 @@ void WarningsPopover::rebuild() {
     column->setSpacing(10);
     body()->addWidget(m_content);
     column->addWidget(new SectionHeader(localized("Avertissements", "Warnings")));
-    for (const ScanWarning& warning : model().scan().warnings()) {
+    for (const ScanWarning& warning : model().scan().progress().warnings()) {
         m_entries.emplace_back(qtext(warning.label()), qtext(warning.detail()));
         column->addWidget(entry(m_entries.back().first, m_entries.back().second));
     }

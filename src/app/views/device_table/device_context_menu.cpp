@@ -23,7 +23,7 @@ constexpr qreal kMenuSymbolSize = 12;
 DeviceContextMenu::DeviceContextMenu(AppModel& model, std::set<Uuid> ids, QWidget* parent)
     : QMenu(parent), m_model(model), m_ids(std::move(ids)),
       m_facts(HostOperationFacts::of(model, m_ids)) {
-    for (const Host& host : model.scan().hosts()) {
+    for (const Host& host : model.scan().hosts().all()) {
         if (m_ids.contains(host.id)) {
             m_hosts.push_back(host);
         }
@@ -42,7 +42,7 @@ QAction* DeviceContextMenu::addItem(const std::string& title, std::function<void
 }
 
 void DeviceContextMenu::showInspector() {
-    m_model.scan().setSelection(m_ids);
+    m_model.scan().hosts().setSelection(m_ids);
     if (!m_model.presentation().showInspector()) {
         m_model.presentation().setShowInspector(true);
     }

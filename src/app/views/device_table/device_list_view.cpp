@@ -49,17 +49,17 @@ DeviceListView::DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget*
 }
 
 DeviceSelection::State DeviceListView::selectionState() const {
-    return {m_model.scan().selection(), m_anchor};
+    return {m_model.scan().hosts().selection(), m_anchor};
 }
 
 void DeviceListView::applySelection(const DeviceSelection::State& state) {
     m_anchor = state.anchor;
-    m_model.scan().setSelection(state.selection);
+    m_model.scan().hosts().setSelection(state.selection);
 }
 
 std::set<Uuid> DeviceListView::contextTargets(int row) const {
     const Uuid& id = m_rows.shownIds().at(static_cast<std::size_t>(row));
-    const auto& selection = m_model.scan().selection();
+    const auto& selection = m_model.scan().hosts().selection();
     return selection.contains(id) ? selection : std::set<Uuid>{id};
 }
 
@@ -93,7 +93,7 @@ bool DeviceListView::chipClicked(int row, const QPoint& point) {
     const auto& spot = spots[*hit];
     const Host host = m_rows.host(row);
     // The chip's row alone is selected; the anchor stays.
-    m_model.scan().setSelection({host.id});
+    m_model.scan().hosts().setSelection({host.id});
     if (spot.kind == DeviceRowPainter::Hotspot::Kind::serviceChip) {
         openService(host, spot.serviceEntry);
     } else if (spot.kind == DeviceRowPainter::Hotspot::Kind::portChip) {

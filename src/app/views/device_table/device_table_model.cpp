@@ -34,13 +34,13 @@ const Host& emptyHost() {
 
 DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
     : QAbstractTableModel(parent), m_scan(scan) {
-    connect(&scan, &ScanController::hostUpdated, this,
+    connect(&scan.hosts(), &ScanHosts::hostUpdated, this,
             [this](int position) { m_updated.push_back(static_cast<std::size_t>(position)); });
     connect(&scan.list(), &HostListView::filteredHostsChanged, this, &DeviceTableModel::follow);
     // Labels change titles, whether or not the list moves.
     connect(&scan.labels(), &DeviceLabels::changed, this, [this] { announceAllRows(); });
     connect(&scan.comparison(), &ScanComparison::diffChanged, this, [this] { announceAllRows(); });
-    connect(&scan, &ScanController::selectionChanged, this,
+    connect(&scan.hosts(), &ScanHosts::selectionChanged, this,
             [this] { announceAllRows({SelectedRole}); });
     apply(m_scan.list().filteredPositions());
 }
@@ -61,7 +61,7 @@ std::size_t DeviceTableModel::slotOf(int row) const {
 }
 
 const Host& DeviceTableModel::host(int row) const {
-    const auto& hosts = m_scan.hosts();
+    const auto& hosts = m_scan.hosts().all();
     if (row < 0 || row >= rowCount() || m_positions[slotOf(row)] >= hosts.size()) {
         return emptyHost();
     }
@@ -79,7 +79,7 @@ DeviceRow DeviceTableModel::deviceRow(int row) const {
     shown.hasLabel = name.isLabel;
     shown.change = m_scan.comparison().change(whole);
     shown.query = m_scan.list().searchQuery();
-    shown.selected = m_scan.selection().contains(whole.id);
+    shown.selected = m_scan.hosts().selection().contains(whole.id);
     shown.alternate = row % 2 == 1;
     return shown;
 }
@@ -102,7 +102,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
         return qtext(shown.id.toString());
     }
     if (role == SelectedRole) {
-        return m_scan.selection().contains(shown.id);
+        return m_scan.hosts().selection().contains(shown.id);
     }
     if (role != Qt::DisplayRole) {
         return {};
@@ -145,10 +145,10 @@ void DeviceTableModel::rowsFollowReplacedHosts() {
     // Positions mean nothing in the new list: find each row's host again by its id, in the
     // controller's index (a map of the whole list made here would hold a reopened /16 for
     // longer than a frame).
-    const Host* first = m_scan.hosts().data();
-    m_rowOfPosition.assign(m_scan.hosts().size(), -1);
+    const Host* first = m_scan.hosts().all().data();
+    m_rowOfPosition.assign(m_scan.hosts().all().size(), -1);
     for (std::size_t row = 0; row < m_ids.size(); ++row) {
-        const Host* found = m_scan.findHost(m_ids[row]);
+        const Host* found = m_scan.hosts().find(m_ids[row]);
         m_positions[row] = found ? static_cast<std::size_t>(found - first) : kGone;
         if (found) {
             m_rowOfPosition[m_positions[row]] = static_cast<int>(row);
@@ -184,7 +184,7 @@ void DeviceTableModel::sync() {
 }
 
 void DeviceTableModel::apply(const std::vector<std::size_t>& positions) {
-    m_newRowOfPosition.assign(m_scan.hosts().size(), -1);
+    m_newRowOfPosition.assign(m_scan.hosts().all().size(), -1);
     for (std::size_t row = 0; row < positions.size(); ++row) {
         m_newRowOfPosition[positions[row]] = static_cast<int>(row);
     }
@@ -320,7 +320,7 @@ void DeviceTableModel::insertNew(const std::vector<std::size_t>& newPositions) {
     if (runs.empty()) {
         return;
     }
-    const auto& hosts = m_scan.hosts();
+    const auto& hosts = m_scan.hosts().all();
     const std::size_t survivors = m_positions.size();
     // The vectors take their final size at once; the slots not shown yet form a gap that closes
     // from the last run to the first, so each survivor moves once, straight to its final slot,
@@ -374,7 +374,7 @@ DeviceTableModel::insertedRuns(const std::vector<std::size_t>& newPositions) con
 }
 
 void DeviceTableModel::replaceInBulk(const std::vector<std::size_t>& newPositions) {
-    const auto& hosts = m_scan.hosts();
+    const auto& hosts = m_scan.hosts().all();
     const std::size_t before = m_positions.size();
     const std::size_t after = newPositions.size();
     const auto idAt = [&](std::size_t row) { return hosts[newPositions[row]].id; };

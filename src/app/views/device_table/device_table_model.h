@@ -87,7 +87,7 @@ private:
     void announceAllRows(const QList<int>& roles = {});
 
     ScanController& m_scan;
-    std::vector<std::size_t> m_positions; // into scan.hosts(), per row
+    std::vector<std::size_t> m_positions; // into scan.hosts().all(), per row
     std::vector<Uuid> m_ids;              // per row
     std::vector<int> m_rowOfPosition;     // -1 when hidden
     // The same for the list being applied; kept between passes so that its memory is reused.

@@ -171,7 +171,7 @@ InspectorActionsSection::InspectorActionsSection(const Host& host, AppModel& mod
     // Of the host the page shows.
     const HostOperationFacts facts{.hasTargets = true,
                                    .anyHasMAC = host.mac.has_value(),
-                                   .scanning = model.scan().state().isScanning()};
+                                   .scanning = model.scan().progress().state().isScanning()};
     for (const auto operation : {HostOperation::wakeOnLAN, HostOperation::refresh}) {
         auto* button = new InspectorActionButton(qs(hostOperation(operation).title()),
                                                  hostOperation(operation).symbol, false);

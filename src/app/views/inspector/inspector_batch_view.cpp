@@ -75,7 +75,7 @@ TextButton* InspectorBatchView::button(HostOperation operation) const {
 }
 
 void InspectorBatchView::refresh() {
-    const auto hosts = m_model.scan().selectedHosts();
+    const auto hosts = m_model.scan().hosts().selected();
     m_count->setText(qs(InspectorText::selectedCountText(hosts.size())));
     m_addresses->setFullText(qs(InspectorText::addressLine(hosts)));
     m_header->setTitle(qs(L("Actions groupées", "Batch Actions")));

@@ -121,9 +121,9 @@ InspectorDetailPage::Inputs InspectorDetailPage::inputsFor(const Host& host) con
     std::string title = HostPresenter::title(shown, m_model.scan().labels().table());
     return {std::move(shown), std::move(title),
             // From the whole host, as the table's row estimates it.
-            DeviceClassifier::assessment(host), m_model.scan().state().isScanning(),
-            m_model.scan().portScanStatus().inProgress(), m_model.mdns().services(host.ip),
-            Localization::current()};
+            DeviceClassifier::assessment(host), m_model.scan().progress().state().isScanning(),
+            m_model.scan().progress().portScanStatus().inProgress(),
+            m_model.mdns().services(host.ip), Localization::current()};
 }
 
 void InspectorDetailPage::showHost(const Host& host) {
@@ -150,7 +150,7 @@ void InspectorDetailPage::rebuild() {
     m_labelEditor->retranslate();
     m_ping->retranslate();
     // The estimate is read again from the whole host, in the new language.
-    if (const Host* host = m_host ? m_model.scan().findHost(m_host->id) : nullptr) {
+    if (const Host* host = m_host ? m_model.scan().hosts().find(m_host->id) : nullptr) {
         build(inputsFor(*host));
     }
 }

@@ -30,7 +30,7 @@ PlainButton* makeScanButton(const Host& host, AppModel& model) {
                                    uiFont(10.5, QFont::Medium), toQColor(Theme::accent));
     button->setSymbol("scope", 10.5);
     button->setObjectName(QStringLiteral("portScanButton"));
-    button->setEnabled(!model.scan().state().isScanning());
+    button->setEnabled(!model.scan().progress().state().isScanning());
     button->setToolTip(
         qs(L("Analyser les ports de cet appareil (", "Scan ports on this device (")) +
         keyText(hostOperation(HostOperation::scanPorts).shortcut()) + QStringLiteral(")"));
@@ -55,7 +55,7 @@ ActionChip* portChip(int port, const std::string& ip, AppModel& model) {
 
 QWidget* emptyText(const AppModel& model) {
     const std::string text =
-        model.scan().portScanStatus().inProgress()
+        model.scan().progress().portScanStatus().inProgress()
             ? L("Analyse en cours…", "Scanning…")
             : L("Aucun port connu. Lancez une analyse ou le profil Approfondi.",
                 "No known open ports. Run a port scan or use the Deep profile.");

@@ -35,12 +35,12 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
     layout->addWidget(m_stack);
 
     ScanController& scan = model.scan();
-    connect(&scan, &ScanController::selectionChanged, this, &InspectorView::refresh);
-    connect(&scan, &ScanController::hostsReset, this, &InspectorView::refresh);
-    connect(&scan, &ScanController::hostUpdated, this, &InspectorView::hostUpdated);
+    connect(&scan.hosts(), &ScanHosts::selectionChanged, this, &InspectorView::refresh);
+    connect(&scan.hosts(), &ScanHosts::hostsReset, this, &InspectorView::refresh);
+    connect(&scan.hosts(), &ScanHosts::hostUpdated, this, &InspectorView::hostUpdated);
     connect(&scan.labels(), &DeviceLabels::changed, this, &InspectorView::refresh);
-    connect(&scan, &ScanController::scanningChanged, this, &InspectorView::scheduleRefresh);
-    connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
+    connect(&scan.progress(), &RunProgress::scanningChanged, this, &InspectorView::scheduleRefresh);
+    connect(&scan.progress().portScanStatus(), &PortScanStatus::inProgressChanged, this,
             &InspectorView::scheduleRefresh);
     connect(&model.mdns(), &MDNSDiscovery::servicesByIPChanged, this,
             &InspectorView::scheduleRefresh);
@@ -88,7 +88,7 @@ void InspectorView::refresh() {
         mac = inspected->mac;
         m_details->showHost(*inspected);
         m_stack->setCurrentWidget(m_details);
-    } else if (m_model.scan().selection().size() >= 2) {
+    } else if (m_model.scan().hosts().selection().size() >= 2) {
         m_batch->refresh();
         m_stack->setCurrentWidget(m_batch);
     } else {
@@ -111,9 +111,9 @@ void InspectorView::retranslate() {
 }
 
 void InspectorView::hostUpdated(int index) {
-    const auto& hosts = m_model.scan().hosts();
+    const auto& hosts = m_model.scan().hosts().all();
     if (index >= 0 && std::size_t(index) < hosts.size() &&
-        m_model.scan().selection().contains(hosts[std::size_t(index)].id)) {
+        m_model.scan().hosts().selection().contains(hosts[std::size_t(index)].id)) {
         scheduleRefresh();
     }
 }

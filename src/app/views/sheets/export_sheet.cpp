@@ -129,7 +129,7 @@ void ExportSheet::refreshScope() {
     m_visible->setText(localized("Lignes affichées (", "Visible rows (") +
                        QString::number(qulonglong(shown)) + QStringLiteral(")"));
     m_all->setText(localized("Tous les appareils (", "All devices (") +
-                   QString::number(scan.aliveCount()) + QStringLiteral(")"));
+                   QString::number(scan.hosts().aliveCount()) + QStringLiteral(")"));
     m_visible->setSelected(m_model.inputs().exportVisibleOnly());
     m_all->setSelected(!m_model.inputs().exportVisibleOnly());
     m_visible->updateGeometry();

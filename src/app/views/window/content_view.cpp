@@ -71,8 +71,8 @@ ContentView::ContentView(AppModel& model, MenuCommands& commands, QWidget* paren
 
     auto& scan = model.scan();
     auto* progressLater = new DisplayRefresh(this, [this] { updateProgress(); });
-    connect(&scan, &ScanController::stateChanged, progressLater, &DisplayRefresh::request);
-    connect(&scan, &ScanController::progressFractionChanged, progressLater,
+    connect(&scan.progress(), &RunProgress::stateChanged, progressLater, &DisplayRefresh::request);
+    connect(&scan.progress(), &RunProgress::progressFractionChanged, progressLater,
             &DisplayRefresh::request);
     connect(&model.status(), &StatusLine::isIndeterminateChanged, progressLater,
             &DisplayRefresh::request);
@@ -86,7 +86,7 @@ std::string ContentView::subtitle(const ScanController& scan) {
                              L("cible", "target"));
     }
     const auto range = shownUtf8(scan.settings().rangeInput());
-    if (scan.state().isScanning()) {
+    if (scan.progress().state().isScanning()) {
         return "● " + range;
     }
     return range;
@@ -103,7 +103,7 @@ QSize ContentView::minimumSizeHint() const {
 
 void ContentView::updateProgress() {
     const auto& scan = m_model.scan();
-    m_progress->setFraction(scan.progressFraction());
+    m_progress->setFraction(scan.progress().progressFraction());
     m_progress->setActive(m_model.status().isBusy());
     m_progress->setIndeterminate(m_model.status().isIndeterminate());
 }

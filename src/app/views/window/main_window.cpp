@@ -24,7 +24,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     for (auto signal : {&ScanSettings::importedTargetsChanged, &ScanSettings::rangeInputChanged}) {
         connect(&scan.settings(), signal, this, &MainWindow::updateTitle);
     }
-    connect(&scan, &ScanController::scanningChanged, this, &MainWindow::updateTitle);
+    connect(&scan.progress(), &RunProgress::scanningChanged, this, &MainWindow::updateTitle);
     connect(&model, &AppModel::languageChanged, this, &MainWindow::updateTitle);
     updateTitle();
 
@@ -32,8 +32,8 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     // finish its own signal before the content it may belong to goes.
     connect(&model, &AppModel::languageChanged, this, &MainWindow::rebuildContent,
             Qt::QueuedConnection);
-    connect(&scan, &ScanController::selectionChanged, this, [this] {
-        if (m_model.scan().selection().size() != 1) {
+    connect(&scan.hosts(), &ScanHosts::selectionChanged, this, [this] {
+        if (m_model.scan().hosts().selection().size() != 1) {
             m_model.monitor().stop();
         }
     });

@@ -294,21 +294,20 @@ QAction& MenuCommands::rescanAction(RescanInterval interval) const {
 
 void MenuCommands::connectModel() {
     auto& scan = m_model.scan();
-    for (auto signal : {&ScanController::canStartChanged, &ScanController::selectionChanged}) {
-        connect(&scan, signal, this, &MenuCommands::refresh);
-    }
+    connect(&scan.progress(), &RunProgress::canStartChanged, this, &MenuCommands::refresh);
+    connect(&scan.hosts(), &ScanHosts::selectionChanged, this, &MenuCommands::refresh);
     for (auto signal :
          {&ScanSettings::rescanIntervalChanged, &ScanSettings::defaultProfileChanged}) {
         connect(&scan.settings(), signal, this, &MenuCommands::refresh);
     }
     connect(&scan.list(), &HostListView::showDeadHostsChanged, this, &MenuCommands::refresh);
-    connect(&scan.portScanStatus(), &PortScanStatus::inProgressChanged, this,
+    connect(&scan.progress().portScanStatus(), &PortScanStatus::inProgressChanged, this,
             &MenuCommands::refresh);
     connect(&scan.comparison(), &ScanComparison::baselineChanged, this, &MenuCommands::refresh);
     // A run changes its counts at every event and its hosts at every batch; the menus change
     // only when it starts or ends, or when what they read of the hosts changes.
-    connect(&scan, &ScanController::scanningChanged, this, &MenuCommands::refresh);
-    connect(&scan, &ScanController::hostsChanged, this, [this] {
+    connect(&scan.progress(), &RunProgress::scanningChanged, this, &MenuCommands::refresh);
+    connect(&scan.hosts(), &ScanHosts::hostsChanged, this, [this] {
         if (hostFacts() != m_shown.hosts) {
             refresh();
         }
@@ -370,12 +369,12 @@ void MenuCommands::retranslate() {
 }
 
 bool MenuCommands::isScanning() const {
-    return m_model.scan().state().isScanning();
+    return m_model.scan().progress().state().isScanning();
 }
 
 MenuCommands::HostFacts MenuCommands::hostFacts() const {
     return {
-        .listed = m_model.scan().listedCount() > 0,
+        .listed = m_model.scan().hosts().listedCount() > 0,
         .inspecting = m_model.inspectedHost() != nullptr,
         .selection = HostOperationFacts::of(m_model),
     };
@@ -387,7 +386,7 @@ void MenuCommands::refresh() {
     m_shown = {isScanning(), hostFacts()};
     const bool scanning = m_shown.scanning;
     const bool hasHosts = m_shown.hosts.listed;
-    const bool hasSelection = !scan.selection().empty();
+    const bool hasSelection = !scan.hosts().selection().empty();
     const bool inspecting = m_shown.hosts.inspecting;
     const auto enable = [this](Command command, bool enabled) {
         m_actions.at(command)->setEnabled(enabled);
@@ -395,7 +394,7 @@ void MenuCommands::refresh() {
 
     m_actions.at(C::scan)->setText(scanning ? qtext(L("Scan en cours…", "Scanning…"))
                                             : qtext(L("Scanner le réseau", "Scan Network")));
-    enable(C::scan, scan.canStart());
+    enable(C::scan, scan.progress().canStart());
     enable(C::stop, scanning);
     enable(C::save, hasHosts);
     enable(C::clearComparison, scan.comparison().baseline().has_value());

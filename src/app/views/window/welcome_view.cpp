@@ -84,7 +84,7 @@ QSpacerItem* gap(bool shown) {
 
 // The local-network warning of the run, shown once however many warnings there are.
 const ScanWarning* localNetworkWarning(const ScanController& scan) {
-    const auto& warnings = scan.warnings();
+    const auto& warnings = scan.progress().warnings();
     const auto it = std::find_if(warnings.begin(), warnings.end(), [](const ScanWarning& warning) {
         return warning.kind() == ScanWarning::Kind::localNetworkDenied;
     });
@@ -145,14 +145,14 @@ WelcomeView::WelcomeView(AppModel& model, QWidget* parent) : QWidget(parent), m_
     auto& scan = m_model.scan();
     // It counts the addresses probed: at most once a frame.
     auto* refreshLater = new DisplayRefresh(this, [this] { refresh(); });
-    for (auto signal : {&ScanController::stateChanged, &ScanController::phaseChanged}) {
-        connect(&scan, signal, refreshLater, &DisplayRefresh::request);
+    for (auto signal : {&RunProgress::stateChanged, &RunProgress::phaseChanged}) {
+        connect(&scan.progress(), signal, refreshLater, &DisplayRefresh::request);
     }
     for (auto signal : {&ScanSettings::rangeInputChanged, &ScanSettings::importedTargetsChanged}) {
         connect(&scan.settings(), signal, refreshLater, &DisplayRefresh::request);
     }
-    for (auto signal : {&ScanController::warningsChanged, &ScanController::canStartChanged}) {
-        connect(&scan, signal, refreshLater, &DisplayRefresh::request);
+    for (auto signal : {&RunProgress::warningsChanged, &RunProgress::canStartChanged}) {
+        connect(&scan.progress(), signal, refreshLater, &DisplayRefresh::request);
     }
     refresh();
 }
@@ -239,18 +239,18 @@ QWidget* WelcomeView::shortcutHint(const QString& keys, const QString& caption) 
 }
 
 std::string WelcomeView::subtitle(const ScanController& scan) {
-    const auto& state = scan.state();
+    const auto& state = scan.progress().state();
     const auto range = shownUtf8(scan.settings().rangeInput());
     if (state.isScanning()) {
-        if (scan.phase() == ScanPhase::discovery) {
+        if (scan.progress().phase() == ScanPhase::discovery) {
             const auto scanned = std::to_string(state.scanned);
             const auto total = std::to_string(state.total);
             return L(scanned + " adresses sondées sur " + total,
                      scanned + " of " + total + " addresses probed");
         }
-        return label(scan.phase());
+        return label(scan.progress().phase());
     }
-    if (state.kind == ScanController::State::Kind::done) {
+    if (state.kind == RunProgress::State::Kind::done) {
         // Linux has no local-network permission: what stops a scan here is a firewall or an
         // unprivileged ping that the system does not allow.
         return L("Aucun appareil n'a répondu sur " + range +
@@ -300,7 +300,7 @@ void WelcomeView::refresh() {
     }
     m_stale = false;
     const auto& scan = m_model.scan();
-    const bool scanning = scan.state().isScanning();
+    const bool scanning = scan.progress().state().isScanning();
     m_radar->setActive(scanning);
     m_title->setText(scanning ? qtext(L("Découverte en cours", "Discovering Devices"))
                               : QStringLiteral("Quarrymap"));
@@ -309,7 +309,7 @@ void WelcomeView::refresh() {
     m_gapBeforeButtons->changeSize(0, gapHeight(!scanning), QSizePolicy::Minimum,
                                    QSizePolicy::Preferred);
     m_scanButton->setTitle(qtext(scanButtonTitle(scan)));
-    m_scanButton->setEnabled(scan.canStart());
+    m_scanButton->setEnabled(scan.progress().canStart());
 
     const auto* warning = localNetworkWarning(scan);
     if (warning) {

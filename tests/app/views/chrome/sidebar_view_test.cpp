@@ -48,10 +48,10 @@ TEST_F(SidebarTest, NetworkRowsNameTheirInterfacesAndFollowTheRange) {
     EXPECT_EQ(rows[0]->symbol(), "wifi");
     EXPECT_EQ(rows[1]->symbol(), "lock.shield");
 
-    controller().setLastError(std::string("refused"));
+    controller().progress().setLastError(std::string("refused"));
     sidebar().networkRows()[1]->click();
     EXPECT_EQ(controller().settings().rangeInput(), "10.8.0.0/24");
-    EXPECT_TRUE(controller().lastError());
+    EXPECT_TRUE(controller().progress().lastError());
     EXPECT_TRUE(sidebar().networkRows()[1]->isActive());
     EXPECT_FALSE(sidebar().networkRows()[0]->isActive());
 
@@ -107,11 +107,11 @@ TEST_F(SidebarTest, FavouriteRowsAndTheirMenu) {
     const auto list = std::filesystem::path(folder.path().toStdString()) / "targets.txt";
     std::ofstream(list) << "10.0.0.1\n";
     ASSERT_TRUE(controller().loadImportedFile(list));
-    controller().setLastError(std::string("refused"));
+    controller().progress().setLastError(std::string("refused"));
     sidebar().favouriteRows()[1]->click();
     EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/24");
     EXPECT_FALSE(controller().settings().importedTargets());
-    EXPECT_TRUE(controller().lastError());
+    EXPECT_TRUE(controller().progress().lastError());
     EXPECT_TRUE(sidebar().favouriteRows()[1]->isActive());
 
     QMenu* menu = sidebar().favouriteMenu(0);
@@ -124,7 +124,7 @@ TEST_F(SidebarTest, FavouriteRowsAndTheirMenu) {
     ASSERT_EQ(scan.calls().size(), 1u);
     EXPECT_EQ(controller().settings().rangeInput(), "172.16.0.0/24");
     EXPECT_EQ(scan.calls()[0].addresses.size(), 254u);
-    ASSERT_TRUE(controller().state().isScanning());
+    ASSERT_TRUE(controller().progress().state().isScanning());
     for (SidebarRow* row : sidebar().favouriteRows()) {
         EXPECT_FALSE(row->isEnabled());
     }

@@ -108,7 +108,7 @@ TEST_F(StatusBarTest, SummaryForModelStates) {
         {"one selected",
          [this] {
              finishedRun(1);
-             controller().setSelection({controller().hosts()[0].id});
+             controller().hosts().setSelection({controller().hosts().all()[0].id});
          },
          "1 device \u00B7 20 addresses \u00B7 4.2 s \u00B7 1 selected",
          "1 appareil \u00B7 20 adresses \u00B7 4,2 s \u00B7 1 sélectionné"},
@@ -138,7 +138,7 @@ TEST_F(StatusBarTest, SummaryForModelStates) {
             EXPECT_EQ(statusSummary(controller()), c.french);
         }
         controller().list().setSearchQuery("");
-        controller().setSelection({});
+        controller().hosts().setSelection({});
         model().scan().list().chooseShowDeadHosts(false);
     }
 }
@@ -184,7 +184,7 @@ TEST_F(StatusBarTest, StatusTextIsRedOnlyWhileATargetErrorStands) {
 
     controller().settings().setRangeInput("<b>nonsense</b>");
     model().startScan();
-    ASSERT_TRUE(controller().lastError());
+    ASSERT_TRUE(controller().progress().lastError());
     EXPECT_EQ(bar().statusLabel()->colour(), toQColor(Theme::danger));
     EXPECT_EQ(bar().statusLabel()->textFormat(), Qt::PlainText);
 
@@ -200,13 +200,13 @@ TEST_F(StatusBarTest, AStatusLongerThanItsRoomEndsInAnEllipsis) {
         SCOPED_TRACE(rawValue(language));
         controller().settings().setRangeInput("10.0.0.0/24, lab");
         model().startScan();
-        ASSERT_TRUE(controller().lastError());
+        ASSERT_TRUE(controller().progress().lastError());
         bar().resize(560, 24);
         bar().show();
         QApplication::processEvents();
 
         const PlainLabel& status = *bar().statusLabel();
-        EXPECT_EQ(status.text(), qtext(*controller().lastError()));
+        EXPECT_EQ(status.text(), qtext(*controller().progress().lastError()));
         const auto drawn = drawnTexts(*bar().statusLabel());
         ASSERT_EQ(drawn.size(), 1u);
         EXPECT_TRUE(drawn[0].text.endsWith(QChar(0x2026))) << drawn[0].text.toStdString();
@@ -341,8 +341,8 @@ TEST_F(StatusBarTest, WarningsPopoverExplainsEachWarning) {
     ASSERT_TRUE(popover->isVisible());
     const auto entries = popover->entries();
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].first.toStdString(), controller().warnings()[0].label());
-    EXPECT_EQ(entries[1].second.toStdString(), controller().warnings()[1].detail());
+    EXPECT_EQ(entries[0].first.toStdString(), controller().progress().warnings()[0].label());
+    EXPECT_EQ(entries[1].second.toStdString(), controller().progress().warnings()[1].detail());
     popover->hide();
     EXPECT_FALSE(model().presentation().isPresented(Presentation::warnings));
 }
@@ -371,7 +371,7 @@ TEST_P(StatusBarPictures, IdleScanningWarningsAndComparison) {
     endRun();
     controller().comparison().setBaseline(baseline());
     model().scan().settings().chooseRescanInterval(RescanInterval::m5);
-    controller().setSelection({controller().hosts()[0].id});
+    controller().hosts().setSelection({controller().hosts().all()[0].id});
     const QImage image = saveViewSnapshot(bar(), QString::fromStdString("statusbar-done-" + code));
     const QRect chip = bar().diffChip()->geometry();
     // The chip's faint white fill lifts it off the panel.

@@ -94,7 +94,7 @@ TEST_F(SubnetCalculatorTest, UseAsRangeTakesTheBlockAsTypedAndCloses) {
     const auto list = std::filesystem::path(folder.path().toStdString()) / "targets.txt";
     std::ofstream(list) << "10.0.0.1\n";
     ASSERT_TRUE(controller().loadImportedFile(list));
-    controller().setLastError(std::string("refused"));
+    controller().progress().setLastError(std::string("refused"));
 
     model().inputs().setSubnetInput(" 192.168.1.77/24\t");
     popover();
@@ -104,7 +104,7 @@ TEST_F(SubnetCalculatorTest, UseAsRangeTakesTheBlockAsTypedAndCloses) {
     popover().useAsRangeButton()->click();
     EXPECT_EQ(controller().settings().rangeInput(), "192.168.1.77/24");
     EXPECT_FALSE(controller().settings().importedTargets());
-    EXPECT_FALSE(controller().lastError());
+    EXPECT_FALSE(controller().progress().lastError());
     EXPECT_FALSE(popover().isVisible());
     EXPECT_FALSE(model().presentation().isPresented(Presentation::subnetCalculator));
     EXPECT_TRUE(scan.calls().empty());

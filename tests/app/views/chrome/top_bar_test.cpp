@@ -102,11 +102,11 @@ TEST_F(TopBarTest, RangeNetworkMenuAndFavouritesAgree) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         importList("targets.csv", "10.0.0.7\n");
-        controller().setLastError(std::string("refused"));
+        controller().progress().setLastError(std::string("refused"));
         c.act();
         EXPECT_EQ(controller().settings().rangeInput(), c.range);
         EXPECT_EQ(controller().settings().importedTargets().has_value(), c.imported);
-        EXPECT_EQ(controller().lastError().has_value(), c.errorKept);
+        EXPECT_EQ(controller().progress().lastError().has_value(), c.errorKept);
         EXPECT_TRUE(bar().rangeField()->isVisibleTo(&bar()));
         EXPECT_FALSE(bar().importedChip()->isVisibleTo(&bar()));
         EXPECT_EQ(bar().rangeField()->text().toStdString(), c.range);
@@ -267,12 +267,12 @@ TEST_F(TopBarTest, StarFollowsWhetherTheRangeIsAFavourite) {
 
 TEST_F(TopBarTest, RunningScanLocksTheTargetControls) {
     controller().settings().setRangeInput("192.168.1.0/24");
-    controller().setSelection({});
+    controller().hosts().setSelection({});
     EXPECT_TRUE(bar().scanButton()->isProminent());
     EXPECT_EQ(bar().scanButton()->toolTip(), "Discover devices (Ctrl+R)");
 
     startRun();
-    ASSERT_TRUE(controller().state().isScanning());
+    ASSERT_TRUE(controller().progress().state().isScanning());
     EXPECT_FALSE(bar().networkButton()->isEnabled());
     EXPECT_FALSE(bar().rangeField()->isEnabled());
     EXPECT_FALSE(bar().importedChip()->clearButton()->isEnabled());
@@ -294,7 +294,7 @@ TEST_F(TopBarTest, RunningScanLocksTheTargetControls) {
 
     bar().scanButton()->click();
     settle();
-    EXPECT_FALSE(controller().state().isScanning());
+    EXPECT_FALSE(controller().progress().state().isScanning());
     EXPECT_TRUE(bar().networkButton()->isEnabled());
     EXPECT_EQ(bar().scanButton()->title(), "Scan");
     EXPECT_FALSE(bar().stopDot()->isVisibleTo(&bar()));
@@ -382,11 +382,12 @@ TEST_F(TopBarTest, ToolsMenuFollowsSelectionAndFillsTheCalculatorOnce) {
     EXPECT_FALSE(actionNamed(tools, "Scan Ports on Selection…")->isEnabled());
     EXPECT_FALSE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
 
-    controller().setSelection({controller().hosts()[1].id});
+    controller().hosts().setSelection({controller().hosts().all()[1].id});
     tools = bar().toolsMenu();
     EXPECT_TRUE(actionNamed(tools, "Scan Ports on Selection…")->isEnabled());
     EXPECT_FALSE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
-    controller().setSelection({controller().hosts()[0].id, controller().hosts()[1].id});
+    controller().hosts().setSelection(
+        {controller().hosts().all()[0].id, controller().hosts().all()[1].id});
     tools = bar().toolsMenu();
     EXPECT_TRUE(actionNamed(tools, "Wake-on-LAN on Selection")->isEnabled());
 

@@ -123,7 +123,7 @@ TEST_F(DeviceListTest, MouseAndKeysSelectRows) {
          ips({})},
     };
     for (const auto& c : cases) {
-        controller().setSelection({});
+        controller().hosts().setSelection({});
         c.gestures();
         EXPECT_EQ(selectedIPs(), c.selected) << c.name;
     }
@@ -249,7 +249,7 @@ TEST_F(DeviceListTest, SingleDeviceMenuItemsReachTheModel) {
     }
     QApplication::processEvents();
     EXPECT_EQ(rows().rowCount(), 6);
-    EXPECT_FALSE(controller().host("192.168.1.20"));
+    EXPECT_FALSE(controller().hosts().byAddress("192.168.1.20"));
 }
 
 TEST_F(DeviceListTest, MenuLayoutFollowsTheHostsTheIdsStillName) {
@@ -287,7 +287,7 @@ TEST_F(DeviceListTest, MenuLayoutFollowsTheHostsTheIdsStillName) {
 TEST_F(DeviceListTest, WhileScanningPortsAndRefreshAreDisabled) {
     startRun();
     feed({HostEvent{aliveHost("10.0.0.5")}});
-    DeviceContextMenu running(model(), {controller().hosts().front().id});
+    DeviceContextMenu running(model(), {controller().hosts().all().front().id});
     EXPECT_FALSE(action(running, "Scan Ports…")->isEnabled());
     EXPECT_FALSE(action(running, "Refresh")->isEnabled());
     EXPECT_TRUE(action(running, "Copy IP Address")->isEnabled());
@@ -316,7 +316,7 @@ TEST_F(DeviceListTest, EmptyViewExplainsAndClears) {
 
     controller().deleteHosts([&] {
         std::set<Uuid> all;
-        for (const Host& host : controller().hosts()) {
+        for (const Host& host : controller().hosts().all()) {
             all.insert(host.id);
         }
         return all;

@@ -63,7 +63,7 @@ protected:
 
     std::set<std::string> selectedIPs() {
         std::set<std::string> ips;
-        for (const Host& host : controller().selectedHosts()) {
+        for (const Host& host : controller().hosts().selected()) {
             ips.insert(host.ip);
         }
         return ips;

@@ -180,14 +180,14 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
         [&] { model().toggleSort(CaseList<SortKey>::values[random() % 6]); },
         [&] {
             std::set<Uuid> doomed;
-            for (const Host& host : controller().hosts()) {
+            for (const Host& host : controller().hosts().all()) {
                 if (random() % 20 == 0) {
                     doomed.insert(host.id);
                 }
             }
             controller().deleteHosts(doomed);
         },
-        [&] { controller().labels().set("zz label", controller().hosts()[random() % 100]); },
+        [&] { controller().labels().set("zz label", controller().hosts().all()[random() % 100]); },
         [&] { controller().list().setFilterHasLabel(!controller().list().filterHasLabel()); },
     };
     for (int i = 0; i < 60; ++i) {
@@ -258,7 +258,7 @@ TEST_F(DeviceTableModelTest, RowsMergedInRunsGiveTheTableBuiltAfresh) {
                 selectedBefore.insert(table.host(row).id);
             }
         }
-        controller().setSelection(selectedBefore);
+        controller().hosts().setSelection(selectedBefore);
         const auto lastKept = c.shownFirst.find_last_of('K');
         if (lastKept != std::string::npos) {
             view().setCurrentIndex(table.index(static_cast<int>(lastKept), 0));
@@ -282,7 +282,7 @@ TEST_F(DeviceTableModelTest, RowsMergedInRunsGiveTheTableBuiltAfresh) {
                 EXPECT_EQ(table.host(index.row()).id, id);
             }
         }
-        EXPECT_EQ(controller().selection(), selectedBefore);
+        EXPECT_EQ(controller().hosts().selection(), selectedBefore);
         if (lastKept != std::string::npos) {
             EXPECT_EQ(table.host(view().currentIndex().row()).id, heldBefore[lastKept].second);
             EXPECT_TRUE(drawnAsAfresh());
@@ -297,7 +297,7 @@ TEST_F(DeviceTableModelTest, RowsMergedInRunsGiveTheTableBuiltAfresh) {
                 selected.insert(table.host(row).id);
             }
         }
-        controller().setSelection(selected);
+        controller().hosts().setSelection(selected);
         const std::optional<Uuid> current = table.rowCount() > 0
                                                 ? std::optional(table.host(table.rowCount() - 1).id)
                                                 : std::nullopt;
@@ -324,7 +324,7 @@ TEST_F(DeviceTableModelTest, RowsMergedInRunsGiveTheTableBuiltAfresh) {
             ASSERT_TRUE(index.isValid());
             EXPECT_EQ(table.host(index.row()).id, id);
         }
-        EXPECT_EQ(controller().selection(), selected);
+        EXPECT_EQ(controller().hosts().selection(), selected);
         if (current) {
             EXPECT_EQ(table.host(view().currentIndex().row()).id, *current);
         }
@@ -337,7 +337,7 @@ TEST_F(DeviceTableModelTest, ColumnsGiveTheShownTextsAndTitlesInTheLanguage) {
     Host host = hostAt(0, 3);
     host.vendorStatus = VendorStatus::notFound;
     scanHosts({host});
-    controller().labels().set("Front desk", controller().hosts()[0]);
+    controller().labels().set("Front desk", controller().hosts().all()[0]);
     const DeviceTableModel& model = rows();
     const auto text = [&](DeviceColumn column) {
         return model.data(model.index(0, columnIndex(column))).toString();

@@ -32,10 +32,10 @@ TEST_P(DeviceTablePictures, Results) {
     LanguageGuard language(GetParam());
     controller().list().setShowDeadHosts(true);
     scanHosts(sampleNetwork());
-    controller().labels().set("Salon TV \"<i>big</i>\"", controller().hosts()[7]);
+    controller().labels().set("Salon TV \"<i>big</i>\"", controller().hosts().all()[7]);
     controller().list().setSearchQuery("");
-    const auto& hosts = controller().hosts();
-    controller().setSelection({hosts[2].id});
+    const auto& hosts = controller().hosts().all();
+    controller().hosts().setSelection({hosts[2].id});
     list().retranslate();
 
     const QImage image = saveViewSnapshot(list(), name("results"));
@@ -89,7 +89,7 @@ TEST_P(DeviceTablePictures, FilteredToNothing) {
 TEST_P(DeviceTablePictures, ContextMenus) {
     LanguageGuard language(GetParam());
     scanHosts(sampleNetwork());
-    const auto& hosts = controller().hosts();
+    const auto& hosts = controller().hosts().all();
     DeviceContextMenu single(model(), {hosts[2].id});
     saveViewSnapshot(single, name("menu_single"));
     DeviceContextMenu several(model(), {hosts[0].id, hosts[4].id, hosts[7].id});

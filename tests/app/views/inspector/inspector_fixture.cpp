@@ -142,12 +142,12 @@ void InspectorTest::addHosts(const std::vector<Host>& hosts, bool keepRunning) {
 }
 
 void InspectorTest::select(const std::set<Uuid>& ids) {
-    controller().setSelection(ids);
+    controller().hosts().setSelection(ids);
     settle();
 }
 
 Host InspectorTest::listed(const std::string& ip) {
-    auto host = controller().host(ip);
+    auto host = controller().hosts().byAddress(ip);
     EXPECT_TRUE(host.has_value()) << ip;
     return host.value_or(Host{});
 }

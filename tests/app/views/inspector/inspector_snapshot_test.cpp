@@ -127,7 +127,7 @@ TEST_P(InspectorPictures, SeveralDevices) {
         hosts.push_back(aliveHost("192.168.1." + std::to_string(i * 7)));
     }
     addHosts(hosts);
-    for (const auto& host : controller().hosts()) {
+    for (const auto& host : controller().hosts().all()) {
         ids.insert(host.id);
     }
     view();

@@ -290,7 +290,7 @@ TEST_F(InspectorPane, ActionButtonsReachTheModel) {
     // Refresh re-probes the device.
     QTest::mouseClick(&refreshButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(controller().selection(), std::set<Uuid>{listed(kA).id});
+    EXPECT_EQ(controller().hosts().selection(), std::set<Uuid>{listed(kA).id});
     EXPECT_TRUE(hostOperations.refreshes.contains(kA));
 }
 
@@ -299,7 +299,7 @@ TEST_F(InspectorPane, RemoveDropsTheDeviceQuietly) {
     selectOne(kA);
     QTest::mouseClick(actions().removeButton(), Qt::LeftButton);
     settle();
-    EXPECT_FALSE(controller().host(kA).has_value());
+    EXPECT_FALSE(controller().hosts().byAddress(kA).has_value());
     EXPECT_EQ(view().content(), Content::placeholder);
     EXPECT_EQ(model().status().statusFlash(), std::nullopt);
 }
@@ -356,7 +356,7 @@ TEST_F(InspectorPane, BatchViewActsOnTheSelectionInListOrder) {
 
     QTest::mouseClick(batch().button(HostOperation::remove), Qt::LeftButton);
     settle();
-    EXPECT_EQ(controller().hosts().size(), 1u);
+    EXPECT_EQ(controller().hosts().all().size(), 1u);
     EXPECT_EQ(model().status().statusFlash(), "2 devices removed from the list");
     EXPECT_EQ(view().content(), Content::placeholder);
 }

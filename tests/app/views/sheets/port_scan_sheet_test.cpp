@@ -28,12 +28,12 @@ class PortScanSheetTest : public SheetTest {
 protected:
     // Opens the sheet for the first `count` hosts of a finished scan.
     void target(std::size_t count) {
-        if (controller().hosts().empty()) {
+        if (controller().hosts().all().empty()) {
             twoHostsAndOneSilent();
         }
         std::set<Uuid> ids;
         for (std::size_t i = 0; i < count; ++i) {
-            ids.insert(controller().hosts()[i].id);
+            ids.insert(controller().hosts().all()[i].id);
         }
         model().beginPortScan(ids);
     }
@@ -91,7 +91,7 @@ TEST_F(PortScanSheetTest, BadListIsRefusedUntilAPresetOrACommit) {
     ASSERT_TRUE(sheet.error());
     EXPECT_EQ(hint(sheet), "Invalid list. Example: 22, 80, 443, 8000-8100");
     EXPECT_EQ(sheet.hintLine()->palette().color(QPalette::WindowText), toQColor(Theme::danger));
-    EXPECT_FALSE(controller().portScanStatus().inProgress()) << "nothing was started";
+    EXPECT_FALSE(controller().progress().portScanStatus().inProgress()) << "nothing was started";
 
     sheet.presetChips()[1]->click();
     EXPECT_FALSE(sheet.error());
@@ -119,7 +119,7 @@ TEST_F(PortScanSheetTest, StartRunsTheCommittedListOnTheTargets) {
     QTest::keyClick(sheet.portField(), Qt::Key_Return); // commits, then starts
     EXPECT_EQ(model().inputs().portsInput(), "22");
     EXPECT_FALSE(isOpen());
-    EXPECT_TRUE(controller().portScanStatus().inProgress());
+    EXPECT_TRUE(controller().progress().portScanStatus().inProgress());
 }
 
 // The sheet opens with the list selected in the field; Tab leaves the field for the banner box
@@ -221,7 +221,8 @@ class PortScanSheetPicture : public SheetTest, public ::testing::WithParamInterf
 TEST_P(PortScanSheetPicture, LooksRight) {
     LanguageGuard guard(GetParam());
     twoHostsAndOneSilent();
-    model().beginPortScan(std::set<Uuid>{controller().hosts()[0].id, controller().hosts()[1].id});
+    model().beginPortScan(
+        std::set<Uuid>{controller().hosts().all()[0].id, controller().hosts().all()[1].id});
     const char* suffix = GetParam() == AppLanguage::fr ? "fr" : "en";
     PortScanSheet sheet(model());
     const QImage image = saveViewSnapshot(sheet, QStringLiteral("sheet-portscan-%1").arg(suffix));

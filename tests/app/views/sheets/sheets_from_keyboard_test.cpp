@@ -133,7 +133,7 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     activateWindow();
 
     // Port scan of the three devices: a typed list, counted once Tab leaves the field.
-    controller().setSelection(std::set<Uuid>(ids.begin(), ids.end()));
+    controller().hosts().setSelection(std::set<Uuid>(ids.begin(), ids.end()));
     press(Qt::Key_P, Qt::ControlModifier);
     QDialog* portSheet = openSheet();
     ASSERT_TRUE(portSheet);
@@ -148,7 +148,7 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     press(Qt::Key_Return);
     EXPECT_FALSE(window().sheets().currentSheet());
     EXPECT_EQ(model().inputs().portsInput(), "22,80,443");
-    EXPECT_TRUE(controller().portScanStatus().inProgress());
+    EXPECT_TRUE(controller().progress().portScanStatus().inProgress());
     ASSERT_EQ(portPass.probeCalls().size(), 1u);
     EXPECT_EQ(portPass.probeCalls()[0].ports, (std::vector<int>{22, 80, 443}));
     EXPECT_EQ(portPass.probedAddresses().size(), 3u);

@@ -42,7 +42,7 @@ protected:
 TEST_P(FocusChain, EveryTabStopShowsItHoldsTheFocus) {
     LanguageGuard language(GetParam());
     const auto ids = threeHosts();
-    controller().setSelection({ids.at(0)});
+    controller().hosts().setSelection({ids.at(0)});
     model().presentation().setShowInspector(true);
     showAtMinimumSize();
     window().activateWindow();

@@ -161,14 +161,14 @@ protected:
 // The keys stay where the user was typing: a later Escape acts there, not on the selection.
 TEST_F(ListAreaFocusTest, ASecondaryClickLeavesTheFocusAndTheSelection) {
     const auto ids = threeHosts();
-    controller().setSelection({ids[0]});
+    controller().hosts().setSelection({ids[0]});
     QLineEdit* search = window().findChild<TopBar*>()->searchField()->edit();
     search->setFocus();
     ASSERT_TRUE(search->hasFocus());
 
     QTest::mouseClick(rows().viewport(), Qt::RightButton, {}, rowPoint(2));
     EXPECT_TRUE(search->hasFocus());
-    EXPECT_EQ(controller().selection(), std::set<Uuid>{ids[0]});
+    EXPECT_EQ(controller().hosts().selection(), std::set<Uuid>{ids[0]});
 
     QTest::mouseClick(rows().viewport(), Qt::LeftButton, {}, rowPoint(2));
     EXPECT_TRUE(rows().hasFocus());
@@ -194,7 +194,7 @@ TEST_F(ListAreaFocusTest, TheAnchorIsDroppedWhileTheWelcomeViewStandsInForTheTab
     EXPECT_FALSE(rows().anchor());
     // Shift-click without an anchor acts as a plain click.
     QTest::mouseClick(rows().viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(2));
-    EXPECT_EQ(controller().selection().size(), 1u);
+    EXPECT_EQ(controller().hosts().selection().size(), 1u);
 }
 
 class ListAreaTest : public WindowTest {};

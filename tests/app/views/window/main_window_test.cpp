@@ -48,14 +48,14 @@ TEST_F(MainWindowTest, TitleCarriesTheSubtitle) {
 TEST_F(MainWindowTest, TheLivePingStopsUnlessOneHostIsSelected) {
     window();
     const auto ids = threeHosts();
-    controller().setSelection({ids[0]});
+    controller().hosts().setSelection({ids[0]});
     model().monitor().start("10.0.0.1");
-    controller().setSelection({ids[1]});
+    controller().hosts().setSelection({ids[1]});
     EXPECT_TRUE(model().monitor().trackedIP()); // one host: the inspector's own business
-    controller().setSelection({ids[0], ids[1]});
+    controller().hosts().setSelection({ids[0], ids[1]});
     EXPECT_FALSE(model().monitor().trackedIP());
     model().monitor().start("10.0.0.1");
-    controller().setSelection({});
+    controller().hosts().setSelection({});
     EXPECT_FALSE(model().monitor().trackedIP());
 }
 
@@ -176,7 +176,7 @@ TEST_P(MainWindowPictures, EmptyScanningAndWithResults) {
                            12.4, {22}, Host::Discovery::arp)}});
     saveViewSnapshot(window(), "main_window_scanning_" + suffix);
     endRun();
-    controller().setSelection({controller().hosts().at(1).id});
+    controller().hosts().setSelection({controller().hosts().all().at(1).id});
     processEvents();
     const auto results = saveViewSnapshot(window(), "main_window_results_" + suffix);
     EXPECT_EQ(results.size(), MainWindow::defaultSize);
@@ -214,7 +214,7 @@ TEST_P(MainWindowPictures, WhileASavedScanIsRead) {
 
     waitForOpen();
     processEvents();
-    EXPECT_EQ(controller().hosts().size(), 20'000u);
+    EXPECT_EQ(controller().hosts().all().size(), 20'000u);
     EXPECT_FALSE(window().content().progressBar().isActive());
     EXPECT_FALSE(bar->spinner()->isVisibleTo(bar));
 }

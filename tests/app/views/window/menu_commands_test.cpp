@@ -64,7 +64,7 @@ TEST_F(MenuCommandsTest, EnabledStatesFollowTheModel) {
           {Command::removeFromList, false}},
          false},
         {"one selected host without a MAC address",
-         [](WindowScene& t) { t.controller().setSelection({t.threeHosts()[1]}); },
+         [](WindowScene& t) { t.controller().hosts().setSelection({t.threeHosts()[1]}); },
          {{Command::nameDevice, true},
           {Command::wakeOnLAN, false},
           {Command::refresh, true},
@@ -74,7 +74,7 @@ TEST_F(MenuCommandsTest, EnabledStatesFollowTheModel) {
         {"two selected, one with a MAC address",
          [](WindowScene& t) {
              const auto ids = t.threeHosts();
-             t.controller().setSelection({ids[0], ids[1]});
+             t.controller().hosts().setSelection({ids[0], ids[1]});
          },
          {{Command::nameDevice, false},
           {Command::wakeOnLAN, true},
@@ -87,7 +87,7 @@ TEST_F(MenuCommandsTest, EnabledStatesFollowTheModel) {
              auto host = t.aliveHost("10.0.0.1");
              host.mac = "AA:BB:CC:00:00:01";
              t.feed({HostEvent{host}});
-             t.controller().setSelection({t.controller().hosts().at(0).id});
+             t.controller().hosts().setSelection({t.controller().hosts().all().at(0).id});
          },
          {{Command::scan, false},
           {Command::stop, true},
@@ -123,12 +123,12 @@ TEST_F(MenuCommandsTest, SelectionCommandsFollowEachChangeAtOnce) {
     window();
     startRun("10.0.0.1-10.0.0.3");
     feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.2")}});
-    const Uuid first = controller().hosts().at(0).id;
+    const Uuid first = controller().hosts().all().at(0).id;
     auto& wake = command(Command::wakeOnLAN);
     auto& name = command(Command::nameDevice);
     auto& remove = command(Command::removeFromList);
 
-    controller().setSelection({first});
+    controller().hosts().setSelection({first});
     EXPECT_TRUE(name.isEnabled());
     EXPECT_TRUE(remove.isEnabled());
     EXPECT_FALSE(wake.isEnabled()) << "no MAC address yet";
@@ -138,14 +138,14 @@ TEST_F(MenuCommandsTest, SelectionCommandsFollowEachChangeAtOnce) {
     feed({HostEvent{withMac}});
     EXPECT_TRUE(wake.isEnabled()) << "the selected host's MAC arrived";
 
-    controller().setSelection({first, controller().hosts().at(1).id});
+    controller().hosts().setSelection({first, controller().hosts().all().at(1).id});
     EXPECT_FALSE(name.isEnabled());
     EXPECT_TRUE(wake.isEnabled());
 
     controller().deleteHosts({first});
     EXPECT_FALSE(wake.isEnabled()) << "the host with the MAC is gone";
     EXPECT_TRUE(name.isEnabled()) << "one selected host is left";
-    controller().setSelection({});
+    controller().hosts().setSelection({});
     EXPECT_FALSE(remove.isEnabled());
     EXPECT_FALSE(name.isEnabled());
 }
@@ -159,14 +159,14 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
     using P = Presentation;
     const auto noSetUp = [](WindowScene&) {};
     const auto selectFirst = [](WindowScene& t) {
-        t.controller().setSelection({t.threeHosts()[0]});
+        t.controller().hosts().setSelection({t.threeHosts()[0]});
     };
     const std::vector<Case> cases = {
         {Command::scan, [](WindowScene& t) { t.controller().settings().setRangeInput("10.0.0.7"); },
          [](WindowScene& t) { EXPECT_EQ(t.scan.calls().size(), 1u); }},
         {Command::stop, [](WindowScene& t) { t.startRun(); },
          [](WindowScene& t) {
-             EXPECT_EQ(t.controller().state().kind, ScanController::State::Kind::stopped);
+             EXPECT_EQ(t.controller().progress().state().kind, RunProgress::State::Kind::stopped);
          }},
         {Command::open, noSetUp,
          [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
@@ -194,7 +194,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
              t.controller().list().setSearchQuery("10.0.0.2");
          },
          [](WindowScene& t) {
-             EXPECT_EQ(t.controller().selection(),
+             EXPECT_EQ(t.controller().hosts().selection(),
                        std::set<Uuid>{t.controller().list().filteredHosts().at(0).id});
          }},
         {Command::find, noSetUp,
@@ -213,14 +213,14 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
         {Command::wakeOnLAN,
          [](WindowScene& t) {
              const auto ids = t.threeHosts();
-             t.controller().setSelection({ids[0], ids[1]});
+             t.controller().hosts().setSelection({ids[0], ids[1]});
          },
          [](WindowScene& t) {
              ASSERT_EQ(t.wakeCalls.size(), 1u);
              EXPECT_EQ(t.wakeCalls[0].size(), 1u);
          }},
         {Command::removeFromList, selectFirst,
-         [](WindowScene& t) { EXPECT_EQ(t.controller().hosts().size(), 2u); }},
+         [](WindowScene& t) { EXPECT_EQ(t.controller().hosts().all().size(), 2u); }},
         {Command::toggleSidebar, noSetUp,
          [](WindowScene& t) {
              EXPECT_FALSE(t.model().presentation().showSidebar());
@@ -251,7 +251,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
 
 TEST_F(MenuCommandsTest, ConnectOpensTheInspectedHost) {
     window();
-    controller().setSelection({threeHosts()[0]});
+    controller().hosts().setSelection({threeHosts()[0]});
     window().commands().connectAction(HostActions::Connection::http).trigger();
     EXPECT_EQ(desktop.opener->opened, std::vector<std::string>{"http://10.0.0.1"});
 }
@@ -339,7 +339,7 @@ TEST_F(MenuCommandsTest, MenuKeysReachTheirCommandsFromEveryTextField) {
             t.window().activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
             const auto ids = t.threeHosts();
-            t.controller().setSelection({ids[0]});
+            t.controller().hosts().setSelection({ids[0]});
             processEvents();
             QAction& action = c.action(t.window().commands());
             ASSERT_TRUE(action.isEnabled());
@@ -486,9 +486,10 @@ TEST_F(MenuCommandsTest, AScanStartedFromTheRangeFieldGivesTheKeysToTheList) {
         EXPECT_TRUE(t.listArea().deviceList().isAncestorOf(focused))
             << focused->metaObject()->className();
         QTest::keyClick(focused, Qt::Key_Down);
-        ASSERT_EQ(t.controller().selection().size(), 1u);
-        EXPECT_EQ(t.controller().hosts().front().ip, "10.0.0.1");
-        EXPECT_TRUE(t.controller().selection().contains(t.controller().hosts().front().id));
+        ASSERT_EQ(t.controller().hosts().selection().size(), 1u);
+        EXPECT_EQ(t.controller().hosts().all().front().ip, "10.0.0.1");
+        EXPECT_TRUE(
+            t.controller().hosts().selection().contains(t.controller().hosts().all().front().id));
     }
 }
 
@@ -496,7 +497,7 @@ TEST_F(MenuCommandsTest, ReturnNamesTheDeviceOnlyFromTheList) {
     window().show();
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    controller().setSelection({threeHosts()[0]});
+    controller().hosts().setSelection({threeHosts()[0]});
     model().presentation().setShowInspector(false);
 
     if (QWidget* focused = QApplication::focusWidget()) {

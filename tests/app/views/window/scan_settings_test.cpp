@@ -140,7 +140,7 @@ TEST_F(ScanSettingsTest, AProfileChosenDuringAScanShowsInEveryControlAtOnce) {
     ASSERT_TRUE(topBar);
 
     startRun();
-    ASSERT_TRUE(controller().state().isScanning());
+    ASSERT_TRUE(controller().progress().state().isScanning());
     model().scan().settings().chooseProfile(ScanProfile::deep);
     processEvents();
 

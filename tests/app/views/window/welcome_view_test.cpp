@@ -121,7 +121,7 @@ TEST_F(WelcomeViewTest, BehindTheListItWaitsAndCatchesUpWhenShown) {
     }
 
     // The one host goes: the welcome view comes back with the count of the moment.
-    controller().deleteHosts({controller().hosts().at(0).id});
+    controller().deleteHosts({controller().hosts().all().at(0).id});
     ASSERT_TRUE(welcomeShown());
     EXPECT_EQ(welcome().subtitleText(), "60 of 254 addresses probed");
 }

@@ -78,7 +78,7 @@ public:
         endRun();
         DisplayRefresh::flushAll(); // the list takes the welcome view's place at the next frame
         std::vector<Uuid> ids;
-        for (const auto& h : controller().hosts()) {
+        for (const auto& h : controller().hosts().all()) {
             ids.push_back(h.id);
         }
         return ids;
