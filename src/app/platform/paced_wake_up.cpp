@@ -34,32 +34,26 @@ void PacedWakeUp::wake() {
 
 void PacedWakeUp::arrived() {
     const auto now = m_clock->monotonicNow();
-    const auto frame = m_timers->frameInterval();
     const auto since = m_lastRun ? now - *m_lastRun : std::chrono::steady_clock::duration::max();
-    if (since >= frame) {
+    SharedFrame& frame = m_timers->frame();
+    if (since >= m_timers->frameInterval() && !frame.isBeating()) {
         m_state = idle; // what is announced during the run posts again
         runNow(now);
         return;
     }
-    // A flood has begun: from now on the frame's timer runs the work, and announcements post
-    // nothing while it is armed.
+    // A flood has begun, or the views follow the frame already: from now on the frame runs the
+    // work, before the views show it, and announcements post nothing while it is followed.
     m_state = restingAsked;
-    m_rest = m_timers->singleShot(std::chrono::ceil<std::chrono::milliseconds>(frame - since),
-                                  [this] { restEnded(); });
-    m_restRepeats = false;
+    m_frame = frame.subscribe(FrameStage::models, [this] { frameBegan(); });
 }
 
-void PacedWakeUp::restEnded() {
+void PacedWakeUp::frameBegan() {
     int state = resting;
     if (m_state.compare_exchange_strong(state, idle)) {
-        m_rest.reset(); // a quiet frame: the next announcement posts
+        m_frame.reset(); // a quiet frame: the next announcement posts
         return;
     }
     m_state = resting;
-    if (!m_restRepeats) {
-        m_rest = m_timers->repeating(m_timers->frameInterval(), [this] { restEnded(); });
-        m_restRepeats = true;
-    }
     runNow(m_clock->monotonicNow());
 }
 

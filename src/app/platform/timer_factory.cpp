@@ -43,6 +43,13 @@ public:
 
 } // namespace
 
+SharedFrame& TimerFactory::frame() {
+    if (!m_frame) {
+        m_frame = std::make_shared<SharedFrame>(*this);
+    }
+    return *m_frame;
+}
+
 std::shared_ptr<TimerFactory> TimerFactory::qt() {
     static const auto factory = std::make_shared<QtTimerFactory>();
     return factory;

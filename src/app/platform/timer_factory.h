@@ -4,6 +4,8 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/shared_frame.h"
+
 namespace quarry {
 
 // A running timer. Destroying the handle stops it: its callback is not called afterwards, also
@@ -14,7 +16,7 @@ public:
 };
 
 // The window's frame: 30 a second, smooth enough for a pulse or a fill. Work that other threads
-// announce reaches the main thread at most once a frame too (PacedWakeUp).
+// announce reaches the main thread at most once a frame too (PacedWakeUp), in the same wake-up.
 inline constexpr std::chrono::milliseconds kFrameInterval{33};
 
 // Makes the models' timers. Callbacks run on the thread that owns the models (the main thread).
@@ -29,9 +31,16 @@ public:
     // How long the main thread rests between two runs of work that other threads announce.
     virtual std::chrono::milliseconds frameInterval() const { return kFrameInterval; }
 
+    // The frame's beat that the models' wake-up and the views' refreshes share, so that they
+    // wake the main thread together; made on first use.
+    SharedFrame& frame();
+
     // Qt timers of the precise kind: a coarse one may fire 5 % late, which is 45 s of a 15 min
     // rescan, and the countdown on screen would show it.
     static std::shared_ptr<TimerFactory> qt();
+
+private:
+    std::shared_ptr<SharedFrame> m_frame;
 };
 
 } // namespace quarry

@@ -11,7 +11,7 @@ namespace quarry {
 // together at FrameClock's frame, with the animations: chrome that follows a run's events (the
 // status line, the progress bar, the welcome view's place) is brought up to date as often as the
 // screen can show it, not at every event. After a quiet frame a request runs at the next turn of
-// the event loop. Main thread only.
+// the event loop; while no window is in sight, it waits for one. Main thread only.
 class DisplayRefresh : public QObject {
     Q_OBJECT
 

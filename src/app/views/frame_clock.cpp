@@ -42,8 +42,13 @@ FrameClock& FrameClock::instance() {
 }
 
 FrameClock::FrameClock(QObject* parent) : QObject(parent) {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &FrameClock::runFrame);
+    m_soon.setSingleShot(true);
+    connect(&m_soon, &QTimer::timeout, this, &FrameClock::runFrame);
+    connect(&m_sight, &WindowSight::cameIntoSight, this, [this] {
+        if (hasWork()) {
+            scheduleFrame();
+        }
+    });
     m_animations = new FrameAnimationDriver([this](bool running) { setAnimating(running); }, this);
     m_animations->install();
 }
@@ -64,18 +69,46 @@ void FrameClock::setAnimating(bool animating) {
     }
 }
 
-// After a quiet frame, the next one runs at the next turn of the event loop.
+std::chrono::milliseconds FrameClock::sinceFrame() const {
+    return m_sinceFrame.isValid() ? std::chrono::milliseconds(m_sinceFrame.elapsed()) : kFrame;
+}
+
 void FrameClock::scheduleFrame() {
-    if (m_timer.isActive()) {
+    if (m_frames || m_sight.isAwaiting()) {
+        return; // the next beat, or the next sight of a window, sees to it
+    }
+    if (!WindowSight::anyInSight()) {
+        m_sight.awaitSight();
         return;
     }
-    const auto sinceFrame =
-        m_sinceFrame.isValid() ? std::chrono::milliseconds(m_sinceFrame.elapsed()) : kFrame;
-    m_timer.start(std::max(kFrame - sinceFrame, std::chrono::milliseconds(0)));
+    SharedFrame& frame = TimerFactory::qt()->frame();
+    const bool quiet = !frame.isBeating() && sinceFrame() >= kFrame;
+    m_frames = frame.subscribe(FrameStage::views, [this] { frameBegan(); });
+    if (quiet) {
+        m_soon.start(0);
+    }
+}
+
+void FrameClock::frameBegan() {
+    if (!hasWork()) {
+        m_frames.reset(); // a quiet frame: the next request runs at the next turn
+        return;
+    }
+    if (!WindowSight::anyInSight()) {
+        pauseUntilSight();
+        return;
+    }
+    runFrame();
+}
+
+void FrameClock::pauseUntilSight() {
+    m_frames.reset();
+    m_soon.stop();
+    m_sight.awaitSight();
 }
 
 void FrameClock::runFrame() {
-    m_timer.stop();
+    m_soon.stop();
     m_sinceFrame.start();
     if (m_animating) {
         m_animations->advance();
@@ -87,7 +120,7 @@ void FrameClock::runFrame() {
             pending.run();
         }
     }
-    if (m_animating) {
+    if (hasWork()) {
         scheduleFrame();
     }
 }

@@ -76,5 +76,24 @@ TEST_F(PacedWakeUpTest, AWakeUpDuringTheRunLeadsToAnotherRun) {
     EXPECT_EQ(runs, 2);
 }
 
+// While the views follow the frame, the work waits for its beat instead of waking the main
+// thread on its own, and runs before them in it: they show what it brought.
+TEST_F(PacedWakeUpTest, RunsInTheBeatThatTheViewsFollowBeforeThem) {
+    int runsSeenByViews = -1;
+    auto views = timers->frame().subscribe(FrameStage::views, [&] { runsSeenByViews = runs; });
+    timers->advance(20ms);
+    flood();
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(timers->activeCount(), 1u) << "one timer wakes both";
+    timers->advance(13ms);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runsSeenByViews, 1);
+
+    flood();
+    timers->advance(33ms);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(runsSeenByViews, 2);
+}
+
 } // namespace
 } // namespace quarry

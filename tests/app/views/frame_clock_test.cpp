@@ -1,13 +1,16 @@
 #include "app/views/frame_clock.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTest>
 #include <QThread>
 #include <QVariantAnimation>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include "app/views/display_refresh.h"
+#include "app/views/window_sight.h"
 
 namespace quarry {
 namespace {
@@ -39,6 +42,71 @@ TEST(FrameClock, AnimationsStepInTheFrameOfThePendingRefreshes) {
         QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 5000));
     EXPECT_DOUBLE_EQ(animation.currentValue().toDouble(), 1.0);
 }
+
+// Out of sight, the frame stops: a window minimised or hidden costs no tick, while a refresh
+// waits and an animation runs. Back in sight, the refresh runs once and the animation is where
+// it would have been had it moved all along.
+class FrameClockOutOfSight : public ::testing::TestWithParam<bool> {
+protected:
+    bool minimises() const { return GetParam(); }
+    void conceal() {
+        if (minimises()) {
+            window.showMinimized();
+        } else {
+            window.hide();
+        }
+    }
+    void reveal() {
+        if (minimises()) {
+            window.showNormal();
+        } else {
+            window.show();
+        }
+    }
+
+    QWidget window;
+};
+
+TEST_P(FrameClockOutOfSight, RefreshesAndAnimationsWaitForAWindowInSight) {
+    FrameClock& clock = FrameClock::instance();
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    conceal();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !WindowSight::anyInSight(); }));
+
+    QObject owner;
+    int runs = 0;
+    auto* refresh = new DisplayRefresh(&owner, [&] { ++runs; });
+    refresh->request();
+    QVariantAnimation animation;
+    animation.setDuration(60000);
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
+    animation.start();
+    QElapsedTimer outOfSight;
+    outOfSight.start();
+    // Several frames' time, with the event loop free to run whatever is due.
+    const auto span = 4 * FrameClock::kFrame.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outOfSight.elapsed() >= span; }));
+    EXPECT_FALSE(clock.isTicking()) << "nothing armed to wake the views";
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(animation.currentTime(), 0);
+
+    reveal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs > 0; }));
+    EXPECT_EQ(runs, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return animation.currentTime() > 0; }));
+    // Its time began a few turns of the event loop after the span's: within a frame of it.
+    EXPECT_GE(animation.currentTime(), span - FrameClock::kFrame.count())
+        << "it jumped to where it would be, not by one frame's step";
+    EXPECT_TRUE(clock.isTicking()) << "in sight again, the animation goes on";
+    animation.stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock.isTicking(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(HiddenOrMinimised, FrameClockOutOfSight, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Minimised" : "Hidden"; });
 
 } // namespace
 } // namespace quarry

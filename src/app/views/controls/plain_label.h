@@ -19,6 +19,10 @@ public:
     // being cut; the label then gives way down to the ellipsis alone. text() stays whole.
     void setElides(bool elides);
 
+    // An eliding label measures its text as QLabel does, to the same pixel, but shapes it once
+    // for its size hint and not at all for its minimum: QLabel shapes the whole text three
+    // times at every change of it, and the status line changes at every count.
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
@@ -26,6 +30,10 @@ protected:
 
 private:
     QRect textRoom() const;
+    bool measuresItself() const;
+    int textFlags() const;
+    QSize aroundText() const;
+    bool breaksLines() const;
 
     bool m_elides = false;
 };
