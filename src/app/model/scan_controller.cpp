@@ -136,13 +136,15 @@ bool ScanController::drain(Generation token) {
     const auto deadline = std::chrono::steady_clock::now() + kDrainBudget;
     bool queueEmptied = false;
     // Only the last progress count of a turn is shown; it goes before any other event, in order.
-    std::optional<ProgressEvent> progress;
+    // A plain value and a flag rather than an optional, which GCC 12 takes for uninitialised.
+    ProgressEvent progress;
+    bool progressWaits = false;
     const auto showProgress = [&] {
-        if (progress && token == m_generation) {
-            m_progress.setState(RunProgress::State::scanning(progress->scanned, progress->total));
+        if (progressWaits && token == m_generation) {
+            m_progress.setState(RunProgress::State::scanning(progress.scanned, progress.total));
             m_progress.updateElapsed();
         }
-        progress.reset();
+        progressWaits = false;
         return token == m_generation;
     };
     for (;;) {
@@ -162,6 +164,7 @@ bool ScanController::drain(Generation token) {
         m_pendingEvents.pop_front();
         if (const auto* count = std::get_if<ProgressEvent>(&event)) {
             progress = *count;
+            progressWaits = true;
         } else if (showProgress()) {
             handle(event);
         }

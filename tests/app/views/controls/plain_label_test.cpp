@@ -16,7 +16,7 @@ struct LabelSetting {
     int margin = 0;
     int indent = -1;
     QFrame::Shape frame = QFrame::NoFrame;
-    QMargins contents;
+    QMargins contents{};
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QSize minimum{0, 0};
 };
