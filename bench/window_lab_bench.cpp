@@ -12,13 +12,17 @@
 //       starts the window with FILE as its argument, as a person opening a saved scan: time to
 //       the window's first paint and until its rows are listed; then the first sort by name (a
 //       click on the header until the list has redrawn) and one keystroke at a time of TEXT
-//       into the search field, then erased.
+//       into the search field, then erased. The main thread's answer is told for the whole open,
+//       for the window's start-up, from its first paint on, and for the hand-over: from the
+//       hosts' arrival in the scan's model until the list shows them.
 //
 // Throughout, a thread posts an event to the main thread every 10 ms and records how long it
 // waits before it is handled: the main thread's answer time, as a click or a key would see it.
 // Each figure is one line "KEY VALUE..." on standard output. With QUARRYMAP_BENCH_EVENTS=1, each
 // scan run also prints its 30 most frequent events by receiver's class and event type; with
 // QUARRYMAP_BENCH_SHOT=PREFIX, the first scan's window is saved as pictures (shootDuringTheScan).
+#include "app/model/scan_controller.h"
+#include "app/model/scan_hosts.h"
 #include "app/views/chrome/profile_picker.h"
 #include "app/views/chrome/profile_segment.h"
 #include "app/views/chrome/search_field.h"
@@ -169,6 +173,20 @@ public:
     // Of the waits that began before `when`, or at it and after.
     Spread spreadBefore(Clock::time_point when) { return spreadOf(waitsFrom(when, false)); }
     Spread spreadFrom(Clock::time_point when) { return spreadOf(waitsFrom(when, true)); }
+    // Of the waits still pending at `from` or begun later, that began before `until`.
+    Spread spreadPendingBetween(Clock::time_point from, Clock::time_point until) {
+        std::lock_guard lock(m_mutex);
+        std::vector<double> waits;
+        for (std::size_t i = 0; i < m_waits.size(); ++i) {
+            const auto handled =
+                m_sent[i] + std::chrono::duration_cast<Clock::duration>(
+                                std::chrono::duration<double, std::milli>(m_waits[i]));
+            if (handled >= from && m_sent[i] < until) {
+                waits.push_back(m_waits[i]);
+            }
+        }
+        return spreadOf(waits);
+    }
 
 private:
     std::vector<double> waitsFrom(Clock::time_point when, bool after) {
@@ -521,6 +539,17 @@ void openSaved() {
         return fail("no saved scan to open");
     }
     watchList();
+    // The hand-over begins as the document's hosts reach the scan's model.
+    std::optional<Clock::time_point> landed;
+    QObject landing;
+    if (auto* list = part<quarry::DeviceList>()) {
+        QObject::connect(&list->tableModel().scan().hosts(), &quarry::ScanHosts::hostsReset,
+                         &landing, [&landed] {
+                             if (!landed) {
+                                 landed = Clock::now();
+                             }
+                         });
+    }
     paints->listed = [] { return listedRows() >= std::max(1, options.expect); };
     if (!waitUntil([] { return paints->listedPaint.has_value(); }, 300s, 5ms)) {
         return fail("the saved scan was not listed");
@@ -535,6 +564,9 @@ void openSaved() {
     if (paints->firstPaint) {
         printAnswer("answer start-up", probe->spreadBefore(*paints->firstPaint));
         printAnswer("answer after-first-paint", probe->spreadFrom(*paints->firstPaint));
+    }
+    if (landed) {
+        printAnswer("answer hand-over", probe->spreadPendingBetween(*landed, listed));
     }
     pause(1000ms);
 

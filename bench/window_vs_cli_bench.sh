@@ -223,8 +223,17 @@ if opened:
     aims.append(f"saved scan: list shown in {f(float(o['listed_s']), 2)} s (aim <= 1.5 s): "
                 f"{aim(float(o['listed_s']) <= 1.5)}")
     if h := find("win-open", "answer after-first-paint"):
+        aims.append(f"saved scan: longest main-thread answer from the window's first paint until "
+                    f"the list shows the hosts {h[0]['max_ms']} ms (aim < 50 ms): "
+                    f"{aim(float(h[0]['max_ms']) < 50)}")
+    # From the hosts' arrival in the model: the window's own start-up (its first paints, which
+    # wait for the X server) is left out.
+    if ho := find("win-open", "answer hand-over"):
         aims.append(f"saved scan: longest main-thread answer while its hosts are handed to the "
-                    f"list {h[0]['max_ms']} ms (aim < 50 ms): {aim(float(h[0]['max_ms']) < 50)}")
+                    f"list {ho[0]['max_ms']} ms (aim < 20 ms): {aim(float(ho[0]['max_ms']) < 20)}")
+    else:
+        aims.append("saved scan: the hand-over was not measured (its hosts never reached the "
+                    "model): failed")
 else:
     table.append(("opening the saved scan", "failed: " + " ".join(lines("win-open")[-1:]), "—"))
 sort = find("win-open", "sort")

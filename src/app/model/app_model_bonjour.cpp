@@ -7,7 +7,8 @@ namespace quarry {
 
 void AppModel::syncBonjour() {
     if (m_bonjourSync) {
-        m_bonjourSync->syncNow();
+        // It follows the hosts itself, at the end of the turn that replaced them: a large open
+        // hands its hosts to the list in one stretch and its Bonjour findings in the next.
         return;
     }
     m_scan->applyBonjour([this](const Host& host) { return m_mdns->info(host); });

@@ -77,7 +77,7 @@ void FrameClock::scheduleFrame() {
     if (m_frames || m_sight.isAwaiting()) {
         return; // the next beat, or the next sight of a window, sees to it
     }
-    if (!WindowSight::anyInSight()) {
+    if (!m_sight.anyInSight()) {
         m_sight.awaitSight();
         return;
     }
@@ -94,7 +94,7 @@ void FrameClock::frameBegan() {
         m_frames.reset(); // a quiet frame: the next request runs at the next turn
         return;
     }
-    if (!WindowSight::anyInSight()) {
+    if (!m_sight.anyInSight()) {
         pauseUntilSight();
         return;
     }

@@ -11,14 +11,32 @@ namespace quarry {
 
 WindowSight::WindowSight(QObject* parent) : QObject(parent) {}
 
+namespace {
+
+// Set on a window once it has been exposed.
+constexpr const char* kExposedOnce = "quarryExposedOnce";
+
+void noteExposure(QWindow* window) {
+    if (window->isExposed()) {
+        window->setProperty(kExposedOnce, true);
+    }
+}
+
+} // namespace
+
 bool WindowSight::anyInSight() {
     bool anyMade = false;
-    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (!window->handle()) {
             continue; // never shown
         }
         anyMade = true;
-        if (window->isExposed() && !(window->windowStates() & Qt::WindowMinimized)) {
+        watchExposures(window);
+        if (window->windowStates() & Qt::WindowMinimized) {
+            continue;
+        }
+        if (window->isExposed() ||
+            (window->isVisible() && !window->property(kExposedOnce).toBool())) {
             return true;
         }
     }
@@ -29,6 +47,17 @@ bool WindowSight::anyInSight() {
     return std::ranges::any_of(widgets, [](const QWidget* widget) {
         return widget->testAttribute(Qt::WA_DontShowOnScreen) && widget->isVisible();
     });
+}
+
+void WindowSight::watchExposures(QWindow* window) {
+    if (std::ranges::any_of(m_watched,
+                            [window](const auto& watched) { return watched == window; })) {
+        return;
+    }
+    std::erase(m_watched, nullptr);
+    m_watched.emplace_back(window);
+    window->installEventFilter(this);
+    noteExposure(window);
 }
 
 void WindowSight::awaitSight() {
@@ -49,6 +78,9 @@ void WindowSight::check() {
 }
 
 bool WindowSight::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && watched->isWindowType()) {
+        noteExposure(static_cast<QWindow*>(watched));
+    }
     switch (event->type()) {
     case QEvent::Expose:            // mapped again, or back from another desktop
     case QEvent::WindowStateChange: // no longer minimised

@@ -6,6 +6,7 @@
 #include <QThread>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ TEST_P(FrameClockOutOfSight, RefreshesAndAnimationsWaitForAWindowInSight) {
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     conceal();
-    ASSERT_TRUE(QTest::qWaitFor([] { return !WindowSight::anyInSight(); }));
+    WindowSight sight;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sight.anyInSight(); }));
 
     QObject owner;
     int runs = 0;
@@ -107,6 +109,33 @@ TEST_P(FrameClockOutOfSight, RefreshesAndAnimationsWaitForAWindowInSight) {
 
 INSTANTIATE_TEST_SUITE_P(HiddenOrMinimised, FrameClockOutOfSight, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Minimised" : "Hidden"; });
+
+// A window shown and not yet exposed is on its way to the screen: a refresh asked for then runs
+// at once, so the first paint shows it, instead of waiting for that paint to come and go.
+TEST(FrameClock, ARefreshAskedAsAWindowIsShownDoesNotWaitForItsFirstExposure) {
+    FrameClock& clock = FrameClock::instance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !clock.isTicking(); }));
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_FALSE(window.windowHandle()->isExposed())
+        << "this platform exposes a window while showing it: nothing to tell apart";
+
+    QObject owner;
+    int runs = 0;
+    auto* refresh = new DisplayRefresh(&owner, [&] { ++runs; });
+    refresh->request();
+    EXPECT_TRUE(clock.isTicking()) << "held until the window's first exposure";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return runs == 1; }));
+
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    WindowSight sight;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sight.anyInSight(); }))
+        << "once exposed, a window out of sight is not on its way any more";
+    window.showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sight.anyInSight(); }));
+}
 
 } // namespace
 } // namespace quarry
