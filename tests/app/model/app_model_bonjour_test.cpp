@@ -154,5 +154,20 @@ TEST_F(BonjourSyncTest, SavedServicesStayUntilTheBrowserFindsSome) {
     EXPECT_EQ(host("10.0.0.6").services, std::vector<std::string>{"IPP"});
 }
 
+// What the browser found before a scan is opened reaches that scan's hosts once it lands.
+TEST_F(BonjourSyncTest, AnOpenedScansHostsTakeWhatTheBrowserAlreadyKnows) {
+    advertise("Studio Mac", "10.0.0.5");
+    QTemporaryDir dir;
+    const std::filesystem::path file = dir.filePath("saved.quarrydoc").toStdString();
+    std::ofstream(file, std::ios::binary)
+        << SnapshotIO::encode(SavedScan::make({aliveHost("10.0.0.5")}, {}, "10.0.0.0/24", {}))
+               .value();
+
+    openAndWait(file);
+    settle();
+    EXPECT_EQ(host("10.0.0.5").bonjourName, "Studio Mac");
+    EXPECT_EQ(host("10.0.0.5").services, std::vector<std::string>{"Partage d'écran"});
+}
+
 } // namespace
 } // namespace quarry::testing
