@@ -10,15 +10,15 @@ const std::vector<HostChange::ChangedField> kNoFields;
 } // namespace
 
 HostChange HostChange::modified(std::vector<ChangedField> fields) {
-    return HostChange(Payload(std::in_place_index<0>, std::move(fields)));
+    return HostChange(std::in_place_index<0>, std::move(fields));
 }
 
 HostChange HostChange::missing(Host record) {
-    return HostChange(Payload(std::in_place_index<1>, std::move(record)));
+    return HostChange(std::in_place_index<1>, std::move(record));
 }
 
 HostChange HostChange::newHost() {
-    return HostChange(Payload(std::in_place_index<2>));
+    return HostChange(std::in_place_index<2>);
 }
 
 const std::vector<HostChange::ChangedField>& HostChange::fields() const {

@@ -4,8 +4,10 @@
 #include "core/report/scan_snapshot.h"
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -49,10 +51,13 @@ private:
     struct New {
         friend bool operator==(const New&, const New&) = default;
     };
-    using Payload = std::variant<std::vector<ChangedField>, Host, New>;
-    explicit HostChange(Payload payload) : m_payload(std::move(payload)) {}
+    // Built in place: from a payload moved in, GCC 12 at -O3 or with the sanitizers warns that
+    // the vector of a payload that holds something else may be read uninitialised.
+    template <std::size_t Index, typename... Args>
+    explicit HostChange(std::in_place_index_t<Index> index, Args&&... args)
+        : m_payload(index, std::forward<Args>(args)...) {}
 
-    Payload m_payload;
+    std::variant<std::vector<ChangedField>, Host, New> m_payload;
 };
 
 std::string_view rawValue(HostChange::ChangedField field);

@@ -9,12 +9,12 @@
 #include "support/locale_fixture.h"
 
 #include <QDeadlineTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <fstream>
 #include <functional>
 #include <numeric>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -34,6 +34,13 @@ std::string contents(const fs::path& file) {
 
 void write(const fs::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
+}
+
+// Whether the whole of `text` matches `pattern`, both UTF-8.
+bool matchesWhole(const std::string& text, const std::string& pattern) {
+    const QRegularExpression whole(
+        QRegularExpression::anchoredPattern(QString::fromStdString(pattern)));
+    return whole.match(QString::fromStdString(text)).hasMatch();
 }
 
 // A document of `count` answering hosts from 10.0.x.y on, written to `file`.
@@ -83,8 +90,8 @@ TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
     answerDialog(file);
     model().documents().saveSnapshotPanel();
     ASSERT_EQ(desktop.dialogs->saveRequests.size(), 1u);
-    EXPECT_TRUE(std::regex_match(desktop.dialogs->saveRequests[0].proposedName,
-                                 std::regex(R"(Quarrymap-\d{4}-\d\d-\d\d-\d{4}\.quarrydoc)")));
+    EXPECT_TRUE(matchesWhole(desktop.dialogs->saveRequests[0].proposedName,
+                             R"(Quarrymap-\d{4}-\d\d-\d\d-\d{4}\.quarrydoc)"));
     EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
     ASSERT_TRUE(SavedScan::read(file));
     EXPECT_EQ(SavedScan::read(file)->hosts.size(), 3u);
@@ -404,11 +411,11 @@ TEST_F(AppModelDocumentsTest, AScanTooLargeToReopenIsNotSaved) {
     model().documents().saveSnapshotPanel();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not save file");
-    EXPECT_TRUE(std::regex_match(
-        lastAlert()->message,
-        std::regex("Could not save “scan\\.quarrydoc”: the file would take 1[34]\\d\u00A0MiB, "
-                   "more than the 128\u00A0MiB a saved scan may take to be opened again\\. "
-                   "Nothing was written\\.")))
+    EXPECT_TRUE(
+        matchesWhole(lastAlert()->message,
+                     "Could not save “scan\\.quarrydoc”: the file would take 1[34]\\d\u00A0MiB, "
+                     "more than the 128\u00A0MiB a saved scan may take to be opened again\\. "
+                     "Nothing was written\\."))
         << lastAlert()->message;
     EXPECT_EQ(contents(file), "the scan saved before");
     EXPECT_EQ(model().status().statusMessage(), before);

@@ -1,6 +1,7 @@
 // The user guide: its sections, its text as true facts of this program, and the sheet.
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,11 +104,12 @@ TEST(HelpTextTest, SectionsHaveTheSameBlocksInBothLanguages) {
 // French puts a space inside « » and between the thousands of a number: one that never breaks,
 // or a line could end on « or split "65 536".
 TEST(HelpTextTest, FrenchQuotesAndNumbersNeverBreak) {
-    const std::regex breakable("« | »|[0-9] [0-9]{3}");
+    const QRegularExpression breakable(QStringLiteral("« | »|[0-9] [0-9]{3}"));
     LanguageGuard guard(AppLanguage::fr);
     for (const auto section : allCases<HelpSection>()) {
         for (const auto& block : helpContent(section)) {
-            EXPECT_FALSE(std::regex_search(block.text, breakable)) << block.text;
+            EXPECT_FALSE(breakable.match(QString::fromStdString(block.text)).hasMatch())
+                << block.text;
         }
     }
 }
