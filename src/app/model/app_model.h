@@ -146,8 +146,8 @@ private:
     void startServices(const std::vector<std::string>& arguments, const Environment& environment);
     // Keeps the hosts' Bonjour fields in step with the browser from now on.
     void observeBonjour();
-    // Copies what Bonjour knows into the alive hosts (while observing, into those whose
-    // Bonjour information may have changed since the last time).
+    // Copies what Bonjour knows into the alive hosts. While observing, the synchronisation that
+    // follows the hosts does it at the end of the turn instead.
     void syncBonjour();
     // The visible hosts that are selected, in list order.
     std::vector<Host> visibleSelectedHosts() const;
