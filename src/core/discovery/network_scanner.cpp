@@ -112,12 +112,6 @@ NetworkScanner::ping(const DiscoveryProbes& probes, std::string ip,
     co_return DiscoverResult{reply->rttMs, reply->ttl, Host::Discovery::icmp};
 }
 
-// Built with the sanitizers, GCC 12 matches the frames of these coroutines with the global
-// operator new and warns at their delete, but asio's own operators allocate and free them both.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
 asio::awaitable<Host> NetworkScanner::enrich(const DiscoveryProbes& probes, ScanProfile profile,
                                              std::string ip, DiscoverResult discovered,
                                              const DiscoveryProbes::Neighbours& neighbours) {
@@ -175,10 +169,6 @@ asio::awaitable<Host> NetworkScanner::refresh(const DiscoveryProbes& probes, std
     const DiscoveryProbes::Neighbours neighbours = table ? *table : DiscoveryProbes::Neighbours{};
     co_return co_await enrich(probes, profile, std::move(ip), *found, neighbours);
 }
-
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 asio::awaitable<std::optional<DiscoverResult>>
 NetworkScanner::tcpFallback(const DiscoveryProbes& probes, std::string ip) {
