@@ -194,7 +194,7 @@ def scan_row(label, win, cli_name, sparse=False):
 
 def cpu_pair(n):
     c, r = cli(f"cli-few-{n}"), find(f"win-few-{n}", "run 1")
-    return (float(r[0]["cpu_s"]), c[1]) if c and r else None
+    return (float(r[0]["cpu_s"]), c[1], float(r[0]["main_cpu_s"])) if c and r else None
 
 measured = {n: p for n in range(1, int(pairs) + 1) if (p := cpu_pair(n))}
 by_ratio = sorted(measured, key=lambda n: measured[n][0] / max(measured[n][1], 0.01))
@@ -203,8 +203,14 @@ scan_row(f"quick {few}, 3 live", f"win-few-{median}", f"cli-few-{median}", spars
 if len(measured) > 1:
     aims.append(f"quick {few}, 3 live: CPU of each pair, window / command line: "
                 + ", ".join(f"{f(w, 2)} / {f(c, 2)} s ({f(w / max(c, 0.01), 2)}x)"
-                            for w, c in measured.values())
+                            for w, c, _ in measured.values())
                 + f"; the figures above are pair {median}'s, the median ratio")
+    # The window's threads other than the main one run the same scan as the command line: their
+    # ratio shows how far the two differ when the window draws nothing.
+    aims.append(f"quick {few}, 3 live: the window's main thread, then its other threads against "
+                "the whole command line, in each pair: "
+                + ", ".join(f"{f(m, 2)} s, {f(w - m, 2)} s ({f((w - m) / max(c, 0.01), 2)}x)"
+                            for w, c, m in measured.values()))
 scan_row(f"quick {all_}, all live", "win-all", "cli-all")
 
 total, alive = saved.split()
