@@ -472,8 +472,15 @@ void shootDuringTheScan() {
 
 void scanRuns() {
     pause(1000ms);
-    std::printf("idle rss_mib %.1f peak_mib %.1f heap_mib %.1f\n", statusMiB("VmRSS"),
-                statusMiB("VmHWM"), heapInUseMiB());
+    // The idle window's main thread does little but answer the probe: what the probe's own
+    // wake-ups cost it, a second at a time.
+    const double idleCpuBefore = cpuSeconds(RUSAGE_THREAD);
+    const auto idleBegin = Clock::now();
+    pause(2000ms);
+    const double idleMainCpuPerS =
+        (cpuSeconds(RUSAGE_THREAD) - idleCpuBefore) / seconds(Clock::now() - idleBegin);
+    std::printf("idle rss_mib %.1f peak_mib %.1f heap_mib %.1f main_cpu_per_s %.4f\n",
+                statusMiB("VmRSS"), statusMiB("VmHWM"), heapInUseMiB(), idleMainCpuPerS);
     auto* bar = part<quarry::TopBar>();
     if (!bar) {
         return fail("no top bar");

@@ -196,6 +196,14 @@ def cpu_pair(n):
     c, r = cli(f"cli-few-{n}"), find(f"win-few-{n}", "run 1")
     return (float(r[0]["cpu_s"]), c[1], float(r[0]["main_cpu_s"])) if c and r else None
 
+# What the answer probe's own wake-ups cost the window's main thread over a run: its cost a
+# second on the idle window, which does little else, times the run's wall time.
+def probe_share(n):
+    idle, r = find(f"win-few-{n}", "idle"), find(f"win-few-{n}", "run 1")
+    if idle and r and "main_cpu_per_s" in idle[0]:
+        return float(idle[0]["main_cpu_per_s"]) * float(r[0]["wall_s"])
+    return None
+
 measured = {n: p for n in range(1, int(pairs) + 1) if (p := cpu_pair(n))}
 by_ratio = sorted(measured, key=lambda n: measured[n][0] / max(measured[n][1], 0.01))
 median = by_ratio[len(by_ratio) // 2] if by_ratio else 1
@@ -211,6 +219,10 @@ if len(measured) > 1:
                 "the whole command line, in each pair: "
                 + ", ".join(f"{f(m, 2)} s, {f(w - m, 2)} s ({f((w - m) / max(c, 0.01), 2)}x)"
                             for w, c, m in measured.values()))
+    if all((p := probe_share(n)) is not None for n in measured):
+        aims.append(f"quick {few}, 3 live: of the main thread's, the answer probe's wake-ups "
+                    "(its cost a second on the idle window, times the run's wall time): "
+                    + ", ".join(f"{f(probe_share(n), 2)} s" for n in measured))
 scan_row(f"quick {all_}, all live", "win-all", "cli-all")
 
 total, alive = saved.split()
