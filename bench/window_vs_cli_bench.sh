@@ -47,6 +47,8 @@ unset QUARRYMAP_LAB_STATE
 lab() { bash "$root/tests/lab/lab.sh" "$@"; }
 work="$(mktemp -d /tmp/quarrymap-window-vs-cli-XXXXXX)"
 window_pid=""
+# Set when a program or a measure fails: the run then ends non-zero.
+failed=0
 cleanup() {
     if [ -n "$window_pid" ]; then
         kill -- "-$window_pid" 2>/dev/null || true
@@ -78,7 +80,7 @@ cli() {
     echo "command line: $range" >&2
     lab exec scan /usr/bin/time -f '%e %U %S %M' -o "$work/$name.time" \
         "$bin" --scan "$range" --profile quick --quiet --format json >"$work/$name.json" ||
-        echo "the command line failed on $range" >&2
+        { echo "the command line failed on $range" >&2; failed=1; }
     python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))))' "$work/$name.json" \
         >"$work/$name.count" 2>/dev/null || echo 0 >"$work/$name.count"
 }
@@ -97,14 +99,17 @@ window() {
         setsid timeout "$limit" xvfb-run -a -s "-screen 0 1920x1080x24" "$driver" "$@" \
         >"$work/$name.out" 2>"$work/$name.err" &
     window_pid=$!
-    wait "$window_pid" || echo "the window driver failed ($*): see $work/$name.err" >&2
+    wait "$window_pid" || {
+        echo "the window driver failed ($*): see $work/$name.err" >&2
+        failed=1
+    }
     kill -- "-$window_pid" 2>/dev/null || true
     window_pid=""
 }
 
 # The command line's own memory before any scan: what its scans add is told apart from it.
 lab exec scan /usr/bin/time -f '%e %U %S %M' -o "$work/cli-base.time" "$bin" --version >/dev/null ||
-    echo "the command line's --version failed" >&2
+    { echo "the command line's --version failed" >&2; failed=1; }
 # The sparse scan's CPU time varies by a quarter from one run to the next, in both programs: it
 # runs in pairs, and the table shows the pair of the median ratio.
 pairs="${BENCH_SPARSE_PAIRS:-3}"
@@ -121,7 +126,7 @@ print(len(d["hosts"]), sum(1 for h in d["hosts"] if "alive" in h.get("status", {
 window win-open open "$work/all.quarrydoc" --expect "${saved_rows#* }" --search host-12
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
-python3 - "$work" "$few" "$all" "$runs" "$saved_rows" "$load_before" "$load_after" "$pairs" <<'PY'
+python3 - "$work" "$few" "$all" "$runs" "$saved_rows" "$load_before" "$load_after" "$pairs" <<'PY' || failed=1
 import sys, re
 work, few, all_, runs, saved, load0, load1, pairs = sys.argv[1:]
 
@@ -219,10 +224,11 @@ if len(measured) > 1:
                 "the whole command line, in each pair: "
                 + ", ".join(f"{f(m, 2)} s, {f(w - m, 2)} s ({f((w - m) / max(c, 0.01), 2)}x)"
                             for w, c, m in measured.values()))
-    if all((p := probe_share(n)) is not None for n in measured):
+    shares = [probe_share(n) for n in measured]
+    if None not in shares:
         aims.append(f"quick {few}, 3 live: of the main thread's, the answer probe's wake-ups "
                     "(its cost a second on the idle window, times the run's wall time): "
-                    + ", ".join(f"{f(probe_share(n), 2)} s" for n in measured))
+                    + ", ".join(f"{f(share, 2)} s" for share in shares))
 scan_row(f"quick {all_}, all live", "win-all", "cli-all")
 
 total, alive = saved.split()
@@ -294,5 +300,8 @@ for row in table:
 print()
 for line in aims:
     print("- " + line)
+sys.exit(1 if any("failed" in " ".join(row) for row in table)
+         or any(line.endswith("failed") for line in aims) else 0)
 PY
 echo "raw output: $work" >&2
+exit "$failed"
