@@ -160,8 +160,14 @@ std::optional<BundleDefect> unusableReason(const fs::path& bundle) {
         return BundleDefect{Kind::notFolder, name};
     }
     const fs::path program = bundle / executablePath;
-    if (::lstat(program.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::lstat(program.c_str(), &info) != 0) {
         return BundleDefect{Kind::missing, executablePath};
+    }
+    if (S_ISLNK(info.st_mode)) {
+        return BundleDefect{Kind::symbolicLink, executablePath};
+    }
+    if (!S_ISREG(info.st_mode)) {
+        return BundleDefect{Kind::notFile, executablePath};
     }
     if ((info.st_mode & S_IXUSR) == 0) {
         return BundleDefect{Kind::notExecutable, executablePath};

@@ -46,8 +46,8 @@ std::optional<nlohmann::json> readInfo(const std::filesystem::path& bundle);
 std::optional<std::filesystem::path> findAppBundle(const std::filesystem::path& folder);
 
 // Why the bundle could not take the installed one's place and start: it is a link or not a
-// folder, or bin/quarrymap is missing, not a plain file or not executable by its owner. Nothing
-// when it can.
+// folder, or bin/quarrymap is missing, a link, not a plain file or not executable by its owner.
+// Nothing when it can.
 std::optional<BundleDefect> unusableReason(const std::filesystem::path& bundle);
 
 } // namespace quarry::app_bundle

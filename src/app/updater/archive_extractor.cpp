@@ -2,10 +2,16 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <limits.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <memory>
+#include <set>
+
+#include "core/text/unicode_text.h"
 
 namespace quarry::archive_extractor {
 
@@ -34,7 +40,75 @@ ExtractionFailure writeFailure(archive* writer, const fs::path& entry) {
     return ExtractionFailure::unwritable(entry.generic_string(), error > 0 ? error : 0);
 }
 
-// The entry's path made relative and lexically clean, or nothing when it could leave the folder.
+// Whether the file begins as a ZIP archive does: with a local file header.
+bool startsLikeZip(const fs::path& file) {
+    char head[4] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(head, sizeof head) && std::memcmp(head, "PK\x03\x04", sizeof head) == 0;
+}
+
+std::uint32_t littleEndian(const std::string& bytes, std::size_t at, std::size_t size) {
+    std::uint32_t value = 0;
+    for (std::size_t i = size; i-- > 0;) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+// The first name of the central directory marked UTF-8 (flag bit 11) that is not, as its raw
+// bytes: the library gives no name at all for it. Nothing when none is found (a ZIP64 directory
+// is not looked into).
+std::optional<std::string> firstNameNotUtf8(const fs::path& archivePath) {
+    constexpr std::size_t endRecordSize = 22;
+    std::ifstream in(archivePath, std::ios::binary);
+    std::error_code error;
+    const auto size = fs::file_size(archivePath, error);
+    if (!in || error || size < endRecordSize) {
+        return std::nullopt;
+    }
+    // The end record, followed by a comment of at most 65,535 bytes.
+    const std::size_t tailSize =
+        static_cast<std::size_t>(std::min<std::uintmax_t>(size, endRecordSize + 0xFFFF));
+    std::string tail(tailSize, '\0');
+    in.seekg(static_cast<std::streamoff>(size - tailSize));
+    if (!in.read(tail.data(), static_cast<std::streamsize>(tailSize))) {
+        return std::nullopt;
+    }
+    const auto end = tail.rfind("PK\x05\x06");
+    if (end == std::string::npos || tail.size() - end < endRecordSize) {
+        return std::nullopt;
+    }
+    const std::uint32_t directorySize = littleEndian(tail, end + 12, 4);
+    const std::uint32_t directoryOffset = littleEndian(tail, end + 16, 4);
+    if (std::uintmax_t(directoryOffset) + directorySize > size) {
+        return std::nullopt;
+    }
+    std::string directory(directorySize, '\0');
+    in.seekg(directoryOffset);
+    if (!in.read(directory.data(), static_cast<std::streamsize>(directorySize))) {
+        return std::nullopt;
+    }
+    constexpr std::size_t headerSize = 46;
+    for (std::size_t at = 0;
+         at + headerSize <= directory.size() && directory.compare(at, 4, "PK\x01\x02") == 0;) {
+        const std::uint32_t flags = littleEndian(directory, at + 8, 2);
+        const std::size_t nameSize = littleEndian(directory, at + 28, 2);
+        const std::size_t rest =
+            nameSize + littleEndian(directory, at + 30, 2) + littleEndian(directory, at + 32, 2);
+        if (at + headerSize + nameSize > directory.size()) {
+            break;
+        }
+        const std::string name = directory.substr(at + headerSize, nameSize);
+        if ((flags & 0x800) != 0 && !text::isValidUtf8(name)) {
+            return name;
+        }
+        at += headerSize + rest;
+    }
+    return std::nullopt;
+}
+
+// The entry's path made relative and lexically clean (empty for the folder itself, "." or
+// "./"), or nothing when it could leave the folder.
 std::optional<fs::path> safeRelativePath(const char* name) {
     if (name == nullptr || *name == '\0' || *name == '/') {
         return std::nullopt;
@@ -47,9 +121,6 @@ std::optional<fs::path> safeRelativePath(const char* name) {
         if (part != "." && !part.empty()) {
             clean /= part;
         }
-    }
-    if (clean.empty()) {
-        return std::nullopt;
     }
     return clean;
 }
@@ -74,22 +145,43 @@ mode_t extractedMode(mode_t type, mode_t mode) {
     return (mode & 0755) | (type == AE_IFDIR ? S_IRWXU : S_IRUSR);
 }
 
-// Whether a link already written lies on the entry's way, itself included. The library can
-// check this too, but it opens the current folder to do so, which fails when the process was
-// started in a folder its user may not enter.
-bool passesThroughLink(const fs::path& root, const fs::path& relative) {
+// What an earlier entry left on an entry's way.
+enum class Obstacle {
+    none,
+    link,      // a link, on the way or in the entry's place
+    collision, // a file on the way, or anything in the entry's place but a folder made for
+               // the entries below it, where a folder entry goes
+};
+
+struct FoundObstacle {
+    Obstacle obstacle = Obstacle::none;
+    fs::path where; // relative, for a collision
+};
+
+// Looks along the entry's way, itself included. The library can check links too, but it opens
+// the current folder to do so, which fails when the process was started in a folder its user
+// may not enter; and with no overwriting it passes over an entry in silence.
+FoundObstacle obstacleOnWay(const fs::path& root, const fs::path& relative, bool isFolder,
+                            const std::set<fs::path>& written) {
     fs::path walked = root;
-    for (const auto& part : relative) {
-        walked /= part;
+    fs::path walkedRelative;
+    const auto last = std::prev(relative.end());
+    for (auto part = relative.begin(); part != relative.end(); ++part) {
+        walked /= *part;
+        walkedRelative /= *part;
         struct stat info {};
         if (::lstat(walked.c_str(), &info) != 0) {
-            return false; // nothing written here yet, nor below
+            return {}; // nothing written here yet, nor below
         }
         if (S_ISLNK(info.st_mode)) {
-            return true;
+            return {Obstacle::link, {}};
+        }
+        const bool folderMerges = isFolder && S_ISDIR(info.st_mode) && !written.contains(relative);
+        if (part == last ? !folderMerges : !S_ISDIR(info.st_mode)) {
+            return {Obstacle::collision, walkedRelative};
         }
     }
-    return false;
+    return {};
 }
 
 std::optional<ExtractionFailure> copyData(archive* reader, archive* writer, const fs::path& entry,
@@ -130,21 +222,33 @@ std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::
     if (!reader || !writer) {
         return ExtractionFailure::unreadableArchive(ENOMEM);
     }
-    archive_read_support_format_zip(reader.get());
+    // Only the reader that takes each entry from the central directory at the archive's end: the
+    // streaming one would take an archive cut short there for whole, with its modes lost.
+    archive_read_support_format_zip_seekable(reader.get());
     // Links on an entry's way are refused by passesThroughLink, not by the library.
     archive_write_disk_set_options(writer.get(),
                                    ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) {
-        return readFailure(reader.get());
+        auto failure = readFailure(reader.get());
+        if (failure.kind == ExtractionFailure::Kind::notAnArchive && startsLikeZip(archivePath)) {
+            return ExtractionFailure::incomplete(); // no end record: the download stopped early
+        }
+        return failure;
     }
 
     std::size_t entries = 0;
     std::uint64_t total = 0;
+    std::set<fs::path> written;
     archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF) {
             break;
+        }
+        const char* name = archive_entry_pathname(entry);
+        if (status == ARCHIVE_WARN && name == nullptr) {
+            // The library could not convert the name, and keeps none.
+            return ExtractionFailure::nameNotUtf8(firstNameNotUtf8(archivePath).value_or(""));
         }
         if (status != ARCHIVE_OK) {
             return readFailure(reader.get());
@@ -152,10 +256,17 @@ std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::
         if (++entries > limits.maxEntries) {
             return ExtractionFailure::tooManyEntries(limits.maxEntries);
         }
-        const char* name = archive_entry_pathname(entry);
         const auto relative = safeRelativePath(name);
         if (!relative) {
             return ExtractionFailure::unsafePath(name ? name : "");
+        }
+        if (relative->empty()) {
+            return ExtractionFailure::namesFolder(name);
+        }
+        const fs::path target = root / *relative;
+        // The library would reach such a path by changing the process's current folder.
+        if (target.native().size() >= PATH_MAX) {
+            return ExtractionFailure::pathTooLong(relative->generic_string());
         }
         const auto type = archive_entry_filetype(entry);
         if (archive_entry_hardlink(entry) != nullptr ||
@@ -165,10 +276,15 @@ std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::
         if (type == AE_IFLNK && !linkStaysInside(archive_entry_symlink(entry))) {
             return ExtractionFailure::linkLeavesFolder(relative->generic_string());
         }
-        if (passesThroughLink(root, *relative)) {
+        const auto found = obstacleOnWay(root, *relative, type == AE_IFDIR, written);
+        if (found.obstacle == Obstacle::link) {
             return ExtractionFailure::writeThroughLink(relative->generic_string());
         }
-        archive_entry_set_pathname(entry, (root / *relative).c_str());
+        if (found.obstacle == Obstacle::collision) {
+            return ExtractionFailure::duplicateEntry(found.where.generic_string());
+        }
+        written.insert(*relative);
+        archive_entry_set_pathname(entry, target.c_str());
         archive_entry_set_perm(entry, extractedMode(type, archive_entry_perm(entry)));
         if (archive_write_header(writer.get(), entry) != ARCHIVE_OK) {
             return writeFailure(writer.get(), *relative);

@@ -10,7 +10,11 @@
 // Expands a downloaded ZIP archive into an empty folder, refusing anything that could write
 // outside it or exhaust the disk: absolute paths, ".." components, symbolic links other than
 // plain downward ones, entries written through a link, hard links and special files, and archives
-// over the entry or size limits. It never uses the current folder, which its user may not enter.
+// over the entry or size limits. It refuses too, before writing it, an entry that names the folder
+// itself, collides with an earlier one, has a name marked UTF-8 that is not, or whose path would
+// reach PATH_MAX. The archive is read through its central directory only, so an archive cut short
+// is told as an incomplete download, never taken for whole. It never uses the current folder,
+// which its user may not enter.
 // Sizes are counted as bytes are written, never taken from the archive's own headers. Modes lose
 // set-id bits and group or world write; folders always keep owner read, write and search.
 namespace quarry::archive_extractor {

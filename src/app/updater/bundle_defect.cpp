@@ -1,19 +1,24 @@
 #include "app/updater/bundle_defect.h"
 
 #include "core/text/localized_text.h"
+#include "core/text/visible_text.h"
 
 namespace quarry {
 
 std::string BundleDefect::description() const {
+    // A bundle's folder is named by the archive.
+    const std::string shown = text::visibleText(name);
     switch (kind) {
     case Kind::missing:
-        return L(name + " est introuvable", name + " is missing");
+        return L(shown + " est introuvable", shown + " is missing");
     case Kind::symbolicLink:
-        return L(name + " est un lien symbolique", name + " is a symbolic link");
+        return L(shown + " est un lien symbolique", shown + " is a symbolic link");
     case Kind::notFolder:
-        return L(name + " n'est pas un dossier", name + " is not a folder");
+        return L(shown + " n'est pas un dossier", shown + " is not a folder");
+    case Kind::notFile:
+        return L(shown + " n'est pas un fichier ordinaire", shown + " is not a regular file");
     case Kind::notExecutable:
-        return L(name + " n'est pas exécutable", name + " is not executable");
+        return L(shown + " n'est pas exécutable", shown + " is not executable");
     }
     return {};
 }

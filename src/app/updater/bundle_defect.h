@@ -9,9 +9,10 @@ namespace quarry {
 // of the moment only when shown.
 struct BundleDefect {
     enum class Kind {
-        missing, // for the program: missing, or not a plain file
+        missing,
         symbolicLink,
         notFolder,
+        notFile, // for the program: a folder or a special file
         notExecutable,
     };
 

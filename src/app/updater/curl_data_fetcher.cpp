@@ -120,12 +120,13 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
         return unexpected(UpdaterError::system(L("Annulé.", "Cancelled.")));
     }
     if (outcome != CURLE_OK) {
-        const std::string detail = errorText[0] != '\0' ? errorText : curl_easy_strerror(outcome);
-        // The library speaks English only: our sentence first, in the user's language.
-        return unexpected(
-            UpdaterError::system(L("Connexion au serveur de mises à jour impossible : ",
-                                   "Could not reach the update server: ") +
-                                 detail));
+        long osError = 0;
+        curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osError);
+        long status = 0;
+        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        return unexpected(CurlDataFetcher::transferError(
+            outcome, static_cast<int>(osError), status,
+            errorText[0] != '\0' ? errorText : curl_easy_strerror(outcome)));
     }
 
     FetchResponse response;
@@ -142,6 +143,42 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
 }
 
 } // namespace
+
+UpdaterError CurlDataFetcher::transferError(int code, int osError, long httpStatus,
+                                            std::string detail) {
+    using Transfer = UpdaterError::Transfer;
+    switch (static_cast<CURLcode>(code)) {
+    case CURLE_PARTIAL_FILE:
+        return UpdaterError::transferFailed(Transfer::cutShort);
+    case CURLE_OPERATION_TIMEDOUT:
+        return UpdaterError::transferFailed(Transfer::timedOut);
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return UpdaterError::transferFailed(Transfer::hostNotFound);
+    case CURLE_COULDNT_CONNECT:
+        return UpdaterError::transferFailed(Transfer::couldNotConnect, osError);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+        return UpdaterError::transferFailed(Transfer::certificate);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_USE_SSL_FAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_CLIENTCERT:
+        return UpdaterError::transferFailed(Transfer::secureConnection);
+    case CURLE_HTTP_RETURNED_ERROR:
+        return UpdaterError::invalidResponse(static_cast<int>(httpStatus));
+    default:
+        return UpdaterError::transferFailed(Transfer::other, 0, std::move(detail));
+    }
+}
 
 CurlDataFetcher::CurlDataFetcher(std::string caFile) : m_caFile(std::move(caFile)) {}
 

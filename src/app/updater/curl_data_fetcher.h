@@ -21,6 +21,11 @@ public:
     void fetch(FetchRequest request, std::shared_ptr<std::atomic<bool>> cancelled,
                Completion done) override;
 
+    // The error a failed transfer is told by: its CURLcode `code`, the system's errno of a
+    // failed connection, the HTTP status received, and the library's own (English) text, kept
+    // only for the codes users rarely meet.
+    static UpdaterError transferError(int code, int osError, long httpStatus, std::string detail);
+
 private:
     struct Job {
         std::thread thread;

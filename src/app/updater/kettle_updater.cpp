@@ -24,7 +24,6 @@
 #include "app/updater/tree_removal.h"
 #include "core/io/atomic_file.h"
 #include "core/model/preferences_store.h"
-#include "core/text/system_error_text.h"
 #include "core/text/unicode_text.h"
 
 #ifndef QUARRYMAP_UPDATE_PUBLIC_KEY
@@ -186,7 +185,17 @@ void KettleUpdater::removeInstallLeftoversOnLaunch(const Environment& environmen
         return;
     }
     m_leftoverRemoval =
-        std::jthread([root = m_platform.temporaryRoot] { install_folder::removeLeftovers(root); });
+        std::jthread([root = m_platform.temporaryRoot, bundle = m_platform.bundlePath] {
+            install_folder::removeLeftovers(root);
+            // A staged copy beside the bundle lives only while an installation holds the lock:
+            // one found while the lock is free was left by a helper stopped by force.
+            if (!bundle) {
+                return;
+            }
+            if (const auto lock = bundle_swap::Lock::tryAcquire(*bundle)) {
+                bundle_swap::removeLeftovers(*bundle); // held meanwhile
+            }
+        });
 }
 
 std::optional<QUrl> KettleUpdater::customUpdateURL(const Environment& environment,
@@ -349,9 +358,11 @@ void KettleUpdater::performDownloadAndInstall(const ReleaseInfo& release) {
     if (m_platform.bundlePath) {
         auto lock = bundle_swap::Lock::tryAcquire(*m_platform.bundlePath);
         if (!lock) {
-            failInstall(folder, lock.error() == EWOULDBLOCK
-                                    ? UpdaterError::installInProgress()
-                                    : UpdaterError::system(systemErrorText(lock.error())));
+            failInstall(folder,
+                        lock.error() == EWOULDBLOCK
+                            ? UpdaterError::installInProgress()
+                            : UpdaterError::installStepFailed(
+                                  UpdaterError::InstallStep::lockBundleFolder, lock.error()));
             return;
         }
         m_installLock = std::move(*lock);
@@ -361,7 +372,9 @@ void KettleUpdater::performDownloadAndInstall(const ReleaseInfo& release) {
     std::filesystem::create_directories(m_platform.temporaryRoot, error);
     auto folderLock = install_folder::make(folder);
     if (!folderLock) {
-        failInstall(folder, UpdaterError::system(systemErrorText(folderLock.error())));
+        failInstall(folder,
+                    UpdaterError::installStepFailed(UpdaterError::InstallStep::makeTemporaryFolder,
+                                                    folderLock.error()));
         return;
     }
     m_installFolder = folder;
@@ -401,7 +414,8 @@ void KettleUpdater::continueInstall(const ReleaseInfo& release, const std::files
     setState(UpdaterState::downloading(0.85));
     const std::filesystem::path archive = folder / "update.zip";
     if (const int error = writeFileAtomically(archive.string(), result->body); error != 0) {
-        failInstall(folder, UpdaterError::system(systemErrorText(error)));
+        failInstall(folder,
+                    UpdaterError::installStepFailed(UpdaterError::InstallStep::saveArchive, error));
         return;
     }
     if (release.sha256) {
@@ -418,7 +432,8 @@ void KettleUpdater::continueInstall(const ReleaseInfo& release, const std::files
 
     const std::filesystem::path extractDir = folder / "extracted";
     if (::mkdir(extractDir.c_str(), 0700) != 0) {
-        failInstall(folder, UpdaterError::system(systemErrorText(errno)));
+        failInstall(folder, UpdaterError::installStepFailed(
+                                UpdaterError::InstallStep::makeExtractionFolder, errno));
         return;
     }
     if (m_validation.joinable()) {

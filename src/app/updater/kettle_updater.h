@@ -111,7 +111,9 @@ public:
                       const std::optional<nlohmann::json>& infoDictionary);
 
     // Outside tests and headless runs: removes, off the main thread, what installations
-    // stopped by force left in the temporary folder (install_folder::removeLeftovers).
+    // stopped by force left in the temporary folder (install_folder::removeLeftovers) and the
+    // copies they staged beside the bundle (bundle_swap::removeLeftovers), unless an
+    // installation runs.
     void removeInstallLeftoversOnLaunch(const Environment& environment,
                                         const std::vector<std::string>& arguments);
 

@@ -4,6 +4,7 @@
 
 #include "core/text/localized_text.h"
 #include "core/text/system_error_text.h"
+#include "core/text/visible_text.h"
 
 namespace quarry {
 
@@ -32,6 +33,8 @@ SignatureFailure SignatureFailure::unlistable(int error) {
 }
 
 std::string SignatureFailure::description() const {
+    // Named by the archive, whose signature is what failed.
+    const std::string shown = text::visibleText(path);
     switch (kind) {
     case Kind::signatureUnreadable:
         if (error == 0 || error == ENOENT) {
@@ -47,15 +50,15 @@ std::string SignatureFailure::description() const {
         return L("la signature ne correspond pas à sa liste de fichiers",
                  "the signature does not match its file list");
     case Kind::notRegularFile:
-        return L("ce n'est pas un fichier ordinaire : ", "not a regular file: ") + path;
+        return L("ce n'est pas un fichier ordinaire : ", "not a regular file: ") + shown;
     case Kind::unusableFileName:
-        return L("nom de fichier inutilisable : ", "unusable file name: ") + path;
+        return L("nom de fichier inutilisable : ", "unusable file name: ") + shown;
     case Kind::unlistedFile:
-        return L("fichier absent de la signature : ", "file not in the signature: ") + path;
+        return L("fichier absent de la signature : ", "file not in the signature: ") + shown;
     case Kind::missingFile:
-        return L("fichier manquant : ", "missing file: ") + path;
+        return L("fichier manquant : ", "missing file: ") + shown;
     case Kind::modifiedFile:
-        return L("fichier modifié : ", "modified file: ") + path;
+        return L("fichier modifié : ", "modified file: ") + shown;
     case Kind::unlistable:
         return L("liste des fichiers de l'application impossible (",
                  "could not list the application's files (") +

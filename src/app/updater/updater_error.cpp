@@ -1,8 +1,11 @@
 #include "app/updater/updater_error.h"
 
+#include <cerrno>
+
 #include "app/updater/app_bundle.h"
 #include "core/model/localization.h"
 #include "core/text/byte_size_text.h"
+#include "core/text/system_error_text.h"
 
 namespace quarry {
 
@@ -24,6 +27,65 @@ UpdaterError withKind(UpdaterError::Kind kind) {
     UpdaterError e;
     e.kind = kind;
     return e;
+}
+
+std::string transferText(UpdaterError::Transfer transfer, int error, const std::string& detail) {
+    using Transfer = UpdaterError::Transfer;
+    switch (transfer) {
+    case Transfer::cutShort:
+        return L("Le téléchargement a été interrompu : la connexion s'est fermée avant la fin.",
+                 "The download was cut short: the connection closed before the end.");
+    case Transfer::timedOut:
+        return L("Le serveur de mises à jour n'a pas répondu à temps.",
+                 "The update server did not answer in time.");
+    case Transfer::hostNotFound:
+        return L("Le nom du serveur de mises à jour est introuvable.",
+                 "The update server's name could not be found.");
+    case Transfer::couldNotConnect:
+        if (error == ECONNREFUSED) {
+            return L("Le serveur de mises à jour a refusé la connexion.",
+                     "The update server refused the connection.");
+        }
+        return L("Connexion au serveur de mises à jour impossible",
+                 "Could not connect to the update server") +
+               (error != 0 ? " (" + systemErrorText(error) + ")." : std::string("."));
+    case Transfer::certificate:
+        return L("Le certificat du serveur de mises à jour n'a pas été accepté.",
+                 "The update server's certificate was not accepted.");
+    case Transfer::secureConnection:
+        return L("La connexion sécurisée avec le serveur de mises à jour a échoué.",
+                 "The secure connection with the update server failed.");
+    case Transfer::other:
+        break;
+    }
+    // The library's text is English only: our sentence first, in the user's language.
+    return L("Échec de l'échange avec le serveur de mises à jour : ",
+             "The exchange with the update server failed: ") +
+           detail;
+}
+
+std::string installStepText(UpdaterError::InstallStep step, int error) {
+    using Step = UpdaterError::InstallStep;
+    std::string what;
+    switch (step) {
+    case Step::lockBundleFolder:
+        what = L("Verrouillage du dossier de l'application impossible",
+                 "Could not lock the application's folder");
+        break;
+    case Step::makeTemporaryFolder:
+        what = L("Création du dossier temporaire de la mise à jour impossible",
+                 "Could not create the update's temporary folder");
+        break;
+    case Step::saveArchive:
+        what = L("Enregistrement de l'archive téléchargée impossible",
+                 "Could not save the downloaded archive");
+        break;
+    case Step::makeExtractionFolder:
+        what = L("Création du dossier de décompression impossible",
+                 "Could not create the extraction folder");
+        break;
+    }
+    return what + (error != 0 ? L(" : ", ": ") + systemErrorText(error) : std::string()) + ".";
 }
 
 } // namespace
@@ -118,6 +180,21 @@ UpdaterError UpdaterError::installInProgress() {
     return withKind(Kind::installInProgress);
 }
 
+UpdaterError UpdaterError::transferFailed(Transfer transfer, int error, std::string detail) {
+    UpdaterError e = withKind(Kind::transferFailed);
+    e.transfer = transfer;
+    e.error = error;
+    e.message = std::move(detail);
+    return e;
+}
+
+UpdaterError UpdaterError::installStepFailed(InstallStep step, int error) {
+    UpdaterError e = withKind(Kind::installStepFailed);
+    e.step = step;
+    e.error = error;
+    return e;
+}
+
 UpdaterError UpdaterError::system(std::string message) {
     UpdaterError e;
     e.kind = Kind::system;
@@ -195,6 +272,10 @@ std::string UpdaterError::description() const {
     case Kind::installInProgress:
         return L("Une autre copie de Quarrymap installe déjà une mise à jour.",
                  "Another copy of Quarrymap is already installing an update.");
+    case Kind::transferFailed:
+        return transferText(transfer, error, message);
+    case Kind::installStepFailed:
+        return installStepText(step, error);
     case Kind::system:
         return message;
     }

@@ -29,7 +29,28 @@ struct UpdaterError {
         notNewer,
         unusableBundle,
         installInProgress,
+        transferFailed,
+        installStepFailed,
         system,
+    };
+
+    // How a transfer with the update server failed, as users meet it.
+    enum class Transfer {
+        cutShort,         // the connection closed before the announced end
+        timedOut,         // no whole answer within the request's time-out
+        hostNotFound,     // the server's name did not resolve
+        couldNotConnect,  // error: why (ECONNREFUSED: the server refused)
+        certificate,      // the server's certificate was not accepted
+        secureConnection, // the TLS exchange failed otherwise
+        other,            // message: the download library's own text, in English
+    };
+
+    // What the installation could not do on this machine before the archive was checked.
+    enum class InstallStep {
+        lockBundleFolder,
+        makeTemporaryFolder,
+        saveArchive,
+        makeExtractionFolder,
     };
 
     Kind kind = Kind::system;
@@ -40,10 +61,13 @@ struct UpdaterError {
     // checksumMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch, notNewer (the
     // archive's version)
     std::string actual;
-    ExtractionFailure extraction; // extractionFailed
-    SignatureFailure signature;   // invalidCodeSignature
-    BundleDefect defect;          // unusableBundle
-    std::string message;          // system
+    ExtractionFailure extraction;                        // extractionFailed
+    SignatureFailure signature;                          // invalidCodeSignature
+    BundleDefect defect;                                 // unusableBundle
+    Transfer transfer = Transfer::other;                 // transferFailed
+    InstallStep step = InstallStep::makeTemporaryFolder; // installStepFailed
+    int error = 0; // transferFailed (couldNotConnect), installStepFailed: the errno, 0 unknown
+    std::string message; // system; transferFailed (other)
 
     static UpdaterError invalidResponse(int status);
     static UpdaterError checksumMismatch(std::string expected, std::string actual);
@@ -70,6 +94,8 @@ struct UpdaterError {
     static UpdaterError unusableBundle(BundleDefect defect);
     // Another copy holds the installation lock of the same bundle.
     static UpdaterError installInProgress();
+    static UpdaterError transferFailed(Transfer transfer, int error = 0, std::string detail = {});
+    static UpdaterError installStepFailed(InstallStep step, int error);
     static UpdaterError system(std::string message);
 
     // The text in the language current at the moment of the call.

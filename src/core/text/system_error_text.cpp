@@ -55,6 +55,14 @@ std::string systemErrorText(int errnum) {
         return L("fichier trop grand", "file too large");
     case EINVAL:
         return L("argument invalide", "invalid argument");
+    case ECONNREFUSED:
+        return L("connexion refusée", "connection refused");
+    case ENETUNREACH:
+        return L("réseau inaccessible", "network unreachable");
+    case EHOSTUNREACH:
+        return L("hôte inaccessible", "host unreachable");
+    case ETIMEDOUT:
+        return L("délai dépassé", "timed out");
     default: {
         // Never the C library's text: it is English whatever the user's language.
         const std::string code = std::to_string(errnum);

@@ -12,8 +12,10 @@
 #include <csignal>
 #include <fstream>
 
+#include "core/text/visible_text.h"
 #include "fake_release.h"
 #include "fake_unprivileged_user.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {
@@ -29,7 +31,12 @@ struct Fixture {
 
     std::optional<ExtractionFailure> extract(const std::vector<ZipEntry>& entries,
                                              archive_extractor::Limits limits = {}) {
-        std::ofstream(archive(), std::ios::binary) << test::makeZip(entries);
+        return extractBytes(test::makeZip(entries), limits);
+    }
+
+    std::optional<ExtractionFailure> extractBytes(const std::string& zip,
+                                                  archive_extractor::Limits limits = {}) {
+        std::ofstream(archive(), std::ios::binary) << zip;
         fs::create_directories(out());
         return archive_extractor::extract(archive(), out(), limits);
     }
@@ -49,15 +56,48 @@ TEST(ArchiveExtractorTest, ExpandsAGoodArchiveWithModesAndDownwardLinks) {
               fs::perms::none);
 }
 
+// The archive as a download that stopped inside its central directory, whose end record is
+// 22 bytes long.
+std::string cutInItsDirectory(std::string zip) {
+    zip.resize(zip.size() - 30);
+    return zip;
+}
+
+// The name "Q.app/PLACEHOLDR" turned into one that is not UTF-8, though marked UTF-8 (bit 11 of
+// the flags of the local header and of the central directory's).
+std::string nameNotUtf8(std::string zip) {
+    for (auto at = zip.find("PLACEHOLDR"); at != std::string::npos; at = zip.find("PLACEHOLDR")) {
+        zip.replace(at, 10, "PLA\xFF\xFEHOLDR");
+    }
+    for (std::size_t at = 0; at + 10 < zip.size(); ++at) {
+        if (zip.compare(at, 4, "PK\x03\x04") == 0) {
+            zip[at + 7] = static_cast<char>(zip[at + 7] | 0x08);
+        } else if (zip.compare(at, 4, "PK\x01\x02") == 0) {
+            zip[at + 9] = static_cast<char>(zip[at + 9] | 0x08);
+        }
+    }
+    return zip;
+}
+
 TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
+    const LanguageGuard english(AppLanguage::en);
     const std::string big(4 << 20, '\0'); // compresses to a few kilobytes
+    std::string deep;                     // 22 folders of 200 characters: past PATH_MAX
+    for (int i = 0; i < 22; ++i) {
+        deep += std::string(200, 'd') + "/";
+    }
     using Kind = ExtractionFailure::Kind;
     struct Case {
         const char* name;
         std::vector<ZipEntry> entries;
         Kind refusal;
         archive_extractor::Limits limits = {};
+        std::string shown = {};                       // a part of the description, when it matters
+        std::string (*damage)(std::string) = nullptr; // what happened to the archive's bytes
     };
+    const std::vector<ZipEntry> whole{{"Q.app/", "", Type::directory},
+                                      {"Q.app/bin/quarrymap", "#!/bin/sh\n"},
+                                      {"Q.app/share/data.txt", "data"}};
     const Case cases[] = {
         {"parent traversal", {{"../escaped", "x"}}, Kind::unsafePath},
         {"traversal inside a path", {{"Q.app/../../escaped", "x"}}, Kind::unsafePath},
@@ -80,13 +120,73 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
          Kind::tooManyEntries,
          {2, 1 << 20}},
         {"expands too far", {{"bomb", big}}, Kind::tooLarge, {100, 1 << 20}},
+        // The library would reach it by moving the whole process's current folder.
+        {"a path that reaches PATH_MAX", {{deep + "f", "x"}}, Kind::pathTooLong},
+        {"cut inside its central directory",
+         whole,
+         Kind::incomplete,
+         {},
+         "the download is incomplete",
+         cutInItsDirectory},
+        {"the same file twice",
+         {{"Q.app/f", "1"}, {"Q.app/f", "2"}},
+         Kind::duplicateEntry,
+         {},
+         "the archive holds more than one entry named Q.app/f"},
+        {"a folder twice",
+         {{"Q.app/d/", "", Type::directory}, {"Q.app/d/", "", Type::directory}},
+         Kind::duplicateEntry},
+        {"a file after a folder of its name",
+         {{"Q.app/f/", "", Type::directory}, {"Q.app/f", "x"}},
+         Kind::duplicateEntry},
+        {"a file named like a folder made for the entries below",
+         {{"Q.app/f/x", "1"}, {"Q.app/f", "x", Type::file, 0}},
+         Kind::duplicateEntry},
+        {"a link over a folder",
+         {{"Q.app/d/", "", Type::directory}, {"Q.app/d", "x", Type::symlink}, {"Q.app/d/f", "y"}},
+         Kind::duplicateEntry},
+        {"a file on the way",
+         {{"Q.app/f", "1"}, {"Q.app/f/x", "2"}},
+         Kind::duplicateEntry,
+         {},
+         "named Q.app/f"},
+        {"a name with a line feed and a direction override",
+         {{"../evil\n\u202Etxt.exe", "x"}},
+         Kind::unsafePath,
+         {},
+         "unsafe path in the archive: ../evil␊\\u202Etxt.exe"},
+        {"a name 65,000 bytes long",
+         {{std::string(65000, 'n'), "x"}},
+         Kind::pathTooLong,
+         {},
+         "path too long once extracted: " + std::string(119, 'n') + "…"},
+        {"the folder itself",
+         {{"./", "", Type::directory}},
+         Kind::namesFolder,
+         {},
+         "an entry names the extraction folder itself (./)"},
+        {"the folder itself as a file", {{".", "x"}}, Kind::namesFolder, {}, "itself (.)"},
+        {"a name marked UTF-8 that is not",
+         {{"Q.app/PLACEHOLDR", "x"}},
+         Kind::nameNotUtf8,
+         {},
+         "name that is not valid UTF-8 in the archive: Q.app/PLA\\xFF\\xFEHOLDR",
+         nameNotUtf8},
     };
+    const fs::path startFolder = fs::current_path();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        const auto failure = f.extract(c.entries, c.limits);
+        const std::string zip = test::makeZip(c.entries);
+        const auto failure = f.extractBytes(c.damage ? c.damage(zip) : zip, c.limits);
         ASSERT_TRUE(failure.has_value());
-        EXPECT_EQ(failure->kind, c.refusal) << failure->description();
+        const std::string said = failure->description();
+        EXPECT_EQ(failure->kind, c.refusal) << said;
+        EXPECT_NE(said.find(c.shown), std::string::npos) << said;
+        // Whatever the archive names, the message shows it all and stays short.
+        EXPECT_EQ(text::visibleText(said, 1000), said);
+        EXPECT_LT(said.size(), 400u);
+        EXPECT_EQ(fs::current_path(), startFolder);
         EXPECT_FALSE(fs::exists(f.out().parent_path() / "escaped"));
         EXPECT_FALSE(fs::exists(f.out().parent_path().parent_path() / "escaped"));
         EXPECT_FALSE(fs::exists("/tmp/quarrymap-escaped"));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <curl/curl.h>
+
 #include <fstream>
 #include <future>
 
@@ -130,8 +132,8 @@ TEST_F(HttpsEndToEndTest, ThePeerIsVerifiedAgainstTheTrustedCertificatesOnly) {
             EXPECT_EQ(result->body, "hello");
             EXPECT_EQ(result->httpStatus, 200);
         } else {
-            EXPECT_NE(result.error().message.find("certificate"), std::string::npos)
-                << result.error().message;
+            EXPECT_EQ(result.error().transfer, UpdaterError::Transfer::certificate)
+                << result.error().description();
         }
     }
 }
@@ -148,7 +150,8 @@ TEST_F(HttpsEndToEndTest, ASlowServerTimesOut) {
     const auto start = std::chrono::steady_clock::now();
     const auto result = fetch(request, trusted.string());
     ASSERT_FALSE(result);
-    EXPECT_NE(result.error().message.find("imed out"), std::string::npos) << result.error().message;
+    EXPECT_EQ(result.error().transfer, UpdaterError::Transfer::timedOut)
+        << result.error().description();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
 }
 
@@ -201,6 +204,46 @@ TEST_F(HttpsEndToEndTest, FileAddressesOnlyWhereTheRequestAllowsThem) {
     const auto redirect = fetch(redirected, trusted.string());
     ASSERT_FALSE(redirect);
     EXPECT_NE(redirect.error().message.find("file"), std::string::npos) << redirect.error().message;
+}
+
+// The failures users meet are told by what happened, in the window's language, without the
+// library's English.
+TEST_F(HttpsEndToEndTest, FailuresUsersMeetAreToldInTheirLanguage) {
+    struct Case {
+        const char* name;
+        FetchRequest request;
+        std::string caFile;
+        std::string english;
+        std::string french;
+    };
+    auto slow = get("/slow");
+    slow.timeout = 300ms;
+    FetchRequest refused;
+    refused.url = QUrl("https://127.0.0.1:1/manifest.json"); // nothing listens there
+    const Case cases[] = {
+        {"cut short", get("/cut/1000"), trusted.string(),
+         "The download was cut short: the connection closed before the end.",
+         "Le téléchargement a été interrompu : la connexion s'est fermée avant la fin."},
+        {"timed out", slow, trusted.string(), "The update server did not answer in time.",
+         "Le serveur de mises à jour n'a pas répondu à temps."},
+        {"connection refused", refused, trusted.string(),
+         "The update server refused the connection.",
+         "Le serveur de mises à jour a refusé la connexion."},
+        {"certificate not trusted", get("/hello.txt"), stranger.string(),
+         "The update server's certificate was not accepted.",
+         "Le certificat du serveur de mises à jour n'a pas été accepté."},
+    };
+    writeFile(docs / "hello.txt", "hello");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto result = fetch(c.request, c.caFile);
+        ASSERT_FALSE(result);
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            const LanguageGuard guard(language);
+            EXPECT_EQ(result.error().description(),
+                      language == AppLanguage::en ? c.english : c.french);
+        }
+    }
 }
 
 // The updater over the real fetcher: manifest, signed archive, hand-over to the helper.
@@ -303,10 +346,16 @@ TEST_F(HttpsUpdaterTest, FailedDownloadsLeaveNothingBehind) {
     const Case cases[] = {
         {"404", "/missing.json", "(HTTP 404)"},
         {"archive 404", "/gone.json", "(HTTP 404)"},
+        {"archive cut short", "/cut.json", "The download was cut short"},
+        // No length to tell the cut and no digest: the archive itself must.
+        {"archive cut in its central directory with no length", "/truncated.json",
+         "Archive extraction failed: the download is incomplete"},
         {"digest mismatch", "/mismatch.json", "SHA-256"},
         {"archive over plain file address", "/local.json", "file"},
     };
     writeFile(docs / "gone.json", manifestFor(address("/gone.zip"), digest));
+    writeFile(docs / "cut.json", manifestFor(address("/cut/1000"), ""));
+    writeFile(docs / "truncated.json", manifestFor(address("/truncated/30/release.zip"), ""));
     writeFile(docs / "mismatch.json", manifestFor(address("/release.zip"), std::string(64, 'a')));
     // A manifest on a server may not name a file on this machine.
     writeFile(
@@ -337,27 +386,40 @@ TEST_F(HttpsUpdaterTest, AManifestKeptOnThisMachineMayNameALocalArchive) {
     EXPECT_EQ(spawned.size(), 1u);
 }
 
-// A failed transfer reads as the updater's own sentence in the window's language, with the
-// library's English detail after it.
-TEST(CurlDataFetcherTest, AFailedTransferSaysSoInTheLanguageWithTheDetailAfter) {
-    const std::pair<AppLanguage, std::string> cases[] = {
-        {AppLanguage::fr, "Connexion au serveur de mises à jour impossible : "},
-        {AppLanguage::en, "Could not reach the update server: "},
+// Failures that the local server cannot make are told by their code too; the library's English
+// text comes only after our sentence, for the codes users rarely meet.
+TEST(CurlDataFetcherTest, TransferFailuresAreToldByTheirCode) {
+    struct Case {
+        const char* name;
+        CURLcode code;
+        int osError;
+        std::string english;
+        std::string french;
     };
-    for (const auto& [language, sentence] : cases) {
-        LanguageGuard guard(language);
-        CurlDataFetcher fetcher;
-        std::promise<FetchResult> promise;
-        auto outcome = promise.get_future();
-        FetchRequest request;
-        request.url = QUrl("https://127.0.0.1:1/manifest.json"); // nothing listens there
-        fetcher.fetch(std::move(request), nullptr,
-                      [&promise](FetchResult result) { promise.set_value(std::move(result)); });
-        const auto result = outcome.get();
-        ASSERT_FALSE(result);
-        const std::string text = result.error().description();
-        EXPECT_EQ(text.rfind(sentence, 0), 0u) << text;
-        EXPECT_GT(text.size(), sentence.size()) << "the library's detail follows";
+    const Case cases[] = {
+        {"name not found", CURLE_COULDNT_RESOLVE_HOST, 0,
+         "The update server's name could not be found.",
+         "Le nom du serveur de mises à jour est introuvable."},
+        {"network unreachable", CURLE_COULDNT_CONNECT, ENETUNREACH,
+         "Could not connect to the update server (network unreachable).",
+         "Connexion au serveur de mises à jour impossible (réseau inaccessible)."},
+        {"TLS failure", CURLE_SSL_CONNECT_ERROR, 0,
+         "The secure connection with the update server failed.",
+         "La connexion sécurisée avec le serveur de mises à jour a échoué."},
+        {"an error status", CURLE_HTTP_RETURNED_ERROR, 0, "Invalid server response (HTTP 503).",
+         "Réponse serveur invalide (HTTP 503)."},
+        {"a code users rarely meet", CURLE_RECV_ERROR, 0,
+         "The exchange with the update server failed: Failure when receiving data",
+         "Échec de l'échange avec le serveur de mises à jour : Failure when receiving data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto error =
+            CurlDataFetcher::transferError(c.code, c.osError, 503, "Failure when receiving data");
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            const LanguageGuard guard(language);
+            EXPECT_EQ(error.description(), language == AppLanguage::en ? c.english : c.french);
+        }
     }
 }
 

@@ -6,6 +6,9 @@ Serves the files of FOLDER and prints the port it listens on. A few paths behave
   /slow           answers after 30 s (time-outs)
   /stream/N       N bytes with no Content-Length (size caps counted while reading)
   /to-file        redirects to file:///etc/hostname (redirect schemes)
+  /cut/N          announces N + 782 bytes, sends N and closes (a download cut short)
+  /truncated/K/F  the file F of FOLDER without its last K bytes, with no Content-Length (a cut
+                  that only the archive itself can tell)
 Ends when its standard input closes or when it is killed.
 """
 
@@ -33,6 +36,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
                 chunk = min(remaining, 4096)
                 self.wfile.write(b"x" * chunk)
                 remaining -= chunk
+        elif self.path.startswith("/cut/"):
+            sent = int(self.path.rsplit("/", 1)[1])
+            self.send_response(200)
+            self.send_header("Content-Type", "application/octet-stream")
+            self.send_header("Content-Length", str(sent + 782))
+            self.end_headers()
+            self.wfile.write(b"x" * sent)
+        elif self.path.startswith("/truncated/"):
+            _, _, cut, name = self.path.split("/", 3)
+            with open(os.path.join(self.directory, name), "rb") as f:
+                data = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", "application/zip")
+            self.end_headers()
+            self.wfile.write(data[: len(data) - int(cut)])
         elif self.path == "/to-file":
             self.send_response(302)
             self.send_header("Location", "file:///etc/hostname")

@@ -189,6 +189,16 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
     }
     auto linkedBundle = test::entriesOf(root / "staging", "real/");
     linkedBundle.push_back({"Q.app", "real", ZipEntry::Type::symlink});
+    auto linkedProgram = test::entriesOf(root / "staging", "Q.app/");
+    for (auto& entry : linkedProgram) {
+        if (entry.path == "Q.app/bin/quarrymap") {
+            entry = {"Q.app/bin/quarrymap", "quarrymap.real", ZipEntry::Type::symlink};
+        }
+    }
+    auto hiddenName = test::entriesOf(root / "staging", "Q.app/");
+    hiddenName.push_back({"Q.app/bin/a\n\u202Eb", "x"});
+    std::string cut = signedArchive("Q.app/");
+    cut.resize(cut.size() - 30); // inside the central directory
     auto lockedFolder = test::entriesOf(root / "staging", "Q.app/");
     lockedFolder.push_back({"Q.app/locked/", "", ZipEntry::Type::directory, 0});
     lockedFolder.push_back({"Q.app/locked/big", std::string(1 << 20, 'x')});
@@ -261,6 +271,13 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
          "Unusable application in the archive: Q.app is a symbolic link"},
         {"a program without its exec bit", FetchResponse{test::makeZip(withoutExecBit), 200},
          std::nullopt, "Unusable application in the archive: bin/quarrymap is not executable"},
+        {"a linked program", FetchResponse{test::makeZip(linkedProgram), 200}, std::nullopt,
+         "Unusable application in the archive: bin/quarrymap is a symbolic link."},
+        // Neither a length nor a digest told the cut: the archive's own end does.
+        {"an archive cut short", FetchResponse{cut, 200}, std::nullopt,
+         "Archive extraction failed: the download is incomplete (the archive is cut short)."},
+        {"a name with hidden characters", FetchResponse{test::makeZip(hiddenName), 200},
+         std::nullopt, "Invalid code signature: unusable file name: bin/a␊\\u202Eb."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -366,6 +383,20 @@ TEST_F(KettleUpdaterInstallTest, RefusalsInFrenchNameTheirCauseInFrench) {
     linkedBundle.push_back({"Q.app", "real", ZipEntry::Type::symlink});
     Entries leaving = signedEntries("Q.app/");
     leaving.push_back({"Q.app/up", "../..", ZipEntry::Type::symlink});
+    std::string cutShort = test::makeZip(signedEntries("Q.app/"));
+    cutShort.resize(cutShort.size() - 30);
+    // A name marked UTF-8 (flag bit 11 in both headers) that is not.
+    std::string notUtf8 = test::makeZip({{"Q.app/PLACEHOLDR", "x"}});
+    for (auto at = notUtf8.find("PLACEHOLDR"); at != std::string::npos;
+         at = notUtf8.find("PLACEHOLDR")) {
+        notUtf8.replace(at, 10, "PLA\xFF\xFEHOLDR");
+    }
+    for (std::size_t at = 0; at + 10 < notUtf8.size(); ++at) {
+        const bool local = notUtf8.compare(at, 4, "PK\x03\x04") == 0;
+        if (local || notUtf8.compare(at, 4, "PK\x01\x02") == 0) {
+            notUtf8[at + (local ? 7 : 9)] |= 0x08;
+        }
+    }
     const struct {
         const char* name;
         std::string archive;
@@ -378,6 +409,10 @@ TEST_F(KettleUpdaterInstallTest, RefusalsInFrenchNameTheirCauseInFrench) {
         {"a link leaving the folder", test::makeZip(leaving), "Q.app/up"},
         {"an unsafe path", test::makeZip({{"Q.app/../../x", "x"}}), "Q.app/../../x"},
         {"not an archive", "<html>", "ZIP"},
+        {"an archive cut short", cutShort, "incomplet"},
+        {"the same entry twice", test::makeZip({{"Q.app/f", "1"}, {"Q.app/f", "2"}}), "Q.app/f"},
+        {"a path too long", test::makeZip({{std::string(5000, 'n'), "x"}}), "nnn…"},
+        {"a name marked UTF-8 that is not", notUtf8, "\\xFF"},
     };
     const auto trusted = bundle_signature::publicKeyOfPrivateKey(key);
     const KettleUpdater::Expected offered{"net.tallowfen.quarrymap", "2.0", std::nullopt, "1.0",
@@ -423,6 +458,71 @@ TEST_F(KettleUpdaterInstallTest, LeftoversOfKilledInstallationsAreRemoved) {
     SetUp();
     updater->removeInstallLeftoversOnLaunch({}, {"quarrymap"});
     EXPECT_TRUE(QTest::qWaitFor([this] { return !temporaryFolderLeft(); }, 5000));
+}
+
+// A helper killed by force leaves the copy it staged beside the bundle: the next start removes
+// it, unless an installation runs and may be using it.
+TEST_F(KettleUpdaterInstallTest, ACopyStagedBesideTheBundleGoesAtTheNextStart) {
+    const fs::path staged = root / "opt" / ".Quarrymap.app.update-LEFT";
+    for (const bool installing : {true, false}) {
+        SCOPED_TRACE(installing ? "while an installation runs" : "at rest");
+        SetUp();
+        test::writeFiles(staged, kNewFiles);
+        std::optional<bundle_swap::Lock> held;
+        if (installing) {
+            held.emplace(bundle_swap::Lock::tryAcquire(installed).value());
+        }
+        updater->removeInstallLeftoversOnLaunch({}, {"quarrymap"});
+        updater.reset(); // waits for the removal
+        EXPECT_EQ(fs::exists(staged), installing);
+        EXPECT_TRUE(fs::exists(installed / "bin/quarrymap"));
+    }
+}
+
+// What the installation could not do on this machine is said first, then the system's reason.
+TEST_F(KettleUpdaterInstallTest, AFailedStepSaysWhatCouldNotBeDoneAndWhy) {
+    test::writeFiles(root, {{"not-a-folder", "x"}});
+    struct Case {
+        const char* name;
+        std::optional<fs::path> bundle;
+        fs::path temporaryRoot;
+        std::string english;
+        std::string french;
+    };
+    const Case cases[] = {
+        {"the bundle's folder cannot be locked", root / "gone/Quarrymap.app", root / "tmp",
+         "Could not lock the application's folder: no such file or directory.",
+         "Verrouillage du dossier de l'application impossible : fichier ou dossier introuvable."},
+        {"the temporary folder cannot be made", installed, root / "not-a-folder",
+         "Could not create the update's temporary folder: not a directory.",
+         "Création du dossier temporaire de la mise à jour impossible : un élément du chemin "
+         "n'est pas un dossier."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            const LanguageGuard guard(language);
+            SetUp();
+            auto platform =
+                test::fakePlatform(installed, c.temporaryRoot, key, spawned, terminations);
+            platform.bundlePath = c.bundle;
+            updater->setPlatform(platform);
+            install(release());
+            EXPECT_EQ(updater->state().text(), language == AppLanguage::en ? c.english : c.french);
+            EXPECT_TRUE(fetcher->calls.empty());
+        }
+    }
+    // The steps the disk can fail, as worded.
+    const std::pair<UpdaterError::InstallStep, std::string> steps[] = {
+        {UpdaterError::InstallStep::saveArchive,
+         "Could not save the downloaded archive: no space left on device."},
+        {UpdaterError::InstallStep::makeExtractionFolder,
+         "Could not create the extraction folder: no space left on device."},
+    };
+    const LanguageGuard guard(AppLanguage::en);
+    for (const auto& [step, text] : steps) {
+        EXPECT_EQ(UpdaterError::installStepFailed(step, ENOSPC).description(), text);
+    }
 }
 
 TEST_F(KettleUpdaterInstallTest, OneInstallationAtATimePerBundle) {

@@ -17,6 +17,8 @@ TEST(UpdaterErrorTest, EveryDetailIsInFrenchWithWhatItConcerns) {
     using Signature = SignatureFailure;
     using SignatureKind = SignatureFailure::Kind;
     using Defect = BundleDefect::Kind;
+    using Transfer = UpdaterError::Transfer;
+    using Step = UpdaterError::InstallStep;
     struct Case {
         UpdaterError error;
         std::vector<std::string> shown; // in the French text
@@ -55,7 +57,7 @@ TEST(UpdaterErrorTest, EveryDetailIsInFrenchWithWhatItConcerns) {
          {"share/l"}},
         {UpdaterError::invalidCodeSignature(
              Signature::aboutFile(SignatureKind::unusableFileName, "a\tb")),
-         {"a\tb"}},
+         {"a␉b"}},
         {UpdaterError::invalidCodeSignature(
              Signature::aboutFile(SignatureKind::unlistedFile, "extra.txt")),
          {"extra.txt"}},
@@ -71,6 +73,32 @@ TEST(UpdaterErrorTest, EveryDetailIsInFrenchWithWhatItConcerns) {
         {UpdaterError::unusableBundle({Defect::notFolder, "Q.app"}), {"Q.app"}},
         {UpdaterError::unusableBundle({Defect::missing, "bin/quarrymap"}), {"bin/quarrymap"}},
         {UpdaterError::unusableBundle({Defect::notExecutable, "bin/quarrymap"}), {"bin/quarrymap"}},
+        {UpdaterError::unusableBundle({Defect::symbolicLink, "bin/quarrymap"}),
+         {"bin/quarrymap", "lien symbolique"}},
+        {UpdaterError::unusableBundle({Defect::notFile, "bin/quarrymap"}),
+         {"bin/quarrymap", "fichier ordinaire"}},
+        {UpdaterError::extractionFailed(Extraction::incomplete()), {"incomplet"}},
+        {UpdaterError::extractionFailed(Extraction::namesFolder("./")), {"(./)"}},
+        {UpdaterError::extractionFailed(Extraction::nameNotUtf8("Q.app/a\xFF")), {"Q.app/a\\xFF"}},
+        {UpdaterError::extractionFailed(Extraction::nameNotUtf8("")), {"UTF-8"}},
+        {UpdaterError::extractionFailed(Extraction::pathTooLong("Q.app/deep")), {"Q.app/deep"}},
+        {UpdaterError::extractionFailed(Extraction::duplicateEntry("Q.app/f")), {"Q.app/f"}},
+        {UpdaterError::transferFailed(Transfer::cutShort), {"interrompu"}},
+        {UpdaterError::transferFailed(Transfer::timedOut), {"à temps"}},
+        {UpdaterError::transferFailed(Transfer::hostNotFound), {"introuvable"}},
+        {UpdaterError::transferFailed(Transfer::couldNotConnect, ECONNREFUSED), {"refusé"}},
+        {UpdaterError::transferFailed(Transfer::couldNotConnect, EHOSTUNREACH),
+         {"hôte inaccessible"}},
+        {UpdaterError::transferFailed(Transfer::certificate), {"certificat"}},
+        {UpdaterError::transferFailed(Transfer::secureConnection), {"sécurisée"}},
+        {UpdaterError::installStepFailed(Step::lockBundleFolder, EACCES),
+         {"Verrouillage", "permission refusée"}},
+        {UpdaterError::installStepFailed(Step::makeTemporaryFolder, ENOSPC),
+         {"dossier temporaire", "plus de place sur le disque"}},
+        {UpdaterError::installStepFailed(Step::saveArchive, ENOSPC),
+         {"archive téléchargée", "plus de place sur le disque"}},
+        {UpdaterError::installStepFailed(Step::makeExtractionFolder, EROFS),
+         {"dossier de décompression", "lecture seule"}},
     };
     const LanguageGuard french(AppLanguage::fr);
     for (const auto& c : cases) {
