@@ -4,6 +4,8 @@
 //   document_reopen_bench --write FILE [HOSTS]   writes a document of HOSTS hosts (560,000)
 //   document_reopen_bench FILE... [--gap MS]     opens each file GAP ms after the one before
 //                                                (1000), then waits until the last has landed
+//   ... --save OUT                               then saves what is shown as OUT, and tells
+//                                                the longest the main thread was held meanwhile
 //
 // Prints the resident memory once the last document is shown and the peak of the whole run
 // (VmRSS and VmHWM); run it under /usr/bin/time -v for the same peak from outside. Opening
@@ -16,10 +18,15 @@
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 
+#include "app/platform/file_dialogs.h"
+#include "core/io/output_file.h"
+
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdio>
@@ -79,6 +86,61 @@ double statusMiB(const std::string& key) {
     return 0;
 }
 
+// The save dialog's answer: always `file`.
+class SaveAs : public quarry::FileDialogs {
+public:
+    explicit SaveAs(std::filesystem::path file) : m_file(std::move(file)) {}
+    std::optional<std::filesystem::path> chooseFileToOpen(const OpenRequest&) override {
+        return std::nullopt;
+    }
+    std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest&) override {
+        return m_file;
+    }
+
+private:
+    std::filesystem::path m_file;
+};
+
+// Saves what the model shows, from the event loop, and measures the longest gap between two
+// turns of a 1 ms timer until the save has ended: how long the window could not repaint.
+int save(quarry::AppModel& model) {
+    QElapsedTimer sinceTick;
+    qint64 longestMs = 0;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestMs = std::max(longestMs, sinceTick.restart()); });
+    QEventLoop loop;
+    QElapsedTimer total;
+    bool asked = false;
+    QTimer::singleShot(50, [&] {
+        total.start();
+        model.documents().saveSnapshotPanel();
+        asked = true;
+    });
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (asked && !model.documents().savingFile()) {
+            loop.quit();
+        }
+    });
+    sinceTick.start();
+    ticker.start();
+    watch.start(5);
+    loop.exec();
+    const qint64 totalMs = total.elapsed();
+    if (model.presentation().alert()) {
+        std::fprintf(stderr, "the save failed: %s\n",
+                     model.presentation().alert()->message.c_str());
+        return 1;
+    }
+    std::printf("saved in %lld ms; main thread held at most %lld ms; %.0f MiB now, %.0f MiB "
+                "peak\n",
+                static_cast<long long>(totalMs), static_cast<long long>(longestMs),
+                statusMiB("VmRSS"), statusMiB("VmHWM"));
+    return 0;
+}
+
 void pause(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -93,10 +155,13 @@ int main(int argc, char** argv) {
     }
     QCoreApplication application(argc, argv);
     std::vector<std::filesystem::path> files;
+    std::optional<std::filesystem::path> saveAs;
     int gapMs = 1000;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--gap" && i + 1 < argc) {
             gapMs = std::stoi(argv[++i]);
+        } else if (std::string(argv[i]) == "--save" && i + 1 < argc) {
+            saveAs = argv[++i];
         } else {
             files.emplace_back(argv[i]);
         }
@@ -108,7 +173,11 @@ int main(int argc, char** argv) {
     }
 
     auto store = std::make_shared<quarry::MemoryPreferencesStore>();
-    quarry::AppModel model(store, false, quarry::AppModel::headlessParts());
+    auto parts = quarry::AppModel::headlessParts();
+    if (saveAs) {
+        parts.desktop.fileDialogs = std::make_shared<SaveAs>(*saveAs);
+    }
+    quarry::AppModel model(store, false, std::move(parts));
     std::printf("start: %.0f MiB\n", statusMiB("VmRSS"));
     auto lastOpen = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < files.size(); ++i) {
@@ -137,5 +206,22 @@ int main(int argc, char** argv) {
     std::printf("shown: %zu hosts %.1f s after the last open, %.0f MiB now, %.0f MiB peak\n",
                 model.scan().hosts().all().size(), loading.count(), statusMiB("VmRSS"),
                 statusMiB("VmHWM"));
+    if (!saveAs) {
+        return 0;
+    }
+    if (save(model) != 0) {
+        return 1;
+    }
+    // What a save held the main thread for when it encoded and wrote there, as it once did.
+    QElapsedTimer inline_;
+    inline_.start();
+    auto snapshot = model.scan().makeSnapshot();
+    std::printf("the copy of the hosts a save takes on the main thread: %lld ms\n",
+                static_cast<long long>(inline_.elapsed()));
+    const auto bytes = quarry::SavedScan::encode(snapshot, *saveAs);
+    const bool written = bytes && !quarry::writeRegularFile(saveAs->string() + ".inline", *bytes);
+    std::printf("the same save on the main thread: %lld ms (%s)\n",
+                static_cast<long long>(inline_.elapsed()),
+                written ? "written" : (bytes ? "not written" : "refused"));
     return 0;
 }

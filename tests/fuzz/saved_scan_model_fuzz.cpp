@@ -47,10 +47,11 @@ public:
     int count = 0;
 };
 
-// Opens and comparisons are read on a worker thread and shown from the event loop: run it
-// until they land.
+// Opens, comparisons and saves run on a worker thread and land from the event loop: run it
+// until they have.
 void waitForDocuments(const AppModel& model) {
-    while (model.documents().openingFile() || model.documents().comparingFile()) {
+    while (model.documents().openingFile() || model.documents().comparingFile() ||
+           model.documents().savingFile()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::sendPostedEvents();
@@ -150,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto hostsBefore = scan.hosts().all().size();
     dialogs->answers.push_back(saved);
     model.documents().saveSnapshotPanel();
+    waitForDocuments(model);
     openAndWait(model, saved);
     if (alerts->count != 0 || scan.hosts().all().size() != hostsBefore) {
         std::abort(); // what the model saved does not reopen as it was

@@ -88,12 +88,12 @@ protected:
     // Replaces what the fixture scripts otherwise (Bonjour, ping, update fetcher...).
     virtual void adjustParts(AppModel::Parts&) {}
 
-    // Lets a saved scan, a baseline or a target list being read arrive: shown, or refused with
-    // an alert.
+    // Lets a saved scan, a baseline or a target list being read, or a scan being saved, arrive:
+    // shown or saved, or refused with an alert.
     void waitForOpen() {
         QDeadlineTimer deadline(std::chrono::seconds(30));
         while ((model().documents().openingFile() || model().documents().importingFile() ||
-                model().documents().comparingFile()) &&
+                model().documents().comparingFile() || model().documents().savingFile()) &&
                !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

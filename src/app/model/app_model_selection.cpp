@@ -135,10 +135,9 @@ bool AppModel::startPortScan() {
     }
     m_presentation->setPresented(Presentation::portScan, false);
     m_scan->runPortScan(std::move(*ports), m_inputs->fetchBanners(), m_inputs->portScanTargets());
-    // A saved scan landing now would stop the port scan; a baseline being read stops with it,
-    // as at any other request of the user's.
+    // A saved scan landing now would stop the port scan; a baseline being read goes on.
     if (m_scan->progress().portScanStatus().inProgress()) {
-        m_documents->cancelPendingDocuments();
+        m_documents->cancelPendingOpen();
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "app/model/sheet_inputs.h"
 #include "app/model/status_line.h"
 #include "app/model/window_presentation.h"
+#include "app/platform/freed_memory.h"
 #include "core/io/output_file.h"
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
@@ -63,9 +64,43 @@ std::string documentDate(std::chrono::sys_seconds date) {
         .toStdString();
 }
 
-// Files are written as the command line's --output writes them: a regular file is replaced
-// whole and atomically, and a device chosen in the dialog is written in place, never replaced
-// by a file.
+// Files are written as the command line's --output writes them, a regular file replaced whole
+// and atomically, but only files: a FIFO would hold the window until a reader came, and a
+// device or a socket is no place for a document.
+std::string writeFailureText(const std::filesystem::path& file, const FileWriteFailure& failure) {
+    const std::string name = shownFileName(file);
+    switch (failure.reason) {
+    case FileWriteFailure::Reason::notRegularFile:
+        return L(name + " : ce n'est pas un fichier ordinaire (rien ne s'enregistre dans un tube "
+                        "ou un périphérique).",
+                 name + ": it is not a regular file (nothing is saved to a pipe or a device).");
+    case FileWriteFailure::Reason::socket:
+        return L(name + " : c'est un socket, pas un fichier.",
+                 name + ": it is a socket, not a file.");
+    case FileWriteFailure::Reason::system:
+        break;
+    }
+    return name + L(" : ", ": ") + systemErrorText(failure.error);
+}
+
+// Encodes and writes a document on a worker; the hosts are let go before the bytes are written.
+// Gives nothing once saved, else why not.
+std::optional<std::string> saveDocument(ScanSnapshot snapshot, const std::filesystem::path& file,
+                                        const std::stop_token& stop) {
+    auto bytes = SavedScan::encode(snapshot, file, stop);
+    snapshot = {};
+    FreedMemory::giveBack();
+    if (!bytes) {
+        return bytes.error();
+    }
+    if (stop.stop_requested()) {
+        return std::string();
+    }
+    if (const auto failure = writeRegularFile(file.string(), *bytes)) {
+        return writeFailureText(file, *failure);
+    }
+    return std::nullopt;
+}
 
 // Labels of a document beyond what HostLabels::mergeMissing takes.
 std::string refusedLabelsMessage(int count) {
@@ -112,6 +147,11 @@ Documents::Documents(Services services, QObject* parent)
         emit comparingFileChanged();
         readsChanged();
     });
+    m_saver = std::make_unique<LatestFileRead>();
+    connect(m_saver.get(), &LatestFileRead::fileChanged, this, [this] {
+        emit savingFileChanged();
+        readsChanged();
+    });
 }
 
 Documents::~Documents() = default;
@@ -124,6 +164,8 @@ void Documents::readsChanged() {
     using Kind = StatusLine::FileRead::Kind;
     if (const auto& file = openingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::opening, *file});
+    } else if (const auto& file = savingFile()) {
+        m_status.setFileRead(StatusLine::FileRead{Kind::saving, *file});
     } else if (const auto& file = importingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::importing, *file});
     } else if (const auto& file = comparingFile()) {
@@ -150,7 +192,6 @@ void Documents::open(const std::filesystem::path& file) {
     // later, where it would pass for the user's answer to the document.
     m_presentation.commitRangeEdit();
     cancelPendingImport();
-    cancelPendingComparison();
     m_documentReader->read(file, m_scan.list().shownListRules());
 }
 
@@ -159,17 +200,23 @@ const std::optional<std::filesystem::path>& Documents::openingFile() const {
 }
 
 void Documents::cancelPendingReads() {
-    cancelPendingDocuments();
+    cancelPendingOpen();
     cancelPendingImport();
 }
 
-void Documents::cancelPendingDocuments() {
-    cancelPendingOpen();
+void Documents::cancelEveryRead() {
+    cancelPendingReads();
     cancelPendingComparison();
 }
 
+void Documents::clearComparison() {
+    cancelPendingComparison();
+    m_scan.comparison().clear();
+}
+
 bool Documents::fileReadersIdle() const {
-    return m_documentReader->idle() && m_targetReader->idle() && m_baselineReader->idle();
+    return m_documentReader->idle() && m_targetReader->idle() && m_baselineReader->idle() &&
+           m_saver->idle();
 }
 
 void Documents::cancelPendingOpen() {
@@ -200,7 +247,7 @@ void Documents::showOpenedDocument(const std::filesystem::path& file,
 }
 
 void Documents::saveSnapshotPanel() {
-    if (m_scan.hosts().listedCount() == 0) {
+    if (m_scan.hosts().listedCount() == 0 || savingFile()) {
         return;
     }
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
@@ -211,18 +258,30 @@ void Documents::saveSnapshotPanel() {
     if (!file) {
         return;
     }
-    const auto title = L("Enregistrement impossible", "Could not save file");
-    const auto bytes = SavedScan::encode(m_scan.makeSnapshot(), *file);
-    if (!bytes) {
-        m_presentation.showAlert(title, bytes.error());
+    // Refused before the document is made, and again when it is written.
+    if (const auto refused = regularFileRefusal(file->string())) {
+        showSaved(*file, writeFailureText(*file, *refused));
         return;
     }
-    if (const int error = writeOutputFile(file->string(), *bytes); error != 0) {
-        m_presentation.showAlert(title,
-                                 shownFileName(*file) + L(" : ", ": ") + systemErrorText(error));
+    auto snapshot = std::make_shared<ScanSnapshot>(m_scan.makeSnapshot());
+    m_saver->start(
+        *file, [this, file = *file, snapshot](std::stop_token stop) -> LatestFileRead::Landing {
+            auto failure = saveDocument(std::move(*snapshot), file, stop);
+            return [this, file, failure = std::move(failure)] { showSaved(file, failure); };
+        });
+}
+
+const std::optional<std::filesystem::path>& Documents::savingFile() const {
+    return m_saver->file();
+}
+
+void Documents::showSaved(const std::filesystem::path& file,
+                          const std::optional<std::string>& failure) {
+    if (failure) {
+        m_presentation.showAlert(L("Enregistrement impossible", "Could not save file"), *failure);
         return;
     }
-    m_status.flash(L("Scan enregistré : ", "Scan saved: ") + shownFileName(*file));
+    m_status.flash(L("Scan enregistré : ", "Scan saved: ") + shownFileName(file));
 }
 
 void Documents::compareSnapshotPanel() {
@@ -285,7 +344,7 @@ void Documents::importTargetsPanel() {
 
 void Documents::importTargets(const std::filesystem::path& file) {
     m_presentation.commitRangeEdit();
-    cancelPendingDocuments();
+    cancelPendingOpen();
     m_targetReader->start(file, [this, file](std::stop_token stop) -> LatestFileRead::Landing {
         auto imported = std::make_shared<Result<ImportedTargets, TargetFileParser::ParseError>>(
             ImportedTargets::load(file, stop));
@@ -421,9 +480,8 @@ void Documents::saveExport() {
         m_presentation.showAlert(errorTitle, text.error());
         return;
     }
-    if (const int error = writeOutputFile(file->string(), *text); error != 0) {
-        m_presentation.showAlert(errorTitle,
-                                 shownFileName(*file) + L(" : ", ": ") + systemErrorText(error));
+    if (const auto failure = writeRegularFile(file->string(), *text)) {
+        m_presentation.showAlert(errorTitle, writeFailureText(*file, *failure));
         return;
     }
     m_presentation.setPresented(Presentation::exportSheet, false);

@@ -30,8 +30,8 @@ class WindowPresentation;
 // The window's files: saved scans opened, saved and compared, target lists imported, and
 // exports copied or saved. Each dialog cancelled does nothing; success is flashed in the
 // status line, failure is an alert, and a failure changes neither the results, the baseline
-// nor the target list. Files are read on worker threads, one read of each kind at a time.
-// Main thread only.
+// nor the target list. Files are read and saved on worker threads, one of each kind at a
+// time, and only where a file is: a pipe or a device is never waited on. Main thread only.
 class Documents : public QObject {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ public:
     // file is read and decoded on a worker thread and shown when done; until then the window
     // keeps the current results. What the user does meanwhile that the document would undo
     // (another open or import, a range, a scan or a port scan) stops the read, and the status
-    // line says so.
+    // line says so. A baseline being read goes on.
     void open(const std::filesystem::path& file);
     // The saved scan being read, until it is shown or its failure is an alert.
     const std::optional<std::filesystem::path>& openingFile() const;
@@ -69,22 +69,31 @@ public:
     // The target list being read, until it is installed or its failure is an alert.
     const std::optional<std::filesystem::path>& importingFile() const;
     // Makes a saved scan the baseline of the comparison. Read on a worker thread like an open:
-    // the baseline in place stays until it lands. A newer comparison or an open overtakes it,
-    // and what stops an open stops it too.
+    // the baseline in place stays until it lands, whatever else is opened or scanned
+    // meanwhile, as a comparison outlasts runs and opened scans. Only a newer comparison,
+    // clearComparison() or cancelEveryRead() ends the read.
     void compare(const std::filesystem::path& file);
     // The saved scan being read as the baseline, until it is set or its failure is an alert.
     const std::optional<std::filesystem::path>& comparingFile() const;
-    // Stops a saved scan, a baseline or a target list still being read, which would undo what
-    // the user has just done to the range, and says so in the status line.
+    // Stops a saved scan or a target list still being read, which would undo what the user has
+    // just done to the range, and says so in the status line.
     void cancelPendingReads();
-    // Stops a saved scan being opened and a baseline being read, which a port scan would
-    // undo or outlive; a target list being read goes on.
-    void cancelPendingDocuments();
+    // Stops a saved scan being opened, which a port scan would undo, and says so.
+    void cancelPendingOpen();
+    // The user stops whatever file is being read (Escape): a saved scan, a target list and a
+    // baseline, each saying so. A save goes on.
+    void cancelEveryRead();
+    // Ends the comparison: the baseline in place and one being read.
+    void clearComparison();
     // No file reader has a worker left: every read has ended and freed what it found, apart
     // from a latest outcome that waits to land.
     bool fileReadersIdle() const;
-    // Nothing without hosts. The file is replaced in one step or left whole.
+    // Nothing without hosts, or while a save is being written. The document is what the list
+    // holds now; it is encoded and written on a worker, and the file replaced in one step or
+    // left whole.
     void saveSnapshotPanel();
+    // The saved scan being written, until it is saved or its failure is an alert.
+    const std::optional<std::filesystem::path>& savingFile() const;
     void compareSnapshotPanel();
     void importTargetsPanel();
 
@@ -99,13 +108,14 @@ signals:
     void openingFileChanged();
     void importingFileChanged();
     void comparingFileChanged();
+    void savingFileChanged();
 
 private:
     void showOpenedDocument(const std::filesystem::path& file, SavedScanReader::Outcome document);
     void showImportedTargets(Result<ImportedTargets, TargetFileParser::ParseError> imported);
     void showComparedDocument(Result<ScanSnapshot, std::string> document);
+    void showSaved(const std::filesystem::path& file, const std::optional<std::string>& failure);
     void reportImport(const ImportSummary& summary);
-    void cancelPendingOpen();
     void cancelPendingImport();
     void cancelPendingComparison();
     // Tells the status line which read to name.
@@ -122,6 +132,7 @@ private:
     std::unique_ptr<SavedScanReader> m_documentReader;
     std::unique_ptr<LatestFileRead> m_targetReader;
     std::unique_ptr<LatestFileRead> m_baselineReader;
+    std::unique_ptr<LatestFileRead> m_saver;
 };
 
 } // namespace quarry

@@ -78,24 +78,23 @@ std::string mebibytes(std::uintmax_t bytes) {
 } // namespace
 
 Result<std::string, std::string> encode(const ScanSnapshot& snapshot,
-                                        const std::filesystem::path& file) {
-    auto bytes = SnapshotIO::encode(snapshot);
-    if (!bytes) {
+                                        const std::filesystem::path& file, std::stop_token stop) {
+    auto bytes = SnapshotIO::encode(snapshot, maxFileBytes, std::move(stop));
+    if (bytes) {
+        return std::move(bytes).value();
+    }
+    const auto size = bytes.error().sizeOverBound;
+    if (!size) {
         return unexpected(bytes.error().description);
     }
-    if (bytes->size() > maxFileBytes) {
-        const std::string name = file.filename().string();
-        return unexpected(
-            L("Impossible d'enregistrer «\u00A0" + name + "\u00A0» : ",
-              "Could not save “" + name + "”: ") +
-            L("le fichier ferait " + mebibytes(bytes->size()) + ", plus que les " +
-                  mebibytes(maxFileBytes) +
-                  " qu'un scan enregistré peut faire pour être rouvert. Rien n'a été écrit.",
-              "the file would take " + mebibytes(bytes->size()) + ", more than the " +
-                  mebibytes(maxFileBytes) +
-                  " a saved scan may take to be opened again. Nothing was written."));
-    }
-    return std::move(bytes).value();
+    const std::string name = file.filename().string();
+    return unexpected(
+        L("Impossible d'enregistrer «\u00A0" + name + "\u00A0» : ",
+          "Could not save “" + name + "”: ") +
+        L("le fichier ferait " + mebibytes(*size) + ", plus que les " + mebibytes(maxFileBytes) +
+              " qu'un scan enregistré peut faire pour être rouvert. Rien n'a été écrit.",
+          "the file would take " + mebibytes(*size) + ", more than the " + mebibytes(maxFileBytes) +
+              " a saved scan may take to be opened again. Nothing was written."));
 }
 
 Result<ScanSnapshot, std::string> read(const std::filesystem::path& file, std::stop_token stop) {

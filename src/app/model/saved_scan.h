@@ -39,9 +39,10 @@ Result<ScanSnapshot, std::string> read(const std::filesystem::path& file,
 
 // The bytes of a document saved as `file`, or why it is not saved, in the current language:
 // the encoder's reason for a value JSON cannot hold, or, naming the file, that the bytes pass
-// maxFileBytes, a file `read` would refuse.
-Result<std::string, std::string> encode(const ScanSnapshot& snapshot,
-                                        const std::filesystem::path& file);
+// maxFileBytes, a file `read` would refuse. No more than that many bytes are ever held. A stop
+// request ends the encoding early, with a failure.
+Result<std::string, std::string>
+encode(const ScanSnapshot& snapshot, const std::filesystem::path& file, std::stop_token stop = {});
 
 // A document's hosts as the list shows a reopened scan: in document order, each with a fresh
 // id, no discovery method, and vendor information marked as saved (`historical`). Made in

@@ -57,6 +57,8 @@ std::string StatusLine::fileReadText() const {
         return L("Ouverture de «\u00A0" + name + "\u00A0»…", "Opening “" + name + "”…");
     case FileRead::Kind::importing:
         return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
+    case FileRead::Kind::saving:
+        return L("Enregistrement de «\u00A0" + name + "\u00A0»…", "Saving “" + name + "”…");
     case FileRead::Kind::comparing:
         break;
     }

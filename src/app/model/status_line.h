@@ -23,9 +23,10 @@ class StatusLine : public QObject {
 public:
     static constexpr std::chrono::milliseconds flashDuration{3000};
 
-    // A saved scan, a target list or a baseline being read, which the line names.
+    // A saved scan, a target list or a baseline being read, or a scan being saved, which the
+    // line names.
     struct FileRead {
-        enum class Kind { opening, importing, comparing };
+        enum class Kind { opening, importing, comparing, saving };
         Kind kind;
         std::filesystem::path file;
     };

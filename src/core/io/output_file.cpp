@@ -103,6 +103,17 @@ std::optional<std::string> finalTarget(std::string path) {
     return std::nullopt;
 }
 
+// Missing, or a link to something missing: the file is made where the link points.
+int makeMissingFile(const std::string& path, std::string_view contents) {
+    auto target = finalTarget(path);
+    return target ? writeFileAtomically(*target, contents) : ELOOP;
+}
+
+int replaceRegularFile(const std::string& path, std::string_view contents) {
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    return real ? writeFileAtomically(real.get(), contents) : errno;
+}
+
 } // namespace
 
 int writeOutputFile(const std::string& path, std::string_view contents) {
@@ -111,17 +122,10 @@ int writeOutputFile(const std::string& path, std::string_view contents) {
     }
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {
-        if (errno != ENOENT) {
-            return errno;
-        }
-        // Missing, or a link to something missing: the file is made where the link points.
-        auto target = finalTarget(path);
-        return target ? writeFileAtomically(*target, contents) : ELOOP;
+        return errno == ENOENT ? makeMissingFile(path, contents) : errno;
     }
     if (S_ISREG(info.st_mode)) {
-        std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
-                                                         &std::free);
-        return real ? writeFileAtomically(real.get(), contents) : errno;
+        return replaceRegularFile(path, contents);
     }
     if (S_ISDIR(info.st_mode)) {
         return EISDIR;
@@ -130,6 +134,41 @@ int writeOutputFile(const std::string& path, std::string_view contents) {
         return writeToSocket(path, contents);
     }
     return writeInPlace(path, contents);
+}
+
+std::optional<FileWriteFailure> regularFileRefusal(const std::string& path) {
+    using Reason = FileWriteFailure::Reason;
+    // /dev/stdout and the like name a descriptor, whatever it is open on.
+    if (ownDescriptor(path)) {
+        return FileWriteFailure{Reason::notRegularFile};
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? std::nullopt
+                               : std::optional(FileWriteFailure{Reason::system, errno});
+    }
+    if (S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        return FileWriteFailure{Reason::system, EISDIR};
+    }
+    return FileWriteFailure{S_ISSOCK(info.st_mode) ? Reason::socket : Reason::notRegularFile};
+}
+
+std::optional<FileWriteFailure> writeRegularFile(const std::string& path,
+                                                 std::string_view contents) {
+    if (auto refused = regularFileRefusal(path)) {
+        return refused;
+    }
+    struct stat info {};
+    const bool missing = ::stat(path.c_str(), &info) != 0 && errno == ENOENT;
+    const int error =
+        missing ? makeMissingFile(path, contents) : replaceRegularFile(path, contents);
+    if (error != 0) {
+        return FileWriteFailure{FileWriteFailure::Reason::system, error};
+    }
+    return std::nullopt;
 }
 
 } // namespace quarry

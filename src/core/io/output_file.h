@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,27 @@ namespace quarry {
 //   never replaced by a file.
 // Returns 0, or the errno value of the step that failed.
 int writeOutputFile(const std::string& path, std::string_view contents);
+
+// Why a file was not written where only a file may be.
+struct FileWriteFailure {
+    enum class Reason {
+        notRegularFile, // a FIFO, a device or one of this process's descriptors
+        socket,
+        system, // `error` holds the errno value
+    };
+    Reason reason = Reason::system;
+    int error = 0;
+};
+
+// Whether `path` is a missing name or a regular file, which writeRegularFile replaces; else why
+// not. Only the path's status is read: nothing is opened.
+std::optional<FileWriteFailure> regularFileRefusal(const std::string& path);
+
+// Writes where a user chose a file, from a thread that must never wait on a reader or a device:
+// a missing path or a regular file is replaced as writeOutputFile does; anything else is refused
+// and never opened. The destination itself is not opened either way (a new file is renamed over
+// it), so a FIFO put in its place meanwhile is replaced, not waited on.
+std::optional<FileWriteFailure> writeRegularFile(const std::string& path,
+                                                 std::string_view contents);
 
 } // namespace quarry

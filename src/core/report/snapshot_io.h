@@ -5,6 +5,8 @@
 #include "core/result.h"
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -19,11 +21,18 @@ namespace SnapshotIO {
 struct EncodingError {
     std::string codingPath;
     std::string description;
+    // The document's whole size in bytes, when that passed the bound it was encoded under.
+    std::optional<std::uintmax_t> sizeOverBound;
 };
 
 // Fails only on a value JSON cannot hold (a non-finite round-trip time); nothing is returned
 // in part.
 Result<std::string, EncodingError> encode(const ScanSnapshot& snapshot);
+// The same bytes, holding no more than about `bound` of them: a document that passes it is
+// encoded to its end only to be measured, and fails with its size. A stop request fails it at
+// the next host.
+Result<std::string, EncodingError> encode(const ScanSnapshot& snapshot, std::uintmax_t bound,
+                                          std::stop_token stop = {});
 
 // All five top-level keys are required; a record needs only "ip" (older documents lack the
 // rest). The first bad record fails the whole document: none is ever skipped. Keys the

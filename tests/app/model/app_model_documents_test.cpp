@@ -12,11 +12,20 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <numeric>
 #include <sstream>
 #include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace quarry {
 namespace {
@@ -42,6 +51,35 @@ bool matchesWhole(const std::string& text, const std::string& pattern) {
         QRegularExpression::anchoredPattern(QString::fromStdString(pattern)));
     return whole.match(QString::fromStdString(text)).hasMatch();
 }
+
+// Lets a writer stuck on a FIFO go after a while, by opening the FIFO's other end, which stays
+// open (and drained) until the rescue goes; tells whether it had to.
+class FifoRescue {
+public:
+    explicit FifoRescue(const fs::path& fifo)
+        : m_thread([this, fifo](std::stop_token stop) {
+              std::mutex mutex;
+              std::unique_lock lock(mutex);
+              std::condition_variable_any().wait_for(lock, stop, 5s, [] { return false; });
+              if (stop.stop_requested()) {
+                  return;
+              }
+              m_rescued = true;
+              const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+              char buffer[4096];
+              while (!stop.stop_requested()) {
+                  if (::read(fd, buffer, sizeof buffer) <= 0) {
+                      std::this_thread::sleep_for(1ms);
+                  }
+              }
+              ::close(fd);
+          }) {}
+    bool rescued() const { return m_rescued; }
+
+private:
+    std::atomic<bool> m_rescued = false;
+    std::jthread m_thread;
+};
 
 // A document of `count` answering hosts from 10.0.x.y on, written to `file`.
 void writeDocument(const fs::path& file, int count, const std::string& range = "10.0.0.0/16") {
@@ -92,6 +130,7 @@ TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
     ASSERT_EQ(desktop.dialogs->saveRequests.size(), 1u);
     EXPECT_TRUE(matchesWhole(desktop.dialogs->saveRequests[0].proposedName,
                              R"(Quarrymap-\d{4}-\d\d-\d\d-\d{4}\.quarrydoc)"));
+    waitForOpen();
     EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
     ASSERT_TRUE(SavedScan::read(file));
     EXPECT_EQ(SavedScan::read(file)->hosts.size(), 3u);
@@ -186,6 +225,7 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     write(folder / "blocker", "keep me");
     answerDialog(folder / "blocker" / "scan.quarrydoc");
     model().documents().saveSnapshotPanel();
+    waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Could not save file");
     EXPECT_EQ(contents(folder / "blocker"), "keep me");
 
@@ -385,7 +425,104 @@ TEST_F(AppModelDocumentsTest, SavingOverAFileReplacesItWhole) {
     write(file, std::string(1 << 20, 'x'));
     answerDialog(file);
     model().documents().saveSnapshotPanel();
+    waitForOpen();
     ASSERT_TRUE(SavedScan::read(file)) << "no tail of the old file is left";
+    EXPECT_FALSE(model().presentation().alert());
+}
+
+// A FIFO, a device or a socket chosen in the dialog is refused with its reason, and never
+// opened: a FIFO without a reader would hold the window for good (a rescue lets it go, and
+// fails the case).
+TEST_F(AppModelDocumentsTest, SavesAndExportsGoOnlyToFiles) {
+    twoHostsAndOneSilent();
+    const auto fifo = folder / "scan.quarrydoc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto socketPath = folder / "socket";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+
+    struct Case {
+        fs::path file;
+        std::string english;
+        std::string french;
+    };
+    const Case cases[] = {
+        {fifo, "scan.quarrydoc: it is not a regular file (nothing is saved to a pipe or a device).",
+         "scan.quarrydoc : ce n'est pas un fichier ordinaire (rien ne s'enregistre dans un tube ou "
+         "un périphérique)."},
+        {"/dev/null", "null: it is not a regular file (nothing is saved to a pipe or a device).",
+         "null : ce n'est pas un fichier ordinaire (rien ne s'enregistre dans un tube ou un "
+         "périphérique)."},
+        {socketPath, "socket: it is a socket, not a file.",
+         "socket : c'est un socket, pas un fichier."},
+    };
+    const std::string before = model().status().statusMessage();
+    for (const auto& tc : cases) {
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            SCOPED_TRACE(tc.file.string());
+            LanguageGuard guard(language);
+            const bool english = language == AppLanguage::en;
+            FifoRescue rescue(fifo);
+
+            model().presentation().setAlert(std::nullopt);
+            answerDialog(tc.file);
+            model().documents().saveSnapshotPanel();
+            waitForOpen();
+            ASSERT_TRUE(lastAlert());
+            EXPECT_EQ(lastAlert()->title,
+                      english ? "Could not save file" : "Enregistrement impossible");
+            EXPECT_EQ(lastAlert()->message, english ? tc.english : tc.french);
+
+            model().presentation().setAlert(std::nullopt);
+            model().presentation().setPresented(Presentation::exportSheet, true);
+            answerDialog(tc.file);
+            model().documents().saveExport();
+            ASSERT_TRUE(lastAlert());
+            EXPECT_EQ(lastAlert()->title, english ? "Could not export" : "Export impossible");
+            EXPECT_EQ(lastAlert()->message, english ? tc.english : tc.french);
+            EXPECT_TRUE(model().presentation().isPresented(Presentation::exportSheet));
+            EXPECT_FALSE(rescue.rescued()) << "the window waited on the FIFO";
+        }
+    }
+    ::close(listener);
+    EXPECT_EQ(model().status().statusMessage(), before) << "nothing flashed as saved";
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A scan is encoded and written off the window's thread: the call returns at once with the
+// status line saying what is saved, the document holds the hosts of that moment, and a second
+// save waits for the first to end.
+TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
+    twoHostsAndOneSilent();
+    const auto file = folder / "scan.quarrydoc";
+    const auto expected = SnapshotIO::encode(controller().makeSnapshot()).value();
+
+    answerDialog(file);
+    model().documents().saveSnapshotPanel();
+    EXPECT_EQ(model().documents().savingFile(), file);
+    EXPECT_EQ(model().status().statusMessage(), "Saving “scan.quarrydoc”…");
+    EXPECT_TRUE(model().status().isBusy());
+    {
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(model().status().statusMessage(),
+                  "Enregistrement de «\u00A0scan.quarrydoc\u00A0»…");
+    }
+    controller().deleteHosts({controller().hosts().all()[0].id});
+    answerDialog(folder / "second.quarrydoc");
+    model().documents().saveSnapshotPanel();
+    EXPECT_EQ(desktop.dialogs->saveRequests.size(), 1u) << "no second save meanwhile";
+
+    waitForOpen();
+    EXPECT_FALSE(model().documents().savingFile());
+    EXPECT_FALSE(model().status().isBusy());
+    EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
+    EXPECT_EQ(contents(file), expected) << "the hosts listed when the save was asked";
     EXPECT_FALSE(model().presentation().alert());
 }
 
@@ -409,6 +546,7 @@ TEST_F(AppModelDocumentsTest, AScanTooLargeToReopenIsNotSaved) {
 
     answerDialog(file);
     model().documents().saveSnapshotPanel();
+    waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not save file");
     EXPECT_TRUE(
@@ -423,6 +561,7 @@ TEST_F(AppModelDocumentsTest, AScanTooLargeToReopenIsNotSaved) {
     LanguageGuard french(AppLanguage::fr);
     answerDialog(file);
     model().documents().saveSnapshotPanel();
+    waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Enregistrement impossible");
     EXPECT_TRUE(lastAlert()->message.starts_with(
         "Impossible d'enregistrer «\u00A0scan.quarrydoc\u00A0» : le fichier ferait "))
@@ -436,6 +575,7 @@ TEST_F(AppModelDocumentsTest, CompareSetsTheBaseline) {
     const auto file = folder / "base.quarrydoc";
     answerDialog(file);
     model().documents().saveSnapshotPanel();
+    waitForOpen();
     answerDialog(file);
     model().documents().compareSnapshotPanel();
     waitForOpen();
@@ -499,8 +639,6 @@ TEST_F(AppModelDocumentsTest, AComparisonOvertakenByAnotherRequestLeavesNoTrace)
         {"a small file overtaken", small, [&](AppModel& m) { m.documents().compare(large); },
          20'000},
         {"a large file overtaken", large, [&](AppModel& m) { m.documents().compare(small); }, 3},
-        {"overtaken by an open", small, [&](AppModel& m) { m.documents().open(large); },
-         std::nullopt},
     };
     for (const bool outcomeWaiting : {false, true}) {
         for (const auto& tc : cases) {
@@ -527,17 +665,17 @@ TEST_F(AppModelDocumentsTest, AComparisonOvertakenByAnotherRequestLeavesNoTrace)
                       tc.baselineHosts);
         }
     }
-    EXPECT_EQ(controller().snapshotURL(), large) << "the open went on";
 }
 
-// What stops a saved scan being opened stops a baseline being read, and the status line says
-// so; the baseline in place stays.
-TEST_F(AppModelDocumentsTest, WhatTheUserDoesNextStopsABaselineBeingRead) {
+// A comparison outlasts runs and opened scans: a baseline being read lands whatever the user
+// opens, scans or types meanwhile, and nothing says it was cancelled.
+TEST_F(AppModelDocumentsTest, ABaselineBeingReadLandsWhateverElseTheUserDoes) {
     const auto base = folder / "base.quarrydoc";
     writeDocument(base, 2'000);
+    const auto document = folder / "office.quarrydoc";
+    writeDocument(document, 3, "10.0.0.0/30");
     const auto list = folder / "list.txt";
     write(list, "10.9.0.1\n");
-    twoHostsAndOneSilent();
 
     struct Case {
         const char* name;
@@ -554,27 +692,79 @@ TEST_F(AppModelDocumentsTest, WhatTheUserDoesNextStopsABaselineBeingRead) {
         {"a range being typed", [](AppModel& m) { m.editRange(); }},
         {"an import", [&](AppModel& m) { m.documents().importTargets(list); }},
         {"a scan", [](AppModel& m) { m.startScan(); }},
+        {"an open", [&](AppModel& m) { m.documents().open(document); }},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
+        twoHostsAndOneSilent();
+        controller().comparison().clear();
+        model().status().flash("before");
         model().documents().compare(base);
         tc.action(model());
-        EXPECT_FALSE(model().documents().comparingFile());
-        EXPECT_EQ(model().status().statusFlash(), "Comparison with “base.quarrydoc” cancelled");
+        EXPECT_EQ(model().documents().comparingFile(), base);
+        EXPECT_EQ(model().status().statusFlash(), "before") << "nothing was cancelled";
         controller().stop();
-        waitForReaders();
         waitForOpen();
-        QCoreApplication::processEvents();
-        settle();
-        EXPECT_FALSE(controller().comparison().baseline());
+        ASSERT_TRUE(controller().comparison().baseline());
+        EXPECT_EQ(controller().comparison().baseline()->hosts.size(), 2'000u);
         EXPECT_FALSE(model().presentation().alert());
     }
+}
+
+// Only a newer comparison, Clear Comparison or Escape ends a baseline being read; Escape also
+// stops a saved scan being opened. Each says so as it always has.
+TEST_F(AppModelDocumentsTest, OnlyTheUserEndsABaselineBeingRead) {
+    const auto base = folder / "base.quarrydoc";
+    writeDocument(base, 2'000);
+    const auto small = folder / "small.quarrydoc";
+    writeDocument(small, 3);
+    const auto document = folder / "office.quarrydoc";
+    writeDocument(document, 5, "10.0.0.0/29");
+    const std::string cancelled = "Comparison with “base.quarrydoc” cancelled";
+    const auto letItLand = [this] {
+        waitForReaders();
+        QCoreApplication::processEvents();
+        waitForOpen();
+    };
+
+    // Clear Comparison ends the read and the baseline in place.
+    model().documents().compare(small);
+    waitForOpen();
+    ASSERT_TRUE(controller().comparison().baseline());
+    model().documents().compare(base);
+    model().documents().clearComparison();
+    EXPECT_FALSE(model().documents().comparingFile());
+    EXPECT_EQ(model().status().statusFlash(), cancelled);
+    letItLand();
+    EXPECT_FALSE(controller().comparison().baseline());
+
+    // Escape stops the baseline and the open being read; the baseline in place stays.
+    model().documents().compare(small);
+    waitForOpen();
+    model().documents().compare(base);
+    model().documents().open(document);
+    model().documents().cancelEveryRead();
+    EXPECT_FALSE(model().documents().comparingFile());
+    EXPECT_FALSE(model().documents().openingFile());
+    EXPECT_EQ(model().status().statusFlash(), cancelled);
+    letItLand();
+    ASSERT_TRUE(controller().comparison().baseline());
+    EXPECT_EQ(controller().comparison().baseline()->hosts.size(), 3u);
+    EXPECT_FALSE(controller().snapshotURL());
+
+    model().documents().open(document);
+    model().documents().cancelEveryRead();
+    EXPECT_EQ(model().status().statusFlash(), "Opening “office.quarrydoc” cancelled");
+    letItLand();
+    EXPECT_FALSE(controller().snapshotURL());
 
     LanguageGuard french(AppLanguage::fr);
     model().documents().compare(base);
-    model().setRange("192.168.8.0/24");
+    model().documents().cancelEveryRead();
     EXPECT_EQ(model().status().statusFlash(),
               "Comparaison avec «\u00A0base.quarrydoc\u00A0» annulée");
+    letItLand();
+    EXPECT_EQ(controller().comparison().baseline()->hosts.size(), 3u);
 }
 
 TEST_F(AppModelDocumentsTest, ImportInstallsWhatReadsAndCountsWhatDoesNot) {

@@ -166,6 +166,7 @@ protected:
         fs::remove(file);
         desktop.dialogs->answers.push_back(file);
         model().documents().saveSnapshotPanel();
+        waitForOpen();
         return "== saved scan\n" + (fs::exists(file) ? contents(file) : "(nothing saved)") + "\n";
     }
 

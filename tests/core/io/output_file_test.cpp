@@ -4,7 +4,10 @@
 
 #include "scratch_folder.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/socket.h>
@@ -123,6 +126,84 @@ TEST_F(OutputFile, DevicesFifosSocketsAndDescriptorsAreWrittenInPlace) {
     EXPECT_EQ(writeOutputFile(full.string(), "no room"), ENOSPC);
     EXPECT_EQ(kindOf(null), S_IFCHR);
     EXPECT_EQ(kindOf(full), S_IFCHR);
+}
+
+// Where only a file may be written, nothing else is opened: a FIFO without a reader would
+// block the writer for good, so a reader is let in only after the refusal is due.
+TEST_F(OutputFile, OnlyFilesAreWrittenWhereOnlyFilesMayBe) {
+    using Reason = FileWriteFailure::Reason;
+    const fs::path fifo = m_folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path socketPath = m_folder / "socket";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+
+    struct Case {
+        std::string path;
+        Reason reason;
+        int error = 0;
+    };
+    const Case refused[] = {
+        {fifo.string(), Reason::notRegularFile},
+        {"/dev/null", Reason::notRegularFile},
+        {"/dev/fd/" + std::to_string(ends[1]), Reason::notRegularFile},
+        {"/dev/stdout", Reason::notRegularFile},
+        {socketPath.string(), Reason::socket},
+        {m_folder.string(), Reason::system, EISDIR},
+        {(m_folder / "missing" / "x").string(), Reason::system, ENOENT},
+    };
+    std::atomic<bool> refusing = true;
+    std::thread watchdog([&] {
+        // A write stuck in open() is let go after a while, and fails the case.
+        for (int i = 0; i < 1000 && refusing; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (refusing) {
+            const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ::close(fd);
+        }
+    });
+    for (const auto& c : refused) {
+        const auto failure = writeRegularFile(c.path, "not here");
+        EXPECT_TRUE(failure && failure->reason == c.reason && failure->error == c.error)
+            << c.path;
+        // A name in a missing folder is a new name until the write finds no folder.
+        const auto before = regularFileRefusal(c.path);
+        EXPECT_EQ(before && before->reason == c.reason, c.error != ENOENT) << c.path;
+    }
+    refusing = false;
+    watchdog.join();
+    ::close(listener);
+    ::close(ends[1]);
+    EXPECT_EQ(readToEnd(ends[0]), "");
+    ::close(ends[0]);
+    EXPECT_EQ(kindOf(fifo), S_IFIFO);
+    EXPECT_EQ(kindOf(socketPath), S_IFSOCK);
+
+    // Files are written as the command line writes them, links kept and followed.
+    const fs::path file = m_folder / "scan.json";
+    std::ofstream(file) << "an older, longer file that must go away\n";
+    const fs::path link = m_folder / "latest.json";
+    fs::create_symlink("scan.json", link);
+    const fs::path dangling = m_folder / "next.json";
+    fs::create_symlink("made-by-the-link.json", dangling);
+    for (const auto& [written, holder] :
+         {std::pair{m_folder / "new.json", m_folder / "new.json"}, std::pair{file, file},
+          std::pair{link, file}, std::pair{dangling, m_folder / "made-by-the-link.json"}}) {
+        EXPECT_FALSE(regularFileRefusal(written.string())) << written;
+        EXPECT_FALSE(writeRegularFile(written.string(), "[]\n")) << written;
+        EXPECT_EQ(readAll(holder), "[]\n") << written;
+        EXPECT_EQ(kindOf(holder), S_IFREG) << written;
+    }
+    EXPECT_EQ(kindOf(link), S_IFLNK);
+    EXPECT_EQ(kindOf(dangling), S_IFLNK);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,32 @@ TEST_F(SnapshotIOTest, WriteReadWriteGivesTheSameBytesAndLosesNothing) {
     auto again = SnapshotIO::encode(*read);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *bytes);
+}
+
+// Under a bound, a document gives the same bytes while it fits, and only its size once it
+// passes: at every bound around the size, whether it ends in a host, a label or the tail.
+TEST_F(SnapshotIOTest, ABoundKeepsTheBytesThatFitAndMeasuresTheRest) {
+    ScanSnapshot s = sampleSnapshot();
+    const std::string whole = SnapshotIO::encode(s).value();
+    for (std::uintmax_t bound :
+         {std::uintmax_t{0}, std::uintmax_t{100}, std::uintmax_t{whole.size() / 2},
+          std::uintmax_t{whole.size() - 1}, std::uintmax_t{whole.size()},
+          std::uintmax_t{whole.size() + 1}, std::numeric_limits<std::uintmax_t>::max()}) {
+        const auto bytes = SnapshotIO::encode(s, bound);
+        if (bound >= whole.size()) {
+            ASSERT_TRUE(bytes) << bound;
+            EXPECT_EQ(*bytes, whole) << bound;
+        } else {
+            ASSERT_FALSE(bytes) << bound;
+            EXPECT_EQ(bytes.error().sizeOverBound, whole.size()) << bound;
+        }
+    }
+
+    std::stop_source stop;
+    stop.request_stop();
+    const auto stopped = SnapshotIO::encode(s, whole.size(), stop.get_token());
+    ASSERT_FALSE(stopped);
+    EXPECT_FALSE(stopped.error().sizeOverBound);
 }
 
 TEST_F(SnapshotIOTest, DatesOfAnyFourDigitYearGoBothWays) {

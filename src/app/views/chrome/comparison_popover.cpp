@@ -126,7 +126,7 @@ void ComparisonPopover::rebuild() {
 }
 
 void ComparisonPopover::clearComparison() {
-    model().scan().comparison().clear();
+    model().documents().clearComparison();
     model().presentation().setPresented(Presentation::diff, false);
 }
 

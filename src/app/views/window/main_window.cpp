@@ -9,6 +9,7 @@
 #include "core/model/localization.h"
 
 #include <QMenuBar>
+#include <QShortcut>
 
 namespace quarry {
 
@@ -38,6 +39,25 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
         }
     });
     connect(m_commands, &MenuCommands::preferencesRequested, this, &MainWindow::showPreferences);
+    makeStopReadingKey();
+}
+
+void MainWindow::makeStopReadingKey() {
+    // Escape stops the files being read, before what it does elsewhere in the window, while
+    // there is one; otherwise it is left alone.
+    auto* key = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    key->setContext(Qt::WindowShortcut);
+    auto& documents = m_model.documents();
+    connect(key, &QShortcut::activated, &documents, &Documents::cancelEveryRead);
+    const auto follow = [key, &documents] {
+        key->setEnabled(documents.openingFile() || documents.importingFile() ||
+                        documents.comparingFile());
+    };
+    for (auto signal : {&Documents::openingFileChanged, &Documents::importingFileChanged,
+                        &Documents::comparingFileChanged}) {
+        connect(&documents, signal, key, follow);
+    }
+    follow();
 }
 
 QString MainWindow::titleFor(const ScanController& scan) {

@@ -45,6 +45,7 @@ private:
     void rebuildContent();
     void updateTitle();
     void showPreferences();
+    void makeStopReadingKey();
 
     AppModel& m_model;
     MenuCommands* m_commands;

@@ -1,10 +1,14 @@
 #include "app/views/window/main_window.h"
 
 #include "app/views/chrome/mini_spinner.h"
+#include "app/views/chrome/search_field.h"
 #include "app/views/chrome/status_bar.h"
+#include "app/views/chrome/top_bar.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/scan_progress_bar.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_list_view.h"
 #include "app/views/window/side_column.h"
 #include "app/views/window/welcome_view.h"
 #include "core/report/snapshot_io.h"
@@ -12,6 +16,7 @@
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
 
+#include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +62,47 @@ TEST_F(MainWindowTest, TheLivePingStopsUnlessOneHostIsSelected) {
     model().monitor().start("10.0.0.1");
     controller().hosts().setSelection({});
     EXPECT_FALSE(model().monitor().trackedIP());
+}
+
+// Escape stops a baseline and a saved scan being read wherever the focus is in the window, and
+// keeps its own meaning there when nothing is read.
+TEST_F(MainWindowTest, EscapeStopsTheFilesBeingRead) {
+    QTemporaryDir folder;
+    const auto file = std::filesystem::path(folder.path().toStdString()) / "base.quarrydoc";
+    ScanSnapshot document;
+    for (int i = 0; i < 20'000; ++i) {
+        Host record;
+        record.ip = "10.0." + std::to_string(i / 256) + "." + std::to_string(i % 256);
+        document.hosts.push_back(record);
+    }
+    std::ofstream(file, std::ios::binary) << *SnapshotIO::encode(document);
+    const auto ids = threeHosts();
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    auto* list = &window().findChild<DeviceList*>()->listView();
+    QLineEdit* search = window().findChild<TopBar*>()->searchField()->edit();
+
+    for (QWidget* focus : {static_cast<QWidget*>(list), static_cast<QWidget*>(search)}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        focus->setFocus();
+        controller().hosts().setSelection({ids[0]});
+        model().documents().compare(file);
+        model().documents().open(file);
+        QTest::keyClick(focus, Qt::Key_Escape);
+        EXPECT_FALSE(model().documents().comparingFile());
+        EXPECT_FALSE(model().documents().openingFile());
+        EXPECT_EQ(model().status().statusFlash(), "Comparison with “base.quarrydoc” cancelled");
+        EXPECT_EQ(controller().hosts().selection().size(), 1u) << "the key stopped the reads";
+        waitForOpen();
+        processEvents();
+        EXPECT_FALSE(controller().comparison().baseline());
+        EXPECT_EQ(controller().hosts().all().size(), 3u);
+    }
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(controller().hosts().selection().empty()) << "nothing read: the list's Escape";
 }
 
 TEST_F(MainWindowTest, SideColumnsSlideWithTheirFlags) {
