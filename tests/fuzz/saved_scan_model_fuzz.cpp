@@ -1,9 +1,12 @@
 // A saved scan opened in the application model as the window does it, then sorted by every
 // column both ways, filtered, exported in every format, compared with itself, saved and
-// opened again. What the model saved must reopen without an alert and with the same hosts.
+// opened again. A document that does not open must say why in the window's alert; what the
+// model saved must save and reopen without an alert, with the same hosts, field for field.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
+#include "app/model/window_presentation.h"
+#include "core/model/host_fields.h"
 #include "core/model/memory_preferences_store.h"
 
 #include <QCoreApplication>
@@ -12,6 +15,10 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "fuzz_files.h"
 #include "saved_scan_mutator.h"
@@ -47,6 +54,29 @@ public:
     int count = 0;
 };
 
+// Every alert the window shows: the model's own (WindowPresentation, where documents alert) and
+// those handed to the desktop.
+class ShownAlerts {
+public:
+    ShownAlerts(AppModel& model, const CountedAlerts& desktop) : m_desktop(desktop) {
+        QObject::connect(&model.presentation(), &WindowPresentation::alertChanged, &m_context,
+                         [this, &model] {
+                             if (const auto& alert = model.presentation().alert()) {
+                                 ++m_window;
+                                 m_last = alert->title + ": " + alert->message;
+                             }
+                         });
+    }
+    int count() const { return m_window + m_desktop.count; }
+    const std::string& last() const { return m_last; }
+
+private:
+    QObject m_context; // ends the connection with this count
+    const CountedAlerts& m_desktop;
+    int m_window = 0;
+    std::string m_last;
+};
+
 // Opens, comparisons and saves run on a worker thread and land from the event loop: run it
 // until they have.
 void waitForDocuments(const AppModel& model) {
@@ -62,14 +92,59 @@ void openAndWait(AppModel& model, const std::filesystem::path& file) {
     waitForDocuments(model);
 }
 
+// A save may be written on a worker thread: the file appears, whole, once it is written (it
+// replaces the name in one step), and a failure is an alert.
+void saveAndWait(AppModel& model, const std::filesystem::path& file, const ShownAlerts& alerts) {
+    const int before = alerts.count();
+    model.documents().saveSnapshotPanel();
+    waitForDocuments(model);
+    if (!std::filesystem::exists(file) && alerts.count() == before) {
+        std::fprintf(stderr, "saved_scan_model: a save ended with no file and no alert\n");
+        std::abort();
+    }
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "saved_scan_model: %s\n", what.c_str());
+    std::abort();
+}
+
+// The first saved field in which `reopened` differs from `saved`, or nothing: the id is new and
+// how the address was found is not saved.
+std::optional<std::string_view> firstChangedField(const Host& saved, const Host& reopened) {
+    std::optional<std::string_view> changed;
+    HostFields::forEach([&](const auto& field) {
+        if (!changed && field.saved() && !(saved.*field.member == reopened.*field.member)) {
+            changed = field.key;
+        }
+    });
+    return changed;
+}
+
+void expectSameHosts(const std::vector<Host>& saved, const std::vector<Host>& reopened) {
+    if (reopened.size() != saved.size()) {
+        fail("saved " + std::to_string(saved.size()) + " hosts, reopened " +
+             std::to_string(reopened.size()));
+    }
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        if (const auto field = firstChangedField(saved[i], reopened[i])) {
+            fail("host " + std::to_string(i) + " (" + saved[i].ip + ") reopened with another " +
+                 std::string(*field));
+        }
+    }
+}
+
 // How many inputs reached the host list, said at exit: a harness whose documents never do
 // exercises nothing past the decoder.
 std::size_t inputsRun = 0;
 std::size_t inputsListed = 0;
+std::size_t inputsRefused = 0;
 
 void sayWhatReachedTheList() {
-    std::fprintf(stderr, "saved_scan_model: %zu of %zu inputs reached the host list\n",
-                 inputsListed, inputsRun);
+    std::fprintf(stderr,
+                 "saved_scan_model: %zu of %zu inputs reached the host list, %zu were refused "
+                 "with an alert\n",
+                 inputsListed, inputsRun, inputsRefused);
 }
 
 void exportEverything(const AppModel& model) {
@@ -109,12 +184,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Labels that documents bring go to this model's own store, never to the user's file.
     AppModel model(std::make_shared<MemoryPreferencesStore>(), false, std::move(parts));
 
+    const ShownAlerts shown(model, *alerts);
+
     ++inputsRun;
     openAndWait(model, document);
-    if (alerts->count != 0) {
-        return 0; // refused, with its message
-    }
     ScanController& scan = model.scan();
+    // An open that fails says why; one that works may still alert (labels not taken).
+    if (scan.snapshotURL() != document) {
+        if (shown.count() == 0) {
+            fail("a document was neither opened nor refused with an alert");
+        }
+        ++inputsRefused;
+        return 0;
+    }
     inputsListed += scan.hosts().all().empty() ? 0 : 1;
     for (const SortKey key : CaseList<SortKey>::values) {
         model.toggleSort(key);
@@ -145,16 +227,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.selectAll();
     (void)model.inspectedHost();
 
-    if (scan.hosts().all().empty()) {
+    if (scan.hosts().listedCount() == 0) {
         return 0; // nothing to save
     }
-    const auto hostsBefore = scan.hosts().all().size();
+    const std::vector<Host> listed = scan.makeSnapshot().hosts; // every listed host
+    const int alertsBefore = shown.count();
     dialogs->answers.push_back(saved);
-    model.documents().saveSnapshotPanel();
-    waitForDocuments(model);
-    openAndWait(model, saved);
-    if (alerts->count != 0 || scan.hosts().all().size() != hostsBefore) {
-        std::abort(); // what the model saved does not reopen as it was
+    saveAndWait(model, saved, shown);
+    if (shown.count() != alertsBefore) {
+        fail("a document that opened could not be saved: " + shown.last());
     }
+    openAndWait(model, saved);
+    if (shown.count() != alertsBefore || scan.snapshotURL() != saved) {
+        fail("what the model saved did not reopen: " + shown.last());
+    }
+    expectSameHosts(listed, scan.makeSnapshot().hosts);
     return 0;
 }

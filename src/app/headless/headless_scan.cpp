@@ -9,6 +9,7 @@
 #include <variant>
 
 #include "app/headless/headless_scan_options.h"
+#include "app/model/imported_targets.h"
 #include "core/io/output_file.h"
 #include "core/model/host.h"
 #include "core/model/ipv4.h"
@@ -191,11 +192,9 @@ int HeadlessScanRun::readTargets() {
             progress(L("Quarrymap: " + skipped + " ligne(s) ignorée(s)",
                        "Quarrymap: " + skipped + " line(s) skipped"));
         }
-        // A file that holds more than one scan covers is refused, as a typed range is.
+        // The reader keeps what a scan covers and stops there; the scan goes on with that part.
         if (read->cutAtLine) {
-            return fail(L("Plage trop grande (max 65 536 adresses).",
-                          "Range too large (max 65,536 addresses)."),
-                        kInvalidArgument);
+            progress(L("Avertissement : ", "Warning: ") + listCutMessage(*read->cutAtLine));
         }
         // An empty file, or /dev/null, says so rather than "no address to probe".
         if (read->targets.empty()) {

@@ -389,15 +389,7 @@ void Documents::reportImport(const ImportSummary& summary) {
           Format::grouped(m) + " unreadable line" + s + " skipped.");
     std::string message;
     if (summary.cutAtLine) {
-        const std::string line = Format::grouped(*summary.cutAtLine);
-        // The line holds the first address not kept, maybe after some that were.
-        message = L("La liste compte plus de 65\u00A0536 adresses, le plus qu'un scan couvre : "
-                    "les 65\u00A0536 premières sont gardées, et la lecture s'est arrêtée à la "
-                    "ligne " +
-                        line + " ; la suite n'a pas été lue.",
-                    "The list holds more than 65,536 addresses, the most one scan covers: the "
-                    "first 65,536 were kept, and reading stopped at line " +
-                        line + "; the rest was not read.");
+        message = listCutMessage(*summary.cutAtLine);
         if (m >= 1) {
             message += " " + skipped;
         }

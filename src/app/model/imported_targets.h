@@ -41,4 +41,8 @@ struct ImportSummary {
     friend bool operator==(const ImportSummary&, const ImportSummary&) = default;
 };
 
+// What the user is told of a list cut to what a scan covers, naming the line where reading
+// stopped, in the current language: the window's import and the command line say the same.
+std::string listCutMessage(int cutAtLine);
+
 } // namespace quarry

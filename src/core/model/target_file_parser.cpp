@@ -3,146 +3,17 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/model/ipv4.h"
 #include "core/model/localization.h"
+#include "core/model/target_list_reader.h"
 #include "core/text/byte_size_text.h"
 #include "core/text/shown_file_name.h"
 #include "core/text/system_error_text.h"
 #include "core/text/unicode_text.h"
 
 namespace quarry {
-
-namespace {
-
-// Length of the line break starting at `i`, or 0. CR LF is one break; so are VT, FF, NEL
-// (U+0085), LINE SEPARATOR (U+2028) and PARAGRAPH SEPARATOR (U+2029).
-std::size_t lineBreakAt(std::string_view text, std::size_t i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c == '\n' || c == '\v' || c == '\f') {
-        return 1;
-    }
-    if (c == '\r') {
-        return i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-    }
-    if (c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x85) {
-        return 2;
-    }
-    if (c == 0xE2 && i + 2 < text.size() && static_cast<unsigned char>(text[i + 1]) == 0x80) {
-        const auto last = static_cast<unsigned char>(text[i + 2]);
-        if (last == 0xA8 || last == 0xA9) {
-            return 3;
-        }
-    }
-    return 0;
-}
-
-// Whether the break starting with `c` starts a new line in a text editor: the other breaks
-// (VT, FF, NEL, U+2028, U+2029) are shown, or not, within one numbered line.
-bool endsEditorLine(char c) {
-    return c == '\n' || c == '\r';
-}
-
-// Collects the targets of one file in time linear in its size. Addresses are kept as
-// disjoint, non-adjacent intervals, so a block already collected (a file that repeats one
-// /17 a million times) costs one look-up, not one insertion per address. The first new address
-// past the limit ends the list and the reading. Refused entries are counted; only the first few
-// are kept.
-class Collector {
-public:
-    void addLine(std::string_view line, int lineNumber) {
-        std::size_t start = 0;
-        while (start <= line.size() && !cut()) {
-            const auto comma = line.find(',', start);
-            const auto end = comma == std::string_view::npos ? line.size() : comma;
-            const auto entry = text::trimSpacesAndTabs(line.substr(start, end - start));
-            if (!entry.empty()) {
-                addEntry(entry, lineNumber);
-            }
-            if (comma == std::string_view::npos) {
-                break;
-            }
-            start = comma + 1;
-        }
-    }
-
-    bool cut() const { return m_result.cutAtLine.has_value(); }
-
-    TargetFileParser::Result finish() {
-        // The intervals are disjoint and in order: their addresses come out unique and sorted.
-        m_result.targets.reserve(static_cast<std::size_t>(m_count));
-        for (const auto& [lower, upper] : m_intervals) {
-            for (std::uint64_t v = lower; v <= upper; ++v) {
-                m_result.targets.push_back(IPv4::string(static_cast<std::uint32_t>(v)));
-            }
-        }
-        return std::move(m_result);
-    }
-
-private:
-    void addEntry(std::string_view entry, int lineNumber) {
-        if (const auto single = IPv4::uint32(entry)) {
-            if (m_count >= TargetFileParser::maxAddresses && !contains(*single)) {
-                m_result.cutAtLine = lineNumber;
-                return;
-            }
-            insert(*single, *single);
-            ++m_result.parsedTokenCount;
-            return;
-        }
-        auto block = ScanRange::cidr(entry);
-        if (!block) {
-            block = ScanRange::range(entry);
-        }
-        const std::int64_t size = block ? block->hostCount() : 0;
-        if (!block || size > TargetFileParser::maxAddresses ||
-            size + m_count > TargetFileParser::maxAddresses) {
-            refuse(entry, lineNumber);
-            return;
-        }
-        insert(block->lowerBound(), block->upperBound());
-        ++m_result.parsedTokenCount;
-    }
-
-    bool contains(std::uint32_t value) const {
-        auto it = m_intervals.upper_bound(value);
-        return it != m_intervals.begin() && std::prev(it)->second >= value;
-    }
-
-    void refuse(std::string_view entry, int lineNumber) {
-        if (m_result.invalidLines.size() < TargetFileParser::maxListedInvalidLines) {
-            m_result.invalidLines.push_back({lineNumber, std::string(entry)});
-        }
-        ++m_result.invalidLineCount;
-    }
-
-    // Adds [lower, upper], merging every interval it overlaps or touches.
-    void insert(std::uint32_t lower, std::uint32_t upper) {
-        std::uint64_t low = lower;
-        std::uint64_t high = upper;
-        auto it = m_intervals.upper_bound(lower);
-        if (it != m_intervals.begin() && std::uint64_t{std::prev(it)->second} + 1 >= low) {
-            --it;
-        }
-        while (it != m_intervals.end() && it->first <= high + 1) {
-            low = std::min<std::uint64_t>(low, it->first);
-            high = std::max<std::uint64_t>(high, it->second);
-            m_count -= static_cast<std::int64_t>(it->second) - it->first + 1;
-            it = m_intervals.erase(it);
-        }
-        m_intervals.emplace(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high));
-        m_count += static_cast<std::int64_t>(high - low + 1);
-    }
-
-    std::map<std::uint32_t, std::uint32_t> m_intervals; // lower -> upper, inclusive
-    std::int64_t m_count = 0;                           // addresses in m_intervals
-    TargetFileParser::Result m_result;
-};
-
-} // namespace
 
 TargetFileParser::ParseError TargetFileParser::ParseError::unreadable(std::filesystem::path file,
                                                                       Reason reason, int error) {
@@ -204,32 +75,6 @@ struct ReadFailure {
     int error = 0;
 };
 
-// Reads up to `limit` bytes, or one more to show that there were more. Pipes, FIFOs and
-// terminals have no size to ask for beforehand, and a file can grow while it is read, so every
-// stream is read to its end this way.
-quarry::Result<std::string, ReadFailure> readAtMost(int fd, std::uintmax_t limit,
-                                                    std::string bytes) {
-    constexpr std::size_t chunk = 64 * 1024;
-    while (bytes.size() <= limit) {
-        const std::size_t before = bytes.size();
-        bytes.resize(before + chunk);
-        const ssize_t n = ::read(fd, bytes.data() + before, chunk);
-        if (n < 0 && errno == EINTR) {
-            bytes.resize(before);
-            continue;
-        }
-        if (n < 0) {
-            return unexpected(errno == EISDIR ? ReadFailure{Reason::isFolder}
-                                              : ReadFailure{Reason::other, errno});
-        }
-        bytes.resize(before + static_cast<std::size_t>(n));
-        if (n == 0) {
-            return bytes;
-        }
-    }
-    return unexpected(ReadFailure{Reason::tooLarge});
-}
-
 // open() cannot open a socket (ENXIO): the kind of file says more than the system's text.
 ReadFailure openFailure(const std::string& path, int error) {
     struct stat info {};
@@ -239,8 +84,11 @@ ReadFailure openFailure(const std::string& path, int error) {
     return {Reason::other, error};
 }
 
-quarry::Result<std::string, ReadFailure> readWholeFile(const std::filesystem::path& file,
-                                                       TargetFileParser::Sources sources) {
+// Opens the list for reading, once it is known to be one: a folder, a name ending in "/", a
+// regular file past maxFileBytes (by its size) or, when only files are wanted, anything else
+// than a regular file is refused before any byte is read.
+quarry::Result<int, ReadFailure> openList(const std::filesystem::path& file,
+                                          TargetFileParser::Sources sources) {
     const bool filesOnly = sources == TargetFileParser::Sources::regularFilesOnly;
     const std::string& path = file.native();
     struct stat info {};
@@ -264,59 +112,109 @@ quarry::Result<std::string, ReadFailure> readWholeFile(const std::filesystem::pa
         ::close(fd);
         return unexpected(ReadFailure{Reason::notRegularFile});
     }
-    std::string bytes;
-    if (known && S_ISREG(info.st_mode)) {
-        // A file too large is refused by its size, not after reading it up to the limit.
-        if (static_cast<std::uintmax_t>(info.st_size) > TargetFileParser::maxFileBytes) {
-            ::close(fd);
+    // A file too large is refused by its size, not after reading it up to the limit.
+    if (known && S_ISREG(info.st_mode) &&
+        static_cast<std::uintmax_t>(info.st_size) > TargetFileParser::maxFileBytes) {
+        ::close(fd);
+        return unexpected(ReadFailure{Reason::tooLarge});
+    }
+    return fd;
+}
+
+// How many of `bytes` end on a character boundary: an incomplete UTF-8 sequence at the end
+// waits for the read that completes it. Bytes that begin no sequence count as whole, for the
+// check to refuse.
+std::size_t wholeCharacters(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(4, size); ++back) {
+        const auto c = static_cast<unsigned char>(bytes[size - back]);
+        if ((c & 0xC0) == 0x80) {
+            continue; // a continuation byte
+        }
+        const std::size_t length = (c & 0xE0) == 0xC0   ? 2
+                                   : (c & 0xF0) == 0xE0 ? 3
+                                   : (c & 0xF8) == 0xF0 ? 4
+                                                        : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+// Reads the list as its bytes come, up to the cut: a pipe that goes on past the addresses one
+// scan covers is not read to its end. Pipes, FIFOs and terminals have no size to ask for
+// beforehand, and a file can grow while it is read, so past maxFileBytes read the list is
+// refused whatever its kind.
+quarry::Result<TargetFileParser::Result, ReadFailure> readList(int fd, std::stop_token stop) {
+    constexpr std::size_t chunk = 64 * 1024;
+    TargetListReader reader(std::move(stop));
+    std::string pending; // read, not yet handed over: the end of a character, or of the mark
+    bool markChecked = false;
+    std::uintmax_t total = 0;
+    while (reader.wantsMore()) {
+        const std::size_t before = pending.size();
+        pending.resize(before + chunk);
+        const ssize_t n = ::read(fd, pending.data() + before, chunk);
+        pending.resize(before + static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return unexpected(errno == EISDIR ? ReadFailure{Reason::isFolder}
+                                              : ReadFailure{Reason::other, errno});
+        }
+        if (n == 0) {
+            if (!text::isValidUtf8(pending)) {
+                return unexpected(ReadFailure{Reason::notUtf8});
+            }
+            reader.feed(pending);
+            break;
+        }
+        total += static_cast<std::uintmax_t>(n);
+        if (total > TargetFileParser::maxFileBytes) {
             return unexpected(ReadFailure{Reason::tooLarge});
         }
-        bytes.reserve(static_cast<std::size_t>(info.st_size) + 1);
+        // Spreadsheets save CSV with a byte-order mark; it is not part of the first target.
+        if (!markChecked) {
+            if (pending.size() < kByteOrderMark.size() && kByteOrderMark.starts_with(pending)) {
+                continue;
+            }
+            if (pending.starts_with(kByteOrderMark)) {
+                pending.erase(0, kByteOrderMark.size());
+            }
+            markChecked = true;
+        }
+        const std::string_view whole(pending.data(), wholeCharacters(pending));
+        if (!text::isValidUtf8(whole)) {
+            return unexpected(ReadFailure{Reason::notUtf8});
+        }
+        reader.feed(whole);
+        pending.erase(0, whole.size());
     }
-    auto read = readAtMost(fd, TargetFileParser::maxFileBytes, std::move(bytes));
-    ::close(fd);
-    return read;
+    return reader.finish();
 }
 
 } // namespace
 
 quarry::Result<TargetFileParser::Result, TargetFileParser::ParseError>
 TargetFileParser::parse(const std::filesystem::path& file, Sources sources, std::stop_token stop) {
-    auto bytes = readWholeFile(file, sources);
-    if (!bytes) {
-        return unexpected(ParseError::unreadable(file, bytes.error().reason, bytes.error().error));
+    const auto fd = openList(file, sources);
+    if (!fd) {
+        return unexpected(ParseError::unreadable(file, fd.error().reason, fd.error().error));
     }
-    if (!text::isValidUtf8(*bytes)) {
-        return unexpected(ParseError::unreadable(file, Reason::notUtf8));
+    auto read = readList(*fd, std::move(stop));
+    ::close(*fd);
+    if (!read) {
+        return unexpected(ParseError::unreadable(file, read.error().reason, read.error().error));
     }
-    // Spreadsheets save CSV with a byte-order mark; it is not part of the first target.
-    std::string_view text = *bytes;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);
-    }
-    return parseText(text, std::move(stop));
+    return std::move(read).value();
 }
 
 TargetFileParser::Result TargetFileParser::parseText(std::string_view text, std::stop_token stop) {
-    Collector collector;
-    int lineNumber = 1;
-    std::size_t start = 0;
-    while (start < text.size() && !stop.stop_requested() && !collector.cut()) {
-        std::size_t end = start;
-        std::size_t breakLength = 0;
-        while (end < text.size() && (breakLength = lineBreakAt(text, end)) == 0) {
-            ++end;
-        }
-        const auto line = text::trimSpacesAndTabs(text.substr(start, end - start));
-        if (!line.empty() && line.front() != '#') {
-            collector.addLine(line, lineNumber);
-        }
-        if (breakLength > 0 && endsEditorLine(text[end])) {
-            ++lineNumber;
-        }
-        start = end + breakLength;
-    }
-    return collector.finish();
+    TargetListReader reader(std::move(stop));
+    reader.feed(text);
+    return reader.finish();
 }
 
 } // namespace quarry

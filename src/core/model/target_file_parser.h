@@ -96,9 +96,11 @@ public:
         std::filesystem::path m_file;
     };
 
-    // Reads the file, or any readable stream (a pipe, a FIFO, /dev/stdin), to its end;
-    // unreadable when it cannot be read, is a folder, holds more than maxFileBytes or is not
-    // UTF-8. Never reports noTargets: an empty `targets` is the caller's to report. A stop
+    // Reads the file, or any readable stream (a pipe, a FIFO, /dev/stdin), to its end or to the
+    // cut, whichever comes first: what follows the cut is not read, from a file or a stream.
+    // Unreadable when it cannot be read, is a folder, is a regular file larger than
+    // maxFileBytes, gives more than maxFileBytes before its end or its cut, or is not UTF-8 up to
+    // there. Never reports noTargets: an empty `targets` is the caller's to report. A stop
     // request ends the reading early with part of the result, which the caller drops.
     // A window's import reads only regular files: a FIFO or a device could hold its thread until
     // a writer comes or forever.

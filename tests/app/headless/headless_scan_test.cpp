@@ -13,8 +13,10 @@
 #include "core/async/timeout.h"
 #include "core/discovery/port_pass_probes.h"
 #include "core/model/ipv4.h"
+#include "core/model/target_file_parser.h"
 #include "string_sink.h"
 #include "support/bound_socket.h"
+#include "support/fed_pipe.h"
 #include "support/language_guard.h"
 
 namespace quarry {
@@ -124,11 +126,6 @@ private:
 
 TEST(HeadlessScan, RefusesBadInputBeforeScanningWithCode1) {
     TempDir dir;
-    std::string many;
-    for (int i = 0; i < 70'000; ++i) {
-        many += IPv4::string(0x0A000000u + static_cast<uint32_t>(i)) + ",";
-    }
-    std::string tooManyTargets = dir.write("many.txt", many + "\n");
     std::string notUtf8 = dir.write("latin1.txt", "10.0.0.1\n\xE9t\xE9\n");
     BoundSocket socket(dir.path() / "targets.sock");
     ASSERT_TRUE(socket.bound());
@@ -183,10 +180,6 @@ TEST(HeadlessScan, RefusesBadInputBeforeScanningWithCode1) {
          "Quarrymap: Could not read " + dir.path().string() + "/: it is a folder, not a file.\n",
          "Quarrymap: Impossible de lire " + dir.path().string() +
              "/ : c'est un dossier, pas un fichier.\n"},
-        // A list longer than a scan covers is refused, as a typed range is.
-        {{"--input", tooManyTargets, "--quiet"},
-         "Quarrymap: Range too large (max 65,536 addresses).\n",
-         "Quarrymap: Plage trop grande (max 65 536 adresses).\n"},
     };
     for (AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
         LanguageGuard guard(language);
@@ -233,37 +226,81 @@ TEST(HeadlessScan, TheFileWinsOverTheRangeAndSkippedLinesAreCounted) {
     EXPECT_EQ(outcome.err, "");
 }
 
-// A list longer than a scan is refused. Reading stops at the first address past the limit:
-// the entries after it, refused or valid, are neither read nor counted as skipped.
-TEST(HeadlessScan, AListTooLongIsRefusedWithTheSkippedLinesBeforeTheCut) {
+// A list longer than a scan covers is scanned up to the cut, as the window imports it: the
+// first 65,536 addresses, with a warning naming the line where reading stopped. The entries past
+// it, refused or valid, are neither read nor counted as skipped.
+TEST(HeadlessScan, AListTooLongIsScannedUpToTheCutWithTheLineNamed) {
     TempDir dir;
     std::string many;
     for (int i = 0; i < 65'536; ++i) {
         many += IPv4::string(0x0A000000u + static_cast<uint32_t>(i)) + "\n";
     }
     const std::string pastTheCut = "10.1.0.0\nbad\nworse\nworst\n10.9.0.0/30\n10.8.0.0/30\n";
+    const auto warning = [](const std::string& english, const std::string& french) {
+        return std::pair{"Warning: The list holds more than 65,536 addresses, the most one scan "
+                         "covers: the first 65,536 were kept, and reading stopped at line " +
+                             english + "; the rest was not read.\n",
+                         "Avertissement : La liste compte plus de 65\u00A0536 adresses, le plus "
+                         "qu'un scan couvre : les 65\u00A0536 premières sont gardées, et la "
+                         "lecture s'est arrêtée à la ligne " +
+                             french + " ; la suite n'a pas été lue.\n"};
+    };
+    const auto [cutAt65537En, cutAt65537Fr] = warning("65,537", "65\u00A0537");
+    const auto [cutAt65538En, cutAt65538Fr] = warning("65,538", "65\u00A0538");
+    const std::string openingEn = "Quarrymap: 65536 address(es), standard profile\n";
+    const std::string openingFr = "Quarrymap : 65536 adresse(s), profil standard\n";
     const struct {
         std::string file;
         std::string english;
         std::string french;
     } cases[] = {
-        {dir.write("long.txt", many + pastTheCut),
-         "Quarrymap: Range too large (max 65,536 addresses).\n",
-         "Quarrymap: Plage trop grande (max 65 536 adresses).\n"},
+        {dir.write("long.txt", many + pastTheCut), cutAt65537En + openingEn,
+         cutAt65537Fr + openingFr},
         {dir.write("junk-first.txt", "junk\n" + many + pastTheCut),
-         "Quarrymap: 1 line(s) skipped\nQuarrymap: Range too large (max 65,536 addresses).\n",
-         "Quarrymap: 1 ligne(s) ignorée(s)\nQuarrymap: Plage trop grande (max 65 536 adresses).\n"},
+         "Quarrymap: 1 line(s) skipped\n" + cutAt65538En + openingEn,
+         "Quarrymap: 1 ligne(s) ignorée(s)\n" + cutAt65538Fr + openingFr},
     };
     for (const auto& c : cases) {
         for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
             LanguageGuard guard(language);
             FakeEngine engine;
             Outcome outcome = run({"--input", c.file}, engine);
-            EXPECT_EQ(outcome.code, 1);
-            EXPECT_EQ(outcome.err, language == AppLanguage::en ? c.english : c.french);
-            EXPECT_TRUE(engine.scannedAddresses.empty());
+            EXPECT_EQ(outcome.code, 0) << outcome.err;
+            EXPECT_TRUE(outcome.err.starts_with(language == AppLanguage::en ? c.english : c.french))
+                << outcome.err;
+            ASSERT_EQ(engine.scannedAddresses.size(), 65'536u) << c.file;
+            EXPECT_EQ(engine.scannedAddresses.front(), "10.0.0.0");
+            EXPECT_EQ(engine.scannedAddresses.back(), "10.0.255.255");
         }
+        LanguageGuard english(AppLanguage::en);
+        FakeEngine quiet;
+        Outcome outcome = run({"--input", c.file, "--quiet"}, quiet);
+        EXPECT_EQ(outcome.code, 0);
+        EXPECT_EQ(outcome.err, "") << "the warning is one of the lines --quiet silences";
+        EXPECT_EQ(quiet.scannedAddresses.size(), 65'536u);
     }
+}
+
+// `--input /dev/stdin` fed by a program that writes on and on (a generator, `cat` of a huge
+// list): the command reads up to the cut and scans, and the writer never has to write the
+// megabytes past it.
+TEST(HeadlessScan, APipedListIsReadOnlyUpToTheCut) {
+    LanguageGuard english(AppLanguage::en);
+    FedPipe pipe(consecutiveAddressLines(TargetFileParser::maxFileBytes + (16u << 20)));
+    ASSERT_TRUE(pipe.open());
+    FakeEngine engine;
+    Outcome outcome = run({"--input", pipe.path(), "--format", "csv"}, engine);
+    const std::uint64_t written = pipe.closeReadEnd();
+    EXPECT_EQ(outcome.code, 0) << outcome.err;
+    EXPECT_TRUE(outcome.err.starts_with("Warning: The list holds more than 65,536 addresses, the "
+                                        "most one scan covers: the first 65,536 were kept, and "
+                                        "reading stopped at line 65,537; the rest was not read.\n"
+                                        "Quarrymap: 65536 address(es), standard profile\n"))
+        << outcome.err;
+    ASSERT_EQ(engine.scannedAddresses.size(), 65'536u);
+    EXPECT_EQ(engine.scannedAddresses.back(), "10.0.255.255");
+    // 65,537 lines are under a mebibyte; the rest is what a read and the pipe hold at most.
+    EXPECT_LT(written, 2u << 20) << "the writer was read past the cut";
 }
 
 TEST(HeadlessScan, MergesAliveHostsAndWritesProgressInEachLanguage) {

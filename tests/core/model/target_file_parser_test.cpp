@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include "core/model/ipv4.h"
+#include "core/model/target_list_reader.h"
 #include "support/bound_socket.h"
+#include "support/fed_pipe.h"
 #include "support/language_guard.h"
 
 namespace quarry {
@@ -234,6 +236,42 @@ TEST(TargetFileParser, AdjacentAndOverlappingBlocksCountEachAddressOnce) {
     EXPECT_EQ(full.invalidLines, (Lines{{3, "10.0.0.0-10.0.0.6"}}));
 }
 
+void expectSameResult(const TargetFileParser::Result& read, const TargetFileParser::Result& whole,
+                      const std::string& what) {
+    EXPECT_EQ(read.targets, whole.targets) << what;
+    EXPECT_EQ(read.invalidLines, whole.invalidLines) << what;
+    EXPECT_EQ(read.invalidLineCount, whole.invalidLineCount) << what;
+    EXPECT_EQ(read.parsedTokenCount, whole.parsedTokenCount) << what;
+    EXPECT_EQ(read.cutAtLine, whole.cutAtLine) << what;
+}
+
+// A stream comes in pieces cut anywhere: inside a CR LF, a break of two or three bytes, an
+// entry, a comment. Whatever the pieces, the list reads as the whole text does.
+TEST(TargetListReader, AnyPiecesReadAsTheWholeText) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"CR LF, CR and LF", "a\r\n\r\nb\rc\n\rd\r"},
+        {"other breaks", "a\xC2\x85"
+                         "b\xE2\x80\xA8"
+                         "c\xE2\x80\xA9"
+                         "d\vf\fg\nh\xE2\x80\xA8"},
+        {"comments and commas",
+         "# x, 10.0.0.1\n  ,#y, 10.0.0.2 ,, \n\t# z\n10.0.0.0/30\r\n 10.0.0.1-10.0.0.3 ,"},
+        {"cut inside a line", "10.200.0.1\n" + singles(65'540, 0x0A000000) + ",bad\n10.200.0.2\n"},
+        {"cut at a line", "bad\n" + addressLines(65'537, 0x0A000000) + "10.1.0.0\nhost\n"},
+    };
+    for (const auto& [name, text] : cases) {
+        const auto whole = TargetFileParser::parseText(text);
+        for (const std::size_t size : {1, 2, 3, 5, 64 * 1024}) {
+            TargetListReader reader;
+            for (std::size_t start = 0; start < text.size() && reader.wantsMore(); start += size) {
+                reader.feed(std::string_view(text).substr(start, size));
+            }
+            expectSameResult(reader.finish(), whole,
+                             std::string(name) + " in pieces of " + std::to_string(size));
+        }
+    }
+}
+
 class TargetFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -291,6 +329,72 @@ TEST_F(TargetFile, ReadsAnyStream) {
     const auto empty = TargetFileParser::parse("/dev/null");
     ASSERT_TRUE(empty.hasValue());
     EXPECT_TRUE(empty->targets.empty());
+}
+
+// A program piped into the reader writes on past the addresses a scan covers: it is read up
+// to the cut, not to the size limit. A stream without a cut is still refused past that limit.
+TEST_F(TargetFile, AStreamIsReadUpToTheCutOnly) {
+    const std::uint64_t endless = TargetFileParser::maxFileBytes + (16u << 20);
+    FedPipe addresses(consecutiveAddressLines(endless));
+    ASSERT_TRUE(addresses.open());
+    const auto cut = TargetFileParser::parse(addresses.path());
+    const std::uint64_t written = addresses.closeReadEnd();
+    ASSERT_TRUE(cut.hasValue());
+    EXPECT_EQ(cut->cutAtLine, 65'537);
+    EXPECT_EQ(cut->targets.size(), 65'536u);
+    EXPECT_EQ(cut->targets.back(), "10.0.255.255");
+    EXPECT_LT(written, 2u << 20) << "the writer was read past the cut";
+
+    const std::string comments(64 * 1024 - 1, '#');
+    std::uint64_t given = 0;
+    FedPipe noCut([&] {
+        given += comments.size() + 1;
+        return given <= endless ? comments + "\n" : std::string();
+    });
+    ASSERT_TRUE(noCut.open());
+    const auto refused = TargetFileParser::parse(noCut.path());
+    EXPECT_LT(noCut.closeReadEnd(), endless);
+    ASSERT_FALSE(refused.hasValue());
+    EXPECT_EQ(refused.error().reason(), TargetFileParser::ParseError::Reason::tooLarge);
+}
+
+// Nothing past the cut is read, from a file either: what it holds there cannot refuse the list.
+TEST_F(TargetFile, BytesPastTheCutAreNotRead) {
+    // Well past the read that holds the cut.
+    const auto file = write("long.txt", addressLines(65'537, 0x0A000000) +
+                                            addressLines(20'000, 0x0B000000) + "caf\xE9\n");
+    const auto result = TargetFileParser::parse(file);
+    ASSERT_TRUE(result.hasValue());
+    EXPECT_EQ(result->cutAtLine, 65'537);
+}
+
+// A read may end inside a character, or inside the byte-order mark: the text is the same.
+TEST_F(TargetFile, ACharacterSplitBetweenReadsReadsWhole) {
+    using Pieces = std::vector<std::string>;
+    const auto readInPieces = [](Pieces pieces) {
+        std::size_t next = 0;
+        FedPipe pipe([&] { return next < pieces.size() ? pieces[next++] : std::string(); },
+                     /*oneReadEach=*/true);
+        auto result = TargetFileParser::parse(pipe.path());
+        pipe.closeReadEnd();
+        return result;
+    };
+    const auto read = readInPieces({"\xEF", "\xBB",
+                                    "\xBF"
+                                    "10.0.0.1\r",
+                                    "\n# caf\xC3", "\xA9\r", "\nbad\xE2\x80",
+                                    "\xA8"
+                                    "10.0.0.2"});
+    ASSERT_TRUE(read.hasValue());
+    EXPECT_EQ(read->targets, (Targets{"10.0.0.1", "10.0.0.2"}));
+    EXPECT_EQ(read->invalidLines, (Lines{{3, "bad"}}));
+
+    for (const Pieces& notUtf8 :
+         {Pieces{"10.0.0.1\n\xC3", "("}, Pieces{"10.0.0.1\n\xC3"}, Pieces{"\xEF\xBB"}}) {
+        const auto refused = readInPieces(notUtf8);
+        ASSERT_FALSE(refused.hasValue());
+        EXPECT_EQ(refused.error().reason(), TargetFileParser::ParseError::Reason::notUtf8);
+    }
 }
 
 // What the process has read so far, in bytes, whatever the file.
