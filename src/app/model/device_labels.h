@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/stored_collection.h"
 #include "core/model/mac_address.h"
 #include "core/model/persisted_store.h"
 
@@ -15,8 +16,8 @@ struct Host;
 class PreferencesStore;
 
 // The labels the user gives devices. They live in the preferences the command line and other
-// windows share: read when the store is given; each change is made to the table as stored at
-// that moment, which this one then holds, so that labels written elsewhere are kept.
+// windows share (StoredCollection): read when the store is given and when it took what another
+// process wrote; each change is made to the table as stored at that moment.
 class DeviceLabels : public QObject {
     Q_OBJECT
 
@@ -26,8 +27,10 @@ public:
     // Takes the labels `store` holds and writes every change there from now on. Without a
     // store there are none at first, and changes are kept in memory only.
     void useStore(std::shared_ptr<PreferencesStore> store);
+    // Takes the labels the store holds now, after it read what another process wrote.
+    void followStore();
 
-    const LabelTable& table() const { return m_table; }
+    const LabelTable& table() const { return m_table.value(); }
     // The host's label, found under its MAC in any written form, else under its address.
     std::optional<std::string> label(const Host& host) const;
     // Sets, replaces or clears (nothing or a blank text) the label of the device.
@@ -40,12 +43,10 @@ signals:
     void changed();
 
 private:
-    // Applies the edit to the stored table (or, without a store, to this one) and tells when
-    // the labels held changed.
-    void change(const PersistedStore::LabelsEdit& edit);
+    void tellWhen(bool differs);
 
-    std::shared_ptr<PreferencesStore> m_store;
-    LabelTable m_table;
+    StoredCollection<LabelTable> m_table{
+        {&PersistedStore::loadLabels, &PersistedStore::updateLabels}};
 };
 
 } // namespace quarry

@@ -4,60 +4,44 @@
 
 namespace quarry {
 
-FavouriteList::FavouriteList(QObject* parent) : QObject(parent) {}
+FavouriteList::FavouriteList(QObject* parent)
+    : QObject(parent), m_ranges({&PersistedStore::loadRanges, &PersistedStore::updateRanges,
+                                 &FavouriteRanges::sort}) {}
 
 void FavouriteList::useStore(std::shared_ptr<PreferencesStore> store) {
-    m_store = std::move(store);
-    auto ranges = m_store ? PersistedStore::loadRanges(*m_store) : std::vector<SavedRange>{};
-    FavouriteRanges::sort(ranges);
-    if (ranges != m_ranges) {
-        m_ranges = std::move(ranges);
-        emit changed();
-    }
+    tellWhen(m_ranges.useStore(std::move(store)));
+}
+
+void FavouriteList::followStore() {
+    tellWhen(m_ranges.reload());
 }
 
 bool FavouriteList::contains(const std::string& rangeInput) const {
-    return FavouriteRanges::contains(m_ranges, rangeInput);
+    return FavouriteRanges::contains(ranges(), rangeInput);
 }
 
 void FavouriteList::toggle(const std::string& rangeInput) {
-    change([&](std::vector<SavedRange>& ranges) {
-        return FavouriteRanges::toggle(ranges, rangeInput);
-    });
+    const bool save = !contains(rangeInput);
+    tellWhen(m_ranges.change([&](std::vector<SavedRange>& ranges) {
+        return FavouriteRanges::setSaved(ranges, rangeInput, save);
+    }));
 }
 
 void FavouriteList::remove(const std::string& range) {
-    change([&](std::vector<SavedRange>& ranges) {
+    tellWhen(m_ranges.change([&](std::vector<SavedRange>& ranges) {
         FavouriteRanges::remove(ranges, range);
         return true;
-    });
+    }));
 }
 
 void FavouriteList::rename(const std::string& range, const std::optional<std::string>& name) {
-    change([&](std::vector<SavedRange>& ranges) {
+    tellWhen(m_ranges.change([&](std::vector<SavedRange>& ranges) {
         return FavouriteRanges::rename(ranges, range, name);
-    });
+    }));
 }
 
-void FavouriteList::change(const PersistedStore::RangesEdit& edit) {
-    // The stored list is put in title order before the edit, as when it is first read.
-    const auto sortedEdit = [&edit](std::vector<SavedRange>& ranges) {
-        FavouriteRanges::sort(ranges);
-        return edit(ranges);
-    };
-    bool edited = false;
-    if (m_store) {
-        auto stored = PersistedStore::updateRanges(*m_store, [&](std::vector<SavedRange>& ranges) {
-            edited = sortedEdit(ranges);
-            return edited;
-        });
-        FavouriteRanges::sort(stored);
-        edited = edited || stored != m_ranges;
-        m_ranges = std::move(stored);
-    } else {
-        edited = sortedEdit(m_ranges);
-    }
-    if (edited) {
+void FavouriteList::tellWhen(bool differs) {
+    if (differs) {
         emit changed();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/stored_collection.h"
 #include "core/model/persisted_store.h"
 
 #include <QObject>
@@ -12,9 +13,9 @@
 namespace quarry {
 
 // The user's favourite ranges, in the order of their display titles. They live in the
-// preferences the command line and other windows share: read when the store is given; each
-// change is made to the list as stored at that moment, which this one then holds, so that
-// favourites written elsewhere are kept.
+// preferences the command line and other windows share (StoredCollection): read when the store
+// is given and when it took what another process wrote; each change is made to the list as
+// stored at that moment.
 class FavouriteList : public QObject {
     Q_OBJECT
 
@@ -24,11 +25,15 @@ public:
     // Takes the favourites `store` holds and writes every change there from now on. Without a
     // store there are none at first, and changes are kept in memory only.
     void useStore(std::shared_ptr<PreferencesStore> store);
+    // Takes the favourites the store holds now, after it read what another process wrote.
+    void followStore();
 
-    const std::vector<SavedRange>& ranges() const { return m_ranges; }
+    const std::vector<SavedRange>& ranges() const { return m_ranges.value(); }
     // Whether the range field's text, trimmed of spaces and tabs, is a favourite.
     bool contains(const std::string& rangeInput) const;
-    // Saves the range field's text (trimmed of spaces and tabs) as a favourite, or removes it.
+    // Saves the range field's text (trimmed of spaces and tabs) as a favourite when this list
+    // does not hold it, else removes it: what the star showed is done, whatever another
+    // window stored since.
     void toggle(const std::string& rangeInput);
     // Removes every favourite with exactly this text.
     void remove(const std::string& range);
@@ -39,12 +44,10 @@ signals:
     void changed();
 
 private:
-    // Applies the edit to the stored list (or, without a store, to this one) and tells when
-    // the favourites held changed.
-    void change(const PersistedStore::RangesEdit& edit);
+    void tellWhen(bool differs);
 
-    std::shared_ptr<PreferencesStore> m_store;
-    std::vector<SavedRange> m_ranges;
+    // Kept in title order, also as read.
+    StoredCollection<std::vector<SavedRange>> m_ranges;
 };
 
 } // namespace quarry

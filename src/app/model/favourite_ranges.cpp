@@ -25,16 +25,20 @@ bool contains(const std::vector<SavedRange>& ranges, std::string_view rangeInput
                        [trimmed](const SavedRange& saved) { return saved.range == trimmed; });
 }
 
-bool toggle(std::vector<SavedRange>& ranges, std::string_view rangeInput) {
+bool setSaved(std::vector<SavedRange>& ranges, std::string_view rangeInput, bool saved) {
     const auto trimmed = text::trimSpacesAndTabs(rangeInput);
     if (trimmed.empty()) {
         return false;
     }
-    if (const auto found = findRange(ranges, trimmed); found != ranges.end()) {
-        ranges.erase(found);
-    } else {
+    const auto found = findRange(ranges, trimmed);
+    if ((found != ranges.end()) == saved) {
+        return false;
+    }
+    if (saved) {
         ranges.push_back({std::string(trimmed), std::nullopt});
         sort(ranges);
+    } else {
+        ranges.erase(found);
     }
     return true;
 }

@@ -17,10 +17,10 @@ namespace FavouriteRanges {
 // Whether the range field's text, trimmed of spaces and tabs, is a favourite.
 bool contains(const std::vector<SavedRange>& ranges, std::string_view rangeInput);
 
-// Adds the range field's text (trimmed of spaces and tabs) as a favourite without a name, or
-// removes the first favourite with that text. Returns false, changing nothing, for a blank
-// text.
-bool toggle(std::vector<SavedRange>& ranges, std::string_view rangeInput);
+// Saves the range field's text (trimmed of spaces and tabs) as a favourite without a name
+// unless one has that text, or, not `saved`, removes the first favourite with that text.
+// Returns false when it changed nothing: a blank text, or the list already as asked.
+bool setSaved(std::vector<SavedRange>& ranges, std::string_view rangeInput, bool saved);
 
 // Removes every favourite whose text is exactly `range`.
 void remove(std::vector<SavedRange>& ranges, std::string_view range);

@@ -2,6 +2,7 @@
 
 #include "core/io/text_sink.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -39,6 +40,12 @@ void syncDirectory(const std::string& directory) {
     }
 }
 
+constexpr std::string_view kUniqueSuffix = "XXXXXX";
+
+std::string temporaryPrefix(std::string_view target) {
+    return "." + std::string(target) + ".";
+}
+
 } // namespace
 
 int writeFileAtomically(const std::string& path, std::string_view contents, FileAccess access) {
@@ -49,7 +56,7 @@ int writeFileAtomically(const std::string& path, std::string_view contents, File
         return EISDIR;
     }
 
-    std::string pattern = directory + "." + name + ".XXXXXX";
+    std::string pattern = directory + temporaryPrefix(name) + std::string(kUniqueSuffix);
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
     int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
@@ -79,6 +86,19 @@ int writeFileAtomically(const std::string& path, std::string_view contents, File
     }
     syncDirectory(directory);
     return 0;
+}
+
+bool isTemporaryNameFor(std::string_view name, std::string_view target) {
+    const std::string prefix = temporaryPrefix(target);
+    if (target.empty() || name.size() != prefix.size() + kUniqueSuffix.size() ||
+        !name.starts_with(prefix)) {
+        return false;
+    }
+    // mkstemp fills the suffix with letters and digits only.
+    return std::all_of(
+        name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
 }
 
 } // namespace quarry

@@ -21,4 +21,9 @@ enum class FileAccess {
 int writeFileAtomically(const std::string& path, std::string_view contents,
                         FileAccess access = FileAccess::asBefore);
 
+// Whether `name` is the name writeFileAtomically gives its temporary file for a file named
+// `target` in the same folder: "." + target + "." and six letters or digits. A process killed
+// while writing leaves one behind.
+bool isTemporaryNameFor(std::string_view name, std::string_view target);
+
 } // namespace quarry

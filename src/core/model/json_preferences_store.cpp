@@ -1,10 +1,12 @@
 #include "core/model/json_preferences_store.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "core/io/atomic_file.h"
@@ -17,6 +19,12 @@ namespace {
 
 // Beside "preferences.json": "preferences.json.unreadable", then "...unreadable-2" and on.
 constexpr int kMaxSetAsideCopies = 1000;
+
+// An editor that saves in place truncates the file, then writes it: a reader in between sees
+// an empty or a partial file. Such a read is taken only once reading again, this often and
+// this far apart, still gives it.
+constexpr int kSettlingReads = 10;
+constexpr std::chrono::milliseconds kSettlingPause{20};
 
 // What reading the file gave: its bytes, or why there are none.
 struct FileBytes {
@@ -97,13 +105,19 @@ FileBytes readAll(const std::filesystem::path& path) {
 // inode. Without a lock file (a read-only folder) nothing can be written anyway.
 class FileLock {
 public:
-    explicit FileLock(const std::filesystem::path& file) {
+    enum class Wait { untilFree, never };
+
+    explicit FileLock(const std::filesystem::path& file, Wait wait = Wait::untilFree) {
         const std::string lockPath = file.string() + ".lock";
         m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0) {
-            while (::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
-            }
+        if (m_fd < 0) {
+            return;
         }
+        const int operation = wait == Wait::untilFree ? LOCK_EX : LOCK_EX | LOCK_NB;
+        int result = 0;
+        while ((result = ::flock(m_fd, operation)) != 0 && errno == EINTR) {
+        }
+        m_held = result == 0;
     }
     ~FileLock() {
         if (m_fd >= 0) {
@@ -113,9 +127,30 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
+    bool held() const { return m_held; }
+
 private:
     int m_fd = -1;
+    bool m_held = false;
 };
+
+// The temporary copies a writer of `file` left in its folder. Writers make them only while
+// holding the file's lock, so whoever holds it may take every one as left by a killed writer.
+std::vector<std::filesystem::path> leftoverCopiesOf(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> found;
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const std::string target = file.filename().string();
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::error_code typeError;
+        if (isTemporaryNameFor(it->path().filename().string(), target) &&
+            it->symlink_status(typeError).type() == std::filesystem::file_type::regular) {
+            found.push_back(it->path());
+        }
+    }
+    return found;
+}
 
 void writeToStandardError(const PreferencesNotice& notice) {
     const std::string line = "Quarrymap: " + notice.message() + "\n";
@@ -156,7 +191,8 @@ void apply(nlohmann::json& values, std::string_view key, std::optional<nlohmann:
 
 JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file)
     : m_path(std::move(file)), m_notice(writeToStandardError) {
-    auto contents = readFile();
+    removeLeftoverCopies();
+    auto contents = readSettledFile();
     m_values = std::move(contents.values);
     // Told when a handler is set, or with the next change's notices.
     if (const auto failure = readFailure(contents.state)) {
@@ -217,11 +253,38 @@ JsonPreferencesStore::FileContents JsonPreferencesStore::readFile() const {
     auto parsed = bounded_json::parse(file.bytes, maxFileSize);
     if (!parsed || !parsed->is_object()) {
         contents.state = file.bytes.empty() ? FileState::missing : FileState::notAnObject;
+        contents.mayBeBeingWritten = true;
         return contents;
     }
     contents.state = FileState::read;
     contents.values = std::move(*parsed);
     return contents;
+}
+
+JsonPreferencesStore::FileContents JsonPreferencesStore::readSettledFile() const {
+    FileContents contents = readFile();
+    for (int read = 1; read < kSettlingReads && contents.mayBeBeingWritten; ++read) {
+        std::this_thread::sleep_for(kSettlingPause);
+        contents = readFile();
+    }
+    return contents;
+}
+
+// Leftovers are removed only when no other writer holds the lock: one that does may be
+// writing its temporary copy this very moment. The lock is not waited for, so that a writer
+// stopped while holding it does not hold up this start; the next start removes them.
+void JsonPreferencesStore::removeLeftoverCopies() const {
+    if (leftoverCopiesOf(m_path).empty()) {
+        return;
+    }
+    const FileLock lock(m_path, FileLock::Wait::never);
+    if (!lock.held()) {
+        return;
+    }
+    for (const auto& copy : leftoverCopiesOf(m_path)) {
+        std::error_code ignored;
+        std::filesystem::remove(copy, ignored);
+    }
 }
 
 // Keeps a file we could not understand rather than overwrite it, under a name of its own so
@@ -252,7 +315,7 @@ void JsonPreferencesStore::modify(std::string_view key, const Change& change) {
             std::filesystem::create_directories(m_path.parent_path(), ec);
         }
         FileLock fileLock(m_path);
-        FileContents current = readFile();
+        FileContents current = readSettledFile();
         using Kind = PreferencesNotice::Kind;
         switch (current.state) {
         case FileState::tooLarge:
@@ -349,6 +412,26 @@ void JsonPreferencesStore::deliverNotices() {
     for (const auto& each : pending) {
         notice(each);
     }
+}
+
+bool JsonPreferencesStore::reload() {
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        auto contents = readSettledFile();
+        auto values = withUnsaved(std::move(contents.values));
+        changed = serialise(values) != serialise(m_values);
+        m_values = std::move(values);
+        if (const auto failure = readFailure(contents.state)) {
+            raise(*failure, contents.error, {}, contents.occupant);
+        }
+    }
+    deliverNotices();
+    return changed;
+}
+
+std::optional<std::filesystem::path> JsonPreferencesStore::file() const {
+    return m_path;
 }
 
 std::optional<nlohmann::json> JsonPreferencesStore::value(std::string_view key) const {

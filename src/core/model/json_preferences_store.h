@@ -18,8 +18,12 @@ namespace quarry {
 // different keys keep both changes; on the same key the last writer wins, unless the change is
 // made from the stored value (modify), which then keeps what the other wrote. A change that
 // leaves the file's contents as they are writes nothing. Keys are written sorted, two spaces
-// deep, so a change rewrites only its own lines.
+// deep, so a change rewrites only its own lines. A writer killed while writing leaves its
+// temporary file behind: the next store made on the file removes it.
 //
+// An editor that saves in place empties the file before writing it again: a read that finds
+// the file empty or not a JSON object is made again after short pauses, and only what it
+// still gives then is taken.
 // A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty and
 // is copied beside itself, under a name no earlier copy holds ("<name>.unreadable", then
 // "<name>.unreadable-2", ...), before the first write replaces it. A file that exists but
@@ -46,6 +50,9 @@ public:
     void remove(std::string_view key) override;
     // Under the lock, the change is given the key's value as the file holds it then.
     void modify(std::string_view key, const Change& change) override;
+    std::optional<std::filesystem::path> file() const override;
+    // Without the lock: the file is only ever replaced whole, or written in place by hand.
+    bool reload() override;
 
     // The outcome of the last change: true when the file holds it (written, or already so).
     bool lastWriteSucceeded() const;
@@ -69,12 +76,17 @@ private:
         FileState state = FileState::missing;
         int error = 0;
         PreferencesNotice::Occupant occupant = PreferencesNotice::Occupant::folder; // notAFile
+        // Empty or not JSON: perhaps caught while an editor writes it in place.
+        bool mayBeBeingWritten = false;
     };
 
     // The notice for a file that could not be read as preferences; nothing for one that could
     // (or is missing).
     static std::optional<PreferencesNotice::Kind> readFailure(FileState state);
     FileContents readFile() const;
+    // Reads again, a few times, what may be caught in the middle of a write in place.
+    FileContents readSettledFile() const;
+    void removeLeftoverCopies() const;
     std::optional<std::filesystem::path> keepAside(int& error) const;
     // `values` with the changes this store could not write laid over them.
     nlohmann::json withUnsaved(nlohmann::json values) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -64,6 +65,13 @@ public:
     void setStringList(std::string_view key, const std::vector<std::string>& value);
     void setStringMap(std::string_view key, const StringMap& value);
     void setData(std::string_view key, const Data& value);
+
+    // The file behind the store, which other processes and hand edits may change; nothing for
+    // a store that lives in memory.
+    virtual std::optional<std::filesystem::path> file() const { return std::nullopt; }
+    // Takes what the file holds now, for changes made elsewhere since this store last read or
+    // wrote it. Returns whether any value the store gives changed.
+    virtual bool reload() { return false; }
 
     // Receives the failures of the file behind the store, including those met before the
     // handler was set; a store without a file has none. An empty handler restores the default.

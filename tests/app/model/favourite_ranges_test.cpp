@@ -13,20 +13,24 @@ SavedRange fav(std::string range, std::optional<std::string> name = std::nullopt
     return {std::move(range), std::move(name)};
 }
 
-TEST(FavouriteRanges, ToggleTrimsSpacesAndTabsAndUndoesItself) {
+TEST(FavouriteRanges, SavingTrimsSpacesAndTabsAndChangesOnlyWhatDiffers) {
     Ranges ranges{fav("10.0.0.0/24")};
     EXPECT_FALSE(FavouriteRanges::contains(ranges, "192.168.1.0/24 "));
-    EXPECT_TRUE(FavouriteRanges::toggle(ranges, "192.168.1.0/24 \t"));
+    EXPECT_TRUE(FavouriteRanges::setSaved(ranges, "192.168.1.0/24 \t", true));
     EXPECT_EQ(ranges, (Ranges{fav("10.0.0.0/24"), fav("192.168.1.0/24")}));
     EXPECT_TRUE(FavouriteRanges::contains(ranges, "192.168.1.0/24"));
     EXPECT_TRUE(FavouriteRanges::contains(ranges, "  192.168.1.0/24 "));
     EXPECT_FALSE(FavouriteRanges::contains(ranges, "192.168.1.0/24\n")) << "line breaks stay";
+    // Saved already (another window saved it): saving again neither removes nor doubles it.
+    EXPECT_FALSE(FavouriteRanges::setSaved(ranges, "192.168.1.0/24", true));
+    EXPECT_EQ(ranges, (Ranges{fav("10.0.0.0/24"), fav("192.168.1.0/24")}));
 
-    EXPECT_TRUE(FavouriteRanges::toggle(ranges, "192.168.1.0/24"));
+    EXPECT_TRUE(FavouriteRanges::setSaved(ranges, "192.168.1.0/24", false));
     EXPECT_EQ(ranges, (Ranges{fav("10.0.0.0/24")}));
+    EXPECT_FALSE(FavouriteRanges::setSaved(ranges, "192.168.1.0/24", false));
 
     for (const char* blank : {"", "  ", "\t"}) {
-        EXPECT_FALSE(FavouriteRanges::toggle(ranges, blank));
+        EXPECT_FALSE(FavouriteRanges::setSaved(ranges, blank, true));
         EXPECT_FALSE(FavouriteRanges::contains(ranges, blank));
     }
     EXPECT_EQ(ranges, (Ranges{fav("10.0.0.0/24")}));

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,60 @@ TEST_F(HostListTest, TwoWindowsOnOneFileKeepEachOthersLabelsAndFavourites) {
     EXPECT_EQ(reopened->labels().table(), (LabelTable{{"10.0.0.1", "Router"}}));
     EXPECT_EQ(reopened->favourites().ranges(),
               (std::vector<SavedRange>{{"10.1.0.0/24", std::nullopt}}));
+}
+
+// Window B shows what it read when it started; window A then stars a range. A click on B's
+// star, which shows it off, saves it: it never removes what A stored.
+TEST_F(HostListTest, AStarClickedInAWindowDoesWhatItShowed) {
+    const auto file = pathOf("preferences.json");
+    auto a = makeController(std::make_shared<JsonPreferencesStore>(file));
+    auto b = makeController(std::make_shared<JsonPreferencesStore>(file));
+    a->favourites().toggle("10.9.9.0/24");
+    ASSERT_FALSE(b->favourites().contains("10.9.9.0/24")) << "B has not followed the file yet";
+
+    b->favourites().toggle("10.9.9.0/24");
+    EXPECT_TRUE(b->favourites().contains("10.9.9.0/24"));
+    const std::vector<SavedRange> saved = {{"10.9.9.0/24", std::nullopt}};
+    EXPECT_EQ(makeController(std::make_shared<JsonPreferencesStore>(file))->favourites().ranges(),
+              saved);
+
+    // Removed in A, still shown in B: B's click removes nothing more and shows it off.
+    a->favourites().toggle("10.9.9.0/24");
+    b->favourites().toggle("10.9.9.0/24");
+    EXPECT_FALSE(b->favourites().contains("10.9.9.0/24"));
+    EXPECT_TRUE(makeController(std::make_shared<JsonPreferencesStore>(file))
+                    ->favourites()
+                    .ranges()
+                    .empty());
+}
+
+// What another window, the command line or an editor writes to the preferences reaches a
+// running window's labels and favourites, also when the folder did not exist at its start.
+TEST_F(HostListTest, AWindowFollowsLabelsAndFavouritesWrittenElsewhere) {
+    const auto file = pathOf("quarrymap/preferences.json");
+    auto window = makeController(std::make_shared<JsonPreferencesStore>(file));
+    QSignalSpy labelsChanged(&window->labels(), &DeviceLabels::changed);
+    QSignalSpy favouritesChanged(&window->favourites(), &FavouriteList::changed);
+
+    auto other = makeController(std::make_shared<JsonPreferencesStore>(file));
+    other->favourites().toggle("10.9.9.0/24");
+    other->labels().set("Printer", hostAt("10.0.0.5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return window->favourites().contains("10.9.9.0/24") &&
+               window->labels().table() == LabelTable{{"10.0.0.5", "Printer"}};
+    }));
+    EXPECT_GE(favouritesChanged.count(), 1);
+    EXPECT_GE(labelsChanged.count(), 1);
+
+    // Then a hand edit in place, which renames nothing.
+    auto edited = nlohmann::json::parse(std::ifstream(file));
+    edited[std::string(PersistedStore::labelsKey)]["10.0.0.9"] = "NAS";
+    edited.erase(std::string(PersistedStore::savedRangesKey));
+    std::ofstream(file) << edited.dump(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return window->favourites().ranges().empty() &&
+               window->labels().table() == LabelTable{{"10.0.0.5", "Printer"}, {"10.0.0.9", "NAS"}};
+    }));
 }
 
 TEST_F(HostListTest, AHandEditOfThePreferencesIsKeptByTheNextChange) {

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <grp.h>
 #include <optional>
 #include <sstream>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "core/model/json_preferences_store.h"
@@ -552,6 +557,99 @@ TEST_F(JsonPreferences, TwoProcessesModifyingOneKeyKeepEveryEntry) {
     const auto table = JsonPreferencesStore(m_file).stringMap("table");
     ASSERT_TRUE(table.has_value());
     EXPECT_EQ(table->size(), 2u * kChanges);
+}
+
+// An editor that saves in place empties the file, then writes it again. A change made in
+// between takes the file only once the editor is done: neither as empty nor as damaged.
+TEST_F(JsonPreferences, AFileCaughtBeingWrittenInPlaceIsReadAgain) {
+    nlohmann::json handWritten = {{"quarrymap.sidebar", false}};
+    for (int i = 0; i < 200; ++i) {
+        handWritten["quarrymap.labels"]["10.0." + std::to_string(i / 250) + "." +
+                                        std::to_string(i % 250)] = "Hand " + std::to_string(i);
+    }
+    const std::string whole = handWritten.dump(2) + "\n";
+    nlohmann::json expected = handWritten;
+    expected["quarrymap.inspector"] = true;
+
+    for (const std::size_t caughtAt : {std::size_t{0}, whole.size() / 2}) {
+        SCOPED_TRACE(caughtAt);
+        std::filesystem::remove_all(m_file.parent_path());
+        std::filesystem::create_directories(m_file.parent_path());
+        std::ofstream(m_file) << whole;
+        JsonPreferencesStore window(m_file);
+
+        // The editor truncates and writes what it has time for; the rest comes once the store
+        // has read the file.
+        const int editor = ::open(m_file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        ASSERT_GE(editor, 0);
+        ASSERT_EQ(::write(editor, whole.data(), caughtAt), static_cast<ssize_t>(caughtAt));
+        const int reads = ::inotify_init1(IN_CLOEXEC);
+        ASSERT_GE(reads, 0);
+        ASSERT_GE(::inotify_add_watch(reads, m_file.c_str(), IN_CLOSE_NOWRITE), 0);
+        std::thread rest([&] {
+            alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+            (void)!::read(reads, event, sizeof event);
+            const std::string_view remaining = std::string_view(whole).substr(caughtAt);
+            (void)!::write(editor, remaining.data(), remaining.size());
+            ::close(editor);
+        });
+        window.setBoolean("quarrymap.inspector", true);
+        rest.join();
+        ::close(reads);
+
+        EXPECT_TRUE(window.lastWriteSucceeded());
+        const auto written = nlohmann::json::parse(readAll(m_file), nullptr, false);
+        EXPECT_EQ(written.value("quarrymap.labels", nlohmann::json::object()).size(), 200u);
+        EXPECT_EQ(written.value("quarrymap.sidebar", true), false);
+        // Byte for byte what writing the whole content gives; nothing was set aside.
+        EXPECT_TRUE(readAll(m_file) == expected.dump(2) + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_file.string() + ".unreadable"));
+    }
+}
+
+// A writer killed between making its temporary copy and renaming it leaves the copy, which
+// holds what the file holds (labels included). The next start removes those, and only those.
+TEST_F(JsonPreferences, CopiesLeftByAKilledWriterGoAtTheNextStart) {
+    JsonPreferencesStore(m_file).setString("quarrymap.labels", "kept");
+    const auto folder = m_file.parent_path();
+    const auto place = [&folder](const std::string& name) {
+        std::ofstream(folder / name) << R"({"quarrymap.labels": {"10.0.0.1": "Router"}})";
+    };
+    const std::vector<std::string> leftovers = {".preferences.json.Ab12Cd",
+                                                ".preferences.json.000000"};
+    const std::vector<std::string> others = {
+        ".preferences.json.Ab12C",      ".preferences.json.Ab12Cde", ".preferences.json.Ab-2Cd",
+        ".other.json.Ab12Cd",           "preferences.json.Ab12Cd",   "preferences.json.unreadable",
+        ".preferences.json.lock.Ab12Cd"};
+    for (const auto& name : leftovers) {
+        place(name);
+    }
+    for (const auto& name : others) {
+        place(name);
+    }
+    std::filesystem::create_directory(folder / ".preferences.json.Zz99Zz");
+
+    {
+        // While another writer holds the lock, a copy may be the one it is writing now.
+        const int writer = ::open((m_file.string() + ".lock").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+        JsonPreferencesStore started(m_file);
+        ::close(writer);
+        for (const auto& name : leftovers) {
+            EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+        }
+    }
+
+    JsonPreferencesStore started(m_file);
+    for (const auto& name : leftovers) {
+        EXPECT_FALSE(std::filesystem::exists(folder / name)) << name;
+    }
+    for (const auto& name : others) {
+        EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ".preferences.json.Zz99Zz"));
+    EXPECT_EQ(started.string("quarrymap.labels"), "kept");
 }
 
 TEST_F(JsonPreferences, DefaultPathFollowsXdgConfigHome) {
