@@ -397,7 +397,7 @@ void MenuCommands::refresh() {
     enable(C::scan, scan.progress().canStart());
     enable(C::stop, scanning);
     enable(C::save, hasHosts);
-    enable(C::clearComparison, scan.comparison().baseline().has_value());
+    enable(C::clearComparison, scan.comparison().baseline() != nullptr);
     enable(C::importTargets, !scanning);
     enable(C::exportScan, hasHosts);
 
