@@ -1,31 +1,102 @@
 #include "app/model/scan_comparison.h"
 
+#include "app/model/scan_hosts.h"
+#include "app/platform/freed_memory.h"
 #include "core/model/mac_address.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <utility>
 
 namespace quarry {
 
-ScanComparison::ScanComparison(const std::vector<Host>& hosts, QObject* parent)
-    : QObject(parent), m_hosts(hosts) {}
+namespace {
+
+// More changes than this between two comparisons are compared whole.
+constexpr std::size_t kFollowedChanges = 4096;
+// Of the window's thread, one slice of the copy of the hosts.
+constexpr auto kSliceTime = std::chrono::milliseconds(8);
+// What is larger than this is freed on a worker.
+constexpr std::size_t kFreedAtOnce = 4096;
+
+template <typename T> std::shared_ptr<const void> held(T value) {
+    return std::make_shared<T>(std::move(value));
+}
+
+} // namespace
+
+ScanComparison::ScanComparison(const ScanHosts& hosts, QObject* parent)
+    : QObject(parent), m_hosts(hosts) {
+    connect(&hosts, &ScanHosts::hostUpdated, this, &ScanComparison::hostChanged);
+    connect(&hosts, &ScanHosts::hostAppended, this, &ScanComparison::hostChanged);
+    connect(&hosts, &ScanHosts::hostsReset, this, &ScanComparison::hostsReset);
+}
+
+ScanComparison::~ScanComparison() {
+    m_worker.request_stop();
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+    if (m_disposer.joinable()) {
+        m_disposer.join();
+    }
+}
 
 void ScanComparison::setBaseline(std::optional<ScanSnapshot> baseline) {
-    m_baseline = std::move(baseline);
+    cancelPending();
+    dropIndex();
+    dispose(std::exchange(m_baselineRecords, nullptr));
+    dispose(std::exchange(m_baseline, nullptr));
+    if (baseline) {
+        m_baseline = std::make_shared<const ScanSnapshot>(std::move(*baseline));
+    }
     emit baselineChanged();
     recompute();
 }
 
 void ScanComparison::recompute() {
-    setDiff(m_baseline ? std::optional(SnapshotDiff::compute(m_hosts, *m_baseline)) : std::nullopt);
+    m_removalAnnounced = false;
+    if (!m_baseline) {
+        cancelPending();
+        dropIndex();
+        setDiff(std::nullopt);
+        return;
+    }
+    if (m_hosts.all().size() + m_baseline->hosts.size() <= computedAtOnce) {
+        cancelPending();
+        dropIndex();
+        setDiff(SnapshotDiff::compute(m_hosts.all(), *m_baseline));
+        return;
+    }
+    if (computing()) {
+        // Its landing follows the changes made meanwhile; a list replaced needs a new copy.
+        if (m_reset || m_tooManyChanges) {
+            compareWhole();
+        }
+        return;
+    }
+    if (m_index && m_diff && followChanges()) {
+        emit diffChanged();
+        return;
+    }
+    compareWhole();
 }
 
 void ScanComparison::clear() {
+    cancelPending();
+    dropIndex();
     if (m_baseline) {
-        m_baseline.reset();
+        dispose(std::exchange(m_baselineRecords, nullptr));
+        dispose(std::exchange(m_baseline, nullptr));
         emit baselineChanged();
     }
     setDiff(std::nullopt);
 }
 
 void ScanComparison::dropDiff() {
+    cancelPending();
+    dropIndex();
     setDiff(std::nullopt);
 }
 
@@ -42,8 +113,193 @@ void ScanComparison::setDiff(std::optional<SnapshotDiff> diff) {
     if (!diff && !m_diff) {
         return;
     }
+    if (m_diff && m_diff->changesByAnchor().size() > kFreedAtOnce) {
+        dispose(held(std::move(*m_diff)));
+    }
     m_diff = std::move(diff);
     emit diffChanged();
+}
+
+// --- Following the hosts -------------------------------------------------------------------
+
+void ScanComparison::hostChanged(int index) {
+    if (!followed() || m_tooManyChanges) {
+        return;
+    }
+    if (m_changed.size() >= kFollowedChanges) {
+        m_tooManyChanges = true;
+        m_changed = {};
+        return;
+    }
+    m_changed.push_back(static_cast<std::size_t>(index));
+}
+
+void ScanComparison::hostsReset() {
+    if (std::exchange(m_removalAnnounced, false)) {
+        return;
+    }
+    m_reset = true;
+}
+
+void ScanComparison::hostsRemoving(const std::vector<std::size_t>& positions) {
+    if (!m_index || !m_diff || computing() || m_reset || positions.size() > kFollowedChanges ||
+        m_hosts.all().empty()) {
+        return; // the next comparison is a whole one
+    }
+    if (!followChanges() || !m_index->removing(m_hosts.all(), positions)) {
+        dropIndex();
+        return;
+    }
+    m_removalAnnounced = true;
+}
+
+bool ScanComparison::followChanges() {
+    std::optional<ComparisonIndex::Patch> patch;
+    if (!m_tooManyChanges && !m_reset) {
+        patch = m_index->follow(m_hosts.all(), std::exchange(m_changed, {}));
+    }
+    if (!patch) {
+        dropIndex();
+        return false;
+    }
+    for (auto& [anchor, change] : *patch) {
+        m_diff->setChange(anchor, std::move(change));
+    }
+    return true;
+}
+
+// --- Comparing whole -----------------------------------------------------------------------
+
+void ScanComparison::compareWhole() {
+    cancelPending();
+    dropIndex();
+    setDiff(std::nullopt);
+    m_pending = Pending::copying;
+    m_copy = std::make_shared<std::vector<Host>>();
+    QTimer::singleShot(0, this, [this, generation = m_generation] { copySlice(generation); });
+}
+
+void ScanComparison::copySlice(std::uint64_t generation) {
+    if (generation != m_generation) {
+        return;
+    }
+    // The worker of an overtaken comparison frees its copy first.
+    if (m_workerEnded && !m_workerEnded->load()) {
+        QTimer::singleShot(5, this, [this, generation] { copySlice(generation); });
+        return;
+    }
+    if (std::exchange(m_reset, false)) {
+        // The list was replaced under the copy: it begins again.
+        dispose(std::exchange(m_copy, std::make_shared<std::vector<Host>>()));
+        m_changed = {};
+        m_tooManyChanges = false;
+    }
+    const auto& hosts = m_hosts.all();
+    if (m_copy->empty()) {
+        m_copy->reserve(hosts.size());
+    }
+    const auto until = std::chrono::steady_clock::now() + kSliceTime;
+    while (m_copy->size() < hosts.size()) {
+        const std::size_t end = std::min(hosts.size(), m_copy->size() + 256);
+        m_copy->insert(m_copy->end(), hosts.begin() + static_cast<std::ptrdiff_t>(m_copy->size()),
+                       hosts.begin() + static_cast<std::ptrdiff_t>(end));
+        if (std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+    }
+    if (m_copy->size() < hosts.size()) {
+        QTimer::singleShot(0, this, [this, generation] { copySlice(generation); });
+        return;
+    }
+    startWorker();
+}
+
+void ScanComparison::startWorker() {
+    m_pending = Pending::computing;
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    m_workerEnded = ended;
+    m_worker = std::jthread([this, generation = m_generation, copy = std::exchange(m_copy, nullptr),
+                             baseline = m_baseline, records = m_baselineRecords, ended,
+                             previous = std::move(m_worker)](std::stop_token stop) mutable {
+        if (previous.joinable()) {
+            previous.join();
+        }
+        std::shared_ptr<Outcome> outcome;
+        if (!stop.stop_requested()) {
+            if (!records) {
+                records = ComparisonIndex::baselineOf(baseline);
+            }
+            outcome = std::make_shared<Outcome>(Outcome{SnapshotDiff::compute(*copy, *baseline),
+                                                        ComparisonIndex::build(*copy, records)});
+        }
+        copy = nullptr;
+        records = nullptr;
+        baseline = nullptr;
+        if (stop.stop_requested()) {
+            outcome = nullptr;
+        }
+        FreedMemory::giveBack();
+        ended->store(true);
+        if (outcome) {
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, outcome]() mutable { land(generation, std::move(outcome)); },
+                Qt::QueuedConnection);
+        }
+    });
+}
+
+void ScanComparison::land(std::uint64_t generation, std::shared_ptr<Outcome> outcome) {
+    if (generation != m_generation) {
+        dispose(std::move(outcome));
+        return;
+    }
+    m_pending = Pending::none;
+    if (m_reset || m_tooManyChanges) {
+        dispose(std::move(outcome));
+        compareWhole();
+        return;
+    }
+    m_baselineRecords = outcome->index.baseline();
+    m_index = std::move(outcome->index);
+    m_diff = std::move(outcome->diff);
+    dispose(std::move(outcome));
+    if (!m_changed.empty() && !followChanges()) {
+        compareWhole();
+        return;
+    }
+    emit diffChanged();
+}
+
+void ScanComparison::cancelPending() {
+    ++m_generation;
+    m_worker.request_stop();
+    m_pending = Pending::none;
+    dispose(std::exchange(m_copy, nullptr));
+}
+
+void ScanComparison::dropIndex() {
+    if (m_index) {
+        dispose(held(std::move(*m_index)));
+        m_index.reset();
+    }
+    m_changed = {};
+    m_tooManyChanges = false;
+    m_reset = false;
+}
+
+void ScanComparison::dispose(std::shared_ptr<const void> garbage) {
+    if (!garbage) {
+        return;
+    }
+    m_disposer =
+        std::jthread([previous = std::move(m_disposer), garbage = std::move(garbage)]() mutable {
+            if (previous.joinable()) {
+                previous.join();
+            }
+            garbage = nullptr;
+            FreedMemory::giveBack();
+        });
 }
 
 } // namespace quarry

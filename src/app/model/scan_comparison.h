@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/model/comparison_index.h"
 #include "core/model/host.h"
 #include "core/report/host_change.h"
 #include "core/report/scan_snapshot.h"
@@ -7,25 +8,42 @@
 
 #include <QObject>
 
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace quarry {
 
-// The comparison of the listed hosts with a saved scan, the baseline. It reads the host list it
-// is made with, which must outlive it; its owner says when the hosts changed enough to compare
-// again.
+class ScanHosts;
+
+// The comparison of the listed hosts with a saved scan, the baseline. It reads the hosts it is
+// made with, which must outlive it, and follows their changes; its owner says when they changed
+// enough to compare again. Main thread only.
+//
+// A large comparison is worked out on a worker from a copy of the hosts, made a slice at a time
+// between the window's other events; the diff is nothing until it lands, and only the latest
+// request lands. Once landed, a change of a few hosts (a refresh, a removal) updates it in place
+// instead. What it holds when it is replaced is freed on a worker too.
 class ScanComparison : public QObject {
     Q_OBJECT
 
 public:
-    explicit ScanComparison(const std::vector<Host>& hosts, QObject* parent = nullptr);
+    // Comparisons of at most this many hosts and records together are worked out at once.
+    static constexpr std::size_t computedAtOnce = 8192;
 
-    const std::optional<ScanSnapshot>& baseline() const { return m_baseline; }
-    // Sets the baseline and compares the hosts with it at once.
+    explicit ScanComparison(const ScanHosts& hosts, QObject* parent = nullptr);
+    ~ScanComparison() override;
+
+    const ScanSnapshot* baseline() const { return m_baseline.get(); }
+    // Sets the baseline and compares the hosts with it.
     void setBaseline(std::optional<ScanSnapshot> baseline);
     const std::optional<SnapshotDiff>& diff() const { return m_diff; }
-    // Compares the hosts with the baseline again (nothing without one).
+    // Compares the hosts with the baseline again (nothing without one): in place when only a few
+    // hosts changed since the last comparison, else whole.
     void recompute();
     // Drops the baseline and the diff.
     void clear();
@@ -33,17 +51,65 @@ public:
     void dropDiff();
     // The host's change against the baseline, or nothing.
     std::optional<HostChange> change(const Host& host) const;
+    // A comparison is being worked out; the diff lands when it is done.
+    bool computing() const { return m_pending != Pending::none; }
+
+    // The hosts at these ascending positions are about to be removed, all at once: the next
+    // comparison follows their removal instead of comparing every host.
+    void hostsRemoving(const std::vector<std::size_t>& positions);
 
 signals:
     void baselineChanged();
     void diffChanged();
 
 private:
-    void setDiff(std::optional<SnapshotDiff> diff);
+    enum class Pending {
+        none,
+        copying,
+        computing,
+    };
+    struct Outcome {
+        SnapshotDiff diff;
+        ComparisonIndex index;
+    };
 
-    const std::vector<Host>& m_hosts;
-    std::optional<ScanSnapshot> m_baseline;
+    void setDiff(std::optional<SnapshotDiff> diff);
+    bool followed() const { return m_index.has_value() || computing(); }
+    void hostChanged(int index);
+    void hostsReset();
+    // Follows the changes seen since the index was made, into the diff; false when it cannot.
+    bool followChanges();
+    void compareWhole();
+    void copySlice(std::uint64_t generation);
+    void startWorker();
+    void land(std::uint64_t generation, std::shared_ptr<Outcome> outcome);
+    void cancelPending();
+    void dropIndex();
+    // Frees what it holds on a worker, after what was handed over before.
+    void dispose(std::shared_ptr<const void> garbage);
+
+    const ScanHosts& m_hosts;
+    std::shared_ptr<const ScanSnapshot> m_baseline;
+    // The baseline's records by anchor, once a comparison made them.
+    std::shared_ptr<const ComparisonIndex::Baseline> m_baselineRecords;
     std::optional<SnapshotDiff> m_diff;
+    // Beside a diff that is followed in place.
+    std::optional<ComparisonIndex> m_index;
+
+    // Changes of hosts since the index or the pending comparison's copy began.
+    std::vector<std::size_t> m_changed;
+    bool m_tooManyChanges = false;
+    bool m_reset = false;
+    bool m_removalAnnounced = false;
+
+    Pending m_pending = Pending::none;
+    std::uint64_t m_generation = 0;
+    std::shared_ptr<std::vector<Host>> m_copy;
+    // Whether the latest worker has ended: a new copy waits for it, so that two copies of the
+    // hosts are never held at once.
+    std::shared_ptr<std::atomic<bool>> m_workerEnded;
+    std::jthread m_worker;
+    std::jthread m_disposer;
 };
 
 } // namespace quarry

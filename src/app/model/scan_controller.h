@@ -271,7 +271,7 @@ private:
 
     // Saved scans and comparison; the comparison reads the hosts.
     std::optional<std::filesystem::path> m_snapshotURL;
-    ScanComparison m_comparison{m_scanHosts.all()};
+    ScanComparison m_comparison{m_scanHosts};
 };
 
 } // namespace quarry

@@ -99,10 +99,19 @@ void ScanController::deleteHosts(const std::set<Uuid>& ids) {
     if (ids.empty()) {
         return;
     }
+    const auto& hosts = m_scanHosts.all();
     std::vector<Host> kept;
-    kept.reserve(m_scanHosts.all().size());
-    std::copy_if(m_scanHosts.all().begin(), m_scanHosts.all().end(), std::back_inserter(kept),
-                 [&ids](const Host& host) { return !ids.contains(host.id); });
+    kept.reserve(hosts.size());
+    // The comparison follows the removal rather than comparing every host again.
+    std::vector<std::size_t> removed;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (ids.contains(hosts[i].id)) {
+            removed.push_back(i);
+        } else {
+            kept.push_back(hosts[i]);
+        }
+    }
+    m_comparison.hostsRemoving(removed);
     m_scanHosts.replace(std::move(kept));
     std::set<Uuid> selection;
     std::set_difference(m_scanHosts.selection().begin(), m_scanHosts.selection().end(), ids.begin(),

@@ -47,6 +47,20 @@ std::vector<Field> changedFields(const Host& now, const Host& before) {
 
 } // namespace
 
+std::optional<HostChange> SnapshotDiff::changeOf(const Host* now, const Host* before) {
+    if (now == nullptr) {
+        return before == nullptr ? std::nullopt : std::optional(HostChange::missing(*before));
+    }
+    if (before == nullptr) {
+        return HostChange::newHost();
+    }
+    auto fields = changedFields(*now, *before);
+    if (fields.empty()) {
+        return std::nullopt;
+    }
+    return HostChange::modified(std::move(fields));
+}
+
 SnapshotDiff SnapshotDiff::compute(const std::vector<Host>& current, const ScanSnapshot& baseline) {
     // Later entries replace earlier ones under the same anchor.
     std::unordered_map<std::string, const Host*> now;
@@ -58,37 +72,64 @@ SnapshotDiff SnapshotDiff::compute(const std::vector<Host>& current, const ScanS
         if (r.status == Host::Status::alive)
             before[MACAddress::anchor(r.mac, r.ip)] = &r;
 
-    SnapshotDiff diff;
-    diff.m_baselineCreatedAt = baseline.createdAt;
+    SnapshotDiff diff(baseline.createdAt);
     for (const auto& [anchor, host] : now) {
         auto match = before.find(anchor);
-        if (match == before.end()) {
-            diff.m_changes.emplace(anchor, HostChange::newHost());
-            continue;
+        if (auto change = changeOf(host, match == before.end() ? nullptr : match->second)) {
+            diff.counted(*change, +1);
+            diff.m_changes.emplace(anchor, std::move(*change));
         }
-        auto fields = changedFields(*host, *match->second);
-        if (!fields.empty())
-            diff.m_changes.emplace(anchor, HostChange::modified(std::move(fields)));
     }
-    for (const auto& [anchor, record] : before)
-        if (!now.contains(anchor))
-            diff.m_changes.emplace(anchor, HostChange::missing(*record));
+    for (const auto& [anchor, record] : before) {
+        if (!now.contains(anchor)) {
+            auto change = HostChange::missing(*record);
+            diff.counted(change, +1);
+            diff.m_changes.emplace(anchor, std::move(change));
+        }
+    }
     return diff;
 }
 
-int SnapshotDiff::count(HostChange::Kind kind) const {
-    return static_cast<int>(std::count_if(m_changes.begin(), m_changes.end(),
-                                          [&](const auto& e) { return e.second.kind() == kind; }));
+void SnapshotDiff::setChange(const std::string& anchor, std::optional<HostChange> change) {
+    const auto found = m_changes.find(anchor);
+    if (found != m_changes.end()) {
+        counted(found->second, -1);
+        if (!change) {
+            m_changes.erase(found);
+            return;
+        }
+        counted(*change, +1);
+        found->second = std::move(*change);
+        return;
+    }
+    if (change) {
+        counted(*change, +1);
+        m_changes.emplace(anchor, std::move(*change));
+    }
+}
+
+void SnapshotDiff::counted(const HostChange& change, int sign) {
+    switch (change.kind()) {
+    case HostChange::Kind::newHost:
+        m_newCount += sign;
+        break;
+    case HostChange::Kind::modified:
+        m_modifiedCount += sign;
+        break;
+    case HostChange::Kind::missing:
+        m_missingCount += sign;
+        break;
+    }
 }
 
 int SnapshotDiff::newCount() const {
-    return count(HostChange::Kind::newHost);
+    return m_newCount;
 }
 int SnapshotDiff::modifiedCount() const {
-    return count(HostChange::Kind::modified);
+    return m_modifiedCount;
 }
 int SnapshotDiff::missingCount() const {
-    return count(HostChange::Kind::missing);
+    return m_missingCount;
 }
 
 std::vector<Host> SnapshotDiff::missingRecords() const {

@@ -610,6 +610,11 @@ TEST_F(AppModelDocumentsTest, ABaselineIsReadWhileTheWindowGoesOn) {
     EXPECT_FALSE(model().documents().comparingFile());
     EXPECT_FALSE(model().status().isBusy());
     ASSERT_TRUE(controller().comparison().baseline());
+    // So large a comparison is worked out on a worker too.
+    QDeadlineTimer deadline(std::chrono::seconds(30));
+    while (controller().comparison().computing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     ASSERT_TRUE(controller().comparison().diff());
     EXPECT_EQ(controller().comparison().diff()->modifiedCount(), 2);
     EXPECT_EQ(controller().comparison().diff()->missingCount(), 20'000 - 2);

@@ -400,7 +400,8 @@ void MenuCommands::refresh() {
     enable(C::scan, scan.progress().canStart());
     enable(C::stop, scanning);
     enable(C::save, hasHosts && !m_model.documents().savingFile());
-    enable(C::clearComparison, scan.comparison().baseline() || m_model.documents().comparingFile());
+    enable(C::clearComparison,
+           scan.comparison().baseline() != nullptr || m_model.documents().comparingFile());
     enable(C::importTargets, !scanning);
     enable(C::exportScan, hasHosts);
 

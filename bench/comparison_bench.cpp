@@ -1,0 +1,208 @@
+// The comparison with a large baseline, as the window's thread lives it: the application model
+// alone, without a window or a network.
+//
+//   comparison_bench [HOSTS]     HOSTS hosts in the scan and in the baseline (1,000,000)
+//
+// Writes a compact saved scan and a baseline of HOSTS hosts each (they share all but 1% of
+// their addresses, and one host in 50 has another name), opens the scan, then times: the
+// baseline landing, the scan opened again, one host deleted, one host refreshed. For each, the
+// longest wait of an event posted to the main thread every 5 ms (what the window cannot paint
+// during), how long until the comparison is shown, and the peak resident memory so far. The
+// comparison shown at the end must be the one worked out whole from the hosts shown; a failed
+// open, a comparison that never comes or a wrong one ends the bench with exit 1.
+#include "app/bonjour/mdns_discovery.h"
+#include "app/model/app_model.h"
+#include "app/model/scan_controller.h"
+#include "app/model/window_presentation.h"
+#include "core/model/ipv4.h"
+#include "core/model/memory_preferences_store.h"
+#include "core/report/snapshot_diff.h"
+#include "support/timed_application.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using bench::Clock;
+using namespace std::chrono_literals;
+
+// One host a record: {"ip":"10.0.0.1"} and now and then a name, about 21 bytes a host.
+bool writeDocument(const std::string& file, std::uint32_t first, std::uint32_t count,
+                   const char* name) {
+    std::ofstream out(file, std::ios::binary);
+    out << R"({"version":1,"createdAt":"2026-01-02T03:04:05Z","rangeInput":"10.0.0.0/8","hosts":[)";
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        out << (i == first ? "" : ",") << R"({"ip":")" << quarry::IPv4::string(0x0A000000u + i)
+            << '"';
+        if (i % 50 == 0) {
+            out << R"(,"hostname":")" << name << '"';
+        }
+        out << '}';
+    }
+    out << R"(],"labels":{}})";
+    return static_cast<bool>(out.flush());
+}
+
+// Every 5 ms, an event posted to the main thread; the longest wait until it was handled.
+class Probe {
+public:
+    explicit Probe(QObject* target) : m_target(target) {
+        m_thread = std::jthread([this](std::stop_token stop) {
+            while (!stop.stop_requested()) {
+                const auto sent = Clock::now();
+                QMetaObject::invokeMethod(
+                    m_target, [this, sent] { record(bench::milliseconds(Clock::now() - sent)); },
+                    Qt::QueuedConnection);
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+    }
+    void restart() {
+        const std::lock_guard lock(m_mutex);
+        m_longest = 0;
+    }
+    double longest() {
+        const std::lock_guard lock(m_mutex);
+        return m_longest;
+    }
+
+private:
+    void record(double wait) {
+        const std::lock_guard lock(m_mutex);
+        m_longest = std::max(m_longest, wait);
+    }
+
+    QObject* m_target;
+    std::mutex m_mutex;
+    double m_longest = 0;
+    std::jthread m_thread;
+};
+
+void pause(std::chrono::milliseconds duration) {
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "comparison_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+bool sameDiff(const quarry::SnapshotDiff& a, const quarry::SnapshotDiff& b) {
+    return a.changesByAnchor() == b.changesByAnchor() &&
+           a.baselineCreatedAt() == b.baselineCreatedAt() && a.newCount() == b.newCount() &&
+           a.modifiedCount() == b.modifiedCount() && a.missingCount() == b.missingCount();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const std::uint32_t count =
+        argc >= 2 ? static_cast<std::uint32_t>(std::stoul(argv[1])) : 1'000'000u;
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        fail("no temporary folder");
+    }
+    const std::string scanFile = folder.filePath("scan.quarrydoc").toStdString();
+    const std::string baselineFile = folder.filePath("baseline.quarrydoc").toStdString();
+    if (!writeDocument(scanFile, 0, count, "now") ||
+        !writeDocument(baselineFile, count / 100, count, "before")) {
+        fail("could not write the documents");
+    }
+
+    quarry::HostOperations hostOperations;
+    // The refreshed host answers at once, with a new name.
+    hostOperations.refresh = [](std::string ip, quarry::ScanProfile, std::stop_token,
+                                quarry::HostOperations::RefreshDone done) {
+        quarry::Host record;
+        record.ip = std::move(ip);
+        record.hostname = "refreshed";
+        done(record);
+    };
+    auto parts = quarry::AppModel::headlessParts();
+    parts.scan = std::make_unique<quarry::ScanController>(quarry::ScanController::Operations{},
+                                                          std::move(hostOperations));
+    quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), false,
+                           std::move(parts));
+    auto& scan = model.scan();
+    QObject target;
+    Probe probe(&target);
+
+    const auto settle = [&](const char* step, const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + 600s;
+        while (!done() || !model.documents().fileReadersIdle()) {
+            if (model.presentation().alert()) {
+                fail(std::string(step) + ": " + model.presentation().alert()->message);
+            }
+            if (Clock::now() > deadline) {
+                fail(std::string(step) + ": nothing shown after 600 s");
+            }
+            pause(5ms);
+        }
+    };
+    const auto shown = [&] { return scan.comparison().diff().has_value(); };
+    std::printf("%-28s %14s %12s %14s\n", "step", "longest turn", "shown after", "peak memory");
+    const auto step = [&](const char* name, const std::function<void()>& action,
+                          const std::function<bool()>& done) {
+        pause(200ms);
+        probe.restart();
+        const auto begin = Clock::now();
+        action();
+        settle(name, done);
+        const double after = bench::milliseconds(Clock::now() - begin);
+        // Whatever the step left for later turns (freeing, repainting) counts too.
+        pause(300ms);
+        std::printf("%-28s %11.1f ms %9.0f ms %10.0f MiB\n", name, probe.longest(), after,
+                    bench::peakResidentMiB());
+        std::fflush(stdout);
+    };
+
+    step(
+        "open (no baseline)", [&] { model.documents().open(scanFile); },
+        [&] { return scan.hosts().all().size() == count && !model.documents().openingFile(); });
+    step(
+        "baseline lands", [&] { model.documents().compare(baselineFile); },
+        [&] { return !model.documents().comparingFile() && shown(); });
+    step(
+        "open", [&] { model.documents().open(scanFile); },
+        [&] { return !model.documents().openingFile() && shown(); });
+    const auto idAt = [&](std::size_t i) { return scan.hosts().all().at(i).id; };
+    const std::size_t before = scan.hosts().all().size();
+    step(
+        "delete one host", [&] { scan.deleteHosts({idAt(count / 2)}); },
+        [&] { return scan.hosts().all().size() == before - 1 && shown(); });
+    const auto refreshed = idAt(count / 3);
+    step(
+        "refresh one host", [&] { scan.refreshHost(refreshed); },
+        [&] {
+            const auto* host = scan.hosts().find(refreshed);
+            return host && host->hostname == "refreshed" && shown();
+        });
+
+    const auto& diff = scan.comparison().diff();
+    const auto& kept = scan.comparison().baseline();
+    const quarry::ScanSnapshot* baseline = kept ? &*kept : nullptr;
+    if (!diff || !baseline) {
+        fail("no comparison at the end");
+    }
+    if (!sameDiff(*diff, quarry::SnapshotDiff::compute(scan.hosts().all(), *baseline))) {
+        fail("the comparison shown is not the one of the hosts shown");
+    }
+    std::printf("comparison: +%d ~%d -%d, as worked out whole\n", diff->newCount(),
+                diff->modifiedCount(), diff->missingCount());
+    return 0;
+}
