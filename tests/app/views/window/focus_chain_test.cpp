@@ -108,9 +108,13 @@ TEST_P(FocusChain, TheListIsRingedOnlyWhenTheKeyboardMovedTheFocusThere) {
     clickRow(1);
     EXPECT_FALSE(FocusRing::shownFor(&list)) << "a click";
 
-    for (int i = 0; i < 30 && QApplication::focusWidget() != &list; ++i) {
+    // Tab round the window, back to the list.
+    for (int i = 0; i < 30; ++i) {
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
         processEvents();
+        if (QApplication::focusWidget() == &list) {
+            break;
+        }
     }
     ASSERT_EQ(QApplication::focusWidget(), &list);
     EXPECT_TRUE(FocusRing::shownFor(&list)) << "Tab";

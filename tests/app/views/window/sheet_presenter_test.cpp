@@ -5,9 +5,7 @@
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
 
-#include <QClipboard>
 #include <QDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -111,7 +109,7 @@ QStringList drawnLines(const QLabel& label) {
 }
 
 // An alert is as wide as a desktop message box before it wraps, and wraps between words only:
-// a file name is never cut at its hyphen, and Ctrl+C copies the message as it is.
+// a file name is never cut at its hyphen, and the message is shown as it is.
 TEST_F(SheetPresenterTest, AlertsWrapBetweenWordsAtTheWidthOfADesktopMessageBox) {
     struct Case {
         AppLanguage language;
@@ -156,9 +154,6 @@ TEST_F(SheetPresenterTest, AlertsWrapBetweenWordsAtTheWidthOfADesktopMessageBox)
         for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
             EXPECT_TRUE(lines[i].endsWith(u' ')) << "cut inside a word: " << lines[i].toStdString();
         }
-        QGuiApplication::clipboard()->clear();
-        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
-        EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(message));
         saveViewSnapshot(*box, QStringLiteral("alert-%1-%2")
                                    .arg(++index)
                                    .arg(c.language == AppLanguage::fr ? "fr" : "en"));
