@@ -98,6 +98,10 @@ void WindowPresentation::requestLabelFocus() {
     emit labelFocusRequested();
 }
 
+void WindowPresentation::requestListFocus(const Uuid& host) {
+    emit listFocusRequested(host);
+}
+
 void WindowPresentation::commitRangeEdit() {
     emit rangeEditCommitRequested();
 }

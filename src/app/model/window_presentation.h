@@ -78,6 +78,9 @@ public:
     void requestSearchFocus();
     std::int64_t labelFocusRequest() const { return m_labelFocusRequest; }
     void requestLabelFocus();
+    // Asks the device list to take the keys back on the row of `host` (a name given in the
+    // inspector has been stored or dropped).
+    void requestListFocus(const Uuid& host);
     // Asks the range field to hand over a half-typed range, as Return or leaving it would, so
     // that a command reading the range sees what was typed. Commands call it first.
     void commitRangeEdit();
@@ -90,6 +93,7 @@ signals:
     void alertChanged();
     void searchFocusRequested();
     void labelFocusRequested();
+    void listFocusRequested(const quarry::Uuid& host);
     void rangeEditCommitRequested();
 
 private:

@@ -1,10 +1,13 @@
 #include "app/views/controls/focus_ring.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "app/model/theme.h"
 #include "app/views/theme_color.h"
@@ -14,7 +17,65 @@ namespace quarry {
 namespace {
 constexpr qreal kStroke = 2;
 constexpr int kPaneGap = 3;
+
+// Whether focus that arrives for `reason` shows the ring; nothing when it keeps the ring as it
+// was.
+std::optional<bool> shownForReason(Qt::FocusReason reason) {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    case Qt::ActiveWindowFocusReason:
+    case Qt::PopupFocusReason:
+        return std::nullopt; // the focus comes back as it was
+    default:
+        return false;
+    }
+}
+
+std::vector<FocusRing*>& liveRings() {
+    static std::vector<FocusRing*> rings;
+    return rings;
+}
 } // namespace
+
+// Hears the application's mouse presses, the clicks that take a ring away. One for all rings:
+// a press goes to the widget under the pointer, which may be deep inside a ringed pane.
+class FocusRing::PointerWatch : public QObject {
+public:
+    static void ensureInstalled() {
+        static QPointer<PointerWatch> watch;
+        if (!watch && qApp) {
+            watch = new PointerWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const auto type = event->type();
+        if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) &&
+            watched->isWidgetType()) {
+            hideRingsAround(static_cast<const QWidget*>(watched));
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    static void hideRingsAround(const QWidget* pressed) {
+        for (FocusRing* ring : liveRings()) {
+            const QWidget* target = ring->m_target;
+            if (ring->m_shownForFocus && target &&
+                (target == pressed || target->isAncestorOf(pressed))) {
+                ring->m_shownForFocus = false;
+                ring->follow();
+            }
+        }
+    }
+};
 
 void FocusRing::attach(QWidget* target, qreal radius) {
     new FocusRing(target, radius, Placement::outside);
@@ -44,6 +105,12 @@ FocusRing::FocusRing(QWidget* target, qreal radius, Placement placement)
     hide();
     target->installEventFilter(this);
     connect(target, &QObject::destroyed, this, &QObject::deleteLater);
+    liveRings().push_back(this);
+    PointerWatch::ensureInstalled();
+}
+
+FocusRing::~FocusRing() {
+    std::erase(liveRings(), this);
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
@@ -70,16 +137,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FocusRing::noteFocusReason(Qt::FocusReason reason) {
-    switch (reason) {
-    case Qt::MouseFocusReason:
-        m_shownForFocus = m_placement == Placement::outside;
-        break;
-    case Qt::ActiveWindowFocusReason:
-    case Qt::PopupFocusReason:
-        break; // the focus comes back as it was
-    default:
-        m_shownForFocus = true;
-        break;
+    if (const auto shown = shownForReason(reason)) {
+        m_shownForFocus = *shown;
     }
 }
 

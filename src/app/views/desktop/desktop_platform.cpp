@@ -1,6 +1,7 @@
 #include "app/views/desktop/desktop_platform.h"
 
 #include "app/platform/terminal_command.h"
+#include "app/views/controls/alert_box.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,13 +62,8 @@ public:
 class MessageBoxAlerts final : public AlertPresenter {
 public:
     void present(const std::string& title, const std::string& message) override {
-        auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quarrymap"),
-                                    QString::fromStdString(title), QMessageBox::Ok,
-                                    QApplication::activeWindow());
-        // Outside text (errors, names) never renders as rich text.
-        box->setTextFormat(Qt::PlainText);
-        box->setInformativeText(QString::fromStdString(message));
-        box->setAttribute(Qt::WA_DeleteOnClose);
+        auto* box = AlertBox::make(QString::fromStdString(title), QString::fromStdString(message),
+                                   QApplication::activeWindow());
         if (box->parentWidget()) {
             box->setWindowModality(Qt::WindowModal);
             box->open();

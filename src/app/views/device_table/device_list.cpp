@@ -42,6 +42,8 @@ DeviceList::DeviceList(AppModel& model, QWidget* parent)
     connect(&model, &AppModel::sortChoiceChanged, this,
             [this] { m_header->setSortChoice(m_model.sortChoice()); });
     connect(&model, &AppModel::languageChanged, this, &DeviceList::retranslate);
+    connect(&model.presentation(), &WindowPresentation::listFocusRequested, m_list,
+            &DeviceListView::revealRow);
 
     for (const auto signal :
          {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {

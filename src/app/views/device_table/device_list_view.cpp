@@ -70,6 +70,19 @@ std::vector<DeviceRowPainter::Hotspot> DeviceListView::hotspots(int row) const {
         m_rows.deviceRow(row), layoutColumns(m_delegate->columns(), rect.width()), QRectF(rect));
 }
 
+void DeviceListView::revealRow(const Uuid& host) {
+    m_rows.sync();
+    const auto& ids = m_rows.shownIds();
+    const auto found = std::find(ids.begin(), ids.end(), host);
+    if (found == ids.end()) {
+        return;
+    }
+    if (m_model.scan().hosts().selection() != std::set<Uuid>{host}) {
+        applySelection({{host}, host});
+    }
+    scrollTo(m_rows.index(static_cast<int>(found - ids.begin()), 0), EnsureVisible);
+}
+
 // --- Mouse -------------------------------------------------------------------------------------
 
 void DeviceListView::clickRow(int row, Qt::KeyboardModifiers modifiers, int clickCount) {

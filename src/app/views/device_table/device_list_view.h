@@ -32,6 +32,9 @@ public:
     std::set<Uuid> contextTargets(int row) const;
     // The hotspots of a row, in viewport coordinates.
     std::vector<DeviceRowPainter::Hotspot> hotspots(int row) const;
+    // Brings the row of `host` into view, selected alone as a plain click would, for the keys
+    // coming back to it. A host the list does not show changes nothing.
+    void revealRow(const Uuid& host);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

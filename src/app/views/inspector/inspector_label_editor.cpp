@@ -2,6 +2,7 @@
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -37,6 +38,14 @@ constexpr int kFieldVerticalMargin = 5 - 1;
 // another window in front) do not end an edit.
 bool endsEditing(Qt::FocusReason reason) {
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+// Escape, as a key press or as the shortcut a key press may first be offered as.
+bool isEscape(const QEvent* event) {
+    const auto type = event->type();
+    return (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) &&
+           static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+           static_cast<const QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
 }
 
 // Unicode white space and line breaks at both ends removed.
@@ -189,6 +198,8 @@ void InspectorLabelEditor::commitLabel(const Host& host) {
 
 void InspectorLabelEditor::focusField() {
     m_field->setFocus(Qt::OtherFocusReason);
+    // As a rename does on the desktop: the name is selected whole, and typing replaces it.
+    m_field->selectAllFromStart();
 }
 
 bool InspectorLabelEditor::eventFilter(QObject* watched, QEvent* event) {
@@ -198,6 +209,13 @@ bool InspectorLabelEditor::eventFilter(QObject* watched, QEvent* event) {
         } else if (event->type() == QEvent::FocusOut &&
                    endsEditing(static_cast<QFocusEvent*>(event)->reason())) {
             endEditing();
+        } else if (isEscape(event)) {
+            // Escape belongs to the field while it edits, not to a shortcut of the window.
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                cancel();
+            }
+            return true;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -228,7 +246,24 @@ void InspectorLabelEditor::submit() {
     if (m_editing) {
         commitLabel(*m_editing);
     }
-    m_field->clearFocus();
+    handKeysBack(m_editing ? m_editing : m_host);
+}
+
+void InspectorLabelEditor::cancel() {
+    // The edit is dropped before the field loses the focus, which would store it.
+    const auto editing = std::exchange(m_editing, std::nullopt);
+    handKeysBack(editing ? editing : m_host);
+    syncLabel();
+}
+
+void InspectorLabelEditor::handKeysBack(const std::optional<Host>& named) {
+    if (named) {
+        m_model.presentation().requestListFocus(named->id);
+    }
+    // Nothing took the keys: the edit ends all the same.
+    if (m_field->hasFocus()) {
+        m_field->clearFocus();
+    }
 }
 
 void InspectorLabelEditor::setSavedFlash(bool shown) {

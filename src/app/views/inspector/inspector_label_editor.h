@@ -24,6 +24,9 @@ class TimerHandle;
 // The editor of the user's name for the inspected device: a header with a "Saved" badge, the
 // field and a footnote saying whether the name follows the MAC or the IP address.
 //
+// Return stores the name, Escape drops it; either way the keys go back to the device list, on
+// the row of the named device, where Return names it again.
+//
 // An edit belongs to the device shown when the field took the focus. If another device is
 // inspected while the field has the focus, the typed text stays, and it is still stored for
 // the device it was typed for when the edit ends; the field then shows the new device's name.
@@ -44,7 +47,7 @@ public:
     // Stores the field's text, trimmed, as the name of `host`, unless it equals its name. A
     // stored name the field shows whole stands for itself until the user changes it.
     void commitLabel(const Host& host);
-    // Gives the field the keyboard focus.
+    // Gives the field the keyboard focus, its name selected whole.
     void focusField();
     void retranslate();
 
@@ -59,7 +62,11 @@ protected:
 private:
     void beginEditing();
     void endEditing();
+    // Return: the name is stored, and the keys go back to the device list, on the named row.
     void submit();
+    // Escape: the name typed is dropped, and the keys go back as after Return.
+    void cancel();
+    void handKeysBack(const std::optional<Host>& named);
     void setSavedFlash(bool shown);
     void noteOverflow(LabelFieldValidator::Overflow overflow);
     void clearOverflowNote();

@@ -66,6 +66,8 @@ ListArea::ListArea(AppModel& model, QWidget* deviceList, QWidget* parent)
     connect(&m_model.scan().list(), &HostListView::filteredHostsChanged, showLater,
             &DisplayRefresh::request);
     showMatchingView();
+    connect(&m_model.presentation(), &WindowPresentation::listFocusRequested, this,
+            &ListArea::focusDeviceList);
 }
 
 bool ListArea::isDropTargeted() const {

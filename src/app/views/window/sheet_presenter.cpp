@@ -1,5 +1,6 @@
 #include "app/views/window/sheet_presenter.h"
 
+#include "app/views/controls/alert_box.h"
 #include "app/views/theme_color.h"
 #include "app/views/window/sheet_content.h"
 
@@ -155,13 +156,9 @@ void SheetPresenter::syncAlert() {
         return;
     }
     QWidget* parent = m_dialog ? static_cast<QWidget*>(m_dialog) : m_window;
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QStringLiteral("Quarrymap"),
-                                QString::fromStdString(alert->title), QMessageBox::Ok, parent);
-    // Titles and messages carry file names and error texts: never rich text.
-    box->setTextFormat(Qt::PlainText);
-    box->setInformativeText(QString::fromStdString(alert->message));
+    auto* box = AlertBox::make(QString::fromStdString(alert->title),
+                               QString::fromStdString(alert->message), parent);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     m_alertBox = box;
     m_alertId = alert->id;

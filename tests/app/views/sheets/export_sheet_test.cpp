@@ -208,7 +208,9 @@ TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
         ASSERT_EQ(QApplication::focusWidget(), step.focused);
         EXPECT_EQ(model().inputs().exportFormat(), step.format);
         EXPECT_EQ(model().inputs().exportVisibleOnly(), step.visibleOnly);
-        EXPECT_TRUE(FocusRing::shownFor(step.focused)) << "the focus is marked";
+        // Opening gives the keys without a key moving them: the chosen format shows where.
+        EXPECT_EQ(FocusRing::shownFor(step.focused) != nullptr, step.key != Qt::Key_unknown)
+            << "the focus is marked once a key moved it";
         EXPECT_TRUE(isOpen());
     }
     for (QWidget* other :

@@ -72,6 +72,63 @@ TEST_P(FocusChain, EveryTabStopShowsItHoldsTheFocus) {
     EXPECT_NE(std::find(stops.begin(), stops.end(), list), stops.end());
 }
 
+// Return in the range field starts the scan and hands the keys to the list: no key moved the
+// focus there, so the list shows no ring, nor after a click on a row. Tab brings the ring; a
+// click on a row takes it away again.
+TEST_P(FocusChain, TheListIsRingedOnlyWhenTheKeyboardMovedTheFocusThere) {
+    LanguageGuard language(GetParam());
+    const QString lang = GetParam() == AppLanguage::fr ? "fr" : "en";
+    model().presentation().setShowInspector(true);
+    window().resize(MainWindow::defaultSize);
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    CommitField* range = window().findChild<TopBar*>()->rangeField();
+    QTest::mouseClick(range, Qt::LeftButton);
+    range->selectAll();
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), QStringLiteral("10.0.0.1-10.0.0.3"));
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    processEvents();
+    ASSERT_EQ(scan.calls().size(), 1u);
+    feed({HostEvent{aliveHost("10.0.0.1")}, HostEvent{aliveHost("10.0.0.2")},
+          HostEvent{aliveHost("10.0.0.3")}});
+    endRun();
+    processEvents();
+
+    DeviceListView& list = window().findChild<DeviceList*>()->listView();
+    ASSERT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_FALSE(FocusRing::shownFor(&list)) << "the scan's start gave the list the keys";
+    saveViewSnapshot(window(), "list-after-return-" + lang);
+    const auto clickRow = [&](int row) {
+        const QRect rect = list.visualRect(list.model()->index(row, 0));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          QPoint(rect.right() - 40, rect.center().y()));
+        processEvents();
+    };
+    clickRow(1);
+    EXPECT_FALSE(FocusRing::shownFor(&list)) << "a click";
+
+    // Tab round the window, back to the list.
+    for (int i = 0; i < 30; ++i) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+        processEvents();
+        if (QApplication::focusWidget() == &list) {
+            break;
+        }
+    }
+    ASSERT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_TRUE(FocusRing::shownFor(&list)) << "Tab";
+    saveViewSnapshot(window(), "list-after-tab-" + lang);
+    clickRow(2);
+    EXPECT_TRUE(list.hasFocus());
+    EXPECT_FALSE(FocusRing::shownFor(&list)) << "a click after Tab";
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab);
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+    processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), &list);
+    EXPECT_TRUE(FocusRing::shownFor(&list)) << "Backtab, then Tab";
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, FocusChain,
                          ::testing::Values(AppLanguage::en, AppLanguage::fr));
 

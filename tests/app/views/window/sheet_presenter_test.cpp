@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextLayout>
 
 #include <fstream>
 
@@ -86,6 +88,78 @@ TEST_F(SheetPresenterTest, AlertsShowPlainTextOverTheOpenSheetAndClearWhenDismis
     processEvents();
     EXPECT_FALSE(model().presentation().alert());
     EXPECT_TRUE(model().presentation().isPresented(P::exportSheet));
+}
+
+// The lines a word-wrapped label draws its text in, at the width it was given.
+QStringList drawnLines(const QLabel& label) {
+    QStringList lines;
+    for (const QString& paragraph : label.text().split(u'\n')) {
+        QTextLayout layout(paragraph, label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label.contentsRect().width());
+            lines << paragraph.mid(line.textStart(), line.textLength());
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// An alert is as wide as a desktop message box before it wraps, and wraps between words only:
+// a file name is never cut at its hyphen, and the message is shown as it is.
+TEST_F(SheetPresenterTest, AlertsWrapBetweenWordsAtTheWidthOfADesktopMessageBox) {
+    struct Case {
+        AppLanguage language;
+        const char* title;
+        const char* message;
+        int mostLines;
+    };
+    const Case cases[] = {
+        {AppLanguage::en, "Could not import file",
+         "Could not read big-targets.txt: the file is larger than 64 MiB.", 2},
+        {AppLanguage::fr, "Import impossible",
+         "Impossible de lire big-targets.txt : le fichier dépasse 64\u00A0Mio.", 2},
+        {AppLanguage::en, "Could not import file",
+         "Could not read office-floor-2-printers-and-cameras.txt: it is not a regular file (a "
+         "pipe or a device cannot be imported).",
+         3},
+        {AppLanguage::fr, "Import impossible",
+         "Impossible de lire office-floor-2-printers-and-cameras.txt : ce n'est pas un fichier "
+         "ordinaire (un tube ou un périphérique ne s'importe pas).",
+         3},
+        {AppLanguage::en, "Could not save file", "Disk full.", 1},
+    };
+    window().show();
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        LanguageGuard language(c.language);
+        const QString message = QString::fromUtf8(c.message);
+        model().presentation().showAlert(c.title, c.message);
+        QMessageBox* box = sheets().currentAlert();
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        processEvents();
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(label->text(), message) << "the text is kept as it is";
+        EXPECT_GE(box->width(), 300);
+        EXPECT_LE(box->width(), 480);
+
+        const QStringList lines = drawnLines(*label);
+        EXPECT_LE(lines.size(), c.mostLines) << lines.join(u'|').toStdString();
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            EXPECT_TRUE(lines[i].endsWith(u' ')) << "cut inside a word: " << lines[i].toStdString();
+        }
+        saveViewSnapshot(*box, QStringLiteral("alert-%1-%2")
+                                   .arg(++index)
+                                   .arg(c.language == AppLanguage::fr ? "fr" : "en"));
+        box->accept();
+        processEvents();
+    }
 }
 
 // The window over the user's preferences file as the launch builds it.

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QFont;
+class QMessageBox;
+class QWidget;
+
+namespace quarry {
+
+// The window's alerts: a desktop message box with a title, a message and one OK button. Titles
+// and messages carry file names and error texts, so both are plain text. The message takes the
+// width of a desktop message box before it wraps, and it wraps only between words: Qt would
+// also break after a hyphen, cutting a file name such as "big-targets.txt" in two. The text is
+// kept as it is, so what is copied from the alert is the real name.
+namespace AlertBox {
+
+// The narrowest and the widest the message's column is made before it wraps.
+constexpr int narrowestMessage = 300;
+constexpr int widestMessage = 420;
+
+// A new box, not yet shown, that deletes itself when closed.
+QMessageBox* make(const QString& title, const QString& message, QWidget* parent);
+
+// The width for `message` in `font`, at least `atLeast`: the whole of each line when it fits
+// within the widest column, else the widest width at which every line ends between words.
+int messageWidth(const QString& message, const QFont& font, int atLeast = 0);
+
+} // namespace AlertBox
+
+} // namespace quarry
