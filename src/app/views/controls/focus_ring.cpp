@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <algorithm>
 
@@ -14,6 +15,18 @@ namespace quarry {
 namespace {
 constexpr qreal kStroke = 2;
 constexpr int kPaneGap = 3;
+
+// What the ring is drawn on: the scrolled content that holds the target, so that the ring
+// scrolls with it and is cut where the pane cuts it, else the window.
+QWidget* ringHost(QWidget* target) {
+    for (QWidget* parent = target->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto* pane = qobject_cast<QScrollArea*>(parent);
+        if (pane && pane->widget() && pane->widget()->isAncestorOf(target)) {
+            return pane->widget();
+        }
+    }
+    return target->window();
+}
 } // namespace
 
 void FocusRing::attach(QWidget* target, qreal radius) {
@@ -65,6 +78,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        follow(); // a parent of the target moved it
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -94,10 +109,15 @@ void FocusRing::follow() {
         hide();
         return;
     }
-    if (parentWidget() != top) {
-        setParent(top);
+    QWidget* host = ringHost(target);
+    if (parentWidget() != host) {
+        setParent(host);
     }
-    const QRect shape(target->mapTo(top, QPoint(0, 0)), target->size());
+    for (QWidget* parent = target->parentWidget(); parent && parent != host;
+         parent = parent->parentWidget()) {
+        parent->installEventFilter(this);
+    }
+    const QRect shape(target->mapTo(host, QPoint(0, 0)), target->size());
     if (m_placement == Placement::outside) {
         setGeometry(shape.adjusted(-outset, -outset, outset, outset));
     } else {
