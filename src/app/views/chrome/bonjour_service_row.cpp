@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/model/theme.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 
@@ -25,7 +26,8 @@ QFont countFont() {
 BonjourServiceRow::BonjourServiceRow(const QString& name, int count, QWidget* parent)
     : QAbstractButton(parent), m_count(count) {
     setText(name);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus); // its pane makes it a stop of the Tab chain
+    FocusRing::attach(this, kRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

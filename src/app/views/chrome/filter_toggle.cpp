@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/model/theme.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -28,7 +29,8 @@ QFont titleFont() {
 FilterToggle::FilterToggle(const QString& title, std::string symbol, QWidget* parent)
     : QAbstractButton(parent), m_symbol(std::move(symbol)) {
     setText(title);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus); // its pane makes it a stop of the Tab chain
+    FocusRing::attach(this, kRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QAbstractButton::clicked, this, [this] { emit toggledTo(!m_on); });
 }

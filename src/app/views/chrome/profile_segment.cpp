@@ -7,6 +7,7 @@
 
 #include "app/model/theme.h"
 #include "app/views/chrome/chrome_text.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 
@@ -19,7 +20,8 @@ constexpr qreal kRadius = 4;
 
 ProfileSegment::ProfileSegment(ScanProfile profile, QWidget* parent)
     : QAbstractButton(parent), m_profile(profile) {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus); // its pane makes it a stop of the Tab chain
+    FocusRing::attach(this, kRadius);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setText(qtext(label(profile)));
     setToolTip(qtext(description(profile)));

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/model/theme.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -30,7 +31,8 @@ SidebarRow::SidebarRow(std::string symbol, const QString& title, std::optional<Q
     : QAbstractButton(parent), m_symbol(std::move(symbol)), m_subtitle(std::move(subtitle)),
       m_mono(mono) {
     setText(title);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus); // its pane makes it a stop of the Tab chain
+    FocusRing::attach(this, kRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

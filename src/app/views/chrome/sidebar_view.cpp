@@ -14,6 +14,7 @@
 #include "app/views/chrome/sidebar_row.h"
 #include "app/views/chrome/symbol_button.h"
 #include "app/views/controls/focus_ring.h"
+#include "app/views/controls/keyboard_group.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
@@ -35,14 +36,13 @@ QVBoxLayout* section(QVBoxLayout* column, int spacing) {
     return layout;
 }
 
-// Removes every item after the header; widgets go on the next turn of the event loop, so a
-// row may rebuild its own section from its click.
-void clearAfterHeader(QVBoxLayout* layout) {
+// Takes every item after the header out of the section; its widgets stay until the new ones
+// are in place (see dropLeaving).
+void clearAfterHeader(QVBoxLayout* layout, std::vector<QPointer<QWidget>>& leaving) {
     while (layout->count() > 1) {
         QLayoutItem* item = layout->takeAt(1);
         if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
+            leaving.emplace_back(widget);
         }
         delete item;
     }
@@ -64,8 +64,12 @@ SidebarView::SidebarView(AppModel& model, InterfaceSource interfaces, QWidget* p
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // Tab stops here, and the arrow keys then scroll the pane.
-    FocusRing::attachToPane(this);
+    // Tab stops on one row, and the arrow keys move from row to row.
+    setFocusPolicy(Qt::NoFocus);
+    m_keys = new KeyboardGroup(KeyboardGroup::TabStops::one, this, this);
+    for (SymbolButton* button : {m_favouritesButton, m_serviceClear}) {
+        FocusRing::attach(button, button->sizeHint().height() / 2.0);
+    }
     auto* content = new QWidget;
     content->setAutoFillBackground(true);
     QPalette colours = content->palette();
@@ -164,7 +168,7 @@ void SidebarView::followRunState() {
 }
 
 void SidebarView::rebuildNetworks() {
-    clearAfterHeader(m_networks);
+    clearAfterHeader(m_networks, m_leaving);
     m_networkRows.clear();
     m_networksEmpty = nullptr;
     const ScanController& scan = m_model.scan();
@@ -185,10 +189,11 @@ void SidebarView::rebuildNetworks() {
         m_networks->addWidget(row);
         m_networkRows.push_back(row);
     }
+    dropLeaving();
 }
 
 void SidebarView::rebuildFavourites() {
-    clearAfterHeader(m_favourites);
+    clearAfterHeader(m_favourites, m_leaving);
     m_favouriteRows.clear();
     m_favouritesEmpty = nullptr;
     const ScanController& scan = m_model.scan();
@@ -231,6 +236,7 @@ void SidebarView::rebuildFavourites() {
         m_favourites->addWidget(row);
         m_favouriteRows.push_back(row);
     }
+    dropLeaving();
 }
 
 QMenu* SidebarView::favouriteMenu(std::size_t index) {
@@ -262,7 +268,7 @@ void SidebarView::showFavouriteMenu(std::size_t index, const QPoint& where) {
 }
 
 void SidebarView::rebuildServices() {
-    clearAfterHeader(m_services);
+    clearAfterHeader(m_services, m_leaving);
     m_serviceRows.clear();
     m_servicesEmpty = nullptr;
     ScanController& scan = m_model.scan();
@@ -295,6 +301,7 @@ void SidebarView::rebuildServices() {
         m_services->addWidget(row);
         m_serviceRows.push_back(row);
     }
+    dropLeaving();
 }
 
 void SidebarView::followFilters() {
@@ -305,6 +312,31 @@ void SidebarView::followFilters() {
     for (std::size_t i = 0; i < m_filterRows.size(); ++i) {
         m_filterRows[i]->setOn(states[i]);
     }
+}
+
+// The rows that left their section go once the keys know the new ones, so that a row that
+// held the focus hands it to the row that takes its place. Widgets are deleted on the next turn
+// of the event loop: a row may rebuild its own section from its click.
+void SidebarView::dropLeaving() {
+    m_keys->setItems(keyItems());
+    for (const QPointer<QWidget>& widget : m_leaving) {
+        if (widget) {
+            widget->hide();
+            widget->deleteLater();
+        }
+    }
+    m_leaving.clear();
+}
+
+// The buttons the keyboard walks, top to bottom.
+std::vector<QAbstractButton*> SidebarView::keyItems() const {
+    std::vector<QAbstractButton*> items(m_networkRows.begin(), m_networkRows.end());
+    items.push_back(m_favouritesButton);
+    items.insert(items.end(), m_favouriteRows.begin(), m_favouriteRows.end());
+    items.push_back(m_serviceClear);
+    items.insert(items.end(), m_serviceRows.begin(), m_serviceRows.end());
+    items.insert(items.end(), m_filterRows.begin(), m_filterRows.end());
+    return items;
 }
 
 QStringList SidebarView::emptyLines() const {

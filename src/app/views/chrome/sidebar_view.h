@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QScrollArea>
 
 #include <vector>
@@ -7,6 +8,7 @@
 #include "app/views/chrome/network_choices.h"
 #include "core/model/persisted_store.h"
 
+class QAbstractButton;
 class QLabel;
 class QMenu;
 class QVBoxLayout;
@@ -16,6 +18,7 @@ namespace quarry {
 class AppModel;
 class BonjourServiceRow;
 class FilterToggle;
+class KeyboardGroup;
 class SectionHeader;
 class SidebarRow;
 class SymbolButton;
@@ -49,6 +52,8 @@ private:
     void followFilters();
     void followRunState();
     void showFavouriteMenu(std::size_t index, const QPoint& where);
+    void dropLeaving();
+    std::vector<QAbstractButton*> keyItems() const;
 
     AppModel& m_model;
     InterfaceSource m_interfaces;
@@ -68,6 +73,9 @@ private:
     QLabel* m_networksEmpty = nullptr;
     QLabel* m_favouritesEmpty = nullptr;
     QLabel* m_servicesEmpty = nullptr;
+    KeyboardGroup* m_keys;
+    // Widgets taken out of their section by a rebuild, until the new ones are in place.
+    std::vector<QPointer<QWidget>> m_leaving;
 };
 
 } // namespace quarry

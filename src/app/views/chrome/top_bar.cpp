@@ -17,12 +17,15 @@
 #include "app/views/chrome/imported_targets_chip.h"
 #include "app/views/chrome/network_menu_button.h"
 #include "app/views/chrome/profile_picker.h"
+#include "app/views/chrome/profile_segment.h"
 #include "app/views/chrome/pulsing_dot.h"
 #include "app/views/chrome/search_field.h"
 #include "app/views/chrome/subnet_calculator_popover.h"
 #include "app/views/chrome/symbol_button.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/icon_button.h"
+#include "app/views/controls/keyboard_group.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/host_operation.h"
@@ -161,6 +164,7 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     row->addSpacing(6 - row->spacing());
     row->addWidget(m_searchField);
     row->addWidget(m_inspectorToggle);
+    reachButtonsFromKeyboard();
 
     ScanController& scan = m_model.scan();
     connect(&m_model.presentation(), &WindowPresentation::showSidebarChanged, this,
@@ -189,6 +193,26 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     followRange();
     followImportedTargets();
     followRunState();
+}
+
+// Every button is a stop of the Tab chain, marked while it holds the focus; the arrows move
+// along the bar from one to the next.
+void TopBar::reachButtonsFromKeyboard() {
+    for (IconButton* button : {m_sidebarToggle, m_star, m_toolsButton, m_inspectorToggle}) {
+        FocusRing::attach(button, IconButton::cornerRadius);
+    }
+    FocusRing::attach(m_scanButton, TextButton::cornerRadius);
+    SymbolButton* clear = m_importedChip->clearButton();
+    FocusRing::attach(clear, clear->sizeHint().height() / 2.0);
+    std::vector<QAbstractButton*> buttons{m_sidebarToggle, m_networkButton, clear, m_star,
+                                          m_scanButton};
+    for (ScanProfile profile : CaseList<ScanProfile>::values) {
+        buttons.push_back(m_profilePicker->segment(profile));
+    }
+    buttons.push_back(m_toolsButton);
+    buttons.push_back(m_inspectorToggle);
+    auto* keys = new KeyboardGroup(KeyboardGroup::TabStops::each, nullptr, this);
+    keys->setItems(buttons);
 }
 
 bool TopBar::isScanning() const {

@@ -58,6 +58,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void reachButtonsFromKeyboard();
     void buildNetworkMenu();
     void buildToolsMenu();
     void openSubnetCalculator();

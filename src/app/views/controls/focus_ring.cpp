@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPainter>
+#include <QScrollArea>
 
 #include <algorithm>
 #include <optional>
@@ -37,6 +38,18 @@ std::optional<bool> shownForReason(Qt::FocusReason reason) {
 std::vector<FocusRing*>& liveRings() {
     static std::vector<FocusRing*> rings;
     return rings;
+}
+
+// What the ring is drawn on: the scrolled content that holds the target, so that the ring
+// scrolls with it and is cut where the pane cuts it, else the window.
+QWidget* ringHost(QWidget* target) {
+    for (QWidget* parent = target->parentWidget(); parent; parent = parent->parentWidget()) {
+        auto* pane = qobject_cast<QScrollArea*>(parent);
+        if (pane && pane->widget() && pane->widget()->isAncestorOf(target)) {
+            return pane->widget();
+        }
+    }
+    return target->window();
 }
 } // namespace
 
@@ -132,6 +145,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
+    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+        follow(); // a parent of the target moved it
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -153,10 +168,15 @@ void FocusRing::follow() {
         hide();
         return;
     }
-    if (parentWidget() != top) {
-        setParent(top);
+    QWidget* host = ringHost(target);
+    if (parentWidget() != host) {
+        setParent(host);
     }
-    const QRect shape(target->mapTo(top, QPoint(0, 0)), target->size());
+    for (QWidget* parent = target->parentWidget(); parent && parent != host;
+         parent = parent->parentWidget()) {
+        parent->installEventFilter(this);
+    }
+    const QRect shape(target->mapTo(host, QPoint(0, 0)), target->size());
     if (m_placement == Placement::outside) {
         setGeometry(shape.adjusted(-outset, -outset, outset, outset));
     } else {

@@ -12,7 +12,6 @@ namespace quarry {
 namespace {
 constexpr QSize kSize(26, 24);
 constexpr qreal kSymbolSize = 12;
-constexpr qreal kRadius = 5;
 } // namespace
 
 IconButton::IconButton(std::string symbol, QWidget* parent)
@@ -71,7 +70,7 @@ void IconButton::paintEvent(QPaintEvent*) {
     }
     painter.setPen(Qt::NoPen);
     painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.drawRoundedRect(QRectF(rect()), cornerRadius, cornerRadius);
 
     QColor symbolColour = toQColor(Theme::text);
     if (disabled) {

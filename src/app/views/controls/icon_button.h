@@ -16,6 +16,9 @@ class IconButton : public QAbstractButton {
     Q_OBJECT
 
 public:
+    // The corners of its rounded shape.
+    static constexpr qreal cornerRadius = 5;
+
     explicit IconButton(std::string symbol = {}, QWidget* parent = nullptr);
 
     void setSymbol(std::string symbol);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/model/theme.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -32,7 +33,8 @@ InspectorActionButton::InspectorActionButton(const QString& title, std::string s
                                              bool highlighted, QWidget* parent)
     : QAbstractButton(parent), m_symbol(std::move(symbol)), m_highlighted(highlighted) {
     setText(title);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::NoFocus); // its pane makes it a stop of the Tab chain
+    FocusRing::attach(this, kRadius);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -9,6 +9,7 @@
 #include "app/model/host_actions.h"
 #include "app/model/scan_controller.h"
 #include "app/views/connection_symbol.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/host_operation.h"
@@ -148,6 +149,7 @@ TextButton* bottomButton(const QString& title, const char* symbol) {
     auto* button = new TextButton(title);
     button->setSymbol(symbol);
     button->setCompact(true);
+    FocusRing::attach(button, TextButton::cornerRadius);
     return button;
 }
 

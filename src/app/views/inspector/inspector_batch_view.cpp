@@ -7,6 +7,8 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
+#include "app/views/controls/focus_ring.h"
+#include "app/views/controls/keyboard_group.h"
 #include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/section_header.h"
@@ -58,9 +60,12 @@ InspectorBatchView::InspectorBatchView(AppModel& model, QWidget* parent)
     // The buttons keep their natural widths, centred on the widest, at the leading edge.
     auto* buttons = new QWidget;
     auto* buttonsLayout = InspectorWidgets::column(buttons, 6);
+    std::vector<QAbstractButton*> inOrder;
     for (const HostOperation operation : kOperations) {
         auto* button = new TextButton;
         button->setSymbol(hostOperation(operation).symbol);
+        FocusRing::attach(button, TextButton::cornerRadius);
+        inOrder.push_back(button);
         buttonsLayout->addWidget(button, 0, Qt::AlignHCenter);
         connect(button, &QAbstractButton::clicked, this,
                 [this, operation] { hostOperation(operation).run(m_model); });
@@ -68,6 +73,8 @@ InspectorBatchView::InspectorBatchView(AppModel& model, QWidget* parent)
     }
     layout->addWidget(buttons, 0, Qt::AlignLeft);
     layout->addStretch(1);
+    // Tab reaches every button, the arrows move between them.
+    (new KeyboardGroup(KeyboardGroup::TabStops::each, nullptr, this))->setItems(inOrder);
 }
 
 TextButton* InspectorBatchView::button(HostOperation operation) const {

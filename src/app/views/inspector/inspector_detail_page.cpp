@@ -1,6 +1,7 @@
 #include "app/views/inspector/inspector_detail_page.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -11,8 +12,12 @@
 #include "app/model/app_model.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
-#include "app/views/controls/focus_ring.h"
+#include "app/views/controls/commit_field.h"
+#include "app/views/controls/keyboard_group.h"
+#include "app/views/controls/plain_button.h"
 #include "app/views/controls/shown_host.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/inspector/inspector_action_button.h"
 #include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_header.h"
 #include "app/views/inspector/inspector_identity_section.h"
@@ -51,15 +56,23 @@ QVBoxLayout* slot(QVBoxLayout* parent) {
     return layout;
 }
 
-// Removes what `slot` holds. The widgets go later: one of them may be running the click that
-// led here.
-void empty(QVBoxLayout* slot) {
+// Takes out what `slot` holds; its widgets stay until the new ones are in place.
+void empty(QVBoxLayout* slot, std::vector<QPointer<QWidget>>& leaving) {
     while (QLayoutItem* item = slot->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
+            leaving.emplace_back(widget);
+        }
+        delete item;
+    }
+}
+
+// The widgets go later: one of them may be running the click that led here.
+void drop(const std::vector<QPointer<QWidget>>& leaving) {
+    for (const QPointer<QWidget>& widget : leaving) {
+        if (widget) {
             widget->hide();
             widget->deleteLater();
         }
-        delete item;
     }
 }
 
@@ -73,8 +86,9 @@ InspectorDetailPage::InspectorDetailPage(AppModel& model, std::shared_ptr<TimerF
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);
     viewport()->setAutoFillBackground(false);
-    // Tab stops here, and the arrow keys then scroll the page.
-    FocusRing::attachToPane(this);
+    // Tab stops on the page's field and buttons, which the page scrolls into view; a click on
+    // the page still takes the keys, so that the arrows scroll it.
+    setFocusPolicy(Qt::ClickFocus);
 
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("inspectorContent"));
@@ -86,6 +100,7 @@ InspectorDetailPage::InspectorDetailPage(AppModel& model, std::shared_ptr<TimerF
 
     m_headerSlot = slot(column);
     m_labelEditor = new InspectorLabelEditor(model, std::move(timers));
+    m_keys = new KeyboardGroup(KeyboardGroup::TabStops::each, m_labelEditor->field(), this);
     column->addWidget(m_labelEditor);
     column->addWidget(InspectorWidgets::separator());
     m_middleSlot = slot(column);
@@ -159,11 +174,12 @@ void InspectorDetailPage::build(const Inputs& inputs) {
     const Host& host = inputs.host;
     const HostPresenter::Estimate estimate(inputs.estimate);
 
-    empty(m_headerSlot);
+    std::vector<QPointer<QWidget>> leaving;
+    empty(m_headerSlot, leaving);
     m_header = new InspectorHeader(host, estimate, m_model.scan().labels().table());
     m_headerSlot->addWidget(m_header);
 
-    empty(m_middleSlot);
+    empty(m_middleSlot, leaving);
     m_identity = new InspectorIdentitySection(host, estimate);
     m_middleSlot->addWidget(m_identity);
     m_services = nullptr;
@@ -177,11 +193,28 @@ void InspectorDetailPage::build(const Inputs& inputs) {
     m_middleSlot->addWidget(m_ports);
     m_middleSlot->addWidget(InspectorWidgets::separator());
 
-    empty(m_actionsSlot);
+    empty(m_actionsSlot, leaving);
     m_actions = new InspectorActionsSection(host, m_model);
     m_actionsSlot->addWidget(m_actions);
 
+    // A button that held the focus hands it to its successor before it goes.
+    m_keys->setItems(keyItems());
+    drop(leaving);
+
     m_built = std::make_unique<Inputs>(inputs);
+}
+
+// The buttons the keyboard reaches, in the order of the page.
+std::vector<QAbstractButton*> InspectorDetailPage::keyItems() const {
+    std::vector<QAbstractButton*> items{m_ports->scanButton()};
+    items.insert(items.end(), m_actions->gridButtons().begin(), m_actions->gridButtons().end());
+    for (QAbstractButton* button :
+         {m_actions->copyIPButton(), m_actions->copyMACButton(), m_actions->removeButton()}) {
+        if (button) {
+            items.push_back(button);
+        }
+    }
+    return items;
 }
 
 } // namespace quarry

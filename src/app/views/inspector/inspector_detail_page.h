@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+class QAbstractButton;
 class QVBoxLayout;
 
 namespace quarry {
@@ -19,6 +21,7 @@ class InspectorLabelEditor;
 class InspectorPingSection;
 class InspectorPortsSection;
 class InspectorServicesSection;
+class KeyboardGroup;
 class TimerFactory;
 
 // The scrolling page of one device: header, name editor, identity, Bonjour services, open
@@ -60,6 +63,7 @@ private:
     Inputs inputsFor(const Host& host) const;
     void build(const Inputs& inputs);
     void fitInsetsToScrollBar();
+    std::vector<QAbstractButton*> keyItems() const;
 
     AppModel& m_model;
     QVBoxLayout* m_column;
@@ -73,6 +77,7 @@ private:
     InspectorServicesSection* m_services = nullptr;
     InspectorPortsSection* m_ports = nullptr;
     InspectorActionsSection* m_actions = nullptr;
+    KeyboardGroup* m_keys;
     std::optional<Host> m_host;
     std::unique_ptr<Inputs> m_built;
 };

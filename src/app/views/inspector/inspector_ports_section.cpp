@@ -8,6 +8,7 @@
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/views/controls/action_chip.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/section_header.h"
@@ -30,6 +31,7 @@ PlainButton* makeScanButton(const Host& host, AppModel& model) {
                                    uiFont(10.5, QFont::Medium), toQColor(Theme::accent));
     button->setSymbol("scope", 10.5);
     button->setObjectName(QStringLiteral("portScanButton"));
+    FocusRing::attach(button, 3);
     button->setEnabled(!model.scan().progress().state().isScanning());
     button->setToolTip(
         qs(L("Analyser les ports de cet appareil (", "Scan ports on this device (")) +

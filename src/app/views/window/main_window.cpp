@@ -2,6 +2,8 @@
 
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
+#include "app/views/chrome/top_bar.h"
+#include "app/views/controls/commit_field.h"
 #include "app/views/window/content_view.h"
 #include "app/views/window/menu_commands.h"
 #include "app/views/window/preferences_window.h"
@@ -74,6 +76,10 @@ void MainWindow::rebuildContent() {
     delete takeCentralWidget();
     m_content = content;
     setCentralWidget(content);
+    // The keys start in the range field, ready for a range, not on the bar's first button.
+    if (auto* bar = content->findChild<TopBar*>()) {
+        bar->rangeField()->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MainWindow::updateTitle() {

@@ -7,10 +7,16 @@
 #include "app/views/chrome/filter_toggle.h"
 #include "app/views/chrome/sidebar_row.h"
 #include "app/views/chrome/symbol_button.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/theme_color.h"
 #include "support/view_snapshot.h"
 
+#include <QAction>
+#include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <fstream>
 
@@ -205,6 +211,145 @@ TEST_F(SidebarTest, BonjourSectionFollowsABrowserRestart) {
     EXPECT_EQ(sidebar().emptyLines().back().toStdString(), "Listening on the network…");
     model().mdns().stop();
     EXPECT_EQ(sidebar().emptyLines().back().toStdString(), "Bonjour listening stopped");
+}
+
+// The sidebar from the keyboard, in an active window between two fields; the window has a
+// command on Return, as the main window has.
+class SidebarKeys : public SidebarTest {
+protected:
+    SidebarView& shownSidebar(int height = 700) {
+        m_window = std::make_unique<QWidget>();
+        auto* column = new QVBoxLayout(m_window.get());
+        m_before = new QLineEdit;
+        m_shown = new SidebarView(model(), interfaceSource());
+        m_shown->setFixedSize(222, height);
+        m_after = new QLineEdit;
+        column->addWidget(m_before);
+        column->addWidget(m_shown);
+        column->addWidget(m_after);
+        auto* command = new QAction(m_window.get());
+        command->setShortcut(QKeySequence(Qt::Key_Return));
+        QObject::connect(command, &QAction::triggered, [this] { ++m_windowCommands; });
+        m_window->addAction(command);
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        m_before->setFocus(Qt::MouseFocusReason);
+        settleWidgets();
+        return *m_shown;
+    }
+    // Presses `key` where the focus is.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        settleWidgets();
+    }
+    static QWidget* focused() { return QApplication::focusWidget(); }
+    // Whether `widget` holds the focus and shows it.
+    static bool holdsTheMarkedFocus(QWidget* widget) {
+        return widget && widget->hasFocus() && FocusRing::shownFor(widget);
+    }
+
+    std::unique_ptr<QWidget> m_window;
+    QLineEdit* m_before = nullptr;
+    QLineEdit* m_after = nullptr;
+    SidebarView* m_shown = nullptr;
+    int m_windowCommands = 0;
+};
+
+TEST_F(SidebarKeys, TabReachesOneRowTheArrowsTheOthersAndReturnOrSpacePressesThem) {
+    addFavourite("10.9.9.0/24");
+    SidebarView& bar = shownSidebar();
+
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.networkRows()[0]));
+    press(Qt::Key_Up);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.networkRows()[0])) << "the first row stays";
+    press(Qt::Key_Down);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.networkRows()[1]));
+    EXPECT_FALSE(FocusRing::shownFor(bar.networkRows()[0]));
+
+    // The rows are made again for the new range: the focus stays on the row pressed.
+    press(Qt::Key_Return);
+    EXPECT_EQ(controller().settings().rangeInput(), "10.8.0.0/24");
+    EXPECT_EQ(m_windowCommands, 0) << "Return is the row's";
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.networkRows()[1]));
+    EXPECT_TRUE(bar.networkRows()[1]->isActive());
+
+    press(Qt::Key_Down);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.favouritesHeaderButton()));
+    press(Qt::Key_Down);
+    ASSERT_EQ(bar.favouriteRows().size(), 1u);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.favouriteRows()[0]));
+    press(Qt::Key_Space);
+    EXPECT_EQ(controller().settings().rangeInput(), "10.9.9.0/24");
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.favouriteRows()[0]));
+
+    // No service is heard: its hidden clear button is passed over.
+    press(Qt::Key_Down);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.filterRows()[0]));
+    press(Qt::Key_Space);
+    EXPECT_TRUE(controller().list().filterHasOpenPorts());
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_TRUE(controller().list().filterHasLabel());
+    for (int i = 0; i < 6; ++i) {
+        press(Qt::Key_Down);
+    }
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.filterRows()[4])) << "the last row stays";
+    press(Qt::Key_Up);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.filterRows()[3]));
+
+    // The sidebar is one stop: Tab leaves it, and coming back lands on the row last reached.
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), m_after);
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.filterRows()[3]));
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), m_before);
+    EXPECT_EQ(m_windowCommands, 0);
+}
+
+// A scan turns the network and favourite rows off: the sidebar's stop moves to a button that
+// still works.
+TEST_F(SidebarKeys, WhileScanningTabLandsOnAButtonThatWorks) {
+    SidebarView& bar = shownSidebar();
+    press(Qt::Key_Tab);
+    ASSERT_TRUE(holdsTheMarkedFocus(bar.networkRows()[0]));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), m_after);
+
+    startRun("10.0.0.1-10.0.0.3");
+    settleWidgets();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.favouritesHeaderButton()));
+    press(Qt::Key_Up);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.favouritesHeaderButton())) << "the rows above are off";
+    press(Qt::Key_Down);
+    EXPECT_TRUE(holdsTheMarkedFocus(bar.filterRows()[0]));
+}
+
+// The pane scrolls to the row the keys reach, and the row's mark moves with it.
+TEST_F(SidebarKeys, TheMarkedRowIsScrolledIntoViewAndItsMarkScrollsWithIt) {
+    SidebarView& bar = shownSidebar(220);
+    press(Qt::Key_Tab);
+    for (int i = 0; i < 12; ++i) {
+        press(Qt::Key_Down);
+    }
+    FilterToggle* last = bar.filterRows().back();
+    ASSERT_TRUE(holdsTheMarkedFocus(last));
+    const auto inPane = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(&bar, QPoint(0, 0)), widget->size());
+    };
+    EXPECT_TRUE(bar.viewport()->geometry().contains(inPane(last)));
+    const auto markAroundRow = [&] {
+        const int outset = FocusRing::outset;
+        return inPane(FocusRing::shownFor(last)) ==
+               inPane(last).adjusted(-outset, -outset, outset, outset);
+    };
+    EXPECT_TRUE(markAroundRow());
+    bar.verticalScrollBar()->setValue(0);
+    settleWidgets();
+    EXPECT_TRUE(markAroundRow());
 }
 
 class SidebarPictures : public SidebarTest, public ::testing::WithParamInterface<AppLanguage> {};

@@ -13,6 +13,7 @@
 #include "app/views/chrome/search_field.h"
 #include "app/views/chrome/symbol_button.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/icon_button.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
@@ -22,6 +23,7 @@
 #include "support/layout_check.h"
 #include "support/view_snapshot.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHash>
 #include <QLineEdit>
@@ -440,6 +442,72 @@ TEST_F(TopBarTest, TogglesFlipTheirPanels) {
     bar().inspectorToggle()->click();
     EXPECT_FALSE(model().presentation().showInspector());
     EXPECT_FALSE(bar().inspectorToggle()->isActive());
+}
+
+// Tab reaches every control of the bar in its order, and each button shows that it holds the
+// focus; the arrows move from button to button; Space or Return presses the one that has it,
+// not the window's command of that key.
+TEST_F(TopBarTest, TabReachesEveryButtonAndTheArrowsWalkTheBar) {
+    controller().settings().setRangeInput("192.168.1.0/24");
+    int windowCommands = 0;
+    auto* command = new QAction(&bar());
+    command->setShortcut(QKeySequence(Qt::Key_Return));
+    QObject::connect(command, &QAction::triggered, [&windowCommands] { ++windowCommands; });
+    bar().addAction(command);
+    bar().show();
+    QApplication::setActiveWindow(&bar());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bar()));
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settleWidgets();
+    };
+    ProfilePicker* picker = bar().profilePicker();
+
+    const std::vector<QWidget*> stops{bar().sidebarToggle(),
+                                      bar().networkButton(),
+                                      bar().rangeField(),
+                                      bar().starButton(),
+                                      bar().scanButton(),
+                                      picker->segment(ScanProfile::quick),
+                                      picker->segment(ScanProfile::standard),
+                                      picker->segment(ScanProfile::deep),
+                                      bar().toolsButton(),
+                                      bar().searchField()->edit(),
+                                      bar().inspectorToggle()};
+    bar().sidebarToggle()->setFocus(Qt::TabFocusReason);
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        if (i > 0) {
+            press(Qt::Key_Tab);
+        }
+        QWidget* stop = stops[i];
+        EXPECT_EQ(QApplication::focusWidget(), stop) << "stop " << i;
+        // A field marks its focus with its own border.
+        if (!qobject_cast<QLineEdit*>(stop)) {
+            EXPECT_TRUE(FocusRing::shownFor(stop)) << "stop " << i;
+        }
+    }
+
+    bar().starButton()->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), bar().scanButton());
+    press(Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), picker->segment(ScanProfile::quick));
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_TRUE(FocusRing::shownFor(picker->segment(ScanProfile::deep)));
+    press(Qt::Key_Space);
+    EXPECT_EQ(controller().settings().defaultProfile(), ScanProfile::deep);
+    press(Qt::Key_Left);
+    press(Qt::Key_Return);
+    EXPECT_EQ(controller().settings().defaultProfile(), ScanProfile::standard);
+    for (int i = 0; i < 3; ++i) {
+        press(Qt::Key_Left);
+    }
+    ASSERT_EQ(QApplication::focusWidget(), bar().starButton());
+    press(Qt::Key_Return);
+    EXPECT_TRUE(controller().favourites().contains("192.168.1.0/24"));
+    EXPECT_EQ(windowCommands, 0);
+    EXPECT_TRUE(scan.calls().empty());
 }
 
 class TopBarPictures : public ChromeTest, public ::testing::WithParamInterface<AppLanguage> {};

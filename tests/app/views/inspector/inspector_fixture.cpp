@@ -104,6 +104,8 @@ InspectorView& InspectorTest::view() {
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        // The keys start outside the pane, as in the window, whose first stop is its top bar.
+        m_elsewhere->setFocus(Qt::OtherFocusReason);
     }
     return *m_view;
 }

@@ -7,6 +7,7 @@
 #include "app/model/ping_monitor.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_button.h"
@@ -23,6 +24,7 @@
 #include "app/views/inspector/inspector_text.h"
 #include "app/views/theme_color.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTest>
@@ -292,6 +294,88 @@ TEST_F(InspectorPane, ActionButtonsReachTheModel) {
     settle();
     EXPECT_EQ(controller().hosts().selection(), std::set<Uuid>{listed(kA).id});
     EXPECT_TRUE(hostOperations.refreshes.contains(kA));
+}
+
+// The page's buttons from the keyboard: Tab from the name field reaches each in the page's
+// order, marked while it holds the focus; the arrows move across the actions; Space or Return
+// presses. A page made again while a button holds the focus keeps it on that button.
+TEST_F(InspectorPane, TabReachesEveryButtonAndTheArrowsWalkTheActions) {
+    addHosts({InspectorTest::richHost(kA), aliveHost(kB)});
+    selectOne(kA);
+    const auto press = [](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        settle();
+    };
+    const auto holdsTheMarkedFocus = [](QWidget* widget) {
+        return widget && widget->hasFocus() && FocusRing::shownFor(widget);
+    };
+
+    std::vector<QWidget*> stops{page().portsSection()->scanButton()};
+    stops.insert(stops.end(), actions().gridButtons().begin(), actions().gridButtons().end());
+    stops.insert(stops.end(),
+                 {actions().copyIPButton(), actions().copyMACButton(), actions().removeButton()});
+    field().setFocus(Qt::TabFocusReason);
+    for (QWidget* stop : stops) {
+        press(Qt::Key_Tab);
+        EXPECT_TRUE(holdsTheMarkedFocus(stop))
+            << QApplication::focusWidget()->metaObject()->className() << " instead of "
+            << static_cast<QAbstractButton*>(stop)->text().toStdString();
+    }
+    press(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), "elsewhere");
+
+    using C = HostActions::Connection;
+    gridButton(C::http).setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    EXPECT_TRUE(holdsTheMarkedFocus(&gridButton(C::ssh)));
+    press(Qt::Key_Right);
+    EXPECT_TRUE(holdsTheMarkedFocus(&gridButton(C::sftp)));
+    press(Qt::Key_Right);
+    EXPECT_TRUE(holdsTheMarkedFocus(&gridButton(C::sftp))) << "the row's end";
+    press(Qt::Key_Up);
+    EXPECT_TRUE(holdsTheMarkedFocus(&gridButton(C::https)));
+    for (int i = 0; i < 5; ++i) {
+        press(Qt::Key_Down);
+    }
+    EXPECT_TRUE(holdsTheMarkedFocus(&refreshButton()));
+    press(Qt::Key_Left);
+    EXPECT_TRUE(holdsTheMarkedFocus(&wakeButton()));
+    press(Qt::Key_Down);
+    EXPECT_TRUE(holdsTheMarkedFocus(actions().copyIPButton()));
+
+    press(Qt::Key_Return);
+    EXPECT_EQ(desktop.clipboard->texts, std::vector<std::string>{kA});
+    press(Qt::Key_Right);
+    EXPECT_TRUE(holdsTheMarkedFocus(actions().copyMACButton()));
+    press(Qt::Key_Space);
+    EXPECT_EQ(desktop.clipboard->texts, (std::vector<std::string>{kA, "3c:2a:f4:10:22:9e"}));
+
+    // A name makes the page again.
+    TextButton* before = actions().copyMACButton();
+    model().setLabel(std::string("Printer"), listed(kA));
+    settle();
+    ASSERT_NE(actions().copyMACButton(), before);
+    EXPECT_TRUE(holdsTheMarkedFocus(actions().copyMACButton()));
+    EXPECT_EQ(desktop.opener->opened, std::vector<std::string>{});
+}
+
+TEST_F(InspectorPane, TabReachesEveryBatchButton) {
+    addHosts({withMAC(aliveHost(kA), "aa:bb:cc:dd:ee:01"), aliveHost(kB)});
+    select({listed(kA).id, listed(kB).id});
+    batch().button(HostOperation::scanPorts)->setFocus(Qt::TabFocusReason);
+    settle();
+    for (const auto operation :
+         {HostOperation::scanPorts, HostOperation::refresh, HostOperation::wakeOnLAN,
+          HostOperation::copyAddresses, HostOperation::remove}) {
+        EXPECT_EQ(QApplication::focusWidget(), batch().button(operation));
+        EXPECT_TRUE(FocusRing::shownFor(batch().button(operation)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        settle();
+    }
+    batch().button(HostOperation::copyAddresses)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(desktop.clipboard->texts, std::vector<std::string>{"10.0.0.5\n10.0.0.6"});
 }
 
 TEST_F(InspectorPane, RemoveDropsTheDeviceQuietly) {

@@ -1,15 +1,31 @@
-// The window's Tab chain walked from the range field: every stop the keys reach shows that it
-// holds them, so the user always sees where the next key goes.
+// The window's Tab chain walked from the range field: it reaches every control in the order
+// they stand, and every stop the keys reach shows that it holds them, so the user always sees
+// where the next key goes.
 #include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include "app/views/chrome/network_menu_button.h"
+#include "app/views/chrome/profile_picker.h"
+#include "app/views/chrome/profile_segment.h"
+#include "app/views/chrome/search_field.h"
+#include "app/views/chrome/sidebar_row.h"
+#include "app/views/chrome/sidebar_view.h"
+#include "app/views/chrome/symbol_button.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/focus_ring.h"
+#include "app/views/controls/icon_button.h"
+#include "app/views/controls/plain_button.h"
+#include "app/views/controls/text_button.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_list_view.h"
+#include "app/views/inspector/inspector_action_button.h"
+#include "app/views/inspector/inspector_actions_section.h"
+#include "app/views/inspector/inspector_detail_page.h"
+#include "app/views/inspector/inspector_label_editor.h"
+#include "app/views/inspector/inspector_ports_section.h"
 #include "support/language_guard.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
@@ -47,12 +63,38 @@ TEST_P(FocusChain, EveryTabStopShowsItHoldsTheFocus) {
     showAtMinimumSize();
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
-    QWidget* range = window().findChild<TopBar*>()->rangeField();
+    auto* bar = window().findChild<TopBar*>();
+    QWidget* range = bar->rangeField();
     range->setFocus(Qt::MouseFocusReason);
     processEvents();
 
+    // Every button of the bar, one stop for the sidebar (its first row, or its first button
+    // where this computer has no network), the list, the inspector's field and buttons.
+    auto* sidebar = window().findChild<SidebarView*>();
+    auto* page = window().findChild<InspectorDetailPage*>();
+    ProfilePicker* picker = bar->profilePicker();
+    std::vector<QWidget*> expected{bar->starButton(),
+                                   bar->scanButton(),
+                                   picker->segment(ScanProfile::quick),
+                                   picker->segment(ScanProfile::standard),
+                                   picker->segment(ScanProfile::deep),
+                                   bar->toolsButton(),
+                                   bar->searchField()->edit(),
+                                   bar->inspectorToggle(),
+                                   sidebar->networkRows().empty()
+                                       ? static_cast<QWidget*>(sidebar->favouritesHeaderButton())
+                                       : sidebar->networkRows().front(),
+                                   &window().findChild<DeviceList*>()->listView(),
+                                   page->labelEditor()->field(),
+                                   page->portsSection()->scanButton()};
+    const auto& grid = page->actionsSection()->gridButtons();
+    expected.insert(expected.end(), grid.begin(), grid.end());
+    expected.insert(expected.end(), {page->actionsSection()->copyIPButton(),
+                                     page->actionsSection()->copyMACButton(),
+                                     page->actionsSection()->removeButton()});
+
     std::vector<QWidget*> stops;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 60; ++i) {
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
         processEvents();
         QWidget* stop = QApplication::focusWidget();
@@ -68,8 +110,16 @@ TEST_P(FocusChain, EveryTabStopShowsItHoldsTheFocus) {
                                        .arg(GetParam() == AppLanguage::fr ? "fr" : "en"));
     }
     EXPECT_EQ(QApplication::focusWidget(), range) << "Tab comes back to the range field";
-    auto* list = &window().findChild<DeviceList*>()->listView();
-    EXPECT_NE(std::find(stops.begin(), stops.end(), list), stops.end());
+    // The status bar's stops, then the first two of the bar, close the round.
+    ASSERT_GE(stops.size(), expected.size() + 2);
+    const std::vector<QWidget*> walked(stops.begin(), stops.begin() + qsizetype(expected.size()));
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(walked[i], expected[i])
+            << "stop " << i + 1 << ": " << walked[i]->metaObject()->className() << " for "
+            << expected[i]->metaObject()->className();
+    }
+    EXPECT_EQ(stops[stops.size() - 2], bar->sidebarToggle());
+    EXPECT_EQ(stops.back(), bar->networkButton());
 }
 
 // Return in the range field starts the scan and hands the keys to the list: no key moved the
