@@ -1,9 +1,9 @@
 #include "app/views/window/main_window.h"
 
-#include "app/views/chrome/mini_spinner.h"
 #include "app/views/chrome/status_bar.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/scan_progress_bar.h"
+#include "app/views/controls/spinner.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/window/side_column.h"
 #include "app/views/window/welcome_view.h"
