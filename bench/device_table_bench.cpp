@@ -121,17 +121,18 @@ int main(int argc, char** argv) {
     double worstSort = 0;
     for (const auto key : quarry::CaseList<quarry::SortKey>::values) {
         for (int click = 0; click < 2; ++click) {
-            const double ms = timed([&] { model.toggleSort(key); });
+            const double ms = timed([&] { model.scan().list().toggleSort(key); });
             worstSort = std::max(worstSort, ms);
             const auto listBegin = Clock::now();
             const auto positions = controller.list().filteredPositions();
             const double listMs = milliseconds(Clock::now() - listBegin);
             std::printf("sort by %-18s %s  %7.1f ms (the controller's list alone: %.1f ms)\n",
                         quarry::sortKeyTitle(key).c_str(),
-                        model.sortChoice().ascending ? "ascending " : "descending", ms, listMs);
+                        model.scan().list().sortChoice().ascending ? "ascending " : "descending",
+                        ms, listMs);
         }
     }
-    model.toggleSort(quarry::SortKey::ip);
+    model.scan().list().toggleSort(quarry::SortKey::ip);
     QApplication::processEvents();
 
     double worstKeystroke = 0;

@@ -239,14 +239,15 @@ int main(int argc, char** argv) {
     if (!threeAlive) {
         // A header click: the order changes, then the table, list area and status bar follow
         // and the window paints.
-        firstSort = timed([&] { model.toggleSort(quarry::SortKey::name); });
+        firstSort = timed([&] { model.scan().list().toggleSort(quarry::SortKey::name); });
         std::printf("first sort by name:        %.1f ms\n", firstSort);
         for (const auto key : {quarry::SortKey::name, quarry::SortKey::vendor, quarry::SortKey::ip,
                                quarry::SortKey::name}) {
-            const double ms = timed([&] { model.toggleSort(key); });
+            const double ms = timed([&] { model.scan().list().toggleSort(key); });
             worstSort = std::max(worstSort, ms);
             std::printf("then sort by %-18s %s %7.1f ms\n", quarry::sortKeyTitle(key).c_str(),
-                        model.sortChoice().ascending ? "ascending " : "descending", ms);
+                        model.scan().list().sortChoice().ascending ? "ascending " : "descending",
+                        ms);
         }
         std::vector<double> keystrokes;
         std::string typed;

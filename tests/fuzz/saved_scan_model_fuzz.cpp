@@ -199,9 +199,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     inputsListed += scan.hosts().all().empty() ? 0 : 1;
     for (const SortKey key : CaseList<SortKey>::values) {
-        model.toggleSort(key);
+        model.scan().list().toggleSort(key);
         (void)scan.list().filteredHosts();
-        model.toggleSort(key);
+        model.scan().list().toggleSort(key);
         (void)scan.list().filteredHosts();
     }
     scan.list().chooseShowDeadHosts(true);

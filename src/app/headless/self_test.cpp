@@ -265,14 +265,14 @@ void checkWindowModel(const Environment& environment) {
     const auto visible = scan.list().filteredHosts().size();
     expect(visible == 12, "Lignes visibles : 12, lu " + std::to_string(visible));
 
-    SortChoice byLatency = model.sortChoice();
+    SortChoice byLatency = scan.list().sortChoice();
     byLatency.key = SortKey::latency;
-    model.setSortChoice(byLatency);
+    scan.list().setSortChoice(byLatency);
     const auto sorted = scan.list().filteredHosts();
     expect(!sorted.empty() && sorted.front().ip == "192.168.1.12", "Tri par latence");
-    SortChoice byAddress = model.sortChoice();
+    SortChoice byAddress = scan.list().sortChoice();
     byAddress.key = SortKey::ip;
-    model.setSortChoice(byAddress);
+    scan.list().setSortChoice(byAddress);
 
     expect(scan.comparison().diff() && scan.comparison().diff()->newCount() == 1,
            "Comparaison chargée");

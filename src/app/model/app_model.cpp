@@ -99,21 +99,6 @@ void AppModel::startServices(const std::vector<std::string>& arguments,
     m_vendorPreload = std::jthread([] { (void)OUILookup::shared().isAvailable(); });
 }
 
-// --- Sorting -------------------------------------------------------------------------------
-
-void AppModel::setSortChoice(SortChoice choice) {
-    const bool changed = choice != m_sortChoice;
-    m_sortChoice = choice;
-    m_scan->list().setSortOrder(choice.order());
-    if (changed) {
-        emit sortChoiceChanged();
-    }
-}
-
-void AppModel::toggleSort(SortKey key) {
-    setSortChoice(m_sortChoice.toggled(key));
-}
-
 // --- Language ------------------------------------------------------------------------------
 
 void AppModel::setLanguage(AppLanguage language) {

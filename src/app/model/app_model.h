@@ -4,7 +4,6 @@
 #include "app/model/host_actions.h"
 #include "app/model/ping_monitor.h"
 #include "app/model/sheet_inputs.h"
-#include "app/model/sort_choice.h"
 #include "app/model/status_line.h"
 #include "app/model/window_presentation.h"
 #include "app/platform/clock.h"
@@ -98,13 +97,6 @@ public:
     StatusLine& status() const { return *m_status; }
     Documents& documents() const { return *m_documents; }
 
-    // --- Sorting ---------------------------------------------------------------------------
-    // Applied to the controller's list at once.
-    const SortChoice& sortChoice() const { return m_sortChoice; }
-    void setSortChoice(SortChoice choice);
-    // A click on a column header: the active column flips, another starts ascending.
-    void toggleSort(SortKey key);
-
     // --- Language ---------------------------------------------------------------------------
     AppLanguage language() const { return m_language; }
     // Changes the language of the whole process and stores it.
@@ -139,7 +131,6 @@ public:
     void setLabel(const std::optional<std::string>& label, const Host& host);
 
 signals:
-    void sortChoiceChanged();
     void languageChanged();
 
 private:
@@ -164,7 +155,6 @@ private:
     std::unique_ptr<WindowPresentation> m_presentation;
     std::unique_ptr<SheetInputs> m_inputs;
     std::unique_ptr<StatusLine> m_status;
-    SortChoice m_sortChoice;
     AppLanguage m_language = AppLanguage::system;
     std::unique_ptr<BonjourSync> m_bonjourSync;
 

@@ -1,6 +1,5 @@
 #include "app/model/documents.h"
 
-#include "app/model/format.h"
 #include "app/model/host_labels.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
@@ -11,6 +10,7 @@
 #include "core/io/output_file.h"
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
+#include "core/text/count_text.h"
 #include "core/text/date_text.h"
 #include "core/text/shown_file_name.h"
 #include "core/text/system_error_text.h"

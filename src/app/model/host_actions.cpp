@@ -1,9 +1,9 @@
 #include "app/model/host_actions.h"
 
-#include "app/model/format.h"
 #include "core/io/atomic_file.h"
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
+#include "core/text/count_text.h"
 #include "core/text/system_error_text.h"
 
 #include <QUrl>

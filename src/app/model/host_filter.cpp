@@ -42,6 +42,12 @@ bool HostFilter::hasActiveScopeFilters() const {
     return hasOpenPorts || hasLabel || hasVendor || identifiedDevice || service.has_value();
 }
 
+bool HostFilter::narrows() const {
+    HostFilter unnarrowed;
+    unnarrowed.showDeadHosts = showDeadHosts;
+    return *this != unnarrowed;
+}
+
 std::vector<std::string> HostFilter::activeFilterNames() const {
     std::vector<std::string> names;
     if (hasOpenPorts) {

@@ -30,6 +30,9 @@ struct HostFilter {
     std::string searchQuery;
 
     bool hasActiveScopeFilters() const;
+    // Whether a scope filter or the search hides hosts: anything set away from its default but
+    // the dead-host rule, so that a filter added here counts without being named.
+    bool narrows() const;
     // One name per active scope filter, in the current language.
     std::vector<std::string> activeFilterNames() const;
 

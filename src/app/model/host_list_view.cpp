@@ -84,14 +84,19 @@ void HostListView::setSearchQuery(std::string query) {
     emit filteredHostsChanged(ShownListChange::rule);
 }
 
-void HostListView::setSortOrder(SortOrder order) {
-    if (order == m_sortOrder) {
+void HostListView::setSortChoice(SortChoice choice) {
+    if (choice == m_sortChoice) {
         return;
     }
-    m_sortOrder = std::move(order);
+    m_sortChoice = choice;
+    m_sortOrder = choice.order();
     m_shown.orderChanged();
-    emit sortOrderChanged();
+    emit sortChoiceChanged();
     emit filteredHostsChanged(ShownListChange::rule);
+}
+
+void HostListView::toggleSort(SortKey key) {
+    setSortChoice(m_sortChoice.toggled(key));
 }
 
 void HostListView::hostAppended(std::size_t position) {
@@ -145,7 +150,7 @@ bool HostListView::showsDiscoveryEmptyState() const {
     // A list that a scope filter or the search empties says so itself, with a way back; one
     // that shows nothing otherwise (nothing found yet, or only unanswered addresses hidden) is
     // the welcome view's.
-    if (hasActiveScopeFilters() || !m_filter.searchQuery.empty()) {
+    if (isNarrowed()) {
         return false;
     }
     return filteredCount() == 0;

@@ -5,6 +5,7 @@
 #include "app/model/host_sort_order.h"
 #include "app/model/setting.h"
 #include "app/model/shown_host_list.h"
+#include "app/model/sort_choice.h"
 #include "core/model/host.h"
 #include "core/model/persisted_store.h"
 
@@ -68,8 +69,12 @@ public:
     void setFilterService(std::optional<std::string> service);
     const std::string& searchQuery() const { return m_filter.searchQuery; }
     void setSearchQuery(std::string query);
+    // The order is the sort choice's, which the column headers change and show.
+    const SortChoice& sortChoice() const { return m_sortChoice; }
+    void setSortChoice(SortChoice choice);
+    // A click on a column header: the active column flips, another starts ascending.
+    void toggleSort(SortKey key);
     const SortOrder& sortOrder() const { return m_sortOrder; }
-    void setSortOrder(SortOrder order);
 
     // --- The shown list ---------------------------------------------------------------------
     // The hosts the list shows, in its order: the dead-host rule, the scope filters and the
@@ -84,6 +89,9 @@ public:
     ShownHostList::Rules shownListRules() const;
     std::size_t filteredCount() const;
     bool hasActiveScopeFilters() const { return m_filter.hasActiveScopeFilters(); }
+    // Whether a scope filter or the search hides hosts, so that the list shows fewer than
+    // there are: what the welcome view, the empty list's message and the count all ask.
+    bool isNarrowed() const { return m_filter.narrows(); }
     // One name per active scope filter, in the current language.
     std::vector<std::string> activeFilterNames() const { return m_filter.activeFilterNames(); }
     // The list shows nothing, and not because a scope filter or the search hides what there is:
@@ -96,7 +104,7 @@ signals:
     void showDeadHostsChanged();
     void scopeFiltersChanged();
     void searchQueryChanged();
-    void sortOrderChanged();
+    void sortChoiceChanged();
     // What the list shows may have changed: anything filteredHosts() reads (hosts, a filter, the
     // search, the order, the labels) has. The one signal a view of the list follows; for hosts
     // it comes just before ScanHosts::hostsChanged.
@@ -124,7 +132,8 @@ private:
     std::function<void()> m_revealUnanswered;
     std::shared_ptr<PreferencesStore> m_preferences;
     HostFilter m_filter;
-    SortOrder m_sortOrder = defaultSortOrder();
+    SortChoice m_sortChoice;
+    SortOrder m_sortOrder = m_sortChoice.order();
     mutable ShownHostList m_shown;
 };
 

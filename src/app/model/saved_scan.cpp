@@ -9,6 +9,7 @@
 #include "core/model/localization.h"
 #include "core/model/model_coding.h"
 #include "core/report/snapshot_io.h"
+#include "core/text/byte_size_text.h"
 #include "core/text/shown_file_name.h"
 #include "core/text/system_error_text.h"
 
@@ -69,12 +70,6 @@ std::string clause(const DecodingError& error) {
     return error.codingPath + L(" : ", ": ") + text;
 }
 
-// Whole MiB, rounded up: a file just past the bound never reads as the bound itself.
-std::string mebibytes(std::uintmax_t bytes) {
-    const std::uintmax_t mib = (bytes + (1u << 20) - 1) >> 20;
-    return std::to_string(mib) + L("\u00A0Mio", "\u00A0MiB");
-}
-
 } // namespace
 
 Result<std::string, std::string> encode(const ScanSnapshot& snapshot,
@@ -91,9 +86,11 @@ Result<std::string, std::string> encode(const ScanSnapshot& snapshot,
     return unexpected(
         L("Impossible d'enregistrer «\u00A0" + name + "\u00A0» : ",
           "Could not save “" + name + "”: ") +
-        L("le fichier ferait " + mebibytes(*size) + ", plus que les " + mebibytes(maxFileBytes) +
+        L("le fichier ferait " + mebibyteText(*size) + ", plus que les " +
+              mebibyteText(maxFileBytes) +
               " qu'un scan enregistré peut faire pour être rouvert. Rien n'a été écrit.",
-          "the file would take " + mebibytes(*size) + ", more than the " + mebibytes(maxFileBytes) +
+          "the file would take " + mebibyteText(*size) + ", more than the " +
+              mebibyteText(maxFileBytes) +
               " a saved scan may take to be opened again. Nothing was written."));
 }
 

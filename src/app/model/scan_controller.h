@@ -132,8 +132,8 @@ public:
 
     // --- The list's view state ---------------------------------------------------------------
     // What the device list shows of hosts(): filters, search, order and the shown list.
-    HostListView& list() { return m_scanHosts.m_list; }
-    const HostListView& list() const { return m_scanHosts.m_list; }
+    HostListView& list() { return m_scanHosts.list(); }
+    const HostListView& list() const { return m_scanHosts.list(); }
 
     // --- Labels and favourite ranges ------------------------------------------------------
     // Both are read from the preferences when the controller is made. A change of labels is a

@@ -50,6 +50,11 @@ public:
     // The selected hosts in list order.
     std::vector<Host> selected() const;
 
+    // What the device list shows of these hosts: its filters, search and order follow the
+    // views; its shown list follows every write of the hosts.
+    HostListView& list() { return m_list; }
+    const HostListView& list() const { return m_list; }
+
     // Whether a turn of the run's events is being folded into the hosts: it ends with
     // eventsFolded.
     bool isFoldingEvents() const { return m_folding; }

@@ -2,6 +2,7 @@
 
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
+#include "core/text/count_text.h"
 #include "core/text/shown_file_name.h"
 
 #include <array>

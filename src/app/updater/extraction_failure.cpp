@@ -1,6 +1,6 @@
 #include "app/updater/extraction_failure.h"
 
-#include "app/model/format.h"
+#include "core/text/count_text.h"
 #include "core/text/localized_text.h"
 #include "core/text/system_error_text.h"
 #include "core/text/visible_text.h"

@@ -5,7 +5,9 @@
 namespace quarry {
 
 std::string mebibyteText(std::uint64_t bytes) {
-    return std::to_string(bytes >> 20) + "\u00A0" + L("Mio", "MiB");
+    constexpr std::uint64_t mebibyte = std::uint64_t{1} << 20;
+    const std::uint64_t whole = bytes / mebibyte + (bytes % mebibyte != 0 ? 1 : 0);
+    return std::to_string(whole) + "\u00A0" + L("Mio", "MiB");
 }
 
 } // namespace quarry

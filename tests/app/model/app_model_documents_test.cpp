@@ -331,14 +331,14 @@ TEST_F(AppModelDocumentsTest, ASearchOrOrderChosenWhileAScanIsReadIsTheOneItsLis
         return names;
     };
 
-    controller().list().setSortOrder({{SortKey::name, false}});
+    controller().list().setSortChoice({SortKey::name, false});
     openAndWait(file);
     ASSERT_EQ(namesShown().size(), 30u);
     EXPECT_EQ(namesShown().front(), "host-29") << "in the order chosen before the open";
 
     model().documents().open(file);
     controller().list().setSearchQuery("host-2");
-    controller().list().setSortOrder(defaultSortOrder());
+    controller().list().setSortChoice({});
     waitForOpen();
     EXPECT_EQ(namesShown(), (std::vector<std::string>{"host-2", "host-20", "host-21", "host-22",
                                                       "host-23", "host-24", "host-25", "host-26",

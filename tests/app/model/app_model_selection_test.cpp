@@ -169,11 +169,11 @@ TEST_F(AppModelSelectionTest, WakeReportsTheCountsInAnAlert) {
 
 TEST_F(AppModelSelectionTest, SortChoiceOrdersTheControllersList) {
     threeHosts();
-    model().toggleSort(SortKey::ip); // the active column flips
-    EXPECT_FALSE(model().sortChoice().ascending);
+    controller().list().toggleSort(SortKey::ip); // the active column flips
+    EXPECT_FALSE(controller().list().sortChoice().ascending);
     EXPECT_EQ(controller().list().filteredHosts().front().ip, "10.0.0.3");
-    model().toggleSort(SortKey::name);
-    EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::name, true}));
+    controller().list().toggleSort(SortKey::name);
+    EXPECT_EQ(controller().list().sortChoice(), (SortChoice{SortKey::name, true}));
     EXPECT_EQ(controller().list().filteredHosts().front().ip, "10.0.0.2"); // nas
 }
 

@@ -80,7 +80,7 @@ TEST_F(HostListViewTest, TheListFollowsFiltersSearchOrderAndLabels) {
     c.list().setShowDeadHosts(true);
     EXPECT_EQ(ipsOf(c.list().filteredHosts()), Ips({"10.0.0.2", "10.0.0.3"}));
     c.list().setSearchQuery("");
-    c.list().setSortOrder(SortChoice{SortKey::name, true}.order());
+    c.list().setSortChoice(SortChoice{SortKey::name, true});
     EXPECT_EQ(ipsOf(c.list().filteredHosts()),
               Ips({"10.0.0.2", "10.0.0.3", "10.0.0.10", "10.0.0.1"}));
     EXPECT_EQ(ipsOf(c.hosts().all(), c.list().filteredPositions()),
@@ -174,7 +174,7 @@ TEST_F(HostListViewTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
     for (int round = 0; round < 36; ++round) {
         SCOPED_TRACE(round);
         // A new order, read once, then hosts arriving and changing under it.
-        c.list().setSortOrder(choices[std::size_t(round) % choices.size()].order());
+        c.list().setSortChoice(choices[std::size_t(round) % choices.size()]);
         ASSERT_EQ(c.list().filteredPositions(), freshList(c));
         scan.push(batchOfEvents(round));
         settle();
@@ -189,7 +189,7 @@ TEST_F(HostListViewTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
             c.list().setFilterHasVendor(!c.list().filterHasVendor());
         }
         // Changes both of the order and of the hosts before the next read.
-        c.list().setSortOrder(choices[std::size_t(round + 3) % choices.size()].order());
+        c.list().setSortChoice(choices[std::size_t(round + 3) % choices.size()]);
         scan.push(batchOfEvents(round + 100));
         settle();
         ASSERT_EQ(c.list().filteredPositions(), freshList(c)) << "after a new order and new hosts";
@@ -218,7 +218,7 @@ TEST_F(HostListViewTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
         {"search", [](auto& c) { c.list().setSearchQuery("alpha"); }, Change::rule},
         {"order",
          [](auto& c) {
-             c.list().setSortOrder(SortChoice{SortKey::name, true}.order());
+             c.list().setSortChoice(SortChoice{SortKey::name, true});
          },
          Change::rule},
         {"labelled", [](auto& c) { c.labels().set("Kitchen", c.hosts().all()[0]); }, Change::rule},

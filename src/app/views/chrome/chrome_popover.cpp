@@ -66,6 +66,19 @@ void ChromePopover::fitToContent() {
     resize(width(), std::max(height, m_body->minimumSize().height()));
 }
 
+QVBoxLayout* ChromePopover::replaceContent() {
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = new QWidget;
+    auto* column = new QVBoxLayout(m_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    m_body->addWidget(m_content);
+    return column;
+}
+
 void ChromePopover::showQueuedContent() {
     for (int index = 0; index < m_body->count(); ++index) {
         QWidget* item = m_body->itemAt(index)->widget();

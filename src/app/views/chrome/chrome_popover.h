@@ -35,6 +35,20 @@ protected:
     virtual void aboutToPresent() {}
     // Fits the height to the content after a change while shown.
     void fitToContent();
+    // For content made anew at each change: the content made last goes, and a new one takes its
+    // place at the end of the body; its column (10 px between parts) is returned to be filled.
+    QVBoxLayout* replaceContent();
+    // Brings the content up to date (aboutToPresent) and fits it whenever `signal` comes while
+    // the popover is shown; a hidden one is brought up to date when next presented.
+    template <typename Sender, typename Signal>
+    void refreshWhileShownOn(const Sender* sender, Signal signal) {
+        connect(sender, signal, this, [this] {
+            if (isVisible()) {
+                aboutToPresent();
+                fitToContent();
+            }
+        });
+    }
 
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -52,6 +66,7 @@ private:
     QWidget* m_anchor;
     Opens m_opens;
     QVBoxLayout* m_body;
+    QWidget* m_content = nullptr;
 };
 
 } // namespace quarry

@@ -58,12 +58,7 @@ QWidget* missingRow(const QString& ip, const QString& descriptor) {
 ComparisonPopover::ComparisonPopover(AppModel& model, QWidget* anchor)
     : ChromePopover(model, Presentation::diff, kWidth, anchor, Opens::above) {
     body()->setSpacing(0);
-    connect(&model.scan().comparison(), &ScanComparison::diffChanged, this, [this] {
-        if (isVisible()) {
-            rebuild();
-            fitToContent();
-        }
-    });
+    refreshWhileShownOn(&model.scan().comparison(), &ScanComparison::diffChanged);
 }
 
 void ComparisonPopover::aboutToPresent() {
@@ -71,18 +66,10 @@ void ComparisonPopover::aboutToPresent() {
 }
 
 void ComparisonPopover::rebuild() {
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget;
+    auto* column = replaceContent();
     m_clear = nullptr;
     m_missingRows.clear();
     m_figures.clear();
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    body()->addWidget(m_content);
 
     const auto& diff = model().scan().comparison().diff();
     if (!diff) {

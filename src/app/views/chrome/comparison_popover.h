@@ -27,7 +27,6 @@ private:
     void rebuild();
     void clearComparison();
 
-    QWidget* m_content = nullptr;
     PlainButton* m_clear = nullptr;
     std::vector<std::pair<QString, QString>> m_missingRows;
     std::vector<int> m_figures;

@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include "app/model/app_model.h"
-#include "app/model/format.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
 #include "app/updater/app_version.h"
@@ -13,17 +12,18 @@
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/chrome/comparison_popover.h"
 #include "app/views/chrome/diff_chip.h"
-#include "app/views/chrome/mini_spinner.h"
 #include "app/views/chrome/status_summary.h"
 #include "app/views/chrome/warnings_popover.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
+#include "app/views/controls/spinner.h"
 #include "app/views/display_refresh.h"
 #include "app/views/fonts.h"
 #include "app/views/key_text.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
+#include "core/text/count_text.h"
 
 namespace quarry {
 
@@ -60,7 +60,7 @@ QString versionText() {
 StatusBar::StatusBar(AppModel& model, Now now, QWidget* parent)
     : LayoutBoundary(parent), m_model(model),
       m_now(now ? std::move(now) : Now([] { return std::chrono::system_clock::now(); })),
-      m_spinner(new MiniSpinner),
+      m_spinner(new Spinner(Spinner::Look::ring, 10)),
       m_status(new PlainLabel(QString(), uiFont(11), toQColor(Theme::textDim))),
       m_countdown(new PlainLabel(QString(), groupFont(), toQColor(Theme::textFaint))),
       m_diffChip(new DiffChip), m_diffDivider(divider()),

@@ -13,7 +13,7 @@ class AppModel;
 class ComparisonPopover;
 class DiffChip;
 class DisplayRefresh;
-class MiniSpinner;
+class Spinner;
 class PlainLabel;
 class PlainButton;
 class WarningsPopover;
@@ -32,7 +32,7 @@ public:
     explicit StatusBar(AppModel& model, Now now = {}, QWidget* parent = nullptr);
 
     // The parts, for tests.
-    MiniSpinner* spinner() const { return m_spinner; }
+    Spinner* spinner() const { return m_spinner; }
     PlainLabel* statusLabel() const { return m_status; }
     PlainLabel* countdownLabel() const { return m_countdown; }
     DiffChip* diffChip() const { return m_diffChip; }
@@ -60,7 +60,7 @@ private:
 
     AppModel& m_model;
     Now m_now;
-    MiniSpinner* m_spinner;
+    Spinner* m_spinner;
     PlainLabel* m_status;
     PlainLabel* m_countdown;
     DiffChip* m_diffChip;

@@ -5,6 +5,7 @@
 #include "app/model/format.h"
 #include "app/model/scan_controller.h"
 #include "core/model/localization.h"
+#include "core/text/count_text.h"
 
 namespace quarry {
 
@@ -12,7 +13,7 @@ namespace {
 
 std::string devicesPart(const ScanController& scan) {
     const int alive = scan.hosts().aliveCount();
-    if (scan.list().hasActiveScopeFilters() || !scan.list().searchQuery().empty()) {
+    if (scan.list().isNarrowed()) {
         const auto shown = static_cast<long long>(scan.list().filteredCount());
         if (shown != alive) {
             return std::to_string(shown) + "/" + std::to_string(alive) +

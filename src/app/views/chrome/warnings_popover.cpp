@@ -39,12 +39,7 @@ QWidget* entry(const QString& label, const QString& detail) {
 WarningsPopover::WarningsPopover(AppModel& model, QWidget* anchor)
     : ChromePopover(model, Presentation::warnings, kWidth, anchor, Opens::above) {
     body()->setSpacing(0);
-    connect(&model.scan().progress(), &RunProgress::warningsChanged, this, [this] {
-        if (isVisible()) {
-            rebuild();
-            fitToContent();
-        }
-    });
+    refreshWhileShownOn(&model.scan().progress(), &RunProgress::warningsChanged);
 }
 
 void WarningsPopover::aboutToPresent() {
@@ -52,16 +47,8 @@ void WarningsPopover::aboutToPresent() {
 }
 
 void WarningsPopover::rebuild() {
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
-    m_content = new QWidget;
+    auto* column = replaceContent();
     m_entries.clear();
-    auto* column = new QVBoxLayout(m_content);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
-    body()->addWidget(m_content);
     column->addWidget(new SectionHeader(localized("Avertissements", "Warnings")));
     for (const ScanWarning& warning : model().scan().progress().warnings()) {
         m_entries.emplace_back(qtext(warning.label()), qtext(warning.detail()));

@@ -20,7 +20,6 @@ protected:
 private:
     void rebuild();
 
-    QWidget* m_content = nullptr;
     std::vector<std::pair<QString, QString>> m_entries;
 };
 

@@ -90,8 +90,8 @@ void DeviceEmptyView::refresh() {
     const bool filtered = m_list.hasActiveScopeFilters();
     const bool searching = !m_list.searchQuery().empty();
     m_message->setText(QString::fromStdString(
-        filtered || searching ? L("Aucun appareil ne correspond", "No matching devices")
-                              : L("Aucun appareil", "No devices")));
+        m_list.isNarrowed() ? L("Aucun appareil ne correspond", "No matching devices")
+                            : L("Aucun appareil", "No devices")));
     m_clearFilters->setTitle(QString::fromStdString(L("Retirer les filtres (", "Clear filters (")) +
                              joined(m_list.activeFilterNames()) + QStringLiteral(")"));
     m_clearFilters->setVisible(filtered);

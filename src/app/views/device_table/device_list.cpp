@@ -36,11 +36,11 @@ DeviceList::DeviceList(AppModel& model, QWidget* parent)
     m_stack->addWidget(m_list);
     m_stack->addWidget(m_empty);
 
-    m_header->setSortChoice(model.sortChoice());
-    connect(m_header, &DeviceTableHeader::sortRequested, this,
-            [this](SortKey key) { m_model.toggleSort(key); });
-    connect(&model, &AppModel::sortChoiceChanged, this,
-            [this] { m_header->setSortChoice(m_model.sortChoice()); });
+    HostListView& shown = model.scan().list();
+    m_header->setSortChoice(shown.sortChoice());
+    connect(m_header, &DeviceTableHeader::sortRequested, &shown, &HostListView::toggleSort);
+    connect(&shown, &HostListView::sortChoiceChanged, this,
+            [this] { m_header->setSortChoice(m_model.scan().list().sortChoice()); });
     connect(&model, &AppModel::languageChanged, this, &DeviceList::retranslate);
     connect(&model.presentation(), &WindowPresentation::listFocusRequested, m_list,
             &DeviceListView::revealRow);

@@ -7,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
-#include "app/model/format.h"
 #include "app/model/host_presenter.h"
 #include "app/model/scan_controller.h"
 #include "app/model/theme.h"
@@ -22,6 +21,7 @@
 #include "app/views/inspector/label_field_insertion.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
+#include "core/text/count_text.h"
 
 namespace quarry {
 

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
-#include "app/model/format.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/plain_label.h"
@@ -24,6 +23,7 @@
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
 #include "core/probes/port_scanner.h"
+#include "core/text/count_text.h"
 
 namespace quarry {
 

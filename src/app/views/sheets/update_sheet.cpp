@@ -21,13 +21,13 @@
 #include "app/views/controls/rounded_box.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
+#include "app/views/controls/spinner.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
 #include "app/views/sheets/app_emblem.h"
 #include "app/views/sheets/sheet_keys.h"
 #include "app/views/sheets/sheet_parts.h"
-#include "app/views/sheets/spinner.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {

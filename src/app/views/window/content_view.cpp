@@ -1,7 +1,6 @@
 #include "app/views/window/content_view.h"
 
 #include "app/model/app_model.h"
-#include "app/model/format.h"
 #include "app/model/scan_controller.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/outside_text.h"
@@ -13,6 +12,7 @@
 #include "app/views/window/side_column.h"
 #include "app/views/window/window_regions.h"
 #include "core/model/localization.h"
+#include "core/text/count_text.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -1,7 +1,6 @@
 #include "app/views/window/list_area.h"
 
 #include "app/model/app_model.h"
-#include "app/model/format.h"
 #include "app/model/scan_controller.h"
 #include "app/views/display_refresh.h"
 #include "app/views/theme_color.h"

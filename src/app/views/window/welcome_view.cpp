@@ -3,7 +3,6 @@
 #include <QEvent>
 
 #include "app/model/app_model.h"
-#include "app/model/format.h"
 #include "app/model/scan_controller.h"
 #include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/outside_text.h"
@@ -18,6 +17,7 @@
 #include "app/views/text.h"
 #include "app/views/theme_color.h"
 #include "core/model/localization.h"
+#include "core/text/count_text.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

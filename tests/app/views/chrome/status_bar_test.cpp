@@ -6,11 +6,11 @@
 #include "app/model/theme.h"
 #include "app/views/chrome/comparison_popover.h"
 #include "app/views/chrome/diff_chip.h"
-#include "app/views/chrome/mini_spinner.h"
 #include "app/views/chrome/status_summary.h"
 #include "app/views/chrome/warnings_popover.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"
+#include "app/views/controls/spinner.h"
 #include "app/views/text.h"
 #include "app/views/theme_color.h"
 #include "support/drawn_text.h"
@@ -345,6 +345,37 @@ TEST_F(StatusBarTest, WarningsPopoverExplainsEachWarning) {
     EXPECT_EQ(entries[1].second.toStdString(), controller().progress().warnings()[1].detail());
     popover->hide();
     EXPECT_FALSE(model().presentation().isPresented(Presentation::warnings));
+}
+
+// An open popover follows its source: what changes while it shows is in it at once, and it
+// grows to fit.
+TEST_F(StatusBarTest, OpenPopoversFollowWhatTheyShow) {
+    startRun();
+    feed({WarningEvent{ScanWarning::arpFailed("timed out")}});
+    bar().warningsChip()->click();
+    WarningsPopover* warnings = bar().warningsPopover();
+    ASSERT_TRUE(warnings->isVisible());
+    ASSERT_EQ(warnings->entries().size(), 1u);
+    const int oneWarning = warnings->height();
+    feed({WarningEvent{ScanWarning::localNetworkDenied()}});
+    EXPECT_EQ(warnings->entries().size(), 2u);
+    EXPECT_GT(warnings->height(), oneWarning);
+    warnings->hide();
+    feed({DoneEvent{}});
+    endRun();
+
+    ScanSnapshot snapshot;
+    snapshot.hosts.emplace_back(aliveHost("10.0.1.1"));
+    controller().comparison().setBaseline(snapshot);
+    model().presentation().setPresented(Presentation::diff, true);
+    ComparisonPopover* comparison = bar().comparisonPopover();
+    ASSERT_TRUE(comparison->isVisible());
+    ASSERT_EQ(comparison->missingRows().size(), 1u);
+    const int oneMissing = comparison->height();
+    snapshot.hosts.emplace_back(aliveHost("10.0.1.2"));
+    controller().comparison().setBaseline(snapshot);
+    EXPECT_EQ(comparison->missingRows().size(), 2u);
+    EXPECT_GT(comparison->height(), oneMissing);
 }
 
 class StatusBarPictures : public StatusBarTest,

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <vector>
 
 #include "app/views/device_table/device_column.h"
 #include "app/views/device_table/device_column_layout.h"
@@ -13,22 +15,29 @@ namespace {
 
 using C = DeviceColumn;
 
+// At each width a column's traits name, it comes in, and just below it goes; above every such
+// width all show, and below them (or at a width that is not a number) only those without one.
 TEST(DeviceColumns, WidthChoosesTheColumns) {
-    const std::vector<C> all = columnsWithout({});
-    const std::vector<C> noMac = columnsWithout({C::mac});
-    const std::vector<C> narrow = columnsWithout({C::mac, C::vendor});
-    const struct {
-        double width;
-        std::vector<C> expected;
-    } cases[] = {
-        {1400, all},     {900, all},
-        {899.5, noMac},  {740, noMac},
-        {739.9, narrow}, {0, narrow},
-        {-5, narrow},    {std::numeric_limits<double>::quiet_NaN(), narrow},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(visibleColumns(c.width), c.expected) << c.width;
+    std::vector<double> widths{0, -5, std::numeric_limits<double>::quiet_NaN(), 100000};
+    for (const auto& traits : kDeviceColumnTraits) {
+        if (traits.shownFrom) {
+            widths.push_back(*traits.shownFrom);
+            widths.push_back(std::nextafter(*traits.shownFrom, 0.0));
+        }
     }
+    bool someHidden = false;
+    for (const double width : widths) {
+        std::vector<C> hidden;
+        for (const auto& traits : kDeviceColumnTraits) {
+            if (traits.shownFrom && !(width >= *traits.shownFrom)) {
+                hidden.push_back(traits.column);
+            }
+        }
+        someHidden = someHidden || !hidden.empty();
+        EXPECT_EQ(visibleColumns(width), columnsWithout(hidden)) << width;
+    }
+    EXPECT_TRUE(someHidden) << "no column hides: nothing here is tried";
+    EXPECT_EQ(visibleColumns(100000), columnsWithout({}));
 }
 
 TEST(DeviceColumns, StatusHasNoTitleNorSortKeyAndServicesSortByPorts) {
@@ -38,30 +47,46 @@ TEST(DeviceColumns, StatusHasNoTitleNorSortKeyAndServicesSortByPorts) {
     EXPECT_EQ(columnSortKey(C::latency), SortKey::latency);
 }
 
+// Each fixed cell is its width plus 6 points each side (the status cell no padding), the
+// flexible ones are alike, the cells touch, and they run from 10 points after the left edge to
+// 14 before the right: together that leaves one layout, whatever the columns.
 TEST(DeviceColumnLayout, FixedCellsTakeTheirWidthPlusPaddingAndFlexibleOnesShareTheRest) {
-    const auto columns = visibleColumns(1000);
-    const auto frames = layoutColumns(columns, 1000);
-    ASSERT_EQ(frames.size(), kDeviceColumns.size());
-    EXPECT_EQ(frames[0].x, 10);
-    EXPECT_EQ(frames[0].width, 46); // status: no padding
-    EXPECT_EQ(frames[0].contentX, 10);
-    EXPECT_EQ(frames[1].width, 118 + 12);
-    EXPECT_EQ(frames[1].contentX, frames[1].x + 6);
-    // Fixed: 46 + 130 + 172 + 142 + 74 = 564; padding of the flexible ones 24; insets 24.
-    const double flexible = (1000 - 24 - 564 - 24) / 2.0;
-    EXPECT_EQ(frames[2].contentWidth, flexible);
-    EXPECT_EQ(frames[5].contentWidth, flexible);
-    // Cells touch, and the last ends 14 points before the edge.
-    for (std::size_t i = 1; i < frames.size(); ++i) {
-        EXPECT_EQ(frames[i].x, frames[i - 1].x + frames[i - 1].width);
+    for (const double tableWidth : {1000.0, 1400.0, 800.0}) {
+        SCOPED_TRACE(tableWidth);
+        const auto columns = visibleColumns(tableWidth);
+        const auto frames = layoutColumns(columns, tableWidth);
+        ASSERT_EQ(frames.size(), columns.size());
+        std::optional<double> flexible;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const DeviceCellFrame& frame = frames[i];
+            EXPECT_EQ(frame.column, columns[i]);
+            const double pad = frame.column == C::status ? 0 : kCellPadding;
+            EXPECT_EQ(frame.contentX, frame.x + pad);
+            EXPECT_EQ(frame.width, frame.contentWidth + 2 * pad);
+            if (const auto width = columnWidth(frame.column)) {
+                EXPECT_EQ(frame.contentWidth, *width);
+            } else {
+                EXPECT_GT(frame.contentWidth, 0);
+                EXPECT_EQ(frame.contentWidth, flexible.value_or(frame.contentWidth));
+                flexible = frame.contentWidth;
+            }
+            EXPECT_EQ(frame.x, i == 0 ? kTableLeadingInset : frames[i - 1].x + frames[i - 1].width);
+        }
+        EXPECT_TRUE(flexible) << "no flexible column: nothing shares the rest";
+        EXPECT_EQ(frames.back().x + frames.back().width, tableWidth - kTableTrailingInset);
     }
-    EXPECT_EQ(frames.back().x + frames.back().width, 1000 - 14);
 }
 
 TEST(DeviceColumnLayout, FlexibleColumnsNeverGoBelowZero) {
     const auto frames = layoutColumns(visibleColumns(0), 200);
-    EXPECT_EQ(frames[2].contentWidth, 0);
-    EXPECT_EQ(frames[3].contentWidth, 0);
+    int flexible = 0;
+    for (const DeviceCellFrame& frame : frames) {
+        if (!columnWidth(frame.column)) {
+            EXPECT_EQ(frame.contentWidth, 0) << columnIndex(frame.column);
+            ++flexible;
+        }
+    }
+    EXPECT_GT(flexible, 0);
 }
 
 } // namespace

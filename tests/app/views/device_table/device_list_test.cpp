@@ -3,8 +3,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+#include <ranges>
+#include <set>
+#include <vector>
+
 #include <gtest/gtest.h>
 
+#include "app/views/chrome/status_summary.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/device_table/device_context_menu.h"
 #include "app/views/device_table/device_empty_view.h"
@@ -12,6 +18,7 @@
 #include "columns_without.h"
 #include "device_table_fixture.h"
 #include "device_table_fixture_hosts.h"
+#include "support/language_guard.h"
 
 namespace quarry::testing {
 namespace {
@@ -158,7 +165,7 @@ TEST_F(DeviceListTest, DoubleClickSelectsTheRowAndShowsTheInspector) {
 TEST_F(DeviceListTest, SelectionSurvivesSortingAndFiltering) {
     click(20);
     click(40, Qt::ControlModifier);
-    model().toggleSort(SortKey::name);
+    controller().list().toggleSort(SortKey::name);
     controller().list().setFilterHasOpenPorts(true);
     EXPECT_EQ(selectedIPs(), ips({20, 40}));
     controller().list().setFilterHasOpenPorts(false);
@@ -173,24 +180,78 @@ TEST_F(DeviceListTest, HeaderClicksToggleTheSortButNotOnTheStatusColumn) {
         QTest::mouseClick(&header, Qt::LeftButton, {}, cell->center());
     };
     clickHeader(DeviceColumn::status);
-    EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::ip, true}));
+    EXPECT_EQ(controller().list().sortChoice(), (SortChoice{SortKey::ip, true}));
     clickHeader(DeviceColumn::ip);
-    EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::ip, false}));
-    EXPECT_EQ(header.sortChoice(), model().sortChoice());
+    EXPECT_EQ(controller().list().sortChoice(), (SortChoice{SortKey::ip, false}));
+    EXPECT_EQ(header.sortChoice(), controller().list().sortChoice());
     EXPECT_EQ(shownIPs().front(), "192.168.1.70");
     clickHeader(DeviceColumn::services);
-    EXPECT_EQ(model().sortChoice(), (SortChoice{SortKey::ports, true}));
+    EXPECT_EQ(controller().list().sortChoice(), (SortChoice{SortKey::ports, true}));
     EXPECT_EQ(shownIPs().front(), "192.168.1.20"); // four open ports
 }
 
+// Each way of narrowing the list is told from a list with nothing to show alike by all that ask:
+// the welcome view stays away, the empty list says nothing matches and offers a way back, and
+// the count reads shown/alive.
+TEST_F(DeviceListTest, EveryNarrowingIsSeenByAllThatAsk) {
+    LanguageGuard english(AppLanguage::en);
+    HostListView& shown = controller().list();
+    const auto alive = std::to_string(controller().hosts().aliveCount());
+    const std::vector<std::pair<const char*, std::function<void()>>> narrowings{
+        {"open ports", [&] { shown.setFilterHasOpenPorts(true); }},
+        {"label", [&] { shown.setFilterHasLabel(true); }},
+        {"vendor", [&] { shown.setFilterHasVendor(true); }},
+        {"identified", [&] { shown.setFilterIdentifiedDevice(true); }},
+        {"service", [&] { shown.setFilterService("_nothing._tcp"); }},
+        {"search", [&] { shown.setSearchQuery("zzz"); }},
+    };
+    for (const auto& [name, narrow] : narrowings) {
+        SCOPED_TRACE(name);
+        narrow();
+        EXPECT_TRUE(shown.isNarrowed());
+        EXPECT_FALSE(shown.showsDiscoveryEmptyState());
+        const std::string summary = statusSummary(controller());
+        if (std::to_string(shown.filteredCount()) != alive) {
+            EXPECT_EQ(summary.rfind(std::to_string(shown.filteredCount()) + "/" + alive, 0), 0u)
+                << summary;
+        }
+        const DeviceEmptyView& empty = list().emptyView();
+        EXPECT_EQ(empty.message(), "No matching devices");
+        EXPECT_TRUE(!empty.clearFiltersButton().isHidden() || !empty.clearSearchButton().isHidden())
+            << "no way back";
+        shown.clearScopeFilters();
+        shown.setSearchQuery({});
+        EXPECT_FALSE(shown.isNarrowed());
+        EXPECT_EQ(empty.message(), "No devices");
+    }
+    EXPECT_EQ(statusSummary(controller()).rfind(alive + " devices", 0), 0u);
+}
+
+// Between the widths at which columns come in, the list and its header show what the columns'
+// traits give for its width.
 TEST_F(DeviceListTest, ColumnsFollowTheWidth) {
-    list().resize(1200, 300);
-    EXPECT_EQ(list().columns(), columnsWithout({}));
-    list().resize(800, 300);
-    EXPECT_EQ(list().columns(), columnsWithout({DeviceColumn::mac}));
-    EXPECT_EQ(list().header().columns(), list().columns());
-    list().resize(600, 300);
-    EXPECT_EQ(list().columns(), columnsWithout({DeviceColumn::mac, DeviceColumn::vendor}));
+    std::set<double> thresholds;
+    for (const auto& traits : kDeviceColumnTraits) {
+        if (traits.shownFrom) {
+            thresholds.insert(*traits.shownFrom);
+        }
+    }
+    ASSERT_FALSE(thresholds.empty());
+    std::vector<int> widths{static_cast<int>(*thresholds.begin()) - 140};
+    for (auto it = thresholds.begin(); it != thresholds.end(); ++it) {
+        const auto next = std::next(it);
+        widths.push_back(
+            static_cast<int>(next == thresholds.end() ? *it + 300 : (*it + *next) / 2));
+    }
+    std::set<std::vector<DeviceColumn>> seen;
+    for (const int width : std::views::reverse(widths)) {
+        list().resize(width, 300);
+        EXPECT_EQ(list().columns(), visibleColumns(width)) << width;
+        EXPECT_EQ(list().header().columns(), list().columns()) << width;
+        seen.insert(list().columns());
+    }
+    EXPECT_EQ(seen.size(), widths.size()) << "each width shows other columns";
+    EXPECT_TRUE(seen.contains(columnsWithout({})));
 }
 
 TEST_F(DeviceListTest, APortChipSelectsItsRowAloneAndOpensTheConnection) {

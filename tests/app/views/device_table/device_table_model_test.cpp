@@ -146,7 +146,7 @@ TEST_F(DeviceTableModelTest, AMovedRowKeepsItsPersistentIndex) {
         feed({HostEvent{hostAt(n, 10 + n)}});
     }
     settleRows();
-    model().toggleSort(SortKey::latency);
+    controller().list().toggleSort(SortKey::latency);
     const QPersistentModelIndex fourth(table.index(4, columnIndex(DeviceColumn::name)));
     const Uuid fourthId = table.host(4).id;
     // The fifth host answers again, faster than all.
@@ -177,7 +177,7 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
         [&] { controller().list().setSearchQuery(std::to_string(random() % 10)); },
         [&] { controller().list().setSearchQuery("host-1"); },
         [&] { controller().list().setSearchQuery({}); },
-        [&] { model().toggleSort(CaseList<SortKey>::values[random() % 6]); },
+        [&] { controller().list().toggleSort(CaseList<SortKey>::values[random() % 6]); },
         [&] {
             std::set<Uuid> doomed;
             for (const Host& host : controller().hosts().all()) {

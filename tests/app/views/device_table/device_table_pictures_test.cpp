@@ -3,6 +3,10 @@
 // the test checks its size and a few colours, not pixels.
 #include <QImage>
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "app/model/theme.h"
@@ -53,13 +57,24 @@ TEST_P(DeviceTablePictures, Results) {
     EXPECT_EQ(image.pixel(500, 26 + 8 * 30 + 20), rgb(Theme::background));
 }
 
+// Just narrower than any column that comes and goes needs: only the columns always shown.
 TEST_P(DeviceTablePictures, NarrowResults) {
     LanguageGuard language(GetParam());
-    list(720, 200);
+    std::vector<DeviceColumn> comeAndGo;
+    double narrowest = std::numeric_limits<double>::infinity();
+    for (const auto& traits : kDeviceColumnTraits) {
+        if (traits.shownFrom) {
+            comeAndGo.push_back(traits.column);
+            narrowest = std::min(narrowest, *traits.shownFrom);
+        }
+    }
+    ASSERT_FALSE(comeAndGo.empty());
+    const int width = static_cast<int>(narrowest) - 20;
+    list(width, 200);
     scanHosts(sampleNetwork());
     const QImage image = saveViewSnapshot(list(), name("results_narrow"));
-    EXPECT_EQ(image.size(), QSize(720, 200));
-    EXPECT_EQ(list().columns(), columnsWithout({DeviceColumn::mac, DeviceColumn::vendor}));
+    EXPECT_EQ(image.size(), QSize(width, 200));
+    EXPECT_EQ(list().columns(), columnsWithout(comeAndGo));
 }
 
 TEST_P(DeviceTablePictures, NoDevices) {

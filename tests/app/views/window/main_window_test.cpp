@@ -1,11 +1,11 @@
 #include "app/views/window/main_window.h"
 
-#include "app/views/chrome/mini_spinner.h"
 #include "app/views/chrome/search_field.h"
 #include "app/views/chrome/status_bar.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/scan_progress_bar.h"
+#include "app/views/controls/spinner.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_list_view.h"
