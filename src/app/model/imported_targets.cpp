@@ -1,6 +1,6 @@
 #include "app/model/imported_targets.h"
 
-#include "app/model/format.h"
+#include "core/text/count_text.h"
 #include "core/model/localization.h"
 
 namespace quarry {
