@@ -474,6 +474,9 @@ TEST_F(TopBarTest, TabReachesEveryButtonAndTheArrowsWalkTheBar) {
                                       bar().toolsButton(),
                                       bar().searchField()->edit(),
                                       bar().inspectorToggle()};
+    // The window's activation may have put the focus on the first stop already, which a focus
+    // change to itself would not tell: start from elsewhere.
+    bar().rangeField()->setFocus(Qt::OtherFocusReason);
     bar().sidebarToggle()->setFocus(Qt::TabFocusReason);
     for (std::size_t i = 0; i < stops.size(); ++i) {
         if (i > 0) {
