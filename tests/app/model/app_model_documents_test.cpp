@@ -6,6 +6,7 @@
 #include "core/report/snapshot_io.h"
 #include "core/text/date_text.h"
 #include "support/app_model_fixture.h"
+#include "support/bound_socket.h"
 #include "support/locale_fixture.h"
 
 #include <QDeadlineTimer>
@@ -438,12 +439,8 @@ TEST_F(AppModelDocumentsTest, SavesAndExportsGoOnlyToFiles) {
     const auto fifo = folder / "scan.quarrydoc";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto socketPath = folder / "socket";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
+    const BoundSocket listener(socketPath, BoundSocket::Mode::listening);
+    ASSERT_TRUE(listener.bound());
 
     struct Case {
         fs::path file;
@@ -488,7 +485,6 @@ TEST_F(AppModelDocumentsTest, SavesAndExportsGoOnlyToFiles) {
             EXPECT_FALSE(rescue.rescued()) << "the window waited on the FIFO";
         }
     }
-    ::close(listener);
     EXPECT_EQ(model().status().statusMessage(), before) << "nothing flashed as saved";
     struct stat info {};
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);

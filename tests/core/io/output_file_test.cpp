@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_folder.h"
+#include "support/bound_socket.h"
 
 #include <atomic>
 #include <cerrno>
@@ -85,21 +86,16 @@ TEST_F(OutputFile, DevicesFifosSocketsAndDescriptorsAreWrittenInPlace) {
 
     // A listening Unix socket.
     const fs::path socketPath = m_folder / "socket";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
+    const BoundSocket listener(socketPath, BoundSocket::Mode::listening);
+    ASSERT_TRUE(listener.bound());
     std::string fromSocket;
     std::thread acceptor([&] {
-        const int peer = ::accept(listener, nullptr, nullptr);
+        const int peer = ::accept(listener.fd(), nullptr, nullptr);
         fromSocket = readToEnd(peer);
         ::close(peer);
     });
     EXPECT_EQ(writeOutputFile(socketPath.string(), "through the socket"), 0);
     acceptor.join();
-    ::close(listener);
     EXPECT_EQ(fromSocket, "through the socket");
     EXPECT_EQ(kindOf(socketPath), S_IFSOCK);
 
@@ -135,12 +131,8 @@ TEST_F(OutputFile, OnlyFilesAreWrittenWhereOnlyFilesMayBe) {
     const fs::path fifo = m_folder / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const fs::path socketPath = m_folder / "socket";
-    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(listener, 1), 0);
+    const BoundSocket listener(socketPath, BoundSocket::Mode::listening);
+    ASSERT_TRUE(listener.bound());
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
 
@@ -172,15 +164,13 @@ TEST_F(OutputFile, OnlyFilesAreWrittenWhereOnlyFilesMayBe) {
     });
     for (const auto& c : refused) {
         const auto failure = writeRegularFile(c.path, "not here");
-        EXPECT_TRUE(failure && failure->reason == c.reason && failure->error == c.error)
-            << c.path;
+        EXPECT_TRUE(failure && failure->reason == c.reason && failure->error == c.error) << c.path;
         // A name in a missing folder is a new name until the write finds no folder.
         const auto before = regularFileRefusal(c.path);
         EXPECT_EQ(before && before->reason == c.reason, c.error != ENOENT) << c.path;
     }
     refusing = false;
     watchdog.join();
-    ::close(listener);
     ::close(ends[1]);
     EXPECT_EQ(readToEnd(ends[0]), "");
     ::close(ends[0]);
