@@ -210,10 +210,11 @@ bool InspectorLabelEditor::eventFilter(QObject* watched, QEvent* event) {
                    endsEditing(static_cast<QFocusEvent*>(event)->reason())) {
             endEditing();
         } else if (isEscape(event)) {
-            // Escape belongs to the field while it edits, not to a shortcut of the window.
+            // Escape belongs to the field while it edits, not to a shortcut of the window; it
+            // leaves the field as Return does, and leaving stores what was typed.
             event->accept();
             if (event->type() == QEvent::KeyPress) {
-                cancel();
+                submit();
             }
             return true;
         }
@@ -247,13 +248,6 @@ void InspectorLabelEditor::submit() {
         commitLabel(*m_editing);
     }
     handKeysBack(m_editing ? m_editing : m_host);
-}
-
-void InspectorLabelEditor::cancel() {
-    // The edit is dropped before the field loses the focus, which would store it.
-    const auto editing = std::exchange(m_editing, std::nullopt);
-    handKeysBack(editing ? editing : m_host);
-    syncLabel();
 }
 
 void InspectorLabelEditor::handKeysBack(const std::optional<Host>& named) {

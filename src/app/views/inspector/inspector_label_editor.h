@@ -62,10 +62,9 @@ protected:
 private:
     void beginEditing();
     void endEditing();
-    // Return: the name is stored, and the keys go back to the device list, on the named row.
+    // Return or Escape: the name is stored, and the keys go back to the device list, on the
+    // named row.
     void submit();
-    // Escape: the name typed is dropped, and the keys go back as after Return.
-    void cancel();
     void handKeysBack(const std::optional<Host>& named);
     void setSavedFlash(bool shown);
     void noteOverflow(LabelFieldValidator::Overflow overflow);
