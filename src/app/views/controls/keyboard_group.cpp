@@ -102,7 +102,9 @@ void KeyboardGroup::setItems(const std::vector<QAbstractButton*>& items) {
             if (successor->isHidden()) {
                 successor->show();
             }
-            reach(successor, Qt::TabFocusReason);
+            // The replacement shows the focus as the one it replaces did.
+            reach(successor, FocusRing::shownFor(focused) ? Qt::TabFocusReason
+                                                          : Qt::OtherFocusReason);
         }
     }
 }
