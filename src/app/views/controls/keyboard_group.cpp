@@ -185,6 +185,10 @@ QAbstractButton* KeyboardGroup::itemOf(QObject* watched) const {
 }
 
 bool KeyboardGroup::eventFilter(QObject* watched, QEvent* event) {
+    // A button on its way out is a plain widget by now, and still sends events.
+    if (!qobject_cast<QAbstractButton*>(watched)) {
+        return QObject::eventFilter(watched, event);
+    }
     QAbstractButton* item = itemOf(watched);
     if (!item) {
         return QObject::eventFilter(watched, event);
