@@ -14,6 +14,7 @@
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/model/window_presentation.h"
+#include "app/updater/kettle_updater.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/snapshot_diff.h"
@@ -96,6 +97,21 @@ void pause(std::chrono::milliseconds duration) {
     loop.exec();
 }
 
+// A browser that finds nothing.
+class Silence final : public quarry::BonjourBackend {
+public:
+    void start(const std::vector<std::string>&, Callbacks) override {}
+    void stop() override {}
+    ResolveId resolve(const quarry::BrowseResult&, const std::string&,
+                      std::function<void(std::optional<quarry::ResolvedEndpoint>)>) override {
+        return ++m_resolves;
+    }
+    void cancelResolve(ResolveId) override {}
+
+private:
+    ResolveId m_resolves = 0;
+};
+
 [[noreturn]] void fail(const std::string& why) {
     std::fprintf(stderr, "comparison_bench: %s\n", why.c_str());
     std::exit(1);
@@ -136,7 +152,14 @@ int main(int argc, char** argv) {
     auto parts = quarry::AppModel::headlessParts();
     parts.scan = std::make_unique<quarry::ScanController>(quarry::ScanController::Operations{},
                                                           std::move(hostOperations));
-    quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), false,
+    // The window's services, so that Bonjour follows the hosts as it does there, but with a
+    // browser that finds nothing and no update check.
+    parts.mdns = std::make_unique<quarry::MDNSDiscovery>(
+        []() -> std::unique_ptr<quarry::BonjourBackend> { return std::make_unique<Silence>(); },
+        [] { return std::vector<quarry::MDNSDiscovery::InterfaceAddress>{}; });
+    parts.environment.insert_or_assign(std::string(quarry::KettleUpdater::noCheckVariable),
+                                       std::string("1"));
+    quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), true,
                            std::move(parts));
     auto& scan = model.scan();
     QObject target;

@@ -216,7 +216,7 @@ int main(int argc, char** argv) {
     QElapsedTimer inline_;
     inline_.start();
     auto snapshot = model.scan().makeSnapshot();
-    std::printf("the copy of the hosts a save takes on the main thread: %lld ms\n",
+    std::printf("the hosts copied at once on the main thread, as a save once did: %lld ms\n",
                 static_cast<long long>(inline_.elapsed()));
     const auto bytes = quarry::SavedScan::encode(snapshot, *saveAs);
     const bool written = bytes && !quarry::writeRegularFile(saveAs->string() + ".inline", *bytes);

@@ -1,14 +1,24 @@
 #include "app/model/bonjour_sync.h"
 
 #include "app/bonjour/mdns_discovery.h"
+#include "app/model/removed_positions.h"
 #include "app/model/scan_controller.h"
 
 #include <QMetaObject>
 
 #include <algorithm>
+#include <chrono>
 #include <numeric>
 
 namespace quarry {
+
+namespace {
+
+// The pass over every host goes a step at a time, for about this long a turn.
+constexpr std::size_t kSweepStep = 1024;
+constexpr auto kSweepSliceTime = std::chrono::milliseconds(8);
+
+} // namespace
 
 BonjourSync::BonjourSync(ScanController& scan, MDNSDiscovery& mdns, QObject* parent)
     : QObject(parent), m_scan(scan), m_mdns(mdns), m_models(mdns.deviceInfoModels()) {
@@ -17,6 +27,7 @@ BonjourSync::BonjourSync(ScanController& scan, MDNSDiscovery& mdns, QObject* par
     connect(&m_scan.hosts(), &ScanHosts::hostAppended, this, &BonjourSync::hostChanged);
     connect(&m_scan.hosts(), &ScanHosts::hostUpdated, this, &BonjourSync::hostChanged);
     connect(&m_scan.hosts(), &ScanHosts::hostsReset, this, &BonjourSync::hostsReplaced);
+    connect(&m_scan.hosts(), &ScanHosts::hostsRemoved, this, &BonjourSync::hostsRemoved);
     connect(&m_scan.hosts(), &ScanHosts::eventsFolded, this, &BonjourSync::syncNow);
 }
 
@@ -35,6 +46,16 @@ void BonjourSync::hostsReplaced() {
     m_everyHost = true;
     m_positions.clear();
     schedule();
+}
+
+void BonjourSync::hostsRemoved(const std::vector<std::size_t>& positions) {
+    // What the browser says of the others is unchanged.
+    const RemovedPositions removed(positions);
+    removed.follow(m_positions);
+    removed.eraseFrom(m_alive);
+    if (m_sweptTo) {
+        m_sweptTo = removed.shifted(*m_sweptTo);
+    }
 }
 
 void BonjourSync::servicesChanged(const std::set<std::string>& addresses) {
@@ -72,31 +93,58 @@ void BonjourSync::schedule() {
 }
 
 void BonjourSync::syncNow() {
-    if (!m_everyHost && m_positions.empty() && m_addresses.empty()) {
+    if (std::exchange(m_everyHost, false)) {
+        m_sweptTo = 0; // the sweep covers the hosts changed before it
+        m_positions.clear();
+    }
+    if (!m_sweptTo && m_positions.empty() && m_addresses.empty()) {
         return;
     }
-    const bool everyHost = std::exchange(m_everyHost, false);
     std::vector<std::size_t> positions = std::exchange(m_positions, {});
     const std::set<std::string> addresses = std::exchange(m_addresses, {});
-    const auto lookup = [this](const Host& host) { return m_mdns.info(host); };
-
-    m_applying = true;
-    if (everyHost) {
-        positions.resize(m_scan.hosts().all().size());
-        std::iota(positions.begin(), positions.end(), std::size_t{0});
-        m_scan.applyBonjour(lookup);
-    } else {
-        std::sort(positions.begin(), positions.end());
-        positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-        auto all = positions;
-        const auto listed = m_scan.hosts().positionsOf(addresses);
-        all.insert(all.end(), listed.begin(), listed.end());
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
-        m_scan.applyBonjour(lookup, all);
-    }
-    m_applying = false;
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    auto all = positions;
+    const auto listed = m_scan.hosts().positionsOf(addresses);
+    all.insert(all.end(), listed.begin(), listed.end());
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    apply(all);
     retryWhereFoundAlive(positions);
+    sweepOn();
+}
+
+void BonjourSync::sweepOn() {
+    if (!m_sweptTo) {
+        return;
+    }
+    const auto until = std::chrono::steady_clock::now() + kSweepSliceTime;
+    std::vector<std::size_t> slice;
+    while (*m_sweptTo < m_scan.hosts().all().size()) {
+        const std::size_t end = std::min(m_scan.hosts().all().size(), *m_sweptTo + kSweepStep);
+        slice.resize(end - *m_sweptTo);
+        std::iota(slice.begin(), slice.end(), *m_sweptTo);
+        m_sweptTo = end;
+        apply(slice);
+        retryWhereFoundAlive(slice);
+        if (std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+    }
+    if (*m_sweptTo < m_scan.hosts().all().size()) {
+        schedule(); // the rest in later turns, between the window's other events
+        return;
+    }
+    m_sweptTo.reset();
+}
+
+void BonjourSync::apply(const std::vector<std::size_t>& positions) {
+    if (positions.empty()) {
+        return;
+    }
+    m_applying = true;
+    m_scan.applyBonjour([this](const Host& host) { return m_mdns.info(host); }, positions);
+    m_applying = false;
 }
 
 void BonjourSync::retryWhereFoundAlive(const std::vector<std::size_t>& positions) {

@@ -1,12 +1,14 @@
 #include "app/model/documents.h"
 
 #include "app/model/host_labels.h"
+#include "app/model/host_list_copy.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
 #include "app/model/sheet_inputs.h"
 #include "app/model/status_line.h"
 #include "app/model/window_presentation.h"
 #include "app/platform/freed_memory.h"
+#include "core/async/handoff.h"
 #include "core/io/output_file.h"
 #include "core/report/export_service.h"
 #include "core/report/snapshot_io.h"
@@ -22,6 +24,14 @@
 namespace quarry {
 
 namespace {
+
+// What a saved scan is made of, handed to the saver's worker.
+struct ScanToSave {
+    std::vector<Host> hosts;
+    LabelTable labels;
+    std::string rangeInput;
+    std::chrono::system_clock::time_point now;
+};
 
 FileDialogs::FileType savedScanType() {
     return {L("Scans enregistrés", "Saved scans"), {"quarrydoc"}};
@@ -263,11 +273,24 @@ void Documents::saveSnapshotPanel() {
         showSaved(*file, writeFailureText(*file, *refused));
         return;
     }
-    auto snapshot = std::make_shared<ScanSnapshot>(m_scan.makeSnapshot());
+    // The hosts are copied between the window's events, and the document made, encoded and
+    // written on the saver's worker, which waits for them.
+    auto listed = std::make_shared<Handoff<ScanToSave>>();
     m_saver->start(
-        *file, [this, file = *file, snapshot](std::stop_token stop) -> LatestFileRead::Landing {
-            auto failure = saveDocument(std::move(*snapshot), file, stop);
+        *file, [this, file = *file, listed](std::stop_token stop) -> LatestFileRead::Landing {
+            auto scan = listed->take(stop);
+            if (!scan) {
+                return [] {};
+            }
+            auto failure = saveDocument(
+                SavedScan::make(std::move(scan->hosts), scan->labels, scan->rangeInput, scan->now),
+                file, stop);
             return [this, file, failure = std::move(failure)] { showSaved(file, failure); };
+        });
+    m_hostCopy =
+        std::make_unique<HostListCopy>(m_scan.hosts(), [this, listed](std::vector<Host> hosts) {
+            listed->give({std::move(hosts), m_scan.labels().table(), m_scan.settings().rangeInput(),
+                          m_clock->wallNow()});
         });
 }
 

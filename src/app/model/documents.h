@@ -22,6 +22,7 @@
 
 namespace quarry {
 
+class HostListCopy;
 class ScanController;
 class SheetInputs;
 class StatusLine;
@@ -89,8 +90,8 @@ public:
     // from a latest outcome that waits to land.
     bool fileReadersIdle() const;
     // Nothing without hosts, or while a save is being written. The document is what the list
-    // holds now; it is encoded and written on a worker, and the file replaced in one step or
-    // left whole.
+    // holds once its hosts are copied, a slice at a time between the window's events; it is
+    // made, encoded and written on a worker, and the file replaced in one step or left whole.
     void saveSnapshotPanel();
     // The saved scan being written, until it is saved or its failure is an alert.
     const std::optional<std::filesystem::path>& savingFile() const;
@@ -128,6 +129,8 @@ private:
     const DesktopServices& m_desktop;
     std::shared_ptr<Clock> m_clock;
     std::function<void()> m_syncBonjour;
+    // The hosts of the save being made, copied a slice at a time.
+    std::unique_ptr<HostListCopy> m_hostCopy;
     // Last, so their workers are joined before anything their outcomes reach goes.
     std::unique_ptr<SavedScanReader> m_documentReader;
     std::unique_ptr<LatestFileRead> m_targetReader;

@@ -107,6 +107,10 @@ void HostListView::hostUpdated(std::size_t position) {
     m_shown.hostUpdated(position, m_hosts[position]);
 }
 
+void HostListView::hostsRemoved(const RemovedPositions& removed) {
+    m_shown.hostsRemoved(removed);
+}
+
 void HostListView::hostsReplaced() {
     m_shown.hostsReplaced(m_hosts);
 }

@@ -115,6 +115,7 @@ private:
     friend class ScanHosts;
     void hostAppended(std::size_t position);
     void hostUpdated(std::size_t position);
+    void hostsRemoved(const RemovedPositions& removed);
     // The shown list's own sorter makes the keys: texts it collated before are not collated
     // again.
     void hostsReplaced();

@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "app/model/mac_text_order.h"
+#include "app/model/removed_positions.h"
 #include "app/model/text_collation.h"
 #include "core/model/host.h"
 #include "core/model/localization.h"
@@ -263,6 +264,9 @@ public:
         m_complete = true;
     }
 
+    // Their texts stay in the tables until the rows are next made whole.
+    void remove(const RemovedPositions& removed) { removed.eraseFrom(m_rows); }
+
     // Makes the ranks of every text field current.
     void rankAll() {
         for (auto& texts : m_fields) {
@@ -350,6 +354,10 @@ HostSorter& HostSorter::operator=(HostSorter&&) noexcept = default;
 
 void HostSorter::assign(std::size_t position, const Host& host) {
     m_keys->assign(position, host);
+}
+
+void HostSorter::remove(const RemovedPositions& removed) {
+    m_keys->remove(removed);
 }
 
 void HostSorter::assignAll(const std::vector<Host>& hosts) {

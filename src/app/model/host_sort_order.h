@@ -10,6 +10,7 @@
 namespace quarry {
 
 struct Host;
+class RemovedPositions;
 
 struct SortComparator {
     SortKey key = SortKey::ip;
@@ -46,6 +47,8 @@ public:
 
     // The keys of the host at `position` (appended, or changed in place).
     void assign(std::size_t position, const Host& host);
+    // Follows hosts taken out of the list; the others keep their keys.
+    void remove(const RemovedPositions& removed);
     // The keys of every host, for a list replaced as a whole.
     void assignAll(const std::vector<Host>& hosts);
 

@@ -143,13 +143,15 @@ std::vector<Host> restoredHosts(std::vector<Host> hosts) {
 
 RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts,
                                     std::optional<ShownHostList::Rules> rules) {
-    RestoredHosts restored{restoredHosts(std::move(hosts)), {}, {}, {}, {}};
+    RestoredHosts restored{restoredHosts(std::move(hosts))};
     restored.keys.assignAll(restored.hosts);
-    restored.indexByIP.reserve(restored.hosts.size());
-    restored.indexById.reserve(restored.hosts.size());
-    for (std::size_t i = 0; i < restored.hosts.size(); ++i) {
-        restored.indexByIP[restored.hosts[i].ip] = static_cast<int>(i);
-        restored.indexById[restored.hosts[i].id] = static_cast<int>(i);
+    restored.index = HostIndex::of(restored.hosts);
+    for (const Host& host : restored.hosts) {
+        restored.aliveCount += host.status == Host::Status::alive;
+        restored.deadCount += host.status == Host::Status::dead;
+        if (!host.services.empty()) {
+            restored.withServices.insert(host.id);
+        }
     }
     if (rules) {
         restored.shown =
@@ -158,19 +160,19 @@ RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts,
     return restored;
 }
 
-ScanSnapshot make(const std::vector<Host>& hosts, const LabelTable& labels,
-                  const std::string& rangeInput, std::chrono::system_clock::time_point now) {
+ScanSnapshot make(std::vector<Host> hosts, const LabelTable& labels, const std::string& rangeInput,
+                  std::chrono::system_clock::time_point now) {
     ScanSnapshot snapshot;
     snapshot.version = ScanSnapshot::currentVersion;
     // Saved dates are whole seconds: a fraction is dropped, never rounded up.
     snapshot.createdAt = std::chrono::floor<std::chrono::seconds>(now);
     snapshot.rangeInput = rangeInput;
-    snapshot.hosts = hosts;
+    snapshot.labels = HostLabels::ofHosts(labels, hosts);
+    snapshot.hosts = std::move(hosts);
     for (Host& host : snapshot.hosts) {
         host.id = Uuid();
         host.discoveredBy.reset();
     }
-    snapshot.labels = HostLabels::ofHosts(labels, hosts);
     return snapshot;
 }
 

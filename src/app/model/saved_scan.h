@@ -7,8 +7,10 @@
 #include <stop_token>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "app/model/host_index.h"
 #include "app/model/host_sort_order.h"
 #include "app/model/shown_host_list.h"
 #include "core/model/host.h"
@@ -55,17 +57,22 @@ std::vector<Host> restoredHosts(std::vector<Host> hosts);
 struct RestoredHosts {
     std::vector<Host> hosts;
     HostSorter keys;
-    std::unordered_map<std::string, int> indexByIP;
-    std::unordered_map<Uuid, int> indexById;
+    HostIndex index;
     std::optional<ShownHostList::Prepared> shown;
+    // A pass over a million hosts takes longer than a frame: what the list counts and keeps
+    // of them is made here too.
+    int aliveCount = 0;
+    int deadCount = 0;
+    // The hosts that bring Bonjour services of their own.
+    std::unordered_set<Uuid> withServices;
 };
 RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts,
                                     std::optional<ShownHostList::Rules> rules = std::nullopt);
 
 // A document of every listed host (dead ones included) in list order, with the labels of those
 // hosts only, under their anchors.
-ScanSnapshot make(const std::vector<Host>& hosts, const LabelTable& labels,
-                  const std::string& rangeInput, std::chrono::system_clock::time_point now);
+ScanSnapshot make(std::vector<Host> hosts, const LabelTable& labels, const std::string& rangeInput,
+                  std::chrono::system_clock::time_point now);
 
 } // namespace SavedScan
 } // namespace quarry

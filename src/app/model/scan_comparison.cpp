@@ -20,10 +20,6 @@ constexpr auto kSliceTime = std::chrono::milliseconds(8);
 // What is larger than this is freed on a worker.
 constexpr std::size_t kFreedAtOnce = 4096;
 
-template <typename T> std::shared_ptr<const void> held(T value) {
-    return std::make_shared<T>(std::move(value));
-}
-
 } // namespace
 
 ScanComparison::ScanComparison(const ScanHosts& hosts, QObject* parent)
@@ -31,6 +27,7 @@ ScanComparison::ScanComparison(const ScanHosts& hosts, QObject* parent)
     connect(&hosts, &ScanHosts::hostUpdated, this, &ScanComparison::hostChanged);
     connect(&hosts, &ScanHosts::hostAppended, this, &ScanComparison::hostChanged);
     connect(&hosts, &ScanHosts::hostsReset, this, &ScanComparison::hostsReset);
+    connect(&hosts, &ScanHosts::hostsRemoved, this, &ScanComparison::hostsReset);
 }
 
 ScanComparison::~ScanComparison() {
@@ -38,16 +35,13 @@ ScanComparison::~ScanComparison() {
     if (m_worker.joinable()) {
         m_worker.join();
     }
-    if (m_disposer.joinable()) {
-        m_disposer.join();
-    }
 }
 
 void ScanComparison::setBaseline(std::optional<ScanSnapshot> baseline) {
     cancelPending();
     dropIndex();
-    dispose(std::exchange(m_baselineRecords, nullptr));
-    dispose(std::exchange(m_baseline, nullptr));
+    m_dispose(std::exchange(m_baselineRecords, nullptr));
+    m_dispose(std::exchange(m_baseline, nullptr));
     if (baseline) {
         m_baseline = std::make_shared<const ScanSnapshot>(std::move(*baseline));
     }
@@ -87,8 +81,8 @@ void ScanComparison::clear() {
     cancelPending();
     dropIndex();
     if (m_baseline) {
-        dispose(std::exchange(m_baselineRecords, nullptr));
-        dispose(std::exchange(m_baseline, nullptr));
+        m_dispose(std::exchange(m_baselineRecords, nullptr));
+        m_dispose(std::exchange(m_baseline, nullptr));
         emit baselineChanged();
     }
     setDiff(std::nullopt);
@@ -114,7 +108,7 @@ void ScanComparison::setDiff(std::optional<SnapshotDiff> diff) {
         return;
     }
     if (m_diff && m_diff->changesByAnchor().size() > kFreedAtOnce) {
-        dispose(held(std::move(*m_diff)));
+        m_dispose.handOver(std::move(*m_diff));
     }
     m_diff = std::move(diff);
     emit diffChanged();
@@ -190,7 +184,7 @@ void ScanComparison::copySlice(std::uint64_t generation) {
     }
     if (std::exchange(m_reset, false)) {
         // The list was replaced under the copy: it begins again.
-        dispose(std::exchange(m_copy, std::make_shared<std::vector<Host>>()));
+        m_dispose(std::exchange(m_copy, std::make_shared<std::vector<Host>>()));
         m_changed = {};
         m_tooManyChanges = false;
     }
@@ -251,19 +245,19 @@ void ScanComparison::startWorker() {
 
 void ScanComparison::land(std::uint64_t generation, std::shared_ptr<Outcome> outcome) {
     if (generation != m_generation) {
-        dispose(std::move(outcome));
+        m_dispose(std::move(outcome));
         return;
     }
     m_pending = Pending::none;
     if (m_reset || m_tooManyChanges) {
-        dispose(std::move(outcome));
+        m_dispose(std::move(outcome));
         compareWhole();
         return;
     }
     m_baselineRecords = outcome->index.baseline();
     m_index = std::move(outcome->index);
     m_diff = std::move(outcome->diff);
-    dispose(std::move(outcome));
+    m_dispose(std::move(outcome));
     if (!m_changed.empty() && !followChanges()) {
         compareWhole();
         return;
@@ -275,31 +269,17 @@ void ScanComparison::cancelPending() {
     ++m_generation;
     m_worker.request_stop();
     m_pending = Pending::none;
-    dispose(std::exchange(m_copy, nullptr));
+    m_dispose(std::exchange(m_copy, nullptr));
 }
 
 void ScanComparison::dropIndex() {
     if (m_index) {
-        dispose(held(std::move(*m_index)));
+        m_dispose.handOver(std::move(*m_index));
         m_index.reset();
     }
     m_changed = {};
     m_tooManyChanges = false;
     m_reset = false;
-}
-
-void ScanComparison::dispose(std::shared_ptr<const void> garbage) {
-    if (!garbage) {
-        return;
-    }
-    m_disposer =
-        std::jthread([previous = std::move(m_disposer), garbage = std::move(garbage)]() mutable {
-            if (previous.joinable()) {
-                previous.join();
-            }
-            garbage = nullptr;
-            FreedMemory::giveBack();
-        });
 }
 
 } // namespace quarry

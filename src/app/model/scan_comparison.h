@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/comparison_index.h"
+#include "app/platform/disposal.h"
 #include "core/model/host.h"
 #include "core/report/host_change.h"
 #include "core/report/scan_snapshot.h"
@@ -85,8 +86,6 @@ private:
     void land(std::uint64_t generation, std::shared_ptr<Outcome> outcome);
     void cancelPending();
     void dropIndex();
-    // Frees what it holds on a worker, after what was handed over before.
-    void dispose(std::shared_ptr<const void> garbage);
 
     const ScanHosts& m_hosts;
     std::shared_ptr<const ScanSnapshot> m_baseline;
@@ -109,7 +108,8 @@ private:
     // hosts are never held at once.
     std::shared_ptr<std::atomic<bool>> m_workerEnded;
     std::jthread m_worker;
-    std::jthread m_disposer;
+    // Frees what it holds on a worker, after what was handed over before.
+    Disposal m_dispose;
 };
 
 } // namespace quarry

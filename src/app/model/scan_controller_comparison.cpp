@@ -31,13 +31,8 @@ int ScanController::applySnapshot(const ScanSnapshot& snapshot, SavedScan::Resto
     m_settings.setImportedTargets(std::nullopt);
     m_settings.setRangeInput(snapshot.rangeInput);
     m_scanHosts.forgetUnanswered();
+    m_savedServices = std::exchange(restored.withServices, {});
     m_scanHosts.replace(std::move(restored));
-    m_savedServices.clear();
-    for (const Host& host : m_scanHosts.all()) {
-        if (!host.services.empty()) {
-            m_savedServices.insert(host.id);
-        }
-    }
     const int refused = m_labels.mergeMissing(snapshot.labels);
     m_scanHosts.setSelection({});
     m_progress.setElapsed(0);

@@ -96,23 +96,13 @@ void ScanController::dropRefreshes() {
 // --- Removal -------------------------------------------------------------------------------
 
 void ScanController::deleteHosts(const std::set<Uuid>& ids) {
-    if (ids.empty()) {
+    const std::vector<std::size_t> removed = m_scanHosts.positionsOfIds(ids);
+    if (removed.empty()) {
         return;
     }
-    const auto& hosts = m_scanHosts.all();
-    std::vector<Host> kept;
-    kept.reserve(hosts.size());
     // The comparison follows the removal rather than comparing every host again.
-    std::vector<std::size_t> removed;
-    for (std::size_t i = 0; i < hosts.size(); ++i) {
-        if (ids.contains(hosts[i].id)) {
-            removed.push_back(i);
-        } else {
-            kept.push_back(hosts[i]);
-        }
-    }
     m_comparison.hostsRemoving(removed);
-    m_scanHosts.replace(std::move(kept));
+    m_scanHosts.remove(removed);
     std::set<Uuid> selection;
     std::set_difference(m_scanHosts.selection().begin(), m_scanHosts.selection().end(), ids.begin(),
                         ids.end(), std::inserter(selection, selection.end()));

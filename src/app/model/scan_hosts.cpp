@@ -1,14 +1,19 @@
 #include "app/model/scan_hosts.h"
 
+#include "app/model/removed_positions.h"
 #include "core/model/ipv4.h"
 #include "core/model/scan_event.h"
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 namespace quarry {
 
 namespace {
+
+// Lists longer than this are freed on a worker.
+constexpr std::size_t kFreedAtOnce = 4096;
 
 // Whether `host` says no more than that its address did not answer, and its address reads back
 // as written: only such records can be kept as an address.
@@ -38,8 +43,8 @@ ScanHosts::ScanHosts(const DeviceLabels& labels, QObject* parent)
 // --- Reading -------------------------------------------------------------------------------
 
 std::optional<Host> ScanHosts::byAddress(const std::string& ip) const {
-    if (const auto found = m_indexByIP.find(ip); found != m_indexByIP.end()) {
-        return m_hosts[static_cast<std::size_t>(found->second)];
+    if (const auto position = m_index.position(ip)) {
+        return m_hosts[*position];
     }
     const auto address = IPv4::uint32(ip);
     if (!address || !m_unanswered.contains(*address) || IPv4::string(*address) != ip) {
@@ -51,16 +56,16 @@ std::optional<Host> ScanHosts::byAddress(const std::string& ip) const {
 }
 
 const Host* ScanHosts::find(const Uuid& id) const {
-    const auto found = m_indexById.find(id);
-    return found == m_indexById.end() ? nullptr : &m_hosts[static_cast<std::size_t>(found->second)];
+    const auto position = m_index.position(id);
+    return position ? &m_hosts[*position] : nullptr;
 }
 
 std::vector<std::size_t> ScanHosts::positionsOf(const std::set<std::string>& addresses) const {
     std::vector<std::size_t> out;
-    if (m_indexByIP.size() == m_hosts.size()) {
+    if (m_index.isExact()) {
         for (const auto& ip : addresses) {
-            if (const auto found = m_indexByIP.find(ip); found != m_indexByIP.end()) {
-                out.push_back(static_cast<std::size_t>(found->second));
+            if (const auto position = m_index.position(ip)) {
+                out.push_back(*position);
             }
         }
         std::sort(out.begin(), out.end());
@@ -75,17 +80,37 @@ std::vector<std::size_t> ScanHosts::positionsOf(const std::set<std::string>& add
     return out;
 }
 
+std::vector<std::size_t> ScanHosts::positionsOfIds(const std::set<Uuid>& ids) const {
+    std::vector<std::size_t> out;
+    if (m_index.isExact()) {
+        for (const Uuid& id : ids) {
+            if (const auto position = m_index.position(id)) {
+                out.push_back(*position);
+            }
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // Two hosts share an id: the index knows only the later one.
+    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
+        if (ids.contains(m_hosts[i].id)) {
+            out.push_back(i);
+        }
+    }
+    return out;
+}
+
 std::optional<int> ScanHosts::indexOfAddress(const std::string& ip) const {
-    if (const auto found = m_indexByIP.find(ip); found != m_indexByIP.end()) {
-        return found->second;
+    if (const auto position = m_index.position(ip)) {
+        return static_cast<int>(*position);
     }
     return std::nullopt;
 }
 
 std::optional<int> ScanHosts::indexOf(const Uuid& id, const std::string& ip) const {
-    const auto found = m_indexByIP.find(ip);
-    if (found != m_indexByIP.end() && m_hosts[static_cast<std::size_t>(found->second)].id == id) {
-        return found->second;
+    const auto position = m_index.position(ip);
+    if (position && m_hosts[*position].id == id) {
+        return static_cast<int>(*position);
     }
     // Two hosts with one address, or a list rebuilt meanwhile: the first with the id.
     const auto it = std::find_if(m_hosts.begin(), m_hosts.end(),
@@ -96,12 +121,20 @@ std::optional<int> ScanHosts::indexOf(const Uuid& id, const std::string& ip) con
     return static_cast<int>(it - m_hosts.begin());
 }
 
+std::vector<Host> ScanHosts::keptAsideRecords() const {
+    std::vector<Host> records;
+    records.reserve(m_unanswered.size());
+    m_unanswered.forEach(
+        [&records](std::uint32_t address) { records.push_back(UnansweredEvent::record(address)); });
+    return records;
+}
+
 std::vector<Host> ScanHosts::listedHosts() const {
     std::vector<Host> listed;
     listed.reserve(listedCount());
     listed.insert(listed.end(), m_hosts.begin(), m_hosts.end());
-    m_unanswered.forEach(
-        [&listed](std::uint32_t address) { listed.push_back(UnansweredEvent::record(address)); });
+    const auto keptAside = keptAsideRecords();
+    listed.insert(listed.end(), keptAside.begin(), keptAside.end());
     return listed;
 }
 
@@ -128,8 +161,8 @@ std::vector<Host> ScanHosts::selected() const {
 // --- Writing -------------------------------------------------------------------------------
 
 void ScanHosts::merge(const Host& host) {
-    if (const auto found = m_indexByIP.find(host.ip); found != m_indexByIP.end()) {
-        update(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
+    if (const auto position = m_index.position(host.ip)) {
+        update(static_cast<int>(*position), m_hosts[*position].merged(host));
         return;
     }
     if (keptAside(host)) {
@@ -137,8 +170,8 @@ void ScanHosts::merge(const Host& host) {
     }
     // A host after the addresses kept aside, or news of one of them: the list needs them.
     listUnanswered();
-    if (const auto found = m_indexByIP.find(host.ip); found != m_indexByIP.end()) {
-        update(found->second, m_hosts[static_cast<std::size_t>(found->second)].merged(host));
+    if (const auto position = m_index.position(host.ip)) {
+        update(static_cast<int>(*position), m_hosts[*position].merged(host));
         return;
     }
     append(host);
@@ -179,14 +212,12 @@ void ScanHosts::forgetUnanswered() {
 
 void ScanHosts::reserve(std::size_t count) {
     m_hosts.reserve(count);
-    m_indexByIP.reserve(count);
-    m_indexById.reserve(count);
+    m_index.reserve(count);
 }
 
 void ScanHosts::append(Host host) {
     const int index = static_cast<int>(m_hosts.size());
-    m_indexByIP[host.ip] = index;
-    m_indexById[host.id] = index;
+    m_index.append(host);
     countStatus(host, +1);
     m_hosts.push_back(std::move(host));
     m_list.hostAppended(m_hosts.size() - 1);
@@ -199,8 +230,7 @@ void ScanHosts::update(int index, Host host) {
     countStatus(slot, -1);
     countStatus(host, +1);
     if (host.id != slot.id) {
-        m_indexById.erase(slot.id);
-        m_indexById[host.id] = index;
+        m_index.idChanged(slot.id, host.id, static_cast<std::size_t>(index));
     }
     slot = std::move(host);
     m_list.hostUpdated(static_cast<std::size_t>(index));
@@ -212,6 +242,7 @@ void ScanHosts::replace(std::vector<Host> hosts) {
     if (hosts.empty() && m_hosts.empty()) {
         return;
     }
+    dropHosts();
     m_hosts = std::move(hosts);
     m_list.hostsReplaced();
     afterReplaced();
@@ -221,35 +252,55 @@ void ScanHosts::replace(SavedScan::RestoredHosts restored) {
     if (restored.hosts.empty() && m_hosts.empty()) {
         return;
     }
+    dropHosts();
     m_hosts = std::move(restored.hosts);
     m_list.hostsReplaced(std::move(restored.keys), std::move(restored.shown));
-    m_indexByIP = std::move(restored.indexByIP);
-    m_indexById = std::move(restored.indexById);
-    afterReplaced(/*indexed=*/true);
+    m_index = std::move(restored.index);
+    afterReplaced(std::pair(restored.aliveCount, restored.deadCount));
 }
 
-void ScanHosts::afterReplaced(bool indexed) {
-    m_aliveCount = 0;
-    m_deadCount = 0;
-    for (const Host& host : m_hosts) {
-        countStatus(host, +1);
+void ScanHosts::remove(const std::vector<std::size_t>& positions) {
+    if (positions.empty()) {
+        return;
     }
-    if (!indexed) {
-        rebuildIndex();
+    const RemovedPositions removed(positions);
+    for (const std::size_t position : positions) {
+        countStatus(m_hosts[position], -1);
     }
-    emit hostsReset();
+    if (m_index.isExact()) {
+        m_index.remove(m_hosts, removed);
+        removed.eraseFrom(m_hosts);
+    } else {
+        removed.eraseFrom(m_hosts);
+        m_index = HostIndex::of(m_hosts);
+    }
+    m_list.hostsRemoved(removed);
+    emit hostsRemoved(positions);
     touched(ShownListChange::hostsReplaced);
 }
 
-void ScanHosts::rebuildIndex() {
-    m_indexByIP.clear();
-    m_indexByIP.reserve(m_hosts.size());
-    m_indexById.clear();
-    m_indexById.reserve(m_hosts.size());
-    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-        m_indexByIP[m_hosts[i].ip] = static_cast<int>(i);
-        m_indexById[m_hosts[i].id] = static_cast<int>(i);
+void ScanHosts::dropHosts() {
+    if (m_hosts.size() <= kFreedAtOnce) {
+        m_hosts.clear();
+        m_index = {};
+        return;
     }
+    m_dispose.handOver(std::pair(std::exchange(m_hosts, {}), std::exchange(m_index, {})));
+}
+
+void ScanHosts::afterReplaced(std::optional<std::pair<int, int>> aliveAndDead) {
+    if (aliveAndDead) {
+        std::tie(m_aliveCount, m_deadCount) = *aliveAndDead;
+    } else {
+        m_aliveCount = 0;
+        m_deadCount = 0;
+        for (const Host& host : m_hosts) {
+            countStatus(host, +1);
+        }
+        m_index = HostIndex::of(m_hosts);
+    }
+    emit hostsReset();
+    touched(ShownListChange::hostsReplaced);
 }
 
 void ScanHosts::countStatus(const Host& host, int sign) {

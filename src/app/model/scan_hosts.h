@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/model/device_labels.h"
+#include "app/model/host_index.h"
 #include "app/model/host_list_view.h"
 #include "app/model/saved_scan.h"
 #include "app/model/unanswered_addresses.h"
+#include "app/platform/disposal.h"
 #include "core/model/host.h"
 #include "core/model/uuid.h"
 
@@ -15,6 +17,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quarry {
@@ -34,6 +37,8 @@ public:
     // these hosts, count in listedCount() and the saved scan, and become hosts of their own when
     // the list shows unanswered addresses or another host must come after them.
     const std::vector<Host>& all() const { return m_hosts; }
+    // The addresses kept aside, as the bare records listedCount() counts after all().
+    std::vector<Host> keptAsideRecords() const;
     // Every address listed, those kept aside included.
     std::size_t listedCount() const { return m_hosts.size() + m_unanswered.size(); }
     // A copy of the host listed under `ip` (the later one when two share it), or nothing. An
@@ -44,6 +49,8 @@ public:
     int aliveCount() const { return m_aliveCount; }
     // The positions of the hosts listed under these addresses, ascending.
     std::vector<std::size_t> positionsOf(const std::set<std::string>& addresses) const;
+    // The positions of the hosts with these ids, ascending.
+    std::vector<std::size_t> positionsOfIds(const std::set<Uuid>& ids) const;
 
     const std::set<Uuid>& selection() const { return m_selection; }
     void setSelection(std::set<Uuid> selection);
@@ -65,6 +72,9 @@ signals:
     void hostAppended(int index);
     void hostUpdated(int index);
     void hostsReset();
+    // The hosts at these ascending positions were taken out of the list, the others keeping
+    // their order: what keeps positions into the list follows them.
+    void hostsRemoved(const std::vector<std::size_t>& positions);
     // The hosts changed: once after each of the signals above, or once for a whole batch of
     // them (one Bonjour synchronisation; a run's events drained in one turn, or in several turns
     // of one frame), after its last one.
@@ -88,6 +98,9 @@ private:
     void replace(std::vector<Host> hosts);
     // With the hosts' sort keys and index made beforehand.
     void replace(SavedScan::RestoredHosts restored);
+    // Takes out the hosts at these ascending positions, each given once; the others keep
+    // their order and what the list knows of them.
+    void remove(const std::vector<std::size_t>& positions);
     // Room for `count` hosts, so that a run's list and index never grow in mid-run.
     void reserve(std::size_t count);
     // The position of the host listed under `ip` (the later one when two share it).
@@ -129,9 +142,11 @@ private:
     bool keptAside(const Host& host);
     // Makes a host of every address kept aside, at the end of the list.
     void listUnanswered();
-    // Counts, index (unless `indexed`) and signals of a host list replaced as a whole.
-    void afterReplaced(bool indexed = false);
-    void rebuildIndex();
+    // The list and its index are emptied, a large one freed on a worker.
+    void dropHosts();
+    // Counts, index and signals of a host list replaced as a whole; a restored list comes
+    // indexed and counted.
+    void afterReplaced(std::optional<std::pair<int, int>> aliveAndDead = std::nullopt);
     void countStatus(const Host& host, int sign);
     // The change signals of hosts now, or at the end of the running batch.
     void touched(ShownListChange change);
@@ -139,8 +154,7 @@ private:
     void announceChanges();
 
     std::vector<Host> m_hosts;
-    std::unordered_map<std::string, int> m_indexByIP;
-    std::unordered_map<Uuid, int> m_indexById;
+    HostIndex m_index;
     // Unanswered addresses not yet in m_hosts; they follow its last host.
     UnansweredAddresses m_unanswered;
     std::set<Uuid> m_selection;
@@ -154,6 +168,7 @@ private:
     bool m_folding = false;
     // What the device list shows of m_hosts; it reads them and the owner's labels.
     HostListView m_list;
+    Disposal m_dispose;
 };
 
 } // namespace quarry

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/model/removed_positions.h"
 #include "core/model/host.h"
 
 namespace quarry {
@@ -26,6 +27,16 @@ void ShownHostList::hostsReplaced(HostSorter sorter, std::optional<Prepared> pre
     m_sorter = std::move(sorter);
     startAfresh();
     m_prepared = std::move(prepared);
+}
+
+void ShownHostList::hostsRemoved(const RemovedPositions& removed) {
+    m_sorter.remove(removed);
+    m_prepared.reset();
+    removed.follow(m_pending);
+    removed.eraseFrom(m_isPending);
+    if (m_work != Work::refilter) { // else every host is tested again anyway
+        removed.follow(m_shown);
+    }
 }
 
 ShownHostList::Prepared ShownHostList::Prepared::of(const std::vector<Host>& hosts,

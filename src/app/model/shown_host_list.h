@@ -12,11 +12,13 @@
 namespace quarry {
 
 struct Host;
+class RemovedPositions;
 
 // The device list's hosts (positions into the host list, filtered and in order), kept between
 // reads and brought up to date at the next read by the least work each change needs, so the
 // table, the status bar and the sheets share one result per change:
 // - appended or changed hosts are tested alone and put in their place in the sorted list;
+// - removed hosts are taken out of it, the others keeping their place;
 // - a new order sorts the shown hosts again without filtering them;
 // - a new filter, search or label table filters every host again;
 // - a replaced host list, or a change of language, starts afresh.
@@ -51,6 +53,8 @@ public:
     // the main thread. Its list made beforehand, if any, is taken as it is at the next read if
     // nothing changed since it was made: neither a host nor the rules nor the language.
     void hostsReplaced(HostSorter sorter, std::optional<Prepared> prepared = std::nullopt);
+    // Hosts taken out of the list: the shown list keeps its order without them.
+    void hostsRemoved(const RemovedPositions& removed);
     void filterChanged();
     void orderChanged();
 

@@ -2,8 +2,10 @@
 #include "support/queued_calls.h"
 
 #include "app/model/saved_scan.h"
+#include "core/model/ipv4.h"
 #include "core/report/snapshot_io.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -167,6 +169,28 @@ TEST_F(BonjourSyncTest, AnOpenedScansHostsTakeWhatTheBrowserAlreadyKnows) {
     settle();
     EXPECT_EQ(host("10.0.0.5").bonjourName, "Studio Mac");
     EXPECT_EQ(host("10.0.0.5").services, std::vector<std::string>{"Partage d'écran"});
+}
+
+// A large list's hosts are looked at over several turns; removals meanwhile, before and past
+// where the pass has got to, leave no host out.
+TEST_F(BonjourSyncTest, APassOverEveryHostGoesOnAcrossTurnsAndRemovals) {
+    constexpr std::uint32_t kHosts = 200'000;
+    const std::string last = IPv4::string(0x0A000000u + kHosts);
+    advertise("Studio Mac", "10.0.0.5");
+    advertise("Late Mac", last);
+    std::vector<Host> hosts;
+    for (std::uint32_t i = 1; i <= kHosts; ++i) {
+        hosts.push_back(aliveHost(IPv4::string(0x0A000000u + i)));
+    }
+    controller().applySnapshot(SavedScan::make(hosts, {}, "10.0.0.0/8", {}));
+    for (int turn = 0; turn < 3; ++turn) {
+        QCoreApplication::processEvents();
+        const auto& all = controller().hosts().all();
+        controller().deleteHosts({all[0].id, all[all.size() / 2].id});
+    }
+    settle();
+    EXPECT_EQ(host("10.0.0.5").bonjourName, "Studio Mac");
+    EXPECT_EQ(host(last).bonjourName, "Late Mac");
 }
 
 } // namespace

@@ -491,13 +491,12 @@ TEST_F(AppModelDocumentsTest, SavesAndExportsGoOnlyToFiles) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
-// A scan is encoded and written off the window's thread: the call returns at once with the
-// status line saying what is saved, the document holds the hosts of that moment, and a second
-// save waits for the first to end.
+// A scan is copied between the window's events and encoded and written off its thread: the call
+// returns at once with the status line saying what is saved, the document holds the hosts as the
+// copy found them, changes made meanwhile included, and a second save waits for the first.
 TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
     twoHostsAndOneSilent();
     const auto file = folder / "scan.quarrydoc";
-    const auto expected = SnapshotIO::encode(controller().makeSnapshot()).value();
 
     answerDialog(file);
     model().documents().saveSnapshotPanel();
@@ -510,6 +509,7 @@ TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
                   "Enregistrement de «\u00A0scan.quarrydoc\u00A0»…");
     }
     controller().deleteHosts({controller().hosts().all()[0].id});
+    const auto expected = SnapshotIO::encode(controller().makeSnapshot()).value();
     answerDialog(folder / "second.quarrydoc");
     model().documents().saveSnapshotPanel();
     EXPECT_EQ(desktop.dialogs->saveRequests.size(), 1u) << "no second save meanwhile";
@@ -518,7 +518,7 @@ TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
     EXPECT_FALSE(model().documents().savingFile());
     EXPECT_FALSE(model().status().isBusy());
     EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
-    EXPECT_EQ(contents(file), expected) << "the hosts listed when the save was asked";
+    EXPECT_EQ(contents(file), expected) << "the hosts listed once copied, the removal included";
     EXPECT_FALSE(model().presentation().alert());
 }
 

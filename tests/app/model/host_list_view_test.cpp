@@ -197,6 +197,13 @@ TEST_F(HostListViewTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
     }
     c.deleteHosts({c.hosts().all()[3].id, c.hosts().all()[10].id});
     EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "after a removal";
+    // Hosts changed and not yet read, then a removal among and after them, then news of more.
+    scan.push(batchOfEvents(7));
+    settle();
+    c.deleteHosts({c.hosts().all()[0].id, c.hosts().all()[12].id, c.hosts().all().back().id});
+    scan.push(batchOfEvents(8));
+    settle();
+    EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "after changes around a removal";
     LanguageGuard french{AppLanguage::fr};
     EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "in another language";
 }

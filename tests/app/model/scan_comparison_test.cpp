@@ -205,7 +205,6 @@ TEST_F(ScanComparisonTest, AChangeOfAFewHostsIsFollowedInPlace) {
              t.controller->deleteHosts(
                  {t.at(0).id, t.at(600).id, t.at(601).id, t.at(kHosts - 201).id});
          }},
-        {"a removal of nothing listed", [](T& t) { t.controller->deleteHosts({Uuid::random()}); }},
     };
     controller->applySnapshot(scanOf(kHosts));
     comparison().setBaseline(baselineOf(50, kHosts));
@@ -218,6 +217,13 @@ TEST_F(ScanComparisonTest, AChangeOfAFewHostsIsFollowedInPlace) {
         expectWholeComparison();
         EXPECT_GE(diffs.count(), 1);
     }
+
+    // A removal of nothing listed changes nothing.
+    QSignalSpy diffs(&comparison(), &ScanComparison::diffChanged);
+    controller->deleteHosts({Uuid::random()});
+    EXPECT_FALSE(comparison().computing());
+    EXPECT_EQ(diffs.count(), 0);
+    expectWholeComparison();
 }
 
 // Where following would guess, the comparison is worked out whole: two answering hosts share a

@@ -232,6 +232,43 @@ TEST_F(HostOperationsTest, RemovalKeepsOrderIndexAndSelectionInStep) {
     EXPECT_EQ(controller->hosts().aliveCount(), 2);
 }
 
+// Removals anywhere in a list leave each host found under its address and its id, and news of
+// an address still reaches its host; in a saved scan that lists an address twice the later one
+// is found, also once the later one is removed.
+TEST_F(HostOperationsTest, TheIndexFollowsRemovalsAnywhere) {
+    std::vector<Host> hosts;
+    for (int i = 1; i <= 40; ++i) {
+        hosts.push_back(knownHost("10.0.0." + std::to_string(i)));
+    }
+    for (const bool repeated : {false, true}) {
+        SCOPED_TRACE(repeated ? "an address listed twice" : "every address once");
+        std::vector<Host> listed = hosts;
+        if (repeated) {
+            listed.push_back(knownHost("10.0.0.7"));
+        }
+        controller->applySnapshot(SavedScan::make(listed, {}, "10.0.0.0/24", {}));
+        const auto& all = controller->hosts().all();
+        controller->deleteHosts({at(0).id, at(5).id, at(20).id, at(all.size() - 1).id});
+        controller->deleteHosts({at(3).id});
+        ASSERT_EQ(all.size(), listed.size() - 5);
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            SCOPED_TRACE(all[i].ip);
+            EXPECT_EQ(controller->hosts().find(all[i].id), &all[i]);
+            EXPECT_EQ(controller->hosts().byAddress(all[i].ip)->id, all[i].id);
+        }
+        // A refresh is written by address.
+        const Uuid refreshed = at(30).id;
+        controller->refreshHost(refreshed);
+        Host record = answered();
+        record.ip = at(30).ip;
+        record.hostname = "after.lan";
+        host.refreshes[record.ip].done(record);
+        settle();
+        EXPECT_EQ(at(30).id, refreshed);
+        EXPECT_EQ(at(30).hostname, "after.lan");
+    }
+}
+
 // --- Wake-on-LAN -------------------------------------------------------------------------
 
 TEST_F(HostOperationsTest, WakeOnLANSendsTheStoredMACsOfHostsThatHaveOne) {

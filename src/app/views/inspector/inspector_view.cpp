@@ -37,6 +37,7 @@ InspectorView::InspectorView(AppModel& model, std::shared_ptr<TimerFactory> time
     ScanController& scan = model.scan();
     connect(&scan.hosts(), &ScanHosts::selectionChanged, this, &InspectorView::refresh);
     connect(&scan.hosts(), &ScanHosts::hostsReset, this, &InspectorView::refresh);
+    connect(&scan.hosts(), &ScanHosts::hostsRemoved, this, &InspectorView::refresh);
     connect(&scan.hosts(), &ScanHosts::hostUpdated, this, &InspectorView::hostUpdated);
     connect(&scan.labels(), &DeviceLabels::changed, this, &InspectorView::refresh);
     connect(&scan.progress(), &RunProgress::scanningChanged, this, &InspectorView::scheduleRefresh);

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/model/host.h"
+#include "core/model/uuid.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quarry {
+
+class RemovedPositions;
+
+// Where each listed host is, by address and by id; the later of two hosts that share one is
+// the one found. A host keeps a number while it is listed, and numbers ascend with the list's
+// order: removing hosts takes out their numbers alone, and what the others are found under stays
+// as it is, so a removal from a million hosts costs what the removed ones do.
+class HostIndex {
+public:
+    HostIndex() = default;
+    // Of a whole list, numbered from its first host.
+    static HostIndex of(const std::vector<Host>& hosts);
+
+    std::optional<std::size_t> position(const std::string& ip) const;
+    std::optional<std::size_t> position(const Uuid& id) const;
+    // No two listed hosts share an address or an id, so each is found under both.
+    bool isExact() const;
+
+    void reserve(std::size_t count);
+    // A host listed at the end.
+    void append(const Host& host);
+    // The host at `position` now has another id.
+    void idChanged(const Uuid& before, const Uuid& now, std::size_t position);
+    // The hosts at these positions of `hosts` are about to be taken out of it. Only an exact
+    // index follows a removal: another is made again of the list that is left.
+    void remove(const std::vector<Host>& hosts, const RemovedPositions& removed);
+
+private:
+    std::optional<std::size_t> positionOf(std::size_t number) const;
+    void index(const Host& host, std::size_t number);
+
+    std::unordered_map<std::string, std::size_t> m_byAddress;
+    std::unordered_map<Uuid, std::size_t> m_byId;
+    // The number of the host at each position, ascending.
+    std::vector<std::size_t> m_numbers;
+    std::size_t m_next = 0;
+};
+
+} // namespace quarry

@@ -1,0 +1,62 @@
+#include "app/model/host_list_copy.h"
+
+#include "app/model/removed_positions.h"
+#include "app/model/scan_hosts.h"
+
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace quarry {
+
+namespace {
+
+// Of the window's thread, one slice of the copy.
+constexpr auto kSliceTime = std::chrono::milliseconds(8);
+constexpr std::size_t kStep = 256;
+
+} // namespace
+
+HostListCopy::HostListCopy(const ScanHosts& hosts, Done done, QObject* parent)
+    : QObject(parent), m_hosts(hosts), m_done(std::move(done)) {
+    connect(&hosts, &ScanHosts::hostUpdated, this, &HostListCopy::hostUpdated);
+    connect(&hosts, &ScanHosts::hostsRemoved, this, &HostListCopy::hostsRemoved);
+    connect(&hosts, &ScanHosts::hostsReset, this, [this] { m_copy.clear(); });
+    m_copy.reserve(hosts.listedCount());
+    QTimer::singleShot(0, this, &HostListCopy::copySlice);
+}
+
+void HostListCopy::copySlice() {
+    const auto& hosts = m_hosts.all();
+    const auto until = std::chrono::steady_clock::now() + kSliceTime;
+    while (m_copy.size() < hosts.size()) {
+        const std::size_t end = std::min(hosts.size(), m_copy.size() + kStep);
+        m_copy.insert(m_copy.end(), hosts.begin() + static_cast<std::ptrdiff_t>(m_copy.size()),
+                      hosts.begin() + static_cast<std::ptrdiff_t>(end));
+        if (std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+    }
+    if (m_copy.size() < hosts.size()) {
+        QTimer::singleShot(0, this, &HostListCopy::copySlice);
+        return;
+    }
+    const auto keptAside = m_hosts.keptAsideRecords();
+    m_copy.insert(m_copy.end(), keptAside.begin(), keptAside.end());
+    // Once only: whatever it does next, this copy is done.
+    std::exchange(m_done, nullptr)(std::exchange(m_copy, {}));
+}
+
+void HostListCopy::hostUpdated(int index) {
+    const auto position = static_cast<std::size_t>(index);
+    if (position < m_copy.size()) {
+        m_copy[position] = m_hosts.all()[position];
+    }
+}
+
+void HostListCopy::hostsRemoved(const std::vector<std::size_t>& positions) {
+    RemovedPositions(positions).eraseFrom(m_copy);
+}
+
+} // namespace quarry

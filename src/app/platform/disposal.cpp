@@ -1,0 +1,27 @@
+#include "app/platform/disposal.h"
+
+#include "app/platform/freed_memory.h"
+
+namespace quarry {
+
+Disposal::~Disposal() {
+    if (m_worker.joinable()) {
+        m_worker.join();
+    }
+}
+
+void Disposal::operator()(std::shared_ptr<const void> garbage) {
+    if (!garbage) {
+        return;
+    }
+    m_worker =
+        std::jthread([previous = std::move(m_worker), garbage = std::move(garbage)]() mutable {
+            if (previous.joinable()) {
+                previous.join();
+            }
+            garbage = nullptr;
+            FreedMemory::giveBack();
+        });
+}
+
+} // namespace quarry

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <thread>
+#include <utility>
+
+namespace quarry {
+
+// Frees what it is handed on a worker, one handover after another, and gives the pages back to
+// the system: a million hosts take longer to free than a frame lasts. Waits for the last
+// handover when destroyed. Handed over from one thread only.
+class Disposal {
+public:
+    Disposal() = default;
+    ~Disposal();
+    Disposal(const Disposal&) = delete;
+    Disposal& operator=(const Disposal&) = delete;
+
+    void operator()(std::shared_ptr<const void> garbage);
+
+    template <typename T> void handOver(T value) {
+        (*this)(std::make_shared<const T>(std::move(value)));
+    }
+
+private:
+    std::jthread m_worker;
+};
+
+} // namespace quarry
