@@ -287,8 +287,8 @@ void Documents::saveSnapshotPanel() {
                 file, stop);
             return [this, file, failure = std::move(failure)] { showSaved(file, failure); };
         });
-    m_hostCopy =
-        std::make_unique<HostListCopy>(m_scan.hosts(), [this, listed](std::vector<Host> hosts) {
+    m_hostCopy = std::make_unique<HostListCopy>(
+        m_scan.hosts(), HostListCopy::Scope::listed, [this, listed](std::vector<Host> hosts) {
             listed->give({std::move(hosts), m_scan.labels().table(), m_scan.settings().rangeInput(),
                           m_clock->wallNow()});
         });

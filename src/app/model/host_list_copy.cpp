@@ -18,16 +18,19 @@ constexpr std::size_t kStep = 256;
 
 } // namespace
 
-HostListCopy::HostListCopy(const ScanHosts& hosts, Done done, QObject* parent)
-    : QObject(parent), m_hosts(hosts), m_done(std::move(done)) {
+HostListCopy::HostListCopy(const ScanHosts& hosts, Scope scope, Done done, QObject* parent)
+    : QObject(parent), m_hosts(hosts), m_scope(scope), m_done(std::move(done)) {
     connect(&hosts, &ScanHosts::hostUpdated, this, &HostListCopy::hostUpdated);
     connect(&hosts, &ScanHosts::hostsRemoved, this, &HostListCopy::hostsRemoved);
     connect(&hosts, &ScanHosts::hostsReset, this, [this] { m_copy.clear(); });
-    m_copy.reserve(hosts.listedCount());
+    m_copy.reserve(scope == Scope::listed ? hosts.listedCount() : hosts.all().size());
     QTimer::singleShot(0, this, &HostListCopy::copySlice);
 }
 
 void HostListCopy::copySlice() {
+    if (!m_done) {
+        return; // abandoned
+    }
     const auto& hosts = m_hosts.all();
     const auto until = std::chrono::steady_clock::now() + kSliceTime;
     while (m_copy.size() < hosts.size()) {
@@ -42,10 +45,17 @@ void HostListCopy::copySlice() {
         QTimer::singleShot(0, this, &HostListCopy::copySlice);
         return;
     }
-    const auto keptAside = m_hosts.keptAsideRecords();
-    m_copy.insert(m_copy.end(), keptAside.begin(), keptAside.end());
+    if (m_scope == Scope::listed) {
+        const auto keptAside = m_hosts.keptAsideRecords();
+        m_copy.insert(m_copy.end(), keptAside.begin(), keptAside.end());
+    }
     // Once only: whatever it does next, this copy is done.
     std::exchange(m_done, nullptr)(std::exchange(m_copy, {}));
+}
+
+std::vector<Host> HostListCopy::abandon() {
+    m_done = nullptr;
+    return std::exchange(m_copy, {});
 }
 
 void HostListCopy::hostUpdated(int index) {

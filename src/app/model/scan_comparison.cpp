@@ -1,5 +1,6 @@
 #include "app/model/scan_comparison.h"
 
+#include "app/model/host_list_copy.h"
 #include "app/model/scan_hosts.h"
 #include "app/platform/freed_memory.h"
 #include "core/model/mac_address.h"
@@ -15,8 +16,6 @@ namespace {
 
 // More changes than this between two comparisons are compared whole.
 constexpr std::size_t kFollowedChanges = 4096;
-// Of the window's thread, one slice of the copy of the hosts.
-constexpr auto kSliceTime = std::chrono::milliseconds(8);
 // What is larger than this is freed on a worker.
 constexpr std::size_t kFreedAtOnce = 4096;
 
@@ -64,8 +63,9 @@ void ScanComparison::recompute() {
         return;
     }
     if (computing()) {
-        // Its landing follows the changes made meanwhile; a list replaced needs a new copy.
-        if (m_reset || m_tooManyChanges) {
+        // The copy follows the hosts, and the landing the changes made after it; a list
+        // replaced under the worker needs a new copy.
+        if (m_pending == Pending::computing && (m_reset || m_tooManyChanges)) {
             compareWhole();
         }
         return;
@@ -169,50 +169,36 @@ void ScanComparison::compareWhole() {
     dropIndex();
     setDiff(std::nullopt);
     m_pending = Pending::copying;
-    m_copy = std::make_shared<std::vector<Host>>();
-    QTimer::singleShot(0, this, [this, generation = m_generation] { copySlice(generation); });
+    startCopy(m_generation);
 }
 
-void ScanComparison::copySlice(std::uint64_t generation) {
+void ScanComparison::startCopy(std::uint64_t generation) {
     if (generation != m_generation) {
         return;
     }
     // The worker of an overtaken comparison frees its copy first.
     if (m_workerEnded && !m_workerEnded->load()) {
-        QTimer::singleShot(5, this, [this, generation] { copySlice(generation); });
+        QTimer::singleShot(5, this, [this, generation] { startCopy(generation); });
         return;
     }
-    if (std::exchange(m_reset, false)) {
-        // The list was replaced under the copy: it begins again.
-        m_dispose(std::exchange(m_copy, std::make_shared<std::vector<Host>>()));
-        m_changed = {};
-        m_tooManyChanges = false;
-    }
-    const auto& hosts = m_hosts.all();
-    if (m_copy->empty()) {
-        m_copy->reserve(hosts.size());
-    }
-    const auto until = std::chrono::steady_clock::now() + kSliceTime;
-    while (m_copy->size() < hosts.size()) {
-        const std::size_t end = std::min(hosts.size(), m_copy->size() + 256);
-        m_copy->insert(m_copy->end(), hosts.begin() + static_cast<std::ptrdiff_t>(m_copy->size()),
-                       hosts.begin() + static_cast<std::ptrdiff_t>(end));
-        if (std::chrono::steady_clock::now() >= until) {
-            break;
-        }
-    }
-    if (m_copy->size() < hosts.size()) {
-        QTimer::singleShot(0, this, [this, generation] { copySlice(generation); });
-        return;
-    }
-    startWorker();
+    m_copy = std::make_unique<HostListCopy>(m_hosts, HostListCopy::Scope::hosts,
+                                            [this, generation](std::vector<Host> hosts) {
+                                                if (generation == m_generation) {
+                                                    startWorker(std::move(hosts));
+                                                }
+                                            });
 }
 
-void ScanComparison::startWorker() {
+void ScanComparison::startWorker(std::vector<Host> hosts) {
+    // The copy is the list as it stands: what changes from now on is followed at the landing.
     m_pending = Pending::computing;
+    m_changed = {};
+    m_tooManyChanges = false;
+    m_reset = false;
+    auto copy = std::make_shared<const std::vector<Host>>(std::move(hosts));
     auto ended = std::make_shared<std::atomic<bool>>(false);
     m_workerEnded = ended;
-    m_worker = std::jthread([this, generation = m_generation, copy = std::exchange(m_copy, nullptr),
+    m_worker = std::jthread([this, generation = m_generation, copy = std::move(copy),
                              baseline = m_baseline, records = m_baselineRecords, ended,
                              previous = std::move(m_worker)](std::stop_token stop) mutable {
         if (previous.joinable()) {
@@ -269,7 +255,12 @@ void ScanComparison::cancelPending() {
     ++m_generation;
     m_worker.request_stop();
     m_pending = Pending::none;
-    m_dispose(std::exchange(m_copy, nullptr));
+    if (m_copy) {
+        if (auto copied = m_copy->abandon(); !copied.empty()) {
+            m_dispose.handOver(std::move(copied));
+        }
+        m_copy.reset();
+    }
 }
 
 void ScanComparison::dropIndex() {

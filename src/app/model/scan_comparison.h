@@ -19,6 +19,7 @@
 
 namespace quarry {
 
+class HostListCopy;
 class ScanHosts;
 
 // The comparison of the listed hosts with a saved scan, the baseline. It reads the hosts it is
@@ -81,8 +82,8 @@ private:
     // Follows the changes seen since the index was made, into the diff; false when it cannot.
     bool followChanges();
     void compareWhole();
-    void copySlice(std::uint64_t generation);
-    void startWorker();
+    void startCopy(std::uint64_t generation);
+    void startWorker(std::vector<Host> hosts);
     void land(std::uint64_t generation, std::shared_ptr<Outcome> outcome);
     void cancelPending();
     void dropIndex();
@@ -103,7 +104,7 @@ private:
 
     Pending m_pending = Pending::none;
     std::uint64_t m_generation = 0;
-    std::shared_ptr<std::vector<Host>> m_copy;
+    std::unique_ptr<HostListCopy> m_copy;
     // Whether the latest worker has ended: a new copy waits for it, so that two copies of the
     // hosts are never held at once.
     std::shared_ptr<std::atomic<bool>> m_workerEnded;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/model/host_presenter.h"
+#include "app/model/removed_positions.h"
 #include "app/model/scan_controller.h"
 #include "app/views/controls/shown_host.h"
 #include "app/views/text.h"
@@ -36,6 +37,9 @@ DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
     : QAbstractTableModel(parent), m_scan(scan) {
     connect(&scan.hosts(), &ScanHosts::hostUpdated, this,
             [this](int position) { m_updated.push_back(static_cast<std::size_t>(position)); });
+    connect(&scan.hosts(), &ScanHosts::hostsRemoved, this,
+            &DeviceTableModel::rowsFollowRemovedHosts);
+    connect(&scan.hosts(), &ScanHosts::hostsReset, this, [this] { m_removalFollowed = false; });
     connect(&scan.list(), &HostListView::filteredHostsChanged, this, &DeviceTableModel::follow);
     // Labels change titles, whether or not the list moves.
     connect(&scan.labels(), &DeviceLabels::changed, this, [this] { announceAllRows(); });
@@ -133,7 +137,11 @@ void DeviceTableModel::follow(HostListView::ShownListChange change) {
         scheduleSync();
         return;
     case Change::hostsReplaced:
-        rowsFollowReplacedHosts();
+        if (std::exchange(m_removalFollowed, false)) {
+            sync();
+        } else {
+            rowsFollowReplacedHosts();
+        }
         return;
     case Change::rule:
         sync();
@@ -157,6 +165,19 @@ void DeviceTableModel::rowsFollowReplacedHosts() {
     m_updated.clear();
     sync();
     announceAllRows();
+}
+
+void DeviceTableModel::rowsFollowRemovedHosts(const std::vector<std::size_t>& positions) {
+    // Shifting the rows' positions costs a fraction of finding each row's host again by id.
+    const RemovedPositions removed(positions);
+    for (std::size_t& position : m_positions) {
+        if (position != kGone) {
+            position = removed.contains(position) ? kGone : removed.shifted(position);
+        }
+    }
+    removed.eraseFrom(m_rowOfPosition);
+    removed.follow(m_updated);
+    m_removalFollowed = true;
 }
 
 void DeviceTableModel::scheduleSync() {

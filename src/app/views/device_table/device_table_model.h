@@ -72,6 +72,8 @@ private:
     std::size_t slotOf(int row) const;
     void follow(HostListView::ShownListChange change);
     void rowsFollowReplacedHosts();
+    // The rows keep their hosts through a removal; those removed go at the next pass.
+    void rowsFollowRemovedHosts(const std::vector<std::size_t>& positions);
     void scheduleSync();
     void apply(const std::vector<std::size_t>& positions);
     bool shownBefore(std::size_t position) const;
@@ -98,6 +100,8 @@ private:
     std::size_t m_gapSize = 0;
     std::vector<std::size_t> m_updated; // positions changed since the last sync
     bool m_syncPending = false;
+    // The rows already follow the removal the next replaced-hosts change announces.
+    bool m_removalFollowed = false;
     QElapsedTimer m_sinceSync;
 };
 
