@@ -61,10 +61,20 @@ const Host* ScanHosts::find(const Uuid& id) const {
 }
 
 std::vector<std::size_t> ScanHosts::positionsOf(const std::set<std::string>& addresses) const {
+    return positionsWith(addresses, &Host::ip);
+}
+
+std::vector<std::size_t> ScanHosts::positionsOfIds(const std::set<Uuid>& ids) const {
+    return positionsWith(ids, &Host::id);
+}
+
+template <typename Key>
+std::vector<std::size_t> ScanHosts::positionsWith(const std::set<Key>& keys,
+                                                  Key Host::*field) const {
     std::vector<std::size_t> out;
     if (m_index.isExact()) {
-        for (const auto& ip : addresses) {
-            if (const auto position = m_index.position(ip)) {
+        for (const Key& key : keys) {
+            if (const auto position = m_index.position(key)) {
                 out.push_back(*position);
             }
         }
@@ -73,27 +83,7 @@ std::vector<std::size_t> ScanHosts::positionsOf(const std::set<std::string>& add
     }
     // A saved scan may list an address twice; the index knows only the later one.
     for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-        if (addresses.contains(m_hosts[i].ip)) {
-            out.push_back(i);
-        }
-    }
-    return out;
-}
-
-std::vector<std::size_t> ScanHosts::positionsOfIds(const std::set<Uuid>& ids) const {
-    std::vector<std::size_t> out;
-    if (m_index.isExact()) {
-        for (const Uuid& id : ids) {
-            if (const auto position = m_index.position(id)) {
-                out.push_back(*position);
-            }
-        }
-        std::sort(out.begin(), out.end());
-        return out;
-    }
-    // Two hosts share an id: the index knows only the later one.
-    for (std::size_t i = 0; i < m_hosts.size(); ++i) {
-        if (ids.contains(m_hosts[i].id)) {
+        if (keys.contains(m_hosts[i].*field)) {
             out.push_back(i);
         }
     }

@@ -103,6 +103,9 @@ private:
     void remove(const std::vector<std::size_t>& positions);
     // Room for `count` hosts, so that a run's list and index never grow in mid-run.
     void reserve(std::size_t count);
+    // The positions of the hosts whose `field` is one of `keys`, ascending.
+    template <typename Key>
+    std::vector<std::size_t> positionsWith(const std::set<Key>& keys, Key Host::*field) const;
     // The position of the host listed under `ip` (the later one when two share it).
     std::optional<int> indexOfAddress(const std::string& ip) const;
     // The position of the host with `id`, looked up through its address first.
