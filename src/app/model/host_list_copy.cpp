@@ -2,6 +2,7 @@
 
 #include "app/model/removed_positions.h"
 #include "app/model/scan_hosts.h"
+#include "app/platform/disposal.h"
 
 #include <QTimer>
 
@@ -15,6 +16,8 @@ namespace {
 // Of the window's thread, one slice of the copy.
 constexpr auto kSliceTime = std::chrono::milliseconds(8);
 constexpr std::size_t kStep = 256;
+// A copy larger than this is freed on a worker.
+constexpr std::size_t kFreedAtOnce = 4096;
 
 } // namespace
 
@@ -22,7 +25,7 @@ HostListCopy::HostListCopy(const ScanHosts& hosts, Scope scope, Done done, QObje
     : QObject(parent), m_hosts(hosts), m_scope(scope), m_done(std::move(done)) {
     connect(&hosts, &ScanHosts::hostUpdated, this, &HostListCopy::hostUpdated);
     connect(&hosts, &ScanHosts::hostsRemoved, this, &HostListCopy::hostsRemoved);
-    connect(&hosts, &ScanHosts::hostsReset, this, [this] { m_copy.clear(); });
+    connect(&hosts, &ScanHosts::hostsReset, this, &HostListCopy::beginAgain);
     m_copy.reserve(scope == Scope::listed ? hosts.listedCount() : hosts.all().size());
     QTimer::singleShot(0, this, &HostListCopy::copySlice);
 }
@@ -51,6 +54,13 @@ void HostListCopy::copySlice() {
     }
     // Once only: whatever it does next, this copy is done.
     std::exchange(m_done, nullptr)(std::exchange(m_copy, {}));
+}
+
+void HostListCopy::beginAgain() {
+    if (m_copy.size() > kFreedAtOnce) {
+        Disposal::background().handOver(std::exchange(m_copy, {}));
+    }
+    m_copy.clear();
 }
 
 std::vector<Host> HostListCopy::abandon() {

@@ -36,6 +36,8 @@ public:
 
 private:
     void copySlice();
+    // The list was replaced: the copy starts again from its first host.
+    void beginAgain();
     void hostUpdated(int index);
     void hostsRemoved(const std::vector<std::size_t>& positions);
 

@@ -10,6 +10,11 @@ Disposal::~Disposal() {
     }
 }
 
+Disposal& Disposal::background() {
+    static Disposal disposal;
+    return disposal;
+}
+
 void Disposal::operator()(std::shared_ptr<const void> garbage) {
     if (!garbage) {
         return;

@@ -16,6 +16,9 @@ public:
     Disposal(const Disposal&) = delete;
     Disposal& operator=(const Disposal&) = delete;
 
+    // One for whatever has no owner of its own to outlive the freeing; it waits at exit.
+    static Disposal& background();
+
     void operator()(std::shared_ptr<const void> garbage);
 
     template <typename T> void handOver(T value) {
