@@ -10,6 +10,7 @@
 #include "core/model/memory_preferences_store.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -134,17 +135,19 @@ void expectSameHosts(const std::vector<Host>& saved, const std::vector<Host>& re
     }
 }
 
-// How many inputs reached the host list, said at exit: a harness whose documents never do
-// exercises nothing past the decoder.
+// How many inputs were refused, opened and reached the host list, said at exit: a harness
+// whose documents never do exercises nothing past the decoder. libFuzzer runs an input again
+// when it freed less than it allocated, to look for a leak; that run counts too.
 std::size_t inputsRun = 0;
-std::size_t inputsListed = 0;
 std::size_t inputsRefused = 0;
+std::size_t inputsOpened = 0;
+std::size_t inputsListed = 0;
 
 void sayWhatReachedTheList() {
     std::fprintf(stderr,
-                 "saved_scan_model: %zu of %zu inputs reached the host list, %zu were refused "
-                 "with an alert\n",
-                 inputsListed, inputsRun, inputsRefused);
+                 "saved_scan_model: of %zu inputs, %zu were refused with an alert, %zu opened, "
+                 "%zu reached the host list\n",
+                 inputsRun, inputsRefused, inputsOpened, inputsListed);
 }
 
 void exportEverything(const AppModel& model) {
@@ -168,7 +171,9 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
     return quarry::fuzz::mutateSavedScan(data, size, maxSize, seed);
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+void openSortExportAndSave(const std::uint8_t* data, std::size_t size) {
     static const auto document = fuzz::scratchFolder() / "opened.quarrydoc";
     static const auto saved = fuzz::scratchFolder() / "saved.quarrydoc";
     fuzz::writeFile(document, fuzz::bytesOf(data, size));
@@ -195,8 +200,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail("a document was neither opened nor refused with an alert");
         }
         ++inputsRefused;
-        return 0;
+        return;
     }
+    ++inputsOpened;
     inputsListed += scan.hosts().all().empty() ? 0 : 1;
     for (const SortKey key : CaseList<SortKey>::values) {
         model.scan().list().toggleSort(key);
@@ -228,7 +234,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)model.inspectedHost();
 
     if (scan.hosts().listedCount() == 0) {
-        return 0; // nothing to save
+        return; // nothing to save
     }
     const std::vector<Host> listed = scan.makeSnapshot().hosts; // every listed host
     const int alertsBefore = shown.count();
@@ -242,5 +248,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fail("what the model saved did not reopen: " + shown.last());
     }
     expectSameHosts(listed, scan.makeSnapshot().hosts);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    openSortExportAndSave(data, size);
+    // The model's timers are deleted later, from the event loop: delete them before the run
+    // ends, or every run would seem to leak them (and libFuzzer would run it again).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

@@ -85,7 +85,7 @@ template <typename F> constexpr void forEach(F&& f) {
 // Calls `f(field)` for the field at `index` in kAll; nothing when there is none.
 template <typename F> void visit(std::size_t index, F&& f) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((index == I ? (f(std::get<I>(kAll)), true) : false) || ...);
+        (void)((index == I ? (f(std::get<I>(kAll)), true) : false) || ...);
     }
     (std::make_index_sequence<kCount>{});
 }
