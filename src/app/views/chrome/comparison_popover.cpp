@@ -96,7 +96,7 @@ void ComparisonPopover::rebuild() {
     figures->addStretch(1);
     column->addLayout(figures);
 
-    const auto missing = missingHostsToShow(diff->missingRecords());
+    const auto missing = missingHostsToShow(*diff);
     if (missing.empty()) {
         return;
     }

@@ -1,6 +1,8 @@
 #include "app/views/chrome/missing_hosts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <tuple>
 
 #include "core/model/ipv4.h"
 
@@ -10,14 +12,29 @@ namespace {
 constexpr std::size_t kShownRecords = 12;
 }
 
-std::vector<Host> missingHostsToShow(std::vector<Host> missing) {
-    std::stable_sort(missing.begin(), missing.end(), [](const auto& left, const auto& right) {
-        return IPv4::uint32(left.ip).value_or(0) < IPv4::uint32(right.ip).value_or(0);
-    });
-    if (missing.size() > kShownRecords) {
-        missing.resize(kShownRecords);
+std::vector<Host> missingHostsToShow(const SnapshotDiff& diff) {
+    // A baseline may miss a million hosts: only the twelve shown are sorted out and copied.
+    struct Missing {
+        std::uint32_t address;
+        std::size_t order;
+        const Host* record;
+    };
+    std::vector<Missing> missing;
+    for (const auto& [anchor, change] : diff.changesByAnchor()) {
+        if (const Host* record = change.record()) {
+            missing.push_back({IPv4::uint32(record->ip).value_or(0), missing.size(), record});
+        }
     }
-    return missing;
+    const auto shown =
+        missing.begin() + static_cast<std::ptrdiff_t>(std::min(missing.size(), kShownRecords));
+    std::partial_sort(missing.begin(), shown, missing.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.address, a.order) < std::tie(b.address, b.order);
+    });
+    std::vector<Host> records;
+    for (auto it = missing.begin(); it != shown; ++it) {
+        records.push_back(*it->record);
+    }
+    return records;
 }
 
 std::string missingHostDescriptor(const Host& record) {
