@@ -2,7 +2,8 @@
 // is opened on the event loop's first turn. On the offscreen platform, no network.
 //
 //   window_open_bench                a /16 document: 65,536 hosts with names, MACs, vendors
-//                                    and ports on every seventh
+//                                    and ports on every seventh; then one host deleted
+//   --hosts N                        N such hosts instead
 //   window_open_bench --long-text    two hosts whose name, vendor, model and page title are
 //                                    10 MB each, in a range of 10 MB, the first host selected
 //                                    so the inspector shows it too
@@ -12,7 +13,8 @@
 // Timed from show(): the window's first paint (blank until then), the first paint with the
 // document's rows listed, and every event the main thread handles on the way (the longest one
 // is the longest the window could not paint). Aims: the first paint under 100 ms, the rows
-// listed within 1.5 s (under 100 ms for two long hosts), one more paint under 16 ms.
+// listed within 1.5 s (under 100 ms for two long hosts), one more paint under 16 ms, and the
+// deletion of one host shown without an event over 50 ms.
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/views/appearance.h"
@@ -51,6 +53,7 @@ constexpr std::uint32_t kFirst = 0x0A000000u; // 10.0.0.0
 constexpr std::size_t kTextBytes = 10u << 20;
 constexpr double kFirstPaintAimMs = 100;
 constexpr double kPaintAimMs = 16;
+constexpr double kDeleteAimMs = 50;
 
 quarry::Host record(int i) {
     static const char* const vendors[] = {"Tallowfen Networks", "Orchard Computers",
@@ -71,11 +74,11 @@ quarry::Host record(int i) {
     return host;
 }
 
-quarry::ScanSnapshot wideDocument() {
+quarry::ScanSnapshot wideDocument(int hosts) {
     quarry::ScanSnapshot snapshot;
     snapshot.createdAt = std::chrono::sys_seconds(std::chrono::seconds(1'790'000'000));
     snapshot.rangeInput = "10.0.0.0/16";
-    for (int i = 0; i < 65'536; ++i) {
+    for (int i = 0; i < hosts; ++i) {
         snapshot.hosts.push_back(record(i));
     }
     return snapshot;
@@ -146,6 +149,8 @@ int main(int argc, char** argv) {
     const bool longText = bench::hasFlag(argc, argv, "--long-text");
     const bool bonjour = bench::hasFlag(argc, argv, "--bonjour");
     const std::string pictureFile = flagValue(argc, argv, "--picture");
+    const std::string hostsFlag = flagValue(argc, argv, "--hosts");
+    const int hosts = hostsFlag.empty() ? 65'536 : std::stoi(hostsFlag);
     quarry::useOffscreenRendering();
     TimedApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
@@ -155,7 +160,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path file = folder.filePath("scan.quarrydoc").toStdString();
     std::size_t expectedRows = 0;
     {
-        const auto document = longText ? longTextDocument() : wideDocument();
+        const auto document = longText ? longTextDocument() : wideDocument(hosts);
         expectedRows = document.hosts.size();
         std::ofstream(file, std::ios::binary) << quarry::SnapshotIO::encode(document).value();
     }
@@ -211,12 +216,37 @@ int main(int argc, char** argv) {
         picture.save(QString::fromStdString(pictureFile));
     }
 
+    const int rowsListed = table.rowCount();
+    // One host deleted from the middle of the list, as the Delete key does, until the table
+    // has one row less and the window has painted it.
+    std::optional<double> deleted;
+    if (!longText && table.rowCount() > 0) {
+        const auto& all = model.scan().hosts().all();
+        const auto id = all[all.size() / 2].id;
+        const int rowsBefore = table.rowCount();
+        PaintWatch deletion(Clock::now(), [&] { return table.rowCount() == rowsBefore - 1; });
+        app.installEventFilter(&deletion);
+        app.reset();
+        app.recordSpans = true;
+        QTimer::singleShot(0, &model, [&] { model.scan().deleteHosts({id}); });
+        for (int waited = 0; !deletion.listedPaint && waited < 60'000; waited += 5) {
+            pause(5);
+        }
+        app.recordSpans = false;
+        app.removeEventFilter(&deletion);
+        if (deletion.listedPaint) {
+            deleted = milliseconds(app.longest);
+        }
+    }
+
     const double firstPaint = watch.firstPaint.value_or(-1);
     const double listed = watch.listedPaint.value_or(-1);
     const double listedAimMs = longText ? kFirstPaintAimMs : 1500;
     std::printf("case:                        %s, Bonjour %s\n",
-                longText ? "2 hosts with texts of 10 MB" : "65,536 hosts", bonjour ? "on" : "off");
-    std::printf("rows listed:                 %d of %zu\n", table.rowCount(), expectedRows);
+                longText ? "2 hosts with texts of 10 MB"
+                         : (std::to_string(hosts) + " hosts").c_str(),
+                bonjour ? "on" : "off");
+    std::printf("rows listed:                 %d of %zu\n", rowsListed, expectedRows);
     std::printf("open() returned after:       %.1f ms\n", openCall);
     std::printf("document read and decoded:   %.1f ms\n", read.value_or(openCall));
     std::printf("first paint after show:      %.1f ms (aim: under %.0f ms)\n", firstPaint,
@@ -225,9 +255,14 @@ int main(int argc, char** argv) {
     std::printf("main thread until listed:    %.1f ms busy, longest event %.1f ms\n",
                 milliseconds(app.busy), longest);
     std::printf("one paint of the window:     %.1f ms (aim: under %.0f ms)\n", paint, kPaintAimMs);
+    if (!longText) {
+        std::printf("one host deleted:            longest event %.1f ms (aim: under %.0f ms)\n",
+                    deleted.value_or(-1), kDeleteAimMs);
+    }
     std::printf("peak resident memory:        %.1f MiB\n", bench::peakResidentMiB());
     const bool met = firstPaint >= 0 && firstPaint < kFirstPaintAimMs && listed >= 0 &&
-                     listed < listedAimMs && paint < kPaintAimMs;
+                     listed < listedAimMs && paint < kPaintAimMs &&
+                     (longText || (deleted && *deleted < kDeleteAimMs));
     std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
     return met ? 0 : 1;
 }
