@@ -26,7 +26,7 @@ ScanComparison::ScanComparison(const ScanHosts& hosts, QObject* parent)
     connect(&hosts, &ScanHosts::hostUpdated, this, &ScanComparison::hostChanged);
     connect(&hosts, &ScanHosts::hostAppended, this, &ScanComparison::hostChanged);
     connect(&hosts, &ScanHosts::hostsReset, this, &ScanComparison::hostsReset);
-    connect(&hosts, &ScanHosts::hostsRemoved, this, &ScanComparison::hostsReset);
+    connect(&hosts, &ScanHosts::hostsRemoving, this, &ScanComparison::hostsRemoving);
 }
 
 ScanComparison::~ScanComparison() {
@@ -49,7 +49,6 @@ void ScanComparison::setBaseline(std::optional<ScanSnapshot> baseline) {
 }
 
 void ScanComparison::recompute() {
-    m_removalAnnounced = false;
     if (!m_baseline) {
         cancelPending();
         dropIndex();
@@ -129,22 +128,24 @@ void ScanComparison::hostChanged(int index) {
 }
 
 void ScanComparison::hostsReset() {
-    if (std::exchange(m_removalAnnounced, false)) {
-        return;
-    }
     m_reset = true;
 }
 
 void ScanComparison::hostsRemoving(const std::vector<std::size_t>& positions) {
-    if (!m_index || !m_diff || computing() || m_reset || positions.size() > kFollowedChanges ||
-        m_hosts.all().empty()) {
-        return; // the next comparison is a whole one
+    if (m_pending == Pending::copying) {
+        return; // the copy follows the removal
+    }
+    if (m_pending == Pending::computing) {
+        m_reset = true; // what the worker compares is no longer the list
+        return;
+    }
+    if (!m_index || !m_diff || m_reset || positions.size() > kFollowedChanges) {
+        dropIndex(); // the next comparison is a whole one
+        return;
     }
     if (!followChanges() || !m_index->removing(m_hosts.all(), positions)) {
         dropIndex();
-        return;
     }
-    m_removalAnnounced = true;
 }
 
 bool ScanComparison::followChanges() {

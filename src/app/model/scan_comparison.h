@@ -56,10 +56,6 @@ public:
     // A comparison is being worked out; the diff lands when it is done.
     bool computing() const { return m_pending != Pending::none; }
 
-    // The hosts at these ascending positions are about to be removed, all at once: the next
-    // comparison follows their removal instead of comparing every host.
-    void hostsRemoving(const std::vector<std::size_t>& positions);
-
 signals:
     void baselineChanged();
     void diffChanged();
@@ -79,6 +75,8 @@ private:
     bool followed() const { return m_index.has_value() || computing(); }
     void hostChanged(int index);
     void hostsReset();
+    // The next comparison follows a removal instead of comparing every host.
+    void hostsRemoving(const std::vector<std::size_t>& positions);
     // Follows the changes seen since the index was made, into the diff; false when it cannot.
     bool followChanges();
     void compareWhole();
@@ -100,7 +98,6 @@ private:
     std::vector<std::size_t> m_changed;
     bool m_tooManyChanges = false;
     bool m_reset = false;
-    bool m_removalAnnounced = false;
 
     Pending m_pending = Pending::none;
     std::uint64_t m_generation = 0;

@@ -100,8 +100,6 @@ void ScanController::deleteHosts(const std::set<Uuid>& ids) {
     if (removed.empty()) {
         return;
     }
-    // The comparison follows the removal rather than comparing every host again.
-    m_comparison.hostsRemoving(removed);
     m_scanHosts.remove(removed);
     std::set<Uuid> selection;
     std::set_difference(m_scanHosts.selection().begin(), m_scanHosts.selection().end(), ids.begin(),

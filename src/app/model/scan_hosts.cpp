@@ -253,6 +253,7 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
     if (positions.empty()) {
         return;
     }
+    emit hostsRemoving(positions);
     const RemovedPositions removed(positions);
     for (const std::size_t position : positions) {
         countStatus(m_hosts[position], -1);

@@ -72,6 +72,8 @@ signals:
     void hostAppended(int index);
     void hostUpdated(int index);
     void hostsReset();
+    // The hosts at these ascending positions are about to be taken out of the list.
+    void hostsRemoving(const std::vector<std::size_t>& positions);
     // The hosts at these ascending positions were taken out of the list, the others keeping
     // their order: what keeps positions into the list follows them.
     void hostsRemoved(const std::vector<std::size_t>& positions);
