@@ -109,7 +109,13 @@ TopBar::TopBar(AppModel& model, InterfaceSource interfaces, QWidget* parent)
     connect(m_rangeField, &CommitField::committed, this,
             [this](const QString& text) { m_model.setRange(text.toStdString()); });
     connect(m_rangeField, &CommitField::submitted, this, &TopBar::submitRange);
-    connect(m_rangeField, &QLineEdit::textEdited, this, [this] { m_model.editRange(); });
+    // A typed range is handed over only by Return or by leaving the field: until then the star
+    // and the Scan button answer for what is typed, and a click hands it over first.
+    connect(m_rangeField, &QLineEdit::textEdited, this, [this] {
+        m_model.editRange();
+        followStar();
+        followRunState();
+    });
     connect(m_importedChip, &ImportedTargetsChip::cleared, this,
             [this] { m_model.scan().settings().setImportedTargets(std::nullopt); });
 
@@ -325,12 +331,13 @@ void TopBar::followImportedTargets() {
 
 void TopBar::followStar() {
     const ScanController& scan = m_model.scan();
-    const bool saved = scan.favourites().contains(scan.settings().rangeInput());
+    const std::string range = enteredRange();
+    const bool saved = scan.favourites().contains(range);
     m_star->setSymbol(saved ? "star.fill" : "star");
     m_star->setHelpText(
         saved ? localized("Retirer ce réseau des favoris", "Remove this network from favorites")
               : localized("Garder ce réseau en favori", "Save this network as a favorite"));
-    m_star->setEnabled(!scan.settings().rangeInput().empty() && !scan.settings().importedTargets());
+    m_star->setEnabled(!range.empty() && !scan.settings().importedTargets());
 }
 
 void TopBar::followRunState() {
@@ -354,7 +361,8 @@ void TopBar::followRunState() {
         m_scanButton->setSymbol("dot.radiowaves.left.and.right");
         m_scanButton->setProminent(true);
         m_scanButton->setDestructive(false);
-        m_scanButton->setEnabled(m_model.scan().progress().canStart());
+        m_scanButton->setEnabled(m_model.scan().progress().canStart() ||
+                                 !m_rangeField->enteredText().trimmed().isEmpty());
         m_scanButton->setToolTip(
             withShortcut(localized("Découvrir les appareils", "Discover devices"), u"⌘R"));
     }
@@ -369,6 +377,10 @@ void TopBar::scanOrStop() {
     } else {
         m_model.startScan();
     }
+}
+
+std::string TopBar::enteredRange() const {
+    return m_rangeField->enteredText().toStdString();
 }
 
 void TopBar::submitRange() {

@@ -70,6 +70,8 @@ private:
     void scanOrStop();
     void submitRange();
     bool isScanning() const;
+    // The range the field stands for: what is typed there, handed over or not.
+    std::string enteredRange() const;
 
     AppModel& m_model;
     InterfaceSource m_interfaces;

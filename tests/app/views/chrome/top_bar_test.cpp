@@ -367,6 +367,39 @@ TEST_F(TopBarTest, ReturnStartsAScanOnlyWhenOneCanStart) {
     EXPECT_EQ(scan.calls()[0].addresses.size(), 3u);
 }
 
+// What is typed is handed over only by Return or by leaving the field; a click on Scan or on the
+// star hands it over first, so both answer for the typed range, not the last one handed over.
+TEST_F(TopBarTest, ScanAndStarAnswerForTheTypedRange) {
+    CommitField* field = bar().rangeField();
+    ASSERT_FALSE(bar().scanButton()->isEnabled());
+    ASSERT_FALSE(bar().starButton()->isEnabled());
+    QTest::keyClicks(field, QStringLiteral("   "));
+    EXPECT_FALSE(bar().scanButton()->isEnabled()) << "spaces are no range";
+    EXPECT_TRUE(bar().starButton()->isEnabled()) << "spaces count as text";
+    QTest::keyClicks(field, QStringLiteral("10.0.0.1-10.0.0.3"));
+    EXPECT_EQ(controller().settings().rangeInput(), "") << "typing hands nothing over";
+    ASSERT_TRUE(bar().scanButton()->isEnabled());
+    bar().scanButton()->click();
+    settle();
+    ASSERT_EQ(scan.calls().size(), 1u);
+    EXPECT_EQ(scan.calls()[0].addresses.size(), 3u);
+}
+
+TEST_F(TopBarTest, StarShowsAndTogglesTheTypedRange) {
+    controller().settings().setRangeInput("192.168.1.0/24");
+    controller().favourites().toggle("10.0.0.0/24");
+    CommitField* field = bar().rangeField();
+    EXPECT_EQ(bar().starButton()->symbol(), "star");
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("10.0.0.0/24"));
+    EXPECT_EQ(bar().starButton()->symbol(), "star.fill");
+    bar().starButton()->click();
+    EXPECT_FALSE(controller().favourites().contains("10.0.0.0/24"))
+        << "the click did what it showed";
+    EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/24");
+    EXPECT_EQ(bar().starButton()->symbol(), "star");
+}
+
 TEST_F(TopBarTest, ProfilePickerSetsTheDefaultProfile) {
     bar().profilePicker()->segment(ScanProfile::deep)->click();
     EXPECT_EQ(model().scan().settings().profile(), ScanProfile::deep);
