@@ -143,7 +143,8 @@ std::vector<Host> restoredHosts(std::vector<Host> hosts) {
 
 RestoredHosts restoredHostsWithKeys(std::vector<Host> hosts,
                                     std::optional<ShownHostList::Rules> rules) {
-    RestoredHosts restored{restoredHosts(std::move(hosts))};
+    RestoredHosts restored;
+    restored.hosts = restoredHosts(std::move(hosts));
     restored.keys.assignAll(restored.hosts);
     restored.index = HostIndex::of(restored.hosts);
     for (const Host& host : restored.hosts) {

@@ -102,7 +102,7 @@ TEST_P(NamingFromKeyboard, TheKeysComeBackToTheNamedRowInView) {
     t.startRun("10.0.0.1-10.0.0.60");
     std::vector<ScanEvent> events;
     for (int i = 1; i <= 60; ++i) {
-        events.push_back(HostEvent{t.aliveHost("10.0.0." + std::to_string(i))});
+        events.emplace_back(HostEvent{t.aliveHost("10.0.0." + std::to_string(i))});
     }
     t.feed(events);
     t.endRun();
