@@ -16,8 +16,6 @@ namespace {
 // Of the window's thread, one slice of the copy.
 constexpr auto kSliceTime = std::chrono::milliseconds(8);
 constexpr std::size_t kStep = 256;
-// A copy larger than this is freed on a worker.
-constexpr std::size_t kFreedAtOnce = 4096;
 
 } // namespace
 
@@ -49,15 +47,14 @@ void HostListCopy::copySlice() {
         return;
     }
     if (m_scope == Scope::listed) {
-        const auto keptAside = m_hosts.keptAsideRecords();
-        m_copy.insert(m_copy.end(), keptAside.begin(), keptAside.end());
+        m_hosts.appendKeptAside(m_copy);
     }
     // Once only: whatever it does next, this copy is done.
     std::exchange(m_done, nullptr)(std::exchange(m_copy, {}));
 }
 
 void HostListCopy::beginAgain() {
-    if (m_copy.size() > kFreedAtOnce) {
+    if (m_copy.size() > Disposal::worthAWorker) {
         Disposal::background().handOver(std::exchange(m_copy, {}));
     }
     m_copy.clear();

@@ -7,7 +7,6 @@
 
 #include <QTimer>
 
-#include <chrono>
 #include <utility>
 
 namespace quarry {
@@ -16,8 +15,6 @@ namespace {
 
 // More changes than this between two comparisons are compared whole.
 constexpr std::size_t kFollowedChanges = 4096;
-// What is larger than this is freed on a worker.
-constexpr std::size_t kFreedAtOnce = 4096;
 
 } // namespace
 
@@ -106,7 +103,7 @@ void ScanComparison::setDiff(std::optional<SnapshotDiff> diff) {
     if (!diff && !m_diff) {
         return;
     }
-    if (m_diff && m_diff->changesByAnchor().size() > kFreedAtOnce) {
+    if (m_diff && m_diff->changesByAnchor().size() > Disposal::worthAWorker) {
         m_dispose.handOver(std::move(*m_diff));
     }
     m_diff = std::move(diff);

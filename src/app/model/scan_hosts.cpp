@@ -12,9 +12,6 @@ namespace quarry {
 
 namespace {
 
-// Lists longer than this are freed on a worker.
-constexpr std::size_t kFreedAtOnce = 4096;
-
 // Whether `host` says no more than that its address did not answer, and its address reads back
 // as written: only such records can be kept as an address.
 std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
@@ -111,20 +108,16 @@ std::optional<int> ScanHosts::indexOf(const Uuid& id, const std::string& ip) con
     return static_cast<int>(it - m_hosts.begin());
 }
 
-std::vector<Host> ScanHosts::keptAsideRecords() const {
-    std::vector<Host> records;
-    records.reserve(m_unanswered.size());
+void ScanHosts::appendKeptAside(std::vector<Host>& records) const {
     m_unanswered.forEach(
         [&records](std::uint32_t address) { records.push_back(UnansweredEvent::record(address)); });
-    return records;
 }
 
 std::vector<Host> ScanHosts::listedHosts() const {
     std::vector<Host> listed;
     listed.reserve(listedCount());
     listed.insert(listed.end(), m_hosts.begin(), m_hosts.end());
-    const auto keptAside = keptAsideRecords();
-    listed.insert(listed.end(), keptAside.begin(), keptAside.end());
+    appendKeptAside(listed);
     return listed;
 }
 
@@ -271,7 +264,7 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
 }
 
 void ScanHosts::dropHosts() {
-    if (m_hosts.size() <= kFreedAtOnce) {
+    if (m_hosts.size() <= Disposal::worthAWorker) {
         m_hosts.clear();
         m_index = {};
         return;

@@ -16,7 +16,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,8 +36,8 @@ public:
     // these hosts, count in listedCount() and the saved scan, and become hosts of their own when
     // the list shows unanswered addresses or another host must come after them.
     const std::vector<Host>& all() const { return m_hosts; }
-    // The addresses kept aside, as the bare records listedCount() counts after all().
-    std::vector<Host> keptAsideRecords() const;
+    // Appends the addresses kept aside, as the bare records listedCount() counts after all().
+    void appendKeptAside(std::vector<Host>& records) const;
     // Every address listed, those kept aside included.
     std::size_t listedCount() const { return m_hosts.size() + m_unanswered.size(); }
     // A copy of the host listed under `ip` (the later one when two share it), or nothing. An

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -11,6 +12,9 @@ namespace quarry {
 // handover when destroyed. Handed over from one thread only.
 class Disposal {
 public:
+    // Fewer entries than this are freed at once: a worker costs more than they do.
+    static constexpr std::size_t worthAWorker = 4096;
+
     Disposal() = default;
     ~Disposal();
     Disposal(const Disposal&) = delete;
