@@ -46,8 +46,8 @@ void removeAt(ScanController& c, const std::vector<std::size_t>& positions) {
 // one change after another with the copy going on between them, the copy is the list as it was
 // when frozen.
 TEST(FrozenHostList, IsTheListAsItWasWhenFrozen) {
-    // Enough hosts that the copy takes several of the window's turns.
-    constexpr std::uint32_t kHosts = 200'000;
+    // Enough hosts that the copy takes more of the window's turns than there are changes.
+    constexpr std::uint32_t kHosts = 300'000;
     const auto middle = kHosts / 2;
     const Change changeEnds = [](ScanController& c) {
         const auto size = c.hosts().all().size();
@@ -66,10 +66,12 @@ TEST(FrozenHostList, IsTheListAsItWasWhenFrozen) {
         {"hosts change", {changeEnds, changeEnds}},
         {"hosts are removed", {removeSome, removeSome}},
         {"hosts are removed, then changed, then removed",
-         {removeSome, changeEnds, removeSome,
+         {removeSome,
           [&](ScanController& c) {
+              changeEnds(c);
               refreshAt(c, {middle - 20, middle - 19, middle + 5});
-          }}},
+          },
+          removeSome}},
         {"the list is replaced", {replace}},
         {"hosts are changed and removed, then the list is replaced",
          {changeEnds, removeSome, replace}},
