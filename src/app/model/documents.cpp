@@ -1,7 +1,7 @@
 #include "app/model/documents.h"
 
+#include "app/model/frozen_host_list.h"
 #include "app/model/host_labels.h"
-#include "app/model/host_list_copy.h"
 #include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
 #include "app/model/sheet_inputs.h"
@@ -25,9 +25,8 @@ namespace quarry {
 
 namespace {
 
-// What a saved scan is made of, handed to the saver's worker.
+// What a saved scan is made of, as listed when the user confirmed the save.
 struct ScanToSave {
-    std::vector<Host> hosts;
     LabelTable labels;
     std::string rangeInput;
     std::chrono::system_clock::time_point now;
@@ -172,7 +171,9 @@ std::string Documents::formattedDocumentDate(std::chrono::sys_seconds date) {
 
 void Documents::readsChanged() {
     using Kind = StatusLine::FileRead::Kind;
-    if (const auto& file = openingFile()) {
+    if (const auto& file = savingFile(); file && m_quitOnceSaved) {
+        m_status.setFileRead(StatusLine::FileRead{Kind::savingBeforeQuit, *file});
+    } else if (const auto& file = openingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::opening, *file});
     } else if (const auto& file = savingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::saving, *file});
@@ -273,38 +274,52 @@ void Documents::saveSnapshotPanel() {
         showSaved(*file, writeFailureText(*file, *refused));
         return;
     }
-    // The hosts are copied between the window's events, and the document made, encoded and
+    // The document is what is listed now. Its hosts are copied between the window's events,
+    // kept as they are now whatever the list does meanwhile, and the document made, encoded and
     // written on the saver's worker, which waits for them.
-    auto listed = std::make_shared<Handoff<ScanToSave>>();
+    auto listed = std::make_shared<Handoff<FrozenHosts>>();
     m_saver->start(
-        *file, [this, file = *file, listed](std::stop_token stop) -> LatestFileRead::Landing {
-            auto scan = listed->take(stop);
-            if (!scan) {
+        *file,
+        [this, file = *file, listed,
+         scan = ScanToSave{m_scan.labels().table(), m_scan.settings().rangeInput(),
+                           m_clock->wallNow()}](std::stop_token stop) -> LatestFileRead::Landing {
+            auto hosts = listed->take(stop);
+            if (!hosts) {
                 return [] {};
             }
             auto failure = saveDocument(
-                SavedScan::make(std::move(scan->hosts), scan->labels, scan->rangeInput, scan->now),
+                SavedScan::make(std::move(*hosts).take(), scan.labels, scan.rangeInput, scan.now),
                 file, stop);
             return [this, file, failure = std::move(failure)] { showSaved(file, failure); };
         });
-    m_hostCopy = std::make_unique<HostListCopy>(
-        m_scan.hosts(), HostListCopy::Scope::listed, [this, listed](std::vector<Host> hosts) {
-            listed->give({std::move(hosts), m_scan.labels().table(), m_scan.settings().rangeInput(),
-                          m_clock->wallNow()});
-        });
+    m_hostCopy = std::make_unique<FrozenHostList>(
+        m_scan.hosts(), [listed](FrozenHosts hosts) { listed->give(std::move(hosts)); });
 }
 
 const std::optional<std::filesystem::path>& Documents::savingFile() const {
     return m_saver->file();
 }
 
+bool Documents::quitOnceSaved(std::function<void()> quit) {
+    if (!savingFile()) {
+        return false;
+    }
+    m_quitOnceSaved = std::move(quit);
+    readsChanged();
+    return true;
+}
+
 void Documents::showSaved(const std::filesystem::path& file,
                           const std::optional<std::string>& failure) {
+    auto quit = std::exchange(m_quitOnceSaved, nullptr);
     if (failure) {
         m_presentation.showAlert(L("Enregistrement impossible", "Could not save file"), *failure);
         return;
     }
     m_status.flash(L("Scan enregistré : ", "Scan saved: ") + shownFileName(file));
+    if (quit) {
+        quit();
+    }
 }
 
 void Documents::compareSnapshotPanel() {

@@ -22,7 +22,7 @@
 
 namespace quarry {
 
-class HostListCopy;
+class FrozenHostList;
 class ScanController;
 class SheetInputs;
 class StatusLine;
@@ -89,12 +89,19 @@ public:
     // No file reader has a worker left: every read has ended and freed what it found, apart
     // from a latest outcome that waits to land.
     bool fileReadersIdle() const;
-    // Nothing without hosts, or while a save is being written. The document is what the list
-    // holds once its hosts are copied, a slice at a time between the window's events; it is
-    // made, encoded and written on a worker, and the file replaced in one step or left whole.
+    // Nothing without hosts, or while a save is being written. The document is what is listed
+    // when the user confirms the file, whatever the list does after (a rescan, an open, hosts
+    // changed or removed); its hosts are copied a slice at a time between the window's events,
+    // and it is made, encoded and written on a worker, the file replaced in one step or left
+    // whole.
     void saveSnapshotPanel();
     // The saved scan being written, until it is saved or its failure is an alert.
     const std::optional<std::filesystem::path>& savingFile() const;
+    // A quit asked while a save is being written waits for it: `quit` runs once the file is
+    // saved, the status line saying meanwhile that the save is being finished; a save that fails
+    // shows its alert and `quit` is dropped. Gives false and keeps nothing when no save is in
+    // flight. Asked again, the latest `quit` is the one kept.
+    bool quitOnceSaved(std::function<void()> quit);
     void compareSnapshotPanel();
     void importTargetsPanel();
 
@@ -129,8 +136,10 @@ private:
     const DesktopServices& m_desktop;
     std::shared_ptr<Clock> m_clock;
     std::function<void()> m_syncBonjour;
-    // The hosts of the save being made, copied a slice at a time.
-    std::unique_ptr<HostListCopy> m_hostCopy;
+    // What runs once the save in flight is written.
+    std::function<void()> m_quitOnceSaved;
+    // The hosts of the save being made, as listed when it was confirmed.
+    std::unique_ptr<FrozenHostList> m_hostCopy;
     // Last, so their workers are joined before anything their outcomes reach goes.
     std::unique_ptr<SavedScanReader> m_documentReader;
     std::unique_ptr<LatestFileRead> m_targetReader;

@@ -19,12 +19,12 @@ constexpr std::size_t kStep = 256;
 
 } // namespace
 
-HostListCopy::HostListCopy(const ScanHosts& hosts, Scope scope, Done done, QObject* parent)
-    : QObject(parent), m_hosts(hosts), m_scope(scope), m_done(std::move(done)) {
+HostListCopy::HostListCopy(const ScanHosts& hosts, Done done, QObject* parent)
+    : QObject(parent), m_hosts(hosts), m_done(std::move(done)) {
     connect(&hosts, &ScanHosts::hostUpdated, this, &HostListCopy::hostUpdated);
     connect(&hosts, &ScanHosts::hostsRemoved, this, &HostListCopy::hostsRemoved);
     connect(&hosts, &ScanHosts::hostsReset, this, &HostListCopy::beginAgain);
-    m_copy.reserve(scope == Scope::listed ? hosts.listedCount() : hosts.all().size());
+    m_copy.reserve(hosts.all().size());
     QTimer::singleShot(0, this, &HostListCopy::copySlice);
 }
 
@@ -45,9 +45,6 @@ void HostListCopy::copySlice() {
     if (m_copy.size() < hosts.size()) {
         QTimer::singleShot(0, this, &HostListCopy::copySlice);
         return;
-    }
-    if (m_scope == Scope::listed) {
-        m_hosts.appendKeptAside(m_copy);
     }
     // Once only: whatever it does next, this copy is done.
     std::exchange(m_done, nullptr)(std::exchange(m_copy, {}));

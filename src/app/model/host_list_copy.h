@@ -12,24 +12,19 @@ namespace quarry {
 
 class ScanHosts;
 
-// A copy of the hosts (and, if asked, of the addresses kept aside, as records), made a slice at
-// a time between the window's other events, so that a million hosts go to a worker without holding
-// the window. Changes meanwhile are followed: a host changed after it was copied is copied again,
-// a removal is made in the copy, and a list replaced as a whole is copied again from its start.
-// Main thread only.
+// A copy of the hosts, made a slice at a time between the window's other events, so that a million
+// hosts go to a worker without holding the window. Changes meanwhile are followed: a host changed
+// after it was copied is copied again, a removal is made in the copy, and a list replaced as a
+// whole is copied again from its start. Main thread only.
 class HostListCopy : public QObject {
     Q_OBJECT
 
 public:
     using Done = std::function<void(std::vector<Host> copied)>;
-    enum class Scope {
-        hosts,  // ScanHosts::all()
-        listed, // and the addresses kept aside after them, as a saved scan holds them
-    };
 
     // Begins at once; `done` runs in a later turn, unless the copy is destroyed or abandoned
     // first. `hosts` must outlive the copy.
-    HostListCopy(const ScanHosts& hosts, Scope scope, Done done, QObject* parent = nullptr);
+    HostListCopy(const ScanHosts& hosts, Done done, QObject* parent = nullptr);
 
     // Stops the copy and gives what it holds so far, for its owner to free where it likes.
     std::vector<Host> abandon();
@@ -42,7 +37,6 @@ private:
     void hostsRemoved(const std::vector<std::size_t>& positions);
 
     const ScanHosts& m_hosts;
-    Scope m_scope;
     Done m_done;
     std::vector<Host> m_copy;
 };

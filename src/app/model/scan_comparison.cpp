@@ -179,12 +179,11 @@ void ScanComparison::startCopy(std::uint64_t generation) {
         QTimer::singleShot(5, this, [this, generation] { startCopy(generation); });
         return;
     }
-    m_copy = std::make_unique<HostListCopy>(m_hosts, HostListCopy::Scope::hosts,
-                                            [this, generation](std::vector<Host> hosts) {
-                                                if (generation == m_generation) {
-                                                    startWorker(std::move(hosts));
-                                                }
-                                            });
+    m_copy = std::make_unique<HostListCopy>(m_hosts, [this, generation](std::vector<Host> hosts) {
+        if (generation == m_generation) {
+            startWorker(std::move(hosts));
+        }
+    });
 }
 
 void ScanComparison::startWorker(std::vector<Host> hosts) {

@@ -209,6 +209,7 @@ void ScanHosts::append(Host host) {
 }
 
 void ScanHosts::update(int index, Host host) {
+    emit hostUpdating(index);
     auto& slot = m_hosts[static_cast<std::size_t>(index)];
     countStatus(slot, -1);
     countStatus(host, +1);
@@ -264,12 +265,14 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
 }
 
 void ScanHosts::dropHosts() {
-    if (m_hosts.size() <= Disposal::worthAWorker) {
-        m_hosts.clear();
+    auto dropped = std::make_shared<const std::vector<Host>>(std::exchange(m_hosts, {}));
+    emit hostsDropped(dropped);
+    if (dropped->size() <= Disposal::worthAWorker) {
+        dropped.reset();
         m_index = {};
         return;
     }
-    m_dispose.handOver(std::pair(std::exchange(m_hosts, {}), std::exchange(m_index, {})));
+    m_dispose.handOver(std::pair(std::move(dropped), std::exchange(m_index, {})));
 }
 
 void ScanHosts::afterReplaced(std::optional<std::pair<int, int>> aliveAndDead) {

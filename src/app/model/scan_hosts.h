@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -38,6 +39,8 @@ public:
     const std::vector<Host>& all() const { return m_hosts; }
     // Appends the addresses kept aside, as the bare records listedCount() counts after all().
     void appendKeptAside(std::vector<Host>& records) const;
+    // The addresses kept aside, in the order appendKeptAside gives them.
+    const UnansweredAddresses& keptAside() const { return m_unanswered; }
     // Every address listed, those kept aside included.
     std::size_t listedCount() const { return m_hosts.size() + m_unanswered.size(); }
     // A copy of the host listed under `ip` (the later one when two share it), or nothing. An
@@ -69,7 +72,12 @@ signals:
     void selectionChanged();
     // Fine-grained changes of the hosts for the table, one per host.
     void hostAppended(int index);
+    // The host at `index` is about to change; hostUpdated follows.
+    void hostUpdating(int index);
     void hostUpdated(int index);
+    // The list is being replaced as a whole and these hosts, the list until now, let go: whoever
+    // still needs them keeps them, else they are freed.
+    void hostsDropped(const std::shared_ptr<const std::vector<Host>>& hosts);
     void hostsReset();
     // The hosts at these ascending positions are about to be taken out of the list.
     void hostsRemoving(const std::vector<std::size_t>& positions);

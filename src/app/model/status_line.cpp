@@ -60,6 +60,9 @@ std::string StatusLine::fileReadText() const {
         return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
     case FileRead::Kind::saving:
         return L("Enregistrement de «\u00A0" + name + "\u00A0»…", "Saving “" + name + "”…");
+    case FileRead::Kind::savingBeforeQuit:
+        return L("Fin de l'enregistrement de «\u00A0" + name + "\u00A0» avant de quitter…",
+                 "Finishing saving “" + name + "” before quitting…");
     case FileRead::Kind::comparing:
         break;
     }

@@ -4,8 +4,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <random>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -14,7 +19,11 @@ namespace quarry {
 
 namespace {
 
-// The permissions a plain open(O_CREAT, 0666) would give: mkstemp creates files as 0600.
+// A temporary left by a killed writer is taken only once it has not been written for this long
+// (and its lock is free, see removeStaleTemporaries).
+constexpr auto kStaleAfter = std::chrono::minutes(2);
+
+// The permissions a plain open(O_CREAT, 0666) would give: temporaries are made as 0600.
 mode_t defaultFileMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
@@ -46,6 +55,156 @@ std::string temporaryPrefix(std::string_view target) {
     return "." + std::string(target) + ".";
 }
 
+std::string folderOrDot(const std::string& directory) {
+    return directory.empty() ? "." : directory;
+}
+
+// The file's lock is held from its making to its rename: removeStaleTemporaries leaves it be.
+// Then the mode, the bytes, and the bytes on disk.
+int fill(int fd, std::string_view contents, mode_t mode) {
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    if (::fchmod(fd, mode) != 0) {
+        return errno;
+    }
+    if (const int error = FdSink(fd).write(contents); error != 0) {
+        return error;
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int closeKeepingError(int fd, int error) {
+    if (::close(fd) != 0 && error == 0) {
+        return errno;
+    }
+    return error;
+}
+
+// Gives the whole file a fresh temporary name, from which it is renamed; false when it cannot be
+// named (no /proc, say).
+bool linkUnderTemporaryName(int fd, const std::string& directory, const std::string& name,
+                            std::string& temporary) {
+    static constexpr std::string_view kLetters =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    const std::string descriptor = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = directory + temporaryPrefix(name);
+        for (std::size_t i = 0; i < kUniqueSuffix.size(); ++i) {
+            temporary += kLetters[pick(random)];
+        }
+        if (::linkat(AT_FDCWD, descriptor.c_str(), AT_FDCWD, temporary.c_str(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            return true;
+        }
+        if (errno != EEXIST) {
+            break;
+        }
+    }
+    temporary.clear();
+    return false;
+}
+
+// Writes an unnamed file that gets a name only once whole and on disk, so a writer killed
+// before that leaves nothing behind. Nothing where the file system or the system cannot make or
+// name one.
+std::optional<int> writeUnnamed(const std::string& path, const std::string& directory,
+                                const std::string& name, std::string_view contents, mode_t mode) {
+    const int fd = ::open(folderOrDot(directory).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == EOPNOTSUPP || error == EISDIR || error == EINVAL) {
+            return std::nullopt;
+        }
+        return error;
+    }
+    int error = fill(fd, contents, mode);
+    std::string temporary;
+    if (error == 0 && !linkUnderTemporaryName(fd, directory, name, temporary)) {
+        // Whatever stops the link, the named way tries again and says what fails.
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0 && !temporary.empty()) {
+        ::unlink(temporary.c_str());
+    }
+    // Closed last: the lock covers the named temporary until it is renamed.
+    return closeKeepingError(fd, error);
+}
+
+// Where the file system refuses unnamed files: a named temporary, removed on failure.
+int writeNamed(const std::string& path, const std::string& directory, const std::string& name,
+               std::string_view contents, mode_t mode) {
+    std::string pattern = directory + temporaryPrefix(name) + std::string(kUniqueSuffix);
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = fill(fd, contents, mode);
+    if (error == 0 && ::rename(temporary.data(), path.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(temporary.data());
+    }
+    return closeKeepingError(fd, error);
+}
+
+bool untouchedFor(const struct stat& info, std::chrono::seconds span) {
+    const auto written = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
+    return std::chrono::system_clock::now() - written >= span;
+}
+
+// Removes the temporary `entry` of the open folder `folder` if a killed writer left it: a
+// regular file of this user, not written for kStaleAfter, whose lock is free. A live writer
+// holds the lock from its temporary's making to its rename, and the age covers the instant
+// before it takes it; a file of another user, or one a writer without the lock (an older
+// version) may still be writing, is left alone.
+void removeIfStale(int folder, const char* entry) {
+    const int fd =
+        ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return;
+    }
+    struct stat info {};
+    struct stat named {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        untouchedFor(info, kStaleAfter) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev &&
+        named.st_ino == info.st_ino) {
+        ::unlinkat(folder, entry, 0);
+    }
+    ::close(fd);
+}
+
+// Removes the temporaries of `name` that killed writers left in `directory`.
+void removeStaleTemporaries(const std::string& directory, const std::string& name) {
+    const int folder = ::open(folderOrDot(directory).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return;
+    }
+    DIR* listing = ::opendir(folderOrDot(directory).c_str());
+    std::vector<std::string> candidates;
+    if (listing != nullptr) {
+        while (const dirent* entry = ::readdir(listing)) {
+            if (isTemporaryNameFor(entry->d_name, name)) {
+                candidates.emplace_back(entry->d_name);
+            }
+        }
+        ::closedir(listing);
+    }
+    for (const auto& candidate : candidates) {
+        removeIfStale(folder, candidate.c_str());
+    }
+    ::close(folder);
+}
+
 } // namespace
 
 int writeFileAtomically(const std::string& path, std::string_view contents, FileAccess access) {
@@ -55,36 +214,14 @@ int writeFileAtomically(const std::string& path, std::string_view contents, File
     if (name.empty()) {
         return EISDIR;
     }
-
-    std::string pattern = directory + temporaryPrefix(name) + std::string(kUniqueSuffix);
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
-    }
-
-    int error = 0;
-    if (::fchmod(fd, modeFor(path, access)) != 0) {
-        error = errno;
-    }
-    if (error == 0) {
-        error = FdSink(fd).write(contents);
-    }
-    if (error == 0 && ::fsync(fd) != 0) {
-        error = errno;
-    }
-    if (::close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && ::rename(temporary.data(), path.c_str()) != 0) {
-        error = errno;
-    }
+    const mode_t mode = modeFor(path, access);
+    const auto unnamed = writeUnnamed(path, directory, name, contents, mode);
+    const int error = unnamed ? *unnamed : writeNamed(path, directory, name, contents, mode);
     if (error != 0) {
-        ::unlink(temporary.data());
         return error;
     }
     syncDirectory(directory);
+    removeStaleTemporaries(directory, name);
     return 0;
 }
 

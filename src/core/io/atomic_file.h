@@ -13,17 +13,20 @@ enum class FileAccess {
     ownerOnly,
 };
 
-// Replaces the file at `path` with `contents` as a whole: the text goes to a temporary file of
-// a unique name in the same directory, which is flushed to disk and then renamed over the
-// target, and the directory is flushed too, so a reader never sees half a file, a failed write
-// leaves the old one untouched and a finished one survives a crash. Returns 0, or the errno
-// value of the step that failed (the temporary file is then removed).
+// Replaces the file at `path` with `contents` as a whole: the text goes to an unnamed file in
+// the same directory (O_TMPFILE; a temporary file of a unique name where the file system has
+// none), which is flushed to disk, linked under a temporary name and renamed over the target,
+// and the directory is flushed too. A reader never sees half a file, a failed write leaves the
+// old one untouched, a finished one survives a crash, and a writer killed before the end leaves
+// nothing (or, killed between link and rename, a whole temporary). Temporaries of this name
+// that killed writers left are removed after a write. Returns 0, or the errno value of the
+// step that failed.
 int writeFileAtomically(const std::string& path, std::string_view contents,
                         FileAccess access = FileAccess::asBefore);
 
 // Whether `name` is the name writeFileAtomically gives its temporary file for a file named
-// `target` in the same folder: "." + target + "." and six letters or digits. A process killed
-// while writing leaves one behind.
+// `target` in the same folder: "." + target + "." and six letters or digits. Its writer holds an
+// exclusive flock on it until it is renamed; a process killed meanwhile may leave one behind.
 bool isTemporaryNameFor(std::string_view name, std::string_view target);
 
 } // namespace quarry

@@ -492,8 +492,8 @@ TEST_F(AppModelDocumentsTest, SavesAndExportsGoOnlyToFiles) {
 }
 
 // A scan is copied between the window's events and encoded and written off its thread: the call
-// returns at once with the status line saying what is saved, the document holds the hosts as the
-// copy found them, changes made meanwhile included, and a second save waits for the first.
+// returns at once with the status line saying what is saved, the document holds the hosts listed
+// when the save was confirmed, and a second save waits for the first.
 TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
     twoHostsAndOneSilent();
     const auto file = folder / "scan.quarrydoc";
@@ -508,8 +508,8 @@ TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
         EXPECT_EQ(model().status().statusMessage(),
                   "Enregistrement de «\u00A0scan.quarrydoc\u00A0»…");
     }
-    controller().deleteHosts({controller().hosts().all()[0].id});
     const auto expected = SnapshotIO::encode(controller().makeSnapshot()).value();
+    controller().deleteHosts({controller().hosts().all()[0].id});
     answerDialog(folder / "second.quarrydoc");
     model().documents().saveSnapshotPanel();
     EXPECT_EQ(desktop.dialogs->saveRequests.size(), 1u) << "no second save meanwhile";
@@ -518,8 +518,93 @@ TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
     EXPECT_FALSE(model().documents().savingFile());
     EXPECT_FALSE(model().status().isBusy());
     EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
-    EXPECT_EQ(contents(file), expected) << "the hosts listed once copied, the removal included";
+    EXPECT_EQ(contents(file), expected) << "the hosts listed when confirmed, the removed one too";
     EXPECT_FALSE(model().presentation().alert());
+}
+
+// The document is what was listed when the user confirmed the file: a rescan or an open that
+// replaces the list, or hosts changed or removed, before its hosts are all copied change nothing
+// in it.
+TEST_F(AppModelDocumentsTest, ASaveHoldsWhatWasListedWhenConfirmed) {
+    // Enough hosts that their copy takes several of the window's turns.
+    constexpr int kHosts = 200'000;
+    ScanSnapshot listed;
+    listed.rangeInput = "10.0.0.0/14";
+    for (int i = 0; i < kHosts; ++i) {
+        listed.hosts.push_back(
+            aliveHost(IPv4::string(0x0A000000u + static_cast<std::uint32_t>(i))));
+    }
+    ScanSnapshot opened;
+    opened.hosts = {aliveHost("192.0.2.1")};
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an open lands", [&] { controller().applySnapshot(opened); }},
+        {"hosts change and go",
+         [&] {
+             const auto& all = controller().hosts().all();
+             controller().refreshHost(all[all.size() - 2].id);
+             controller().deleteHosts({all[1].id, all[all.size() / 2].id, all.back().id});
+         }},
+        // Last: the run goes on.
+        {"a rescan", [&] { startRun("127.0.0.1-127.0.0.3"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller().applySnapshot(listed);
+        const auto expected = SnapshotIO::encode(controller().makeSnapshot()).value();
+        const auto file = folder / "scan.quarrydoc";
+        answerDialog(file);
+        model().documents().saveSnapshotPanel();
+        c.change();
+        waitForOpen();
+        EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
+        const auto saved = contents(file);
+        EXPECT_EQ(saved.size(), expected.size());
+        EXPECT_TRUE(saved == expected) << "the hosts listed when the save was confirmed";
+    }
+}
+
+// A quit asked while a scan is being saved waits for the file, the status line saying so, and
+// happens once it is saved; a save that then fails is an alert and the quit does not happen.
+TEST_F(AppModelDocumentsTest, AQuitWaitsForTheSaveBeingWritten) {
+    twoHostsAndOneSilent();
+    int quits = 0;
+    const auto quit = [&quits] { ++quits; };
+    EXPECT_FALSE(model().documents().quitOnceSaved(quit)) << "no save: nothing to wait for";
+
+    const auto file = folder / "scan.quarrydoc";
+    answerDialog(file);
+    model().documents().saveSnapshotPanel();
+    ASSERT_TRUE(model().documents().quitOnceSaved(quit));
+    EXPECT_EQ(model().status().statusMessage(),
+              "Finishing saving “scan.quarrydoc” before quitting…");
+    {
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(model().status().statusMessage(),
+                  "Fin de l'enregistrement de «\u00A0scan.quarrydoc\u00A0» avant de quitter…");
+    }
+    EXPECT_EQ(quits, 0);
+    waitForOpen();
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(SavedScan::read(file)) << "saved before the quit";
+
+    // A folder takes the file's place once the save is under way: the write fails.
+    const auto taken = folder / "taken.quarrydoc";
+    write(taken, "before");
+    answerDialog(taken);
+    model().documents().saveSnapshotPanel();
+    fs::remove(taken);
+    fs::create_directory(taken);
+    ASSERT_TRUE(model().documents().quitOnceSaved(quit));
+    waitForOpen();
+    EXPECT_EQ(quits, 1) << "no quit after a failed save";
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Could not save file");
+    EXPECT_NE(model().status().statusMessage(),
+              "Finishing saving “taken.quarrydoc” before quitting…");
 }
 
 // Every port of 150 hosts open makes a document of about 140 MiB, more than an open reads: the

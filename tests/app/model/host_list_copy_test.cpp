@@ -55,8 +55,7 @@ TEST(HostListCopy, IsTheListAsItStandsWhenDone) {
         SCOPED_TRACE(c.name);
         controller.applySnapshot(scanOf(kHosts));
         std::optional<std::vector<Host>> copied;
-        HostListCopy copy(controller.hosts(), HostListCopy::Scope::hosts,
-                          [&](std::vector<Host> hosts) { copied = hosts; });
+        HostListCopy copy(controller.hosts(), [&](std::vector<Host> hosts) { copied = hosts; });
         QCoreApplication::processEvents();
         c.change(controller);
         QDeadlineTimer deadline(std::chrono::seconds(60));

@@ -5,9 +5,12 @@
 #include "scratch_folder.h"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -79,6 +82,86 @@ TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNoTemporaryFile) {
 
     EXPECT_EQ(readAll(file), "the old text");
     EXPECT_EQ(entriesIn(m_folder), 2) << "a temporary file was left";
+}
+
+bool unnamedFilesIn(const fs::path& folder) {
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+TEST_F(AtomicFile, AWriterKilledMidWriteLeavesNothing) {
+    if (!unnamedFilesIn(m_folder)) {
+        GTEST_SKIP() << "no unnamed files on this file system";
+    }
+    const fs::path file = m_folder / "scan.quarrydoc";
+    std::ofstream(file) << "the old text";
+    // The kernel kills the writer on its first byte past the limit, as kill -9 would mid-write.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit limit{4, 4};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::_exit(writeFileAtomically(file.string(), "a text longer than the limit"));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+
+    EXPECT_EQ(readAll(file), "the old text");
+    EXPECT_EQ(entriesIn(m_folder), 1) << "the killed writer left a file";
+}
+
+TEST_F(AtomicFile, AWriteRemovesOnlyTheStaleTemporariesOfItsName) {
+    const fs::path file = m_folder / "scan.quarrydoc";
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".scan.quarrydoc.a1B2c3", true, true},
+        {".scan.quarrydoc.Zz9yY8", false, false}, // maybe being written right now
+        {".scan.quarrydoc.abc12", true, false},
+        {".scan.quarrydoc.abc1234", true, false},
+        {".scan.quarrydoc.ab-123", true, false},
+        {".other.quarrydoc.a1B2c3", true, false},
+        {"scan.quarrydoc.a1B2c3", true, false},
+        {".scan.quarrydocs.a1B2c3", true, false},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(m_folder / c.name) << "left";
+        if (c.old) {
+            fs::last_write_time(m_folder / c.name, anHourAgo);
+        }
+    }
+    // Held by a live writer: its lock is taken.
+    const fs::path locked = m_folder / ".scan.quarrydoc.Locked";
+    std::ofstream(locked) << "being written";
+    fs::last_write_time(locked, anHourAgo);
+    const int writer = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::flock(writer, LOCK_EX), 0);
+    // Not regular files.
+    fs::create_directory(m_folder / ".scan.quarrydoc.Folder");
+    fs::create_symlink(m_folder / ".scan.quarrydoc.a1B2c3", m_folder / ".scan.quarrydoc.Linked");
+
+    ASSERT_EQ(writeFileAtomically(file.string(), "saved"), 0);
+    ::close(writer);
+
+    EXPECT_EQ(readAll(file), "saved");
+    for (const auto& c : cases) {
+        EXPECT_EQ(fs::exists(m_folder / c.name), !c.removed) << c.name;
+    }
+    EXPECT_TRUE(fs::exists(locked));
+    EXPECT_TRUE(fs::is_directory(m_folder / ".scan.quarrydoc.Folder"));
+    EXPECT_TRUE(fs::is_symlink(m_folder / ".scan.quarrydoc.Linked"));
 }
 
 } // namespace

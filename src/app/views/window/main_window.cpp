@@ -10,6 +10,7 @@
 #include "app/views/window/sheet_presenter.h"
 #include "core/model/localization.h"
 
+#include <QCloseEvent>
 #include <QMenuBar>
 #include <QShortcut>
 
@@ -84,6 +85,18 @@ void MainWindow::rebuildContent() {
 
 void MainWindow::updateTitle() {
     setWindowTitle(titleFor(m_model.scan()));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (m_model.documents().quitOnceSaved([window = QPointer<MainWindow>(this)] {
+            if (window) {
+                window->close();
+            }
+        })) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 MainWindow::~MainWindow() {

@@ -41,6 +41,11 @@ public:
     // The preferences window while it is open, else null.
     PreferencesWindow* preferencesWindow() const;
 
+protected:
+    // A save being written is finished first: the window closes once it is saved, and stays
+    // when it fails. A quit asks the window to close, so it waits the same way.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void rebuildContent();
     void updateTitle();

@@ -1,5 +1,6 @@
 #include "app/views/window/main_window.h"
 
+#include "app/model/saved_scan.h"
 #include "app/views/chrome/search_field.h"
 #include "app/views/chrome/status_bar.h"
 #include "app/views/chrome/top_bar.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 
 namespace quarry {
 namespace {
@@ -103,6 +105,54 @@ TEST_F(MainWindowTest, EscapeStopsTheFilesBeingRead) {
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_TRUE(controller().hosts().selection().empty()) << "nothing read: the list's Escape";
+}
+
+// Closing the window or quitting while a scan is being saved finishes the save first: the window
+// stays until the file is written, then closes; a save that fails shows its alert and the window
+// stays.
+TEST_F(MainWindowTest, AQuitDuringASaveWaitsForTheFile) {
+    QTemporaryDir folder;
+    const std::filesystem::path root = folder.path().toStdString();
+    threeHosts();
+    window().show();
+    processEvents();
+    const std::function<void()> quitAsked = [] {
+        // What QCoreApplication::quit() sends: the application asks its windows to close.
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    };
+    const std::function<void()> closeAsked = [this] { window().close(); };
+
+    // A folder takes the file's place once the save is under way: the write fails.
+    for (const auto& ask : {quitAsked, closeAsked}) {
+        const auto taken = root / "taken.quarrydoc";
+        std::ofstream(taken) << "before";
+        desktop.dialogs->answers.push_back(taken);
+        model().documents().saveSnapshotPanel();
+        std::filesystem::remove(taken);
+        std::filesystem::create_directory(taken);
+        ask();
+        EXPECT_TRUE(window().isVisible()) << "closed before the save landed";
+        waitForOpen();
+        processEvents();
+        EXPECT_TRUE(window().isVisible()) << "closed after a failed save";
+        ASSERT_TRUE(model().presentation().alert());
+        EXPECT_EQ(model().presentation().alert()->title, "Could not save file");
+        model().presentation().setAlert(std::nullopt);
+        std::filesystem::remove(taken);
+    }
+
+    const auto file = root / "scan.quarrydoc";
+    desktop.dialogs->answers.push_back(file);
+    model().documents().saveSnapshotPanel();
+    quitAsked();
+    EXPECT_TRUE(window().isVisible()) << "closed before the save landed";
+    EXPECT_EQ(model().status().statusMessage(),
+              "Finishing saving “scan.quarrydoc” before quitting…");
+    waitForOpen();
+    processEvents();
+    EXPECT_FALSE(window().isVisible()) << "the window closes once the file is saved";
+    EXPECT_TRUE(SavedScan::read(file));
 }
 
 TEST_F(MainWindowTest, SideColumnsSlideWithTheirFlags) {
