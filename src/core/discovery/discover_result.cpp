@@ -1,13 +1,32 @@
 #include "core/discovery/discover_result.h"
 
-#include <functional>
-
 namespace quarry {
 
-std::size_t DiscoverResultHash::operator()(const DiscoverResult& result) const {
-    std::size_t seed = std::hash<std::optional<double>>{}(result.rttMs);
-    seed = seed * 31 + std::hash<std::optional<int>>{}(result.ttl);
-    return seed * 31 + static_cast<std::size_t>(result.via);
+DiscoverResult DiscoverResult::echo(const EchoReply& reply) {
+    DiscoverResult result;
+    result.rttMs = reply.rttMs;
+    result.ttl = reply.ttl;
+    result.via = Host::Discovery::icmp;
+    return result;
+}
+
+DiscoverResult DiscoverResult::neighbour() {
+    DiscoverResult result;
+    result.via = Host::Discovery::arp;
+    return result;
+}
+
+DiscoverResult DiscoverResult::connection(double rttMs) {
+    DiscoverResult result;
+    result.rttMs = rttMs;
+    result.via = Host::Discovery::tcp;
+    return result;
+}
+
+void DiscoverResult::writeTo(Host& host) const {
+    host.rttMs = rttMs;
+    host.ttl = ttl;
+    host.discoveredBy = via;
 }
 
 } // namespace quarry

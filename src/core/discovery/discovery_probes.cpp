@@ -15,10 +15,6 @@ namespace quarry {
 
 namespace {
 
-DiscoveryProbes::EchoReply fromPinger(const ICMPPinger::Reply& reply) {
-    return {reply.address, reply.rttMs, reply.ttl};
-}
-
 asio::awaitable<DiscoveryProbes::SweepCounts>
 sweepWithPinger(const std::vector<std::uint32_t>& addresses, DiscoveryProbes::ReplyCallback onReply,
                 DiscoveryProbes::ProgressCallback onProgress) {
@@ -27,26 +23,19 @@ sweepWithPinger(const std::vector<std::uint32_t>& addresses, DiscoveryProbes::Re
         co_return DiscoveryProbes::SweepCounts{};
     }
     // The run's own pace: none, so the pinger's default for the list's size holds.
-    const ICMPPinger::SweepReport report = co_await pinger->sweep(
-        addresses, std::chrono::seconds(1), std::nullopt,
-        [onReply = std::move(onReply)](const ICMPPinger::Reply& reply) {
-            onReply(fromPinger(reply));
-        },
-        std::move(onProgress));
+    const ICMPPinger::SweepReport report =
+        co_await pinger->sweep(addresses, std::chrono::seconds(1), std::nullopt, std::move(onReply),
+                               std::move(onProgress));
     co_return DiscoveryProbes::SweepCounts{report.sent, report.replies, report.rejected};
 }
 
-asio::awaitable<std::optional<DiscoveryProbes::EchoReply>>
-pingWithPinger(std::uint32_t address, DiscoveryProbes::Duration timeout) {
+asio::awaitable<std::optional<EchoReply>> pingWithPinger(std::uint32_t address,
+                                                         DiscoveryProbes::Duration timeout) {
     ICMPPinger* pinger = ICMPPinger::shared();
     if (pinger == nullptr) {
         co_return std::nullopt;
     }
-    auto reply = co_await pinger->ping(address, timeout);
-    if (!reply) {
-        co_return std::nullopt;
-    }
-    co_return fromPinger(*reply);
+    co_return co_await pinger->ping(address, timeout);
 }
 
 asio::awaitable<std::optional<DiscoveryProbes::NetBIOSNames>> netbiosOf(std::string ip) {

@@ -3,6 +3,7 @@
 #include "core/async/awaitables.h"
 #include "core/model/ipv4.h"
 #include "core/model/vendor_status.h"
+#include "core/probes/echo_reply.h"
 
 #include <chrono>
 #include <cstdint>
@@ -19,11 +20,6 @@ namespace quarry {
 // with thin adapters over the real probes; tests of the run's order and bookkeeping put stage
 // functions of their own in their place.
 struct DiscoveryProbes {
-    struct EchoReply {
-        std::uint32_t address = 0;
-        double rttMs = 0;
-        int ttl = 0;
-    };
     struct SweepCounts {
         int sent = 0;
         int replies = 0;

@@ -113,15 +113,8 @@ asio::awaitable<DiscoveryProbes::SweepCounts> DiscoveryRun::sweepStage(bool& pin
         co_return DiscoveryProbes::SweepCounts{};
     }
     // Runs on the pinger's receive thread: touches only the found set and the queue.
-    auto onReply = [this](const DiscoveryProbes::EchoReply& reply) {
-        if (m_found.insert(reply.address,
-                           DiscoverResult{reply.rttMs, reply.ttl, Host::Discovery::icmp})) {
-            Host host = partialHost(reply.address);
-            host.rttMs = reply.rttMs;
-            host.ttl = reply.ttl;
-            host.discoveredBy = Host::Discovery::icmp;
-            emit(HostEvent{std::move(host)});
-        }
+    auto onReply = [this](const EchoReply& reply) {
+        report(reply.address, DiscoverResult::echo(reply));
     };
     ProgressThrottle throttle(kSweepProgressInterval);
     auto onProgress = [this, &throttle](int handled) {
@@ -156,16 +149,23 @@ void DiscoveryRun::mergeNeighbours(const DiscoveryProbes::Neighbours& arp) {
         if (entry == arp.macByAddress.end() && !own.contains(text)) {
             continue;
         }
-        if (m_found.insert(address,
-                           DiscoverResult{std::nullopt, std::nullopt, Host::Discovery::arp})) {
-            Host host = partialHost(address);
-            if (entry != arp.macByAddress.end()) {
-                host.mac = entry->second;
-            }
-            host.discoveredBy = Host::Discovery::arp;
-            emit(HostEvent{std::move(host)});
+        std::optional<std::string> mac;
+        if (entry != arp.macByAddress.end()) {
+            mac = entry->second;
         }
+        report(address, DiscoverResult::neighbour(), std::move(mac));
     }
+}
+
+void DiscoveryRun::report(std::uint32_t address, const DiscoverResult& answer,
+                          std::optional<std::string> mac) {
+    if (!m_found.insert(address, answer)) {
+        return;
+    }
+    Host host = partialHost(address);
+    answer.writeTo(host);
+    host.mac = std::move(mac);
+    emit(HostEvent{std::move(host)});
 }
 
 void DiscoveryRun::reportThisMachine() {
@@ -218,11 +218,8 @@ asio::awaitable<void> DiscoveryRun::tcpFallbackStage(bool pingerAvailable) {
         if (completed % 8 == 0) {
             emitProgress(settled + completed);
         }
-        if (result && m_found.insert(address, *result)) {
-            Host host = partialHost(address);
-            host.rttMs = result->rttMs;
-            host.discoveredBy = Host::Discovery::tcp;
-            emit(HostEvent{std::move(host)});
+        if (result) {
+            report(address, *result);
         }
     };
     co_await async::forEachWindowed(candidates.size(), NetworkScanner::tcpFallbackConcurrency,

@@ -44,6 +44,9 @@ private:
     asio::awaitable<void> enrichOne(const FoundSet::Entry& entry,
                                     const DiscoveryProbes::Neighbours& arp);
 
+    // Records the address as found, unless a stage found it first, and sends its host.
+    void report(std::uint32_t address, const DiscoverResult& answer,
+                std::optional<std::string> mac = std::nullopt);
     bool inLocalRange(std::uint32_t address) const;
     bool stopped() const { return m_stop.stop_requested(); }
     void emit(ScanEvent event);

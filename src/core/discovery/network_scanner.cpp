@@ -84,7 +84,7 @@ NetworkScanner::discover(const DiscoveryProbes& probes, std::string ip, bool use
         co_return co_await tcpFallback(probes, ip);
     }
     const auto own = probes.ownAddresses();
-    const DiscoverResult neighbour{std::nullopt, std::nullopt, Host::Discovery::arp};
+    const DiscoverResult neighbour = DiscoverResult::neighbour();
     if (std::find(own.begin(), own.end(), ip) != own.end()) {
         co_return neighbour;
     }
@@ -109,7 +109,7 @@ NetworkScanner::ping(const DiscoveryProbes& probes, std::string ip,
     if (!reply) {
         co_return std::nullopt;
     }
-    co_return DiscoverResult{reply->rttMs, reply->ttl, Host::Discovery::icmp};
+    co_return DiscoverResult::echo(*reply);
 }
 
 asio::awaitable<Host> NetworkScanner::enrich(const DiscoveryProbes& probes, ScanProfile profile,
@@ -125,9 +125,7 @@ asio::awaitable<Host> NetworkScanner::enrich(const DiscoveryProbes& probes, Scan
     const VendorResolution vendor = probes.resolveVendor(host.mac);
     host.vendor = vendor.vendor;
     host.vendorStatus = (neighbours.error && !host.mac) ? VendorStatus::queryFailed : vendor.status;
-    host.rttMs = discovered.rttMs;
-    host.ttl = discovered.ttl;
-    host.discoveredBy = discovered.via;
+    discovered.writeTo(host);
 
     // The reverse name and the NetBIOS names are looked up at once.
     using namespace asio::experimental::awaitable_operators;
@@ -181,7 +179,7 @@ NetworkScanner::tcpFallback(const DiscoveryProbes& probes, std::string ip) {
     }
     const std::chrono::duration<double, std::milli> elapsed =
         std::chrono::steady_clock::now() - start;
-    co_return DiscoverResult{std::max(0.0, elapsed.count()), std::nullopt, Host::Discovery::tcp};
+    co_return DiscoverResult::connection(std::max(0.0, elapsed.count()));
 }
 
 } // namespace quarry

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/probes/echo_reply.h"
+
 #include <array>
 #include <condition_variable>
 #include <cstdint>
@@ -11,15 +13,6 @@
 #include <unordered_map>
 
 namespace quarry {
-
-// One echo reply matched to its request.
-struct EchoReply {
-    std::uint32_t address = 0; // the replying address, host order
-    double rttMs = 0;
-    int ttl = 64; // TTL of the reply's IP header
-
-    bool operator==(const EchoReply&) const = default;
-};
 
 // The pinger's bookkeeping, apart from its socket: the requests in flight, keyed by their 16-bit
 // sequence number, and the owners (one per sweep or single ping) whose listeners get the replies.

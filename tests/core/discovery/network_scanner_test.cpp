@@ -122,11 +122,11 @@ DiscoveryProbes FakeNetwork::probes() {
         }
         co_return counts;
     };
-    p.ping = [this](std::uint32_t address, DiscoveryProbes::Duration)
-        -> asio::awaitable<std::optional<DiscoveryProbes::EchoReply>> {
+    p.ping = [this](std::uint32_t address,
+                    DiscoveryProbes::Duration) -> asio::awaitable<std::optional<EchoReply>> {
         ++pings;
         if (answersPing.contains(IPv4::string(address))) {
-            co_return DiscoveryProbes::EchoReply{address, 2.0, 64};
+            co_return EchoReply{address, 2.0, 64};
         }
         co_return std::nullopt;
     };

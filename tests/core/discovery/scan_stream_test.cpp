@@ -120,7 +120,7 @@ TEST(FoundSet, FirstFinderWinsEvenUnderRacingThreads) {
         for (int t = 0; t < 4; ++t) {
             finders.emplace_back([&, t] {
                 for (std::uint32_t a = 0; a < 1000; ++a) {
-                    DiscoverResult result{double(t), std::nullopt, Host::Discovery::tcp};
+                    const auto result = DiscoverResult::connection(double(t));
                     if (found.insert(1000 - a, result)) {
                         ++stored;
                     }
