@@ -11,6 +11,8 @@
 #include <memory>
 #include <set>
 
+#include "app/updater/tree_removal.h"
+#include "app/updater/zip_directory.h"
 #include "core/text/unicode_text.h"
 
 namespace quarry::archive_extractor {
@@ -47,64 +49,34 @@ bool startsLikeZip(const fs::path& file) {
     return in.read(head, sizeof head) && std::memcmp(head, "PK\x03\x04", sizeof head) == 0;
 }
 
-std::uint32_t littleEndian(const std::string& bytes, std::size_t at, std::size_t size) {
-    std::uint32_t value = 0;
-    for (std::size_t i = size; i-- > 0;) {
-        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+// What the archive's own directory shows before the library reads it: a download cut short, more
+// entries than taken, a name marked UTF-8 that is not, a special file (a FIFO reads as a plain
+// file through the library). Nothing when the archive may be read.
+std::optional<ExtractionFailure> directoryRefusal(const fs::path& archivePath,
+                                                  const Limits& limits) {
+    const auto located = zip_directory::locate(archivePath);
+    if (!located) {
+        return ExtractionFailure::unreadableArchive(located.error());
     }
-    return value;
-}
-
-// The first name of the central directory marked UTF-8 (flag bit 11) that is not, as its raw
-// bytes: the library gives no name at all for it. Nothing when none is found (a ZIP64 directory
-// is not looked into).
-std::optional<std::string> firstNameNotUtf8(const fs::path& archivePath) {
-    constexpr std::size_t endRecordSize = 22;
-    std::ifstream in(archivePath, std::ios::binary);
-    std::error_code error;
-    const auto size = fs::file_size(archivePath, error);
-    if (!in || error || size < endRecordSize) {
-        return std::nullopt;
+    if (!*located) {
+        // A file that begins as a ZIP archive and does not end as one stopped early.
+        return startsLikeZip(archivePath) ? ExtractionFailure::incomplete()
+                                          : ExtractionFailure::notAnArchive();
     }
-    // The end record, followed by a comment of at most 65,535 bytes.
-    const std::size_t tailSize =
-        static_cast<std::size_t>(std::min<std::uintmax_t>(size, endRecordSize + 0xFFFF));
-    std::string tail(tailSize, '\0');
-    in.seekg(static_cast<std::streamoff>(size - tailSize));
-    if (!in.read(tail.data(), static_cast<std::streamsize>(tailSize))) {
-        return std::nullopt;
-    }
-    const auto end = tail.rfind("PK\x05\x06");
-    if (end == std::string::npos || tail.size() - end < endRecordSize) {
-        return std::nullopt;
-    }
-    const std::uint32_t directorySize = littleEndian(tail, end + 12, 4);
-    const std::uint32_t directoryOffset = littleEndian(tail, end + 16, 4);
-    if (std::uintmax_t(directoryOffset) + directorySize > size) {
-        return std::nullopt;
-    }
-    std::string directory(directorySize, '\0');
-    in.seekg(directoryOffset);
-    if (!in.read(directory.data(), static_cast<std::streamsize>(directorySize))) {
-        return std::nullopt;
-    }
-    constexpr std::size_t headerSize = 46;
-    for (std::size_t at = 0;
-         at + headerSize <= directory.size() && directory.compare(at, 4, "PK\x01\x02") == 0;) {
-        const std::uint32_t flags = littleEndian(directory, at + 8, 2);
-        const std::size_t nameSize = littleEndian(directory, at + 28, 2);
-        const std::size_t rest =
-            nameSize + littleEndian(directory, at + 30, 2) + littleEndian(directory, at + 32, 2);
-        if (at + headerSize + nameSize > directory.size()) {
-            break;
+    std::optional<ExtractionFailure> refusal;
+    std::size_t entries = 0;
+    zip_directory::forEachRecord(archivePath, **located, [&](const zip_directory::Record& record) {
+        const auto type = record.unixType();
+        if (++entries > limits.maxEntries) {
+            refusal = ExtractionFailure::tooManyEntries(limits.maxEntries);
+        } else if (record.namedInUtf8() && !text::isValidUtf8(record.name)) {
+            refusal = ExtractionFailure::nameNotUtf8(record.name);
+        } else if (type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK) {
+            refusal = ExtractionFailure::unsupportedEntry(record.name);
         }
-        const std::string name = directory.substr(at + headerSize, nameSize);
-        if ((flags & 0x800) != 0 && !text::isValidUtf8(name)) {
-            return name;
-        }
-        at += headerSize + rest;
-    }
-    return std::nullopt;
+        return !refusal;
+    });
+    return refusal;
 }
 
 // The entry's path made relative and lexically clean (empty for the folder itself, "." or
@@ -184,8 +156,19 @@ FoundObstacle obstacleOnWay(const fs::path& root, const fs::path& relative, bool
     return {};
 }
 
+// A read that fails once the entry's header was read: the system's reason, else damaged data.
+ExtractionFailure dataFailure(archive* reader, const fs::path& entry) {
+    const auto failure = readFailure(reader);
+    return failure.kind == ExtractionFailure::Kind::notAnArchive
+               ? ExtractionFailure::damaged(entry.generic_string())
+               : failure;
+}
+
+// Copies a file's data, which may not go past the size its headers declare (`declared`, -1 for
+// none): the library would then write the declared bytes only and fail without a reason.
 std::optional<ExtractionFailure> copyData(archive* reader, archive* writer, const fs::path& entry,
-                                          std::uint64_t& total, std::uint64_t limit) {
+                                          la_int64_t declared, std::uint64_t& total,
+                                          std::uint64_t limit) {
     const void* block = nullptr;
     std::size_t size = 0;
     la_int64_t offset = 0;
@@ -195,7 +178,11 @@ std::optional<ExtractionFailure> copyData(archive* reader, archive* writer, cons
             return std::nullopt;
         }
         if (status != ARCHIVE_OK) {
-            return readFailure(reader);
+            return dataFailure(reader, entry);
+        }
+        if (declared >= 0 &&
+            static_cast<std::uint64_t>(offset) + size > static_cast<std::uint64_t>(declared)) {
+            return ExtractionFailure::damaged(entry.generic_string());
         }
         total += size;
         if (total > limit) {
@@ -207,15 +194,19 @@ std::optional<ExtractionFailure> copyData(archive* reader, archive* writer, cons
     }
 }
 
-} // namespace
-
-std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::path& folder,
-                                         const Limits& limits) {
+// Empties the extraction folder after a refusal: nothing of a refused archive stays.
+void removeContents(const fs::path& root) {
     std::error_code error;
-    // Links in the folder's own path would trip the link checks below.
-    const fs::path root = fs::canonical(folder, error);
-    if (error) {
-        return ExtractionFailure::unwritable({}, error.value());
+    for (const auto& item : fs::directory_iterator(root, error)) {
+        tree_removal::removeTree(item.path());
+    }
+}
+
+// Expands the archive into `root`, a canonical path; on failure `root` may hold part of it.
+std::optional<ExtractionFailure> extractInto(const fs::path& archivePath, const fs::path& root,
+                                             const Limits& limits) {
+    if (auto refusal = directoryRefusal(archivePath, limits)) {
+        return refusal;
     }
     ArchivePtr reader(archive_read_new());
     ArchivePtr writer(archive_write_disk_new());
@@ -229,11 +220,7 @@ std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::
     archive_write_disk_set_options(writer.get(),
                                    ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
     if (archive_read_open_filename(reader.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) {
-        auto failure = readFailure(reader.get());
-        if (failure.kind == ExtractionFailure::Kind::notAnArchive && startsLikeZip(archivePath)) {
-            return ExtractionFailure::incomplete(); // no end record: the download stopped early
-        }
-        return failure;
+        return readFailure(reader.get());
     }
 
     std::size_t entries = 0;
@@ -248,7 +235,7 @@ std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::
         const char* name = archive_entry_pathname(entry);
         if (status == ARCHIVE_WARN && name == nullptr) {
             // The library could not convert the name, and keeps none.
-            return ExtractionFailure::nameNotUtf8(firstNameNotUtf8(archivePath).value_or(""));
+            return ExtractionFailure::nameNotUtf8("");
         }
         if (status != ARCHIVE_OK) {
             return readFailure(reader.get());
@@ -290,8 +277,10 @@ std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::
             return writeFailure(writer.get(), *relative);
         }
         if (type == AE_IFREG) {
-            if (auto failure =
-                    copyData(reader.get(), writer.get(), *relative, total, limits.maxTotalBytes)) {
+            const la_int64_t declared =
+                archive_entry_size_is_set(entry) ? archive_entry_size(entry) : -1;
+            if (auto failure = copyData(reader.get(), writer.get(), *relative, declared, total,
+                                        limits.maxTotalBytes)) {
                 return failure;
             }
         }
@@ -303,6 +292,23 @@ std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::
         return writeFailure(writer.get(), {});
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<ExtractionFailure> extract(const fs::path& archivePath, const fs::path& folder,
+                                         const Limits& limits) {
+    std::error_code error;
+    // Links in the folder's own path would trip the link checks below.
+    const fs::path root = fs::canonical(folder, error);
+    if (error) {
+        return ExtractionFailure::unwritable({}, error.value());
+    }
+    auto failure = extractInto(archivePath, root, limits);
+    if (failure) {
+        removeContents(root);
+    }
+    return failure;
 }
 
 } // namespace quarry::archive_extractor

@@ -175,6 +175,21 @@ UpdaterError CurlDataFetcher::transferError(int code, int osError, long httpStat
         return UpdaterError::transferFailed(Transfer::secureConnection);
     case CURLE_HTTP_RETURNED_ERROR:
         return UpdaterError::invalidResponse(static_cast<int>(httpStatus));
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3:
+        return UpdaterError::transferFailedWithCode(Transfer::connectionLost, code);
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_WEIRD_SERVER_REPLY:
+        return UpdaterError::transferFailedWithCode(Transfer::unreadableAnswer, code);
+    case CURLE_TOO_MANY_REDIRECTS:
+        return UpdaterError::transferFailedWithCode(Transfer::tooManyRedirects, code);
+    case CURLE_WRITE_ERROR:
+    case CURLE_OUT_OF_MEMORY:
+        return UpdaterError::transferFailedWithCode(Transfer::answerNotKept, code);
     default:
         return UpdaterError::transferFailed(Transfer::other, 0, std::move(detail));
     }

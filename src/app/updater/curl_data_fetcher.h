@@ -23,7 +23,7 @@ public:
 
     // The error a failed transfer is told by: its CURLcode `code`, the system's errno of a
     // failed connection, the HTTP status received, and the library's own (English) text, kept
-    // only for the codes users rarely meet.
+    // only for the codes that no family of ours tells.
     static UpdaterError transferError(int code, int osError, long httpStatus, std::string detail);
 
 private:

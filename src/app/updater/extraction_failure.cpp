@@ -82,6 +82,10 @@ ExtractionFailure ExtractionFailure::unwritable(std::string path, int error) {
     return failure(Kind::unwritable, std::move(path), 0, error);
 }
 
+ExtractionFailure ExtractionFailure::damaged(std::string path) {
+    return failure(Kind::damaged, std::move(path));
+}
+
 std::string ExtractionFailure::description() const {
     const auto number = static_cast<long long>(limit);
     // Named by the archive, which nothing has vouched for yet.
@@ -139,6 +143,9 @@ std::string ExtractionFailure::description() const {
         }
         return L("écriture de " + shown + " impossible", "could not write " + shown) +
                reasonInParentheses(error);
+    case Kind::damaged:
+        return L("l'archive est endommagée (élément " + shown + ")",
+                 "the archive is damaged (entry " + shown + ")");
     }
     return {};
 }

@@ -23,6 +23,7 @@ struct ExtractionFailure {
         linkLeavesFolder,  // path: a link absolute or with ".."
         writeThroughLink,  // path: an entry below, or in place of, a link already written
         unwritable,        // path: the entry (empty: the folder itself); error: why, 0 unknown
+        damaged,           // path: an entry whose data does not match its headers
     };
 
     Kind kind = Kind::notAnArchive;
@@ -44,6 +45,7 @@ struct ExtractionFailure {
     static ExtractionFailure linkLeavesFolder(std::string path);
     static ExtractionFailure writeThroughLink(std::string path);
     static ExtractionFailure unwritable(std::string path, int error);
+    static ExtractionFailure damaged(std::string path);
 
     // "unsafe path in the archive: ../x" in the current language, without a final stop. Paths
     // come from the archive and are shown made visible and cut short (text::visibleText).

@@ -64,6 +64,17 @@ std::optional<std::int64_t> wholeNumber(const std::optional<std::string>& text) 
     return value;
 }
 
+// Whether the download has the size the release announced, when it announced one.
+std::optional<UpdaterError> sizeError(const ReleaseInfo& release, std::size_t received) {
+    if (!release.size || received == *release.size) {
+        return std::nullopt;
+    }
+    if (received < *release.size) {
+        return UpdaterError::extractionFailed(ExtractionFailure::incomplete());
+    }
+    return UpdaterError::sizeMismatch(*release.size, received);
+}
+
 } // namespace
 
 KettleUpdater::KettleUpdater(std::string repo, std::string bundleID, std::string currentVersion,
@@ -115,6 +126,7 @@ KettleUpdater::Platform KettleUpdater::defaultPlatform() {
     };
     platform.trustedPublicKey = bundle_signature::publicKeyFromHex(QUARRYMAP_UPDATE_PUBLIC_KEY);
     platform.temporaryRoot = QDir::tempPath().toStdString();
+    platform.removeStagedCopies = bundle_swap::removeLeftovers;
     platform.spawnRelaunch = [](const relaunch_helper::Request& request) {
         const auto started = relaunch_helper::spawn(request);
         return started ? std::nullopt : std::optional<std::string>(started.error());
@@ -184,18 +196,33 @@ void KettleUpdater::removeInstallLeftoversOnLaunch(const Environment& environmen
     if (isRunningHeadlessOrTests(environment, arguments)) {
         return;
     }
+    m_sweeping = true;
+    QPointer<KettleUpdater> self(this);
     m_leftoverRemoval =
-        std::jthread([root = m_platform.temporaryRoot, bundle = m_platform.bundlePath] {
+        std::jthread([self, root = m_platform.temporaryRoot, bundle = m_platform.bundlePath,
+                      removeStagedCopies = m_platform.removeStagedCopies] {
             install_folder::removeLeftovers(root);
-            // A staged copy beside the bundle lives only while an installation holds the lock:
-            // one found while the lock is free was left by a helper stopped by force.
-            if (!bundle) {
-                return;
+            // A staged copy beside the bundle lives only while an installation holds the lock: one
+            // found while the lock is free was left by a helper stopped by force.
+            if (bundle) {
+                if (const auto lock = bundle_swap::Lock::tryAcquire(*bundle)) {
+                    removeStagedCopies(*bundle); // held meanwhile
+                }
             }
-            if (const auto lock = bundle_swap::Lock::tryAcquire(*bundle)) {
-                bundle_swap::removeLeftovers(*bundle); // held meanwhile
-            }
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [self] {
+                    if (self) {
+                        self->finishSweep();
+                    }
+                },
+                Qt::QueuedConnection);
         });
+}
+
+void KettleUpdater::finishSweep() {
+    m_sweeping = false;
+    resumeAfterSweep();
 }
 
 std::optional<QUrl> KettleUpdater::customUpdateURL(const Environment& environment,
@@ -349,6 +376,25 @@ std::vector<std::string> KettleUpdater::downloadSchemes() const {
 
 void KettleUpdater::performDownloadAndInstall(const ReleaseInfo& release) {
     setState(UpdaterState::downloading(0.1));
+    // The sweep holds the installation lock for a moment: that is no other copy installing.
+    if (m_sweeping) {
+        m_waitingForSweep = release;
+        QTimer::singleShot(sweepWait, this, &KettleUpdater::resumeAfterSweep);
+        return;
+    }
+    lockAndDownload(release);
+}
+
+void KettleUpdater::resumeAfterSweep() {
+    if (!m_waitingForSweep) {
+        return; // none waits, or the sweep ended first
+    }
+    const ReleaseInfo release = std::move(*m_waitingForSweep);
+    m_waitingForSweep.reset();
+    lockAndDownload(release);
+}
+
+void KettleUpdater::lockAndDownload(const ReleaseInfo& release) {
     const std::string name =
         "QuarrymapUpdate-" +
         QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper().toStdString();
@@ -409,6 +455,11 @@ void KettleUpdater::continueInstall(const ReleaseInfo& release, const std::files
     }
     if (const auto status = result->httpStatus; status && (*status < 200 || *status > 299)) {
         failInstall(folder, UpdaterError::invalidResponse(*status));
+        return;
+    }
+    // A download cut short may still end as a whole ZIP does (one stored inside the archive).
+    if (auto error = sizeError(release, result->body.size())) {
+        failInstall(folder, *error);
         return;
     }
     setState(UpdaterState::downloading(0.85));

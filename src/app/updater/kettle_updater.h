@@ -51,6 +51,9 @@ public:
     static constexpr std::size_t maxDocumentBytes = 4u << 20;
     static constexpr std::chrono::milliseconds downloadTimeout{120000};
     static constexpr std::size_t maxArchiveBytes = 512u << 20;
+    // How long an installation waits for the start-up sweep, which holds the installation lock
+    // while it removes staged copies.
+    static constexpr std::chrono::milliseconds sweepWait{30000};
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -68,6 +71,9 @@ public:
         std::optional<std::string> trustedPublicKey;
         // Where the update's temporary folder is made.
         std::filesystem::path temporaryRoot;
+        // Removes the copies that installations stopped by force staged beside the bundle; the
+        // start-up sweep calls it holding the installation lock.
+        std::function<void(const std::filesystem::path& bundle)> removeStagedCopies;
         archive_extractor::Limits extractLimits;
         // Starts the relaunch helper (nothing, or why it could not start).
         std::function<std::optional<std::string>(const relaunch_helper::Request&)> spawnRelaunch;
@@ -130,7 +136,7 @@ public:
     // the release page.
     bool canInstallInPlace() const;
     // Downloads, verifies and installs the release, then quits for the relaunch script. Ignored
-    // while an installation runs.
+    // while an installation runs. Waits first, up to sweepWait, for a running start-up sweep.
     void downloadAndInstall(const ReleaseInfo& release);
 
     // The team identifier of the build's trusted key, or nothing for a build without one.
@@ -169,6 +175,9 @@ private:
     double nowSeconds() const;
 
     void performDownloadAndInstall(const ReleaseInfo& release);
+    void finishSweep();
+    void resumeAfterSweep();
+    void lockAndDownload(const ReleaseInfo& release);
     void continueInstall(const ReleaseInfo& release, const std::filesystem::path& folder,
                          FetchResult result);
     void finishInstall(const std::filesystem::path& folder,
@@ -198,6 +207,8 @@ private:
     std::optional<bundle_swap::Lock> m_installLock;
     std::shared_ptr<std::atomic<bool>> m_downloadCancelled;
     std::thread m_validation; // the blocking archive checks of the running installation
+    bool m_sweeping = false;  // the start-up sweep runs
+    std::optional<ReleaseInfo> m_waitingForSweep;
     std::jthread m_leftoverRemoval;
 };
 

@@ -15,6 +15,7 @@ struct ReleaseInfo {
     std::optional<std::int64_t> build;
     QUrl downloadURL;
     std::optional<std::string> sha256; // as the feed wrote it
+    std::optional<std::uint64_t> size; // the archive's size in bytes, when the feed announces it
     std::string notesFR;
     std::string notesEN;
     std::optional<QUrl> htmlURL;

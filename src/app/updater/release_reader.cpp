@@ -136,6 +136,15 @@ std::optional<std::string> bodyDigest(const std::string& body) {
     return text::asciiLowered(match.captured(1).toStdString());
 }
 
+// The size the asset announces: a whole number of bytes, or nothing.
+std::optional<std::uint64_t> assetSize(const json& asset) {
+    const auto it = asset.find("size");
+    if (it == asset.end() || !it->is_number_unsigned()) {
+        return std::nullopt; // a negative number reads as a signed one
+    }
+    return it->get<std::uint64_t>();
+}
+
 // The first asset whose name or link ends in ".zip" and whose link parses.
 const json* chosenAsset(const json& assets, QUrl& link) {
     for (const auto& asset : assets) {
@@ -250,6 +259,7 @@ Result<ReleaseInfo, UpdaterError> parseGitHubRelease(std::string_view body) {
     info.version = version;
     info.downloadURL = link;
     info.sha256 = assetDigest(*asset);
+    info.size = assetSize(*asset);
     if (!info.sha256) {
         info.sha256 = bodyDigest(notes);
     }

@@ -5,7 +5,9 @@
 #include "app/updater/app_bundle.h"
 #include "core/model/localization.h"
 #include "core/text/byte_size_text.h"
+#include "core/text/count_text.h"
 #include "core/text/system_error_text.h"
+#include "core/text/visible_text.h"
 
 namespace quarry {
 
@@ -29,8 +31,11 @@ UpdaterError withKind(UpdaterError::Kind kind) {
     return e;
 }
 
-std::string transferText(UpdaterError::Transfer transfer, int error, const std::string& detail) {
+std::string transferText(UpdaterError::Transfer transfer, int error, int code,
+                         const std::string& detail) {
     using Transfer = UpdaterError::Transfer;
+    const std::string codeFr = " (erreur " + std::to_string(code) + ").";
+    const std::string codeEn = " (error " + std::to_string(code) + ").";
     switch (transfer) {
     case Transfer::cutShort:
         return L("Le téléchargement a été interrompu : la connexion s'est fermée avant la fin.",
@@ -55,6 +60,18 @@ std::string transferText(UpdaterError::Transfer transfer, int error, const std::
     case Transfer::secureConnection:
         return L("La connexion sécurisée avec le serveur de mises à jour a échoué.",
                  "The secure connection with the update server failed.");
+    case Transfer::connectionLost:
+        return L("La connexion avec le serveur de mises à jour a été rompue" + codeFr,
+                 "The connection with the update server broke off" + codeEn);
+    case Transfer::unreadableAnswer:
+        return L("La réponse du serveur de mises à jour est illisible" + codeFr,
+                 "The update server's answer could not be decoded" + codeEn);
+    case Transfer::tooManyRedirects:
+        return L("Le serveur de mises à jour a renvoyé la demande trop de fois" + codeFr,
+                 "The update server sent the request on too many times" + codeEn);
+    case Transfer::answerNotKept:
+        return L("La réponse du serveur de mises à jour n'a pas pu être conservée" + codeFr,
+                 "The update server's answer could not be kept" + codeEn);
     case Transfer::other:
         break;
     }
@@ -102,6 +119,13 @@ UpdaterError UpdaterError::checksumMismatch(std::string expected, std::string ac
     e.kind = Kind::checksumMismatch;
     e.expected = std::move(expected);
     e.actual = std::move(actual);
+    return e;
+}
+
+UpdaterError UpdaterError::sizeMismatch(std::uint64_t announced, std::uint64_t received) {
+    UpdaterError e = withKind(Kind::sizeMismatch);
+    e.expected = std::to_string(announced);
+    e.actual = std::to_string(received);
     return e;
 }
 
@@ -188,6 +212,13 @@ UpdaterError UpdaterError::transferFailed(Transfer transfer, int error, std::str
     return e;
 }
 
+UpdaterError UpdaterError::transferFailedWithCode(Transfer transfer, int code) {
+    UpdaterError e = withKind(Kind::transferFailed);
+    e.transfer = transfer;
+    e.code = code;
+    return e;
+}
+
 UpdaterError UpdaterError::installStepFailed(InstallStep step, int error) {
     UpdaterError e = withKind(Kind::installStepFailed);
     e.step = step;
@@ -203,6 +234,9 @@ UpdaterError UpdaterError::system(std::string message) {
 }
 
 std::string UpdaterError::description() const {
+    // What a bundle says of itself, or a release of itself, before anything vouched for it.
+    const std::string shownExpected = text::visibleText(expected);
+    const std::string shownActual = text::visibleText(actual);
     switch (kind) {
     case Kind::invalidResponse: {
         const std::string code = std::to_string(status);
@@ -214,6 +248,15 @@ std::string UpdaterError::description() const {
         const std::string a12 = prefixCharacters(actual, 12) + "…";
         return L("Empreinte SHA-256 invalide (attendue : " + e12 + ", reçue : " + a12 + ").",
                  "SHA-256 checksum mismatch (expected: " + e12 + ", got: " + a12 + ").");
+    }
+    case Kind::sizeMismatch: {
+        const std::string announced =
+            Format::groupedCount(std::stoll(expected), L("octet", "byte"));
+        const std::string received = Format::groupedCount(std::stoll(actual), L("octet", "byte"));
+        return L("L'archive téléchargée fait " + received + " et non les " + announced +
+                     " annoncés.",
+                 "The downloaded archive is " + received + " long, not the " + announced +
+                     " announced.");
     }
     case Kind::extractionFailed:
         return L("Échec de la décompression de l'archive : ", "Archive extraction failed: ") +
@@ -237,13 +280,15 @@ std::string UpdaterError::description() const {
                  "No application (.app) bundle found in archive.");
     case Kind::foreignBundle:
         if (actual.empty()) {
-            return L("L'archive contient une application sans identifiant au lieu de " + expected +
-                         ".",
+            return L("L'archive contient une application sans identifiant au lieu de " +
+                         shownExpected + ".",
                      "The archive holds an application without an identifier instead of " +
-                         expected + ".");
+                         shownExpected + ".");
         }
-        return L("L'archive contient une autre application (" + actual + ") que " + expected + ".",
-                 "The archive holds another application (" + actual + ") than " + expected + ".");
+        return L("L'archive contient une autre application (" + shownActual + ") que " +
+                     shownExpected + ".",
+                 "The archive holds another application (" + shownActual + ") than " +
+                     shownExpected + ".");
     case Kind::invalidBundleInfo:
         return L("L'application de l'archive n'a pas de fichier bundle.json lisible.",
                  "The application in the archive has no readable bundle.json file.");
@@ -256,15 +301,15 @@ std::string UpdaterError::description() const {
         return L("L'application de l'archive porte un numéro de version invalide.",
                  "The application in the archive has an invalid version number.");
     case Kind::versionMismatch:
-        return L("L'archive contient la version " + actual + " et non la version proposée " +
-                     expected + ".",
-                 "The archive holds version " + actual + ", not the offered version " + expected +
-                     ".");
+        return L("L'archive contient la version " + shownActual + " et non la version proposée " +
+                     shownExpected + ".",
+                 "The archive holds version " + shownActual + ", not the offered version " +
+                     shownExpected + ".");
     case Kind::notNewer:
-        return L("L'archive contient la version " + actual +
-                     ", qui n'est pas plus récente que la version en cours " + expected + ".",
-                 "The archive holds version " + actual +
-                     ", which is not newer than the running version " + expected + ".");
+        return L("L'archive contient la version " + shownActual +
+                     ", qui n'est pas plus récente que la version en cours " + shownExpected + ".",
+                 "The archive holds version " + shownActual +
+                     ", which is not newer than the running version " + shownExpected + ".");
     case Kind::unusableBundle:
         return L("Application inutilisable dans l'archive : ",
                  "Unusable application in the archive: ") +
@@ -273,7 +318,7 @@ std::string UpdaterError::description() const {
         return L("Une autre copie de Quarrymap installe déjà une mise à jour.",
                  "Another copy of Quarrymap is already installing an update.");
     case Kind::transferFailed:
-        return transferText(transfer, error, message);
+        return transferText(transfer, error, code, message);
     case Kind::installStepFailed:
         return installStepText(step, error);
     case Kind::system:

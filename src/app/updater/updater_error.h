@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "app/updater/bundle_defect.h"
@@ -15,6 +16,7 @@ struct UpdaterError {
     enum class Kind {
         invalidResponse,
         checksumMismatch,
+        sizeMismatch,
         extractionFailed,
         invalidCodeSignature,
         teamIdentifierMismatch,
@@ -42,6 +44,11 @@ struct UpdaterError {
         couldNotConnect,  // error: why (ECONNREFUSED: the server refused)
         certificate,      // the server's certificate was not accepted
         secureConnection, // the TLS exchange failed otherwise
+        // The families of the codes users rarely meet, told with the code (`code`).
+        connectionLost,   // the connection broke off, or closed without an answer
+        unreadableAnswer, // the answer could not be decoded
+        tooManyRedirects, // the server sent the request on too many times
+        answerNotKept,    // this process could not keep the answer it received
         other,            // message: the download library's own text, in English
     };
 
@@ -55,11 +62,11 @@ struct UpdaterError {
 
     Kind kind = Kind::system;
     int status = 0; // invalidResponse
-    // checksumMismatch, teamIdentifierMismatch (empty: none), foreignBundle, versionMismatch,
-    // notNewer (the running version)
+    // checksumMismatch, sizeMismatch, teamIdentifierMismatch (empty: none), foreignBundle,
+    // versionMismatch, notNewer (the running version)
     std::string expected;
-    // checksumMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch, notNewer (the
-    // archive's version)
+    // checksumMismatch, sizeMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch,
+    // notNewer (the archive's version)
     std::string actual;
     ExtractionFailure extraction;                        // extractionFailed
     SignatureFailure signature;                          // invalidCodeSignature
@@ -67,10 +74,14 @@ struct UpdaterError {
     Transfer transfer = Transfer::other;                 // transferFailed
     InstallStep step = InstallStep::makeTemporaryFolder; // installStepFailed
     int error = 0; // transferFailed (couldNotConnect), installStepFailed: the errno, 0 unknown
+    int code = 0;  // transferFailed: the download library's code, for the families that show it
     std::string message; // system; transferFailed (other)
 
     static UpdaterError invalidResponse(int status);
     static UpdaterError checksumMismatch(std::string expected, std::string actual);
+    // The download is larger than the release feed announced (a shorter one is told as cut
+    // short).
+    static UpdaterError sizeMismatch(std::uint64_t announced, std::uint64_t received);
     static UpdaterError extractionFailed(ExtractionFailure failure);
     static UpdaterError invalidCodeSignature(SignatureFailure failure);
     static UpdaterError teamIdentifierMismatch(std::string expected, std::string actual);
@@ -95,6 +106,8 @@ struct UpdaterError {
     // Another copy holds the installation lock of the same bundle.
     static UpdaterError installInProgress();
     static UpdaterError transferFailed(Transfer transfer, int error = 0, std::string detail = {});
+    // A transfer failed with a code of the families of rarer codes, which the text keeps.
+    static UpdaterError transferFailedWithCode(Transfer transfer, int code);
     static UpdaterError installStepFailed(InstallStep step, int error);
     static UpdaterError system(std::string message);
 

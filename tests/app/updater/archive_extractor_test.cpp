@@ -43,23 +43,58 @@ struct Fixture {
 };
 
 TEST(ArchiveExtractorTest, ExpandsAGoodArchiveWithModesAndDownwardLinks) {
-    Fixture f;
-    const auto failure = f.extract({{"Q.app/", "", Type::directory},
-                                    {"Q.app/bin/quarrymap", "#!/bin/sh\n"},
-                                    {"Q.app/share/data.txt", "data"},
-                                    {"Q.app/share/current", "data.txt", Type::symlink}});
-    ASSERT_FALSE(failure) << failure->description();
-    const fs::path app = f.out() / "Q.app";
-    EXPECT_TRUE(fs::is_regular_file(app / "share/data.txt"));
-    EXPECT_TRUE(fs::is_symlink(app / "share/current"));
-    EXPECT_NE(fs::status(app / "bin/quarrymap").permissions() & fs::perms::owner_exec,
-              fs::perms::none);
+    // A ZIP stored inside as it is must not be taken for the archive's end.
+    const std::string inner = test::makeZip({{"Q.app/bin/quarrymap", "x"}});
+    for (const bool zip64 : {false, true}) {
+        SCOPED_TRACE(zip64 ? "with ZIP64 end records" : "with plain end records");
+        Fixture f;
+        const auto failure =
+            f.extractBytes(test::makeZip({{"Q.app/", "", Type::directory},
+                                          {"Q.app/bin/quarrymap", "#!/bin/sh\n"},
+                                          {"Q.app/share/data.txt", "data"},
+                                          {"Q.app/share/inner.zip", inner, Type::file, -1, true},
+                                          {"Q.app/share/current", "data.txt", Type::symlink}},
+                                         zip64));
+        ASSERT_FALSE(failure) << failure->description();
+        const fs::path app = f.out() / "Q.app";
+        EXPECT_TRUE(fs::is_regular_file(app / "share/data.txt"));
+        EXPECT_EQ(fs::file_size(app / "share/inner.zip"), inner.size());
+        EXPECT_TRUE(fs::is_symlink(app / "share/current"));
+        EXPECT_NE(fs::status(app / "bin/quarrymap").permissions() & fs::perms::owner_exec,
+                  fs::perms::none);
+    }
 }
 
 // The archive as a download that stopped inside its central directory, whose end record is
 // 22 bytes long.
 std::string cutInItsDirectory(std::string zip) {
     zip.resize(zip.size() - 30);
+    return zip;
+}
+
+// The archive as a download that stopped right after a ZIP stored inside it, whose end record
+// (22 bytes, no comment) comes first; `extra` bytes of what followed arrived too.
+template <std::size_t extra> std::string cutAfterTheZipInside(std::string zip) {
+    zip.resize(zip.find("PK\x05\x06") + 22 + extra);
+    return zip;
+}
+
+// The first entry's uncompressed size, in its local header and in the central directory, made
+// 1 byte.
+std::string declaringOneByte(std::string zip) {
+    const auto local = zip.find("PK\x03\x04");
+    const auto central = zip.find("PK\x01\x02");
+    zip.replace(local + 22, 4, std::string("\x01\0\0\0", 4));
+    zip.replace(central + 24, 4, std::string("\x01\0\0\0", 4));
+    return zip;
+}
+
+// The first entry made a Unix file of `type` (the high half of its external attributes).
+template <unsigned type> std::string ofUnixType(std::string zip) {
+    const auto central = zip.find("PK\x01\x02");
+    const unsigned mode = type | 0644;
+    zip[central + 40] = static_cast<char>(mode & 0xFF);
+    zip[central + 41] = static_cast<char>(mode >> 8);
     return zip;
 }
 
@@ -98,6 +133,12 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
     const std::vector<ZipEntry> whole{{"Q.app/", "", Type::directory},
                                       {"Q.app/bin/quarrymap", "#!/bin/sh\n"},
                                       {"Q.app/share/data.txt", "data"}};
+    const std::vector<ZipEntry> holdingAZip{{"Q.app/", "", Type::directory},
+                                            {"Q.app/share/inner.zip",
+                                             test::makeZip({{"Q.app/bin/quarrymap", "x"}}),
+                                             Type::file, -1, true},
+                                            {"Q.app/bin/quarrymap", "#!/bin/sh\n"}};
+    const std::string fiveMegabytes(5 << 20, 'x');
     const Case cases[] = {
         {"parent traversal", {{"../escaped", "x"}}, Kind::unsafePath},
         {"traversal inside a path", {{"Q.app/../../escaped", "x"}}, Kind::unsafePath},
@@ -128,6 +169,48 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
          {},
          "the download is incomplete",
          cutInItsDirectory},
+        {"cut right after a ZIP stored inside",
+         holdingAZip,
+         Kind::incomplete,
+         {},
+         "the download is incomplete",
+         cutAfterTheZipInside<0>},
+        {"cut after a ZIP stored inside and its data descriptor",
+         holdingAZip,
+         Kind::incomplete,
+         {},
+         "the download is incomplete",
+         cutAfterTheZipInside<16>},
+        {"a stored file larger than its headers say",
+         {{"Q.app/f", fiveMegabytes, Type::file, -1, true}},
+         Kind::damaged,
+         {},
+         "the archive is damaged (entry Q.app/f)",
+         declaringOneByte},
+        {"a compressed file larger than its headers say",
+         {{"Q.app/f", fiveMegabytes}},
+         Kind::damaged,
+         {},
+         "the archive is damaged (entry Q.app/f)",
+         declaringOneByte},
+        {"a FIFO",
+         {{"Q.app/fifo", ""}},
+         Kind::unsupportedEntry,
+         {},
+         "unsupported entry in the archive: Q.app/fifo",
+         ofUnixType<S_IFIFO>},
+        {"a character device",
+         {{"Q.app/tty", ""}},
+         Kind::unsupportedEntry,
+         {},
+         "unsupported entry in the archive: Q.app/tty",
+         ofUnixType<S_IFCHR>},
+        {"a socket",
+         {{"Q.app/socket", ""}},
+         Kind::unsupportedEntry,
+         {},
+         "unsupported entry in the archive: Q.app/socket",
+         ofUnixType<S_IFSOCK>},
         {"the same file twice",
          {{"Q.app/f", "1"}, {"Q.app/f", "2"}},
          Kind::duplicateEntry,
@@ -190,6 +273,8 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
         EXPECT_FALSE(fs::exists(f.out().parent_path() / "escaped"));
         EXPECT_FALSE(fs::exists(f.out().parent_path().parent_path() / "escaped"));
         EXPECT_FALSE(fs::exists("/tmp/quarrymap-escaped"));
+        // Nothing of a refused archive stays.
+        EXPECT_TRUE(fs::is_empty(f.out()));
         // Nothing beside the archive and the output folder.
         std::size_t siblings = 0;
         for (const auto& item : fs::directory_iterator(f.dir.path().toStdString())) {

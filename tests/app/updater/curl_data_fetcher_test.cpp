@@ -232,6 +232,12 @@ TEST_F(HttpsEndToEndTest, FailuresUsersMeetAreToldInTheirLanguage) {
         {"certificate not trusted", get("/hello.txt"), stranger.string(),
          "The update server's certificate was not accepted.",
          "Le certificat du serveur de mises à jour n'a pas été accepté."},
+        {"no answer at all", get("/empty"), trusted.string(),
+         "The connection with the update server broke off (error 52).",
+         "La connexion avec le serveur de mises à jour a été rompue (erreur 52)."},
+        {"redirected in a loop", get("/loop"), trusted.string(),
+         "The update server sent the request on too many times (error 47).",
+         "Le serveur de mises à jour a renvoyé la demande trop de fois (erreur 47)."},
     };
     writeFile(docs / "hello.txt", "hello");
     for (const auto& c : cases) {
@@ -386,8 +392,9 @@ TEST_F(HttpsUpdaterTest, AManifestKeptOnThisMachineMayNameALocalArchive) {
     EXPECT_EQ(spawned.size(), 1u);
 }
 
-// Failures that the local server cannot make are told by their code too; the library's English
-// text comes only after our sentence, for the codes users rarely meet.
+// Failures that the local server cannot make are told by their code too: one sentence of ours
+// for each family of codes, the code kept; the library's English text comes only after our
+// sentence, for the codes no family takes.
 TEST(CurlDataFetcherTest, TransferFailuresAreToldByTheirCode) {
     struct Case {
         const char* name;
@@ -395,6 +402,12 @@ TEST(CurlDataFetcherTest, TransferFailuresAreToldByTheirCode) {
         int osError;
         std::string english;
         std::string french;
+    };
+    const auto lost = [](int code) {
+        const std::string number = std::to_string(code);
+        return std::pair<std::string, std::string>{
+            "The connection with the update server broke off (error " + number + ").",
+            "La connexion avec le serveur de mises à jour a été rompue (erreur " + number + ")."};
     };
     const Case cases[] = {
         {"name not found", CURLE_COULDNT_RESOLVE_HOST, 0,
@@ -408,14 +421,28 @@ TEST(CurlDataFetcherTest, TransferFailuresAreToldByTheirCode) {
          "La connexion sécurisée avec le serveur de mises à jour a échoué."},
         {"an error status", CURLE_HTTP_RETURNED_ERROR, 0, "Invalid server response (HTTP 503).",
          "Réponse serveur invalide (HTTP 503)."},
-        {"a code users rarely meet", CURLE_RECV_ERROR, 0,
-         "The exchange with the update server failed: Failure when receiving data",
-         "Échec de l'échange avec le serveur de mises à jour : Failure when receiving data"},
+        {"an empty reply", CURLE_GOT_NOTHING, 0, lost(52).first, lost(52).second},
+        {"a failed send", CURLE_SEND_ERROR, 0, lost(55).first, lost(55).second},
+        {"a failed receive", CURLE_RECV_ERROR, 0, lost(56).first, lost(56).second},
+        {"an HTTP/2 framing error", CURLE_HTTP2, 0, lost(16).first, lost(16).second},
+        {"an HTTP/2 stream error", CURLE_HTTP2_STREAM, 0, lost(92).first, lost(92).second},
+        {"an answer that cannot be decoded", CURLE_BAD_CONTENT_ENCODING, 0,
+         "The update server's answer could not be decoded (error 61).",
+         "La réponse du serveur de mises à jour est illisible (erreur 61)."},
+        {"too many redirects", CURLE_TOO_MANY_REDIRECTS, 0,
+         "The update server sent the request on too many times (error 47).",
+         "Le serveur de mises à jour a renvoyé la demande trop de fois (erreur 47)."},
+        {"an answer that could not be kept", CURLE_WRITE_ERROR, 0,
+         "The update server's answer could not be kept (error 23).",
+         "La réponse du serveur de mises à jour n'a pas pu être conservée (erreur 23)."},
+        {"a code no family takes", CURLE_UNSUPPORTED_PROTOCOL, 0,
+         "The exchange with the update server failed: Protocol \"ftp\" not supported",
+         "Échec de l'échange avec le serveur de mises à jour : Protocol \"ftp\" not supported"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto error =
-            CurlDataFetcher::transferError(c.code, c.osError, 503, "Failure when receiving data");
+        const auto error = CurlDataFetcher::transferError(c.code, c.osError, 503,
+                                                          "Protocol \"ftp\" not supported");
         for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
             const LanguageGuard guard(language);
             EXPECT_EQ(error.description(), language == AppLanguage::en ? c.english : c.french);

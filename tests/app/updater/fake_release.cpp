@@ -43,10 +43,13 @@ std::string readFile(const fs::path& path) {
 
 } // namespace
 
-std::string makeZip(const std::vector<ZipEntry>& entries) {
+std::string makeZip(const std::vector<ZipEntry>& entries, bool zip64) {
     std::string bytes;
     archive* writer = archive_write_new();
     archive_write_set_format_zip(writer);
+    if (zip64) {
+        archive_write_set_format_option(writer, "zip", "zip64", "1");
+    }
     archive_write_set_bytes_per_block(writer, 0);
     archive_write_open(writer, &bytes, nullptr, appendBytes, nullptr);
     for (const auto& e : entries) {
@@ -68,6 +71,11 @@ std::string makeZip(const std::vector<ZipEntry>& entries) {
             archive_entry_set_symlink(entry, e.data.c_str());
             archive_entry_set_perm(entry, 0777);
             break;
+        }
+        if (e.stored) {
+            archive_write_zip_set_compression_store(writer);
+        } else {
+            archive_write_zip_set_compression_deflate(writer);
         }
         if (archive_write_header(writer, entry) != ARCHIVE_OK) {
             throw std::runtime_error(archive_error_string(writer));

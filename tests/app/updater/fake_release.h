@@ -17,11 +17,13 @@ struct ZipEntry {
     std::string path;
     std::string data; // a file's bytes, or a link's target
     Type type = Type::file;
-    int mode = -1; // permission bits; -1: 0755 for folders and bin/quarrymap, 0644 for files
+    int mode = -1;       // permission bits; -1: 0755 for folders and bin/quarrymap, 0644 for files
+    bool stored = false; // a file's bytes kept as they are, not compressed
 };
 
-// The bytes of a ZIP archive holding the entries in order.
-std::string makeZip(const std::vector<ZipEntry>& entries);
+// The bytes of a ZIP archive holding the entries in order; with `zip64`, its directory is found
+// through the ZIP64 end records too, as in archives too large for the plain ones.
+std::string makeZip(const std::vector<ZipEntry>& entries, bool zip64 = false);
 // Every file and folder under `root`, with paths relative to it (prefixed by `prefix`).
 std::vector<ZipEntry> entriesOf(const std::filesystem::path& root, const std::string& prefix);
 

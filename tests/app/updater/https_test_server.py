@@ -6,6 +6,8 @@ Serves the files of FOLDER and prints the port it listens on. A few paths behave
   /slow           answers after 30 s (time-outs)
   /stream/N       N bytes with no Content-Length (size caps counted while reading)
   /to-file        redirects to file:///etc/hostname (redirect schemes)
+  /loop           redirects to itself (too many redirects)
+  /empty          closes the connection without an answer
   /cut/N          announces N + 782 bytes, sends N and closes (a download cut short)
   /truncated/K/F  the file F of FOLDER without its last K bytes, with no Content-Length (a cut
                   that only the archive itself can tell)
@@ -51,6 +53,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Content-Type", "application/zip")
             self.end_headers()
             self.wfile.write(data[: len(data) - int(cut)])
+        elif self.path == "/loop":
+            self.send_response(302)
+            self.send_header("Location", "/loop")
+            self.end_headers()
+        elif self.path == "/empty":
+            self.close_connection = True
         elif self.path == "/to-file":
             self.send_response(302)
             self.send_header("Location", "file:///etc/hostname")

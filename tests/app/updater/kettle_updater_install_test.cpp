@@ -6,12 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 #include "app/updater/bundle_signature.h"
 #include "app/updater/bundle_swap.h"
 #include "app/updater/install_folder.h"
 #include "core/model/memory_preferences_store.h"
+#include "core/text/count_text.h"
+#include "core/text/visible_text.h"
 #include "fake_data_fetcher.h"
 #include "fake_platform.h"
 #include "fake_release.h"
@@ -79,12 +83,14 @@ protected:
     }
 
     ReleaseInfo release(std::optional<std::string> sha256 = std::nullopt,
-                        std::string version = "2.0", std::optional<std::int64_t> build = {}) {
+                        std::string version = "2.0", std::optional<std::int64_t> build = {},
+                        std::optional<std::uint64_t> size = {}) {
         ReleaseInfo info;
         info.version = std::move(version);
         info.build = build;
         info.downloadURL = QUrl("https://x.test/Quarrymap.zip");
         info.sha256 = std::move(sha256);
+        info.size = size;
         return info;
     }
 
@@ -120,7 +126,7 @@ TEST_F(KettleUpdaterInstallTest, AGoodUpdateHandsOverToTheScript) {
     const std::string digest =
         QString::fromStdString(bundle_signature::sha256Hex(archive)).toUpper().toStdString();
     fetcher->answerHttp(200, archive);
-    install(release(" " + digest + "\n"));
+    install(release(" " + digest + "\n", "2.0", std::nullopt, archive.size()));
 
     ASSERT_EQ(spawned.size(), 1u) << updater->state().text();
     EXPECT_EQ(terminations, 1);
@@ -199,6 +205,17 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
     hiddenName.push_back({"Q.app/bin/a\n\u202Eb", "x"});
     std::string cut = signedArchive("Q.app/");
     cut.resize(cut.size() - 30); // inside the central directory
+    // A download cut right after a ZIP stored in the archive ends as that inner ZIP does.
+    auto holdingAZip = kNewFiles;
+    holdingAZip["share/inner.zip"] = test::makeZip({{"Q.app/bin/quarrymap", "x"}});
+    auto holdingAZipEntries =
+        (signedArchive("Q.app/", holdingAZip), test::entriesOf(root / "staging", "Q.app/"));
+    for (auto& entry : holdingAZipEntries) {
+        entry.stored = entry.path.ends_with(".zip");
+    }
+    std::string cutAfterTheZipInside = test::makeZip(holdingAZipEntries);
+    cutAfterTheZipInside.resize(cutAfterTheZipInside.find("PK\x05\x06") + 22);
+    const std::string whole = signedArchive("Q.app/");
     auto lockedFolder = test::entriesOf(root / "staging", "Q.app/");
     lockedFolder.push_back({"Q.app/locked/", "", ZipEntry::Type::directory, 0});
     lockedFolder.push_back({"Q.app/locked/big", std::string(1 << 20, 'x')});
@@ -210,6 +227,7 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
         bool withoutKey = false;
         std::string version = "2.0"; // offered
         std::optional<std::int64_t> build = 42;
+        std::optional<std::uint64_t> size = {}; // announced
     };
     const Case cases[] = {
         {"404", FetchResponse{"", 404}, std::nullopt, "Invalid server response (HTTP 404)."},
@@ -278,16 +296,51 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
          "Archive extraction failed: the download is incomplete (the archive is cut short)."},
         {"a name with hidden characters", FetchResponse{test::makeZip(hiddenName), 200},
          std::nullopt, "Invalid code signature: unusable file name: bin/a␊\\u202Eb."},
+        {"an archive cut right after a ZIP stored inside", FetchResponse{cutAfterTheZipInside, 200},
+         std::nullopt,
+         "Archive extraction failed: the download is incomplete (the archive is cut short)."},
+        {"an archive shorter than announced", FetchResponse{whole, 200}, std::nullopt,
+         "Archive extraction failed: the download is incomplete (the archive is cut short).", false,
+         "2.0", 42, whole.size() + 1},
+        {"an archive longer than announced", FetchResponse{whole, 200}, std::nullopt,
+         "The downloaded archive is " + Format::grouped(static_cast<long long>(whole.size())) +
+             " bytes long, not the " + Format::grouped(static_cast<long long>(whole.size() - 1)) +
+             " bytes announced.",
+         false, "2.0", 42, whole.size() - 1},
+        // What the signed bundle says of itself is shown as any outside name is.
+        {"another application with hidden characters",
+         FetchResponse{signedArchive("Q.app/", filesSaying(info("net.example.other\n\u202Eevil" +
+                                                                    std::string(1000, 'x'),
+                                                                "2.0", "42"))),
+                       200},
+         std::nullopt, "The archive holds another application (net.example.other␊\\u202Eevilxxx"},
+        {"a version with hidden characters",
+         FetchResponse{signedArchive("Q.app/", filesSaying(info("net.tallowfen.quarrymap",
+                                                                "3.0\u202E\n9", "42\u202E"))),
+                       200},
+         std::nullopt,
+         "The archive holds version 3.0\\u202E␊9 (42\\u202E), not the offered version 2.0 (42)."},
+        {"an older version with hidden characters",
+         FetchResponse{signedArchive("Q.app/", filesSaying(info("net.tallowfen.quarrymap",
+                                                                "1.0\u202E", "42"))),
+                       200},
+         std::nullopt,
+         "The archive holds version 1.0\\u202E (42), which is not newer than the running version "
+         "1.0.",
+         false, "1.0", 42},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         updater->setPlatform(test::fakePlatform(installed, root / "tmp", c.withoutKey ? "" : key,
                                                 spawned, terminations));
         fetcher->answer(c.answer);
-        install(release(c.sha256, c.version, c.build));
+        install(release(c.sha256, c.version, c.build, c.size));
+        const std::string said = updater->state().text();
         EXPECT_EQ(updater->state().kind(), Kind::failed);
-        EXPECT_EQ(updater->state().text().substr(0, c.message.size()), c.message)
-            << updater->state().text();
+        EXPECT_EQ(said.substr(0, c.message.size()), c.message) << said;
+        // Whatever the archive names, the message shows it all and stays short.
+        EXPECT_EQ(text::visibleText(said, 1000), said);
+        EXPECT_LT(said.size(), 400u);
         EXPECT_TRUE(spawned.empty());
         EXPECT_EQ(terminations, 0);
         EXPECT_FALSE(temporaryFolderLeft());
@@ -551,6 +604,57 @@ TEST_F(KettleUpdaterInstallTest, OneInstallationAtATimePerBundle) {
     EXPECT_GE(spawned[0].lockHandle, 0);
     EXPECT_TRUE(bundle_swap::Lock::tryAcquire(installed).hasValue());
     EXPECT_TRUE(otherSpawned.empty());
+}
+
+// A gate a background task waits at until the test opens it; opened at the latest when the test
+// ends, so that no thread is left waiting.
+class Gate {
+public:
+    void wait() {
+        std::unique_lock lock(m_mutex);
+        m_reached = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_open; });
+    }
+    bool reached() {
+        std::lock_guard lock(m_mutex);
+        return m_reached;
+    }
+    void open() {
+        std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_open = false;
+};
+
+// The start-up sweep holds the installation lock while it removes staged copies: an installation
+// asked for meanwhile waits for the sweep, for it is no other copy installing.
+TEST_F(KettleUpdaterInstallTest, AnInstallationWaitsForTheStartUpSweep) {
+    const auto gate = std::make_shared<Gate>();
+    const std::unique_ptr<Gate, void (*)(Gate*)> openedAtTheEnd(gate.get(),
+                                                                [](Gate* g) { g->open(); });
+    auto platform = test::fakePlatform(installed, root / "tmp", key, spawned, terminations);
+    platform.removeStagedCopies = [gate](const fs::path&) { gate->wait(); };
+    updater->setPlatform(platform);
+    updater->removeInstallLeftoversOnLaunch({}, {"quarrymap"});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->reached(); }, 5000));
+
+    fetcher->answerHttp(200, signedArchive("Quarrymap.app/"));
+    updater->downloadAndInstall(release());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !states.empty(); }, 5000));
+    EXPECT_EQ(states.back(), UpdaterState::downloading(0.1)) << states.back().text();
+    EXPECT_TRUE(fetcher->calls.empty());
+
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return terminations > 0; }, 10000))
+        << updater->state().text();
+    EXPECT_EQ(spawned.size(), 1u);
 }
 
 // The window closed while the archive downloads or is checked: the folder goes with the updater.

@@ -65,6 +65,7 @@ TEST(ReleaseReaderTest, ManifestTable) {
         EXPECT_EQ(result->downloadURL.toString().toStdString(), c.url);
         EXPECT_EQ(result->build, c.build);
         EXPECT_EQ(result->sha256, c.sha256);
+        EXPECT_FALSE(result->size); // a manifest announces none
     }
 }
 
@@ -90,6 +91,7 @@ struct FeedCase {
     std::optional<UpdaterError> error;
     const char* url = "";
     std::optional<std::string> sha256 = std::nullopt;
+    std::optional<std::uint64_t> size = std::nullopt; // announced by the chosen asset
 };
 
 const std::string kHex = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
@@ -129,6 +131,15 @@ TEST(ReleaseReaderTest, FeedTable) {
          kHex},
         {"asset digest wins over the body", assetDigestBody.c_str(), std::nullopt,
          "https://x.test/a.zip", kHex},
+        {"the chosen asset's size",
+         R"({"tag_name":"v2","assets":[{"name":"a.txt","size":1},{"name":"b.zip","size":1234,"browser_download_url":"https://x.test/b.zip"}]})",
+         std::nullopt, "https://x.test/b.zip", std::nullopt, 1234},
+        {"a size that is no size",
+         R"({"tag_name":"v2","assets":[{"name":"a.zip","size":-1,"browser_download_url":"https://x.test/a.zip"}]})",
+         std::nullopt, "https://x.test/a.zip"},
+        {"a size as text",
+         R"({"tag_name":"v2","assets":[{"name":"a.zip","size":"12","browser_download_url":"https://x.test/a.zip"}]})",
+         std::nullopt, "https://x.test/a.zip"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -142,6 +153,7 @@ TEST(ReleaseReaderTest, FeedTable) {
         EXPECT_FALSE(result->build);
         EXPECT_EQ(result->downloadURL.toString().toStdString(), c.url);
         EXPECT_EQ(result->sha256, c.sha256);
+        EXPECT_EQ(result->size, c.size);
     }
 }
 
