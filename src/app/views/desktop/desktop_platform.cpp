@@ -54,18 +54,17 @@ class QtFileDialogs final : public FileDialogs {
 public:
     std::optional<std::filesystem::path> chooseFileToOpen(const OpenRequest& request) override {
         return remembered(request.kind,
-                          QFileDialog::getOpenFileName(QApplication::activeWindow(),
-                                                       QString::fromStdString(request.message),
-                                                       startFolder(request.kind),
-                                                       nameFilters(request.types)));
+                          QFileDialog::getOpenFileName(
+                              QApplication::activeWindow(), QString::fromStdString(request.message),
+                              startFolder(request.kind), nameFilters(request.types)));
     }
     std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest& request) override {
         const QString proposed =
             QDir(startFolder(request.kind)).filePath(QString::fromStdString(request.proposedName));
-        return remembered(request.kind, QFileDialog::getSaveFileName(
-                                            QApplication::activeWindow(),
-                                            QString::fromStdString(request.message), proposed,
-                                            nameFilters(request.types)));
+        return remembered(request.kind,
+                          QFileDialog::getSaveFileName(QApplication::activeWindow(),
+                                                       QString::fromStdString(request.message),
+                                                       proposed, nameFilters(request.types)));
     }
 
 private:

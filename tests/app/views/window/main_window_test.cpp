@@ -2,18 +2,18 @@
 
 #include "app/model/host_presenter.h"
 #include "app/views/chrome/search_field.h"
-#include "app/views/controls/commit_field.h"
-#include "app/views/inspector/inspector_detail_page.h"
-#include "app/views/inspector/inspector_label_editor.h"
-#include "app/views/inspector/inspector_view.h"
 #include "app/views/chrome/status_bar.h"
 #include "app/views/chrome/top_bar.h"
+#include "app/views/controls/commit_field.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/scan_progress_bar.h"
 #include "app/views/controls/spinner.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_list_view.h"
+#include "app/views/inspector/inspector_detail_page.h"
+#include "app/views/inspector/inspector_label_editor.h"
+#include "app/views/inspector/inspector_view.h"
 #include "app/views/window/side_column.h"
 #include "app/views/window/welcome_view.h"
 #include "core/report/snapshot_io.h"
@@ -90,8 +90,7 @@ TEST_F(MainWindowTest, EscapeStopsTheFilesBeingReadOnceNoFieldTakesIt) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     auto* list = &window().findChild<DeviceList*>()->listView();
     QLineEdit* search = window().findChild<TopBar*>()->searchField()->edit();
-    CommitField* name =
-        window().findChild<InspectorView*>()->detailPage()->labelEditor()->field();
+    CommitField* name = window().findChild<InspectorView*>()->detailPage()->labelEditor()->field();
     const auto escape = [] {
         QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape); // where the focus is
         processEvents();

@@ -178,14 +178,18 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
              EXPECT_EQ(t.controller().progress().state().kind, RunProgress::State::Kind::stopped);
          }},
         {Command::open, noSetUp,
-         [openedKinds](WindowScene& t) { EXPECT_EQ(openedKinds(t), std::vector{Kind::savedScan}); }},
+         [openedKinds](WindowScene& t) {
+             EXPECT_EQ(openedKinds(t), std::vector{Kind::savedScan});
+         }},
         {Command::save, [](WindowScene& t) { t.threeHosts(); },
          [](WindowScene& t) {
              ASSERT_EQ(t.desktop.dialogs->saveRequests.size(), 1u);
              EXPECT_EQ(t.desktop.dialogs->saveRequests[0].kind, Kind::savedScan);
          }},
         {Command::compare, noSetUp,
-         [openedKinds](WindowScene& t) { EXPECT_EQ(openedKinds(t), std::vector{Kind::savedScan}); }},
+         [openedKinds](WindowScene& t) {
+             EXPECT_EQ(openedKinds(t), std::vector{Kind::savedScan});
+         }},
         {Command::clearComparison,
          [](WindowScene& t) {
              t.threeHosts();
@@ -193,7 +197,9 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
          },
          [](WindowScene& t) { EXPECT_FALSE(t.controller().comparison().baseline()); }},
         {Command::importTargets, noSetUp,
-         [openedKinds](WindowScene& t) { EXPECT_EQ(openedKinds(t), std::vector{Kind::targetList}); }},
+         [openedKinds](WindowScene& t) {
+             EXPECT_EQ(openedKinds(t), std::vector{Kind::targetList});
+         }},
         {Command::exportScan, [](WindowScene& t) { t.threeHosts(); },
          [](WindowScene& t) { EXPECT_TRUE(t.model().presentation().isPresented(P::exportSheet)); }},
         {Command::copyAddress, selectFirst,

@@ -108,8 +108,8 @@ TEST_F(PreferencesWindowTest, EveryControlShowsItsRingAndTheKeysStayOnTheLanguag
 
     view.languagePicker()->setFocus(Qt::TabFocusReason);
     processEvents();
-    for (const auto& [key, language] : {std::pair{Qt::Key_Down, AppLanguage::en},
-                                        std::pair{Qt::Key_Up, AppLanguage::fr}}) {
+    for (const auto& [key, language] :
+         {std::pair{Qt::Key_Down, AppLanguage::en}, std::pair{Qt::Key_Up, AppLanguage::fr}}) {
         QTest::keyClick(static_cast<QWidget*>(nullptr), key);
         processEvents();
         EXPECT_EQ(model().language(), language);
