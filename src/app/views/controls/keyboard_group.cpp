@@ -116,8 +116,8 @@ void KeyboardGroup::setItems(const std::vector<QAbstractButton*>& items) {
                 successor->show();
             }
             // The replacement shows the focus as the one it replaces did.
-            reach(successor, FocusRing::shownFor(focused) ? Qt::TabFocusReason
-                                                          : Qt::OtherFocusReason);
+            reach(successor,
+                  FocusRing::shownFor(focused) ? Qt::TabFocusReason : Qt::OtherFocusReason);
         }
     }
 }
@@ -164,7 +164,14 @@ void KeyboardGroup::placeInTabChain() {
             continue;
         }
         if (previous && previous->window() == item->window()) {
-            chainAfter(previous, item);
+            // Following a widget, the items hold their stretch of the chain alone, each in its
+            // place whether it is a stop now or not; otherwise the pane's other stops (a field
+            // between two buttons) keep theirs among the items.
+            if (m_chainAfter) {
+                chainAfter(previous, item);
+            } else {
+                QWidget::setTabOrder(previous, item);
+            }
         }
         previous = item;
     }

@@ -190,6 +190,7 @@ QWidget* PreferencesView::makeContent() {
     auto* checkNow = new TextButton(localized("Vérifier maintenant…", "Check Now…"));
     checkNow->setSymbol("arrow.triangle.2.circlepath");
     checkNow->setCompact(true);
+    checkNow->setFocusPolicy(Qt::StrongFocus);
     FocusRing::attach(checkNow, TextButton::cornerRadius);
     m_checkNow = checkNow;
     connect(checkNow, &TextButton::clicked, this, [this] {

@@ -61,7 +61,7 @@ private:
                 dialog->reject();
             } else {
                 dialog->selectFile(m_file);
-                dialog->accept();
+                QMetaObject::invokeMethod(dialog, "accept"); // protected in QFileDialog
             }
             return;
         }

@@ -101,6 +101,7 @@ TEST_F(PreferencesWindowTest, EveryControlShowsItsRingAndTheKeysStayOnTheLanguag
     for (QWidget* control : view.controls()) {
         SCOPED_TRACE(control->metaObject()->className());
         ASSERT_TRUE(control->focusPolicy() & Qt::TabFocus);
+        control->clearFocus(); // the first has the keys since the window opened
         control->setFocus(Qt::TabFocusReason);
         processEvents();
         EXPECT_TRUE(FocusRing::shownFor(control));
