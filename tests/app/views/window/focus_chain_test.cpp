@@ -188,6 +188,7 @@ TEST_P(FocusChain, TheSidebarKeepsItsPlaceInTheTabChainThroughARebuild) {
     LanguageGuard language(GetParam());
     threeHosts();
     controller().settings().setRangeInput("10.0.0.1-10.0.0.3");
+    controller().favourites().toggle("10.0.0.9");
     model().presentation().setShowInspector(true);
     window().resize(MainWindow::defaultSize);
     window().show();
@@ -195,6 +196,9 @@ TEST_P(FocusChain, TheSidebarKeepsItsPlaceInTheTabChainThroughARebuild) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     auto* bar = window().findChild<TopBar*>();
     auto* sidebar = window().findChild<SidebarView*>();
+    // The sidebar's stop on a row that each star rebuilds.
+    ASSERT_EQ(sidebar->favouriteRows().size(), 1u);
+    sidebar->favouriteRows().front()->setFocus(Qt::TabFocusReason);
     QWidget* list = &window().findChild<DeviceList*>()->listView();
     const auto tabFromTheInspectorToggle = [&] {
         bar->inspectorToggle()->setFocus(Qt::TabFocusReason);
