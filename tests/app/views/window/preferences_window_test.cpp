@@ -4,6 +4,7 @@
 
 #include "app/views/controls/focus_ring.h"
 #include "app/views/sheets/preferences_view.h"
+#include "support/view_snapshot.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
@@ -116,6 +117,8 @@ TEST_F(PreferencesWindowTest, EveryControlShowsItsRingAndTheKeysStayOnTheLanguag
         EXPECT_EQ(model().language(), language);
         ASSERT_EQ(QApplication::focusWidget(), view.languagePicker());
         EXPECT_TRUE(FocusRing::shownFor(view.languagePicker()));
+        saveViewSnapshot(*preferences, QStringLiteral("preferences-language-ringed-%1")
+                                           .arg(language == AppLanguage::fr ? "fr" : "en"));
     }
 }
 

@@ -152,8 +152,8 @@ TEST_F(WelcomeViewTest, OffersScanOpenAndImport) {
 // The three buttons are Tab stops that show their ring, and Return presses the one reached.
 TEST_F(WelcomeViewTest, TheButtonsAreTabStopsWithTheirRing) {
     for (const AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
-        LanguageGuard guard(language);
         testing::WindowScene t;
+        LanguageGuard guard(language);
         t.controller().settings().setRangeInput("10.0.0.5");
         t.window().resize(MainWindow::defaultSize);
         t.window().show();
