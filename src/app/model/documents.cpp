@@ -190,7 +190,8 @@ void Documents::readsChanged() {
 
 void Documents::openSnapshotPanel() {
     const auto file = m_desktop.fileDialogs->chooseFileToOpen(
-        {L("Ouvrir un scan enregistré (.quarrydoc ou .hostsweep.json)",
+        {FileDialogs::Kind::savedScan,
+         L("Ouvrir un scan enregistré (.quarrydoc ou .hostsweep.json)",
            "Open a saved scan (.quarrydoc or .hostsweep.json)"),
          {savedScanType(), jsonType()}});
     if (file) {
@@ -262,7 +263,8 @@ void Documents::saveSnapshotPanel() {
         return;
     }
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
-        {L("Enregistrer ce scan pour le rouvrir ou le comparer plus tard",
+        {FileDialogs::Kind::savedScan,
+         L("Enregistrer ce scan pour le rouvrir ou le comparer plus tard",
            "Save this scan to reopen or compare later"),
          {savedScanType()},
          SnapshotIO::defaultFileName(m_clock->wallNow())});
@@ -324,7 +326,8 @@ void Documents::showSaved(const std::filesystem::path& file,
 
 void Documents::compareSnapshotPanel() {
     const auto file = m_desktop.fileDialogs->chooseFileToOpen(
-        {L("Choisir le scan de référence : les nouveautés, changements et disparitions seront "
+        {FileDialogs::Kind::savedScan,
+         L("Choisir le scan de référence : les nouveautés, changements et disparitions seront "
            "marqués",
            "Choose the baseline scan: new, modified, and missing devices will be highlighted"),
          {savedScanType(), jsonType()}});
@@ -370,7 +373,8 @@ void Documents::showComparedDocument(Result<ScanSnapshot, std::string> document)
 
 void Documents::importTargetsPanel() {
     const auto file = m_desktop.fileDialogs->chooseFileToOpen(
-        {L("Un fichier .txt ou .csv : une adresse, un CIDR ou une plage par ligne (virgules "
+        {FileDialogs::Kind::targetList,
+         L("Un fichier .txt ou .csv : une adresse, un CIDR ou une plage par ligne (virgules "
            "acceptées)",
            "A .txt or .csv file: one IP address, CIDR, or range per line (commas accepted)"),
          {{L("Texte", "Text"), {"txt", "csv", "text", "lst"}}}});
@@ -497,7 +501,8 @@ void Documents::copyExport() {
 
 void Documents::saveExport() {
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
-        {{},
+        {FileDialogs::Kind::exportFile,
+         {},
          {},
          ExportService::defaultFileName(fileExtension(m_inputs.exportFormat()),
                                         m_clock->wallNow())});

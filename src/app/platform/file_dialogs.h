@@ -19,12 +19,18 @@ public:
         friend bool operator==(const FileType&, const FileType&) = default;
     };
 
+    // What a dialog is for: each kind starts in the folder where the user last chose a file of
+    // that kind.
+    enum class Kind { savedScan, targetList, exportFile };
+
     struct OpenRequest {
+        Kind kind;
         std::string message; // what the user is asked to choose
         std::vector<FileType> types;
     };
 
     struct SaveRequest {
+        Kind kind;
         std::string message;         // may be empty
         std::vector<FileType> types; // empty: any file
         std::string proposedName;

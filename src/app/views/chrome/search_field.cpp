@@ -98,6 +98,13 @@ bool SearchField::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusOut:
             setFocused(false);
             break;
+        case QEvent::ShortcutOverride:
+            // The field's own Escape comes before the window's.
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+                event->accept();
+                return true;
+            }
+            break;
         case QEvent::KeyPress:
             if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
                 m_edit->clear();

@@ -29,7 +29,8 @@ std::optional<bool> shownForReason(Qt::FocusReason reason) {
         return true;
     case Qt::ActiveWindowFocusReason:
     case Qt::PopupFocusReason:
-        return std::nullopt; // the focus comes back as it was
+    case Qt::MenuBarFocusReason: // the menu bar gives the focus back when it closes
+        return std::nullopt;     // the focus comes back as it was
     default:
         return false;
     }

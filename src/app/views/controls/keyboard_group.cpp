@@ -61,6 +61,19 @@ void scrollIntoView(QAbstractButton& item) {
     }
 }
 
+// Puts `second` right after `first` in the Tab chain. QWidget::setTabOrder leaves a widget that
+// takes no focus where it is, but a pane that is no stop itself, or an item that is not the
+// pane's stop now, must keep its place all the same: it may be the stop later.
+void chainAfter(QWidget* first, QWidget* second) {
+    const Qt::FocusPolicy firstPolicy = first->focusPolicy();
+    const Qt::FocusPolicy secondPolicy = second->focusPolicy();
+    first->setFocusPolicy(Qt::TabFocus);
+    second->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(first, second);
+    first->setFocusPolicy(firstPolicy);
+    second->setFocusPolicy(secondPolicy);
+}
+
 } // namespace
 
 KeyboardGroup::KeyboardGroup(TabStops stops, QWidget* chainAfter, QObject* owner)
@@ -103,8 +116,8 @@ void KeyboardGroup::setItems(const std::vector<QAbstractButton*>& items) {
                 successor->show();
             }
             // The replacement shows the focus as the one it replaces did.
-            reach(successor, FocusRing::shownFor(focused) ? Qt::TabFocusReason
-                                                          : Qt::OtherFocusReason);
+            reach(successor,
+                  FocusRing::shownFor(focused) ? Qt::TabFocusReason : Qt::OtherFocusReason);
         }
     }
 }
@@ -151,7 +164,14 @@ void KeyboardGroup::placeInTabChain() {
             continue;
         }
         if (previous && previous->window() == item->window()) {
-            QWidget::setTabOrder(previous, item);
+            // Following a widget, the items hold their stretch of the chain alone, each in its
+            // place whether it is a stop now or not; otherwise the pane's other stops (a field
+            // between two buttons) keep theirs among the items.
+            if (m_chainAfter) {
+                chainAfter(previous, item);
+            } else {
+                QWidget::setTabOrder(previous, item);
+            }
         }
         previous = item;
     }

@@ -25,7 +25,9 @@ public:
         each, // Tab reaches every item
     };
 
-    // The items follow `chainAfter` in the Tab chain, when it is given.
+    // The items follow `chainAfter` in the Tab chain, when it is given, one after the other and
+    // nothing else between them; without it, items that are stops are put in their order and
+    // the pane's other stops stay where they are.
     KeyboardGroup(TabStops stops, QWidget* chainAfter, QObject* owner);
 
     // The items in Tab order. Call it again whenever the pane has made or dropped items, before

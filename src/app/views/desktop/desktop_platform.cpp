@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <map>
 
 namespace quarry {
 
@@ -45,18 +48,38 @@ std::optional<std::filesystem::path> chosenPath(const QString& file) {
     return std::filesystem::path(file.toStdString());
 }
 
+// Each kind of file starts where the user last chose one of its kind during this run, else in
+// the home folder: never in the program's working folder, which the user did not choose.
 class QtFileDialogs final : public FileDialogs {
 public:
     std::optional<std::filesystem::path> chooseFileToOpen(const OpenRequest& request) override {
-        return chosenPath(QFileDialog::getOpenFileName(QApplication::activeWindow(),
-                                                       QString::fromStdString(request.message),
-                                                       QString(), nameFilters(request.types)));
+        return remembered(request.kind,
+                          QFileDialog::getOpenFileName(
+                              QApplication::activeWindow(), QString::fromStdString(request.message),
+                              startFolder(request.kind), nameFilters(request.types)));
     }
     std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest& request) override {
-        return chosenPath(QFileDialog::getSaveFileName(
-            QApplication::activeWindow(), QString::fromStdString(request.message),
-            QString::fromStdString(request.proposedName), nameFilters(request.types)));
+        const QString proposed =
+            QDir(startFolder(request.kind)).filePath(QString::fromStdString(request.proposedName));
+        return remembered(request.kind,
+                          QFileDialog::getSaveFileName(QApplication::activeWindow(),
+                                                       QString::fromStdString(request.message),
+                                                       proposed, nameFilters(request.types)));
     }
+
+private:
+    QString startFolder(Kind kind) const {
+        const auto found = m_lastFolders.find(kind);
+        return found != m_lastFolders.end() ? found->second : QDir::homePath();
+    }
+    std::optional<std::filesystem::path> remembered(Kind kind, const QString& file) {
+        if (!file.isEmpty()) {
+            m_lastFolders[kind] = QFileInfo(file).absolutePath();
+        }
+        return chosenPath(file);
+    }
+
+    std::map<Kind, QString> m_lastFolders;
 };
 
 class MessageBoxAlerts final : public AlertPresenter {

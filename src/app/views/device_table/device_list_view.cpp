@@ -19,6 +19,7 @@
 #include "app/views/device_table/device_context_menu.h"
 #include "app/views/device_table/device_row_delegate.h"
 #include "app/views/device_table/device_table_model.h"
+#include "app/views/host_operation.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {
@@ -231,10 +232,23 @@ bool DeviceListView::viewportEvent(QEvent* event) {
 
 // --- Keys --------------------------------------------------------------------------------------
 
+// Delete on the list does what the Device menu's removal does; the menu keeps its own key.
+void DeviceListView::removeSelection() {
+    const auto& remove = hostOperation(HostOperation::remove);
+    if (remove.isEnabled(HostOperationFacts::of(m_model))) {
+        remove.run(m_model);
+    }
+}
+
 void DeviceListView::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Escape) {
         applySelection(DeviceSelection::cleared(selectionState()));
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Delete && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        removeSelection();
         event->accept();
         return;
     }

@@ -18,7 +18,8 @@ class DeviceTableModel;
 // controller's set of ids, changed here by clicks, Ctrl- and Shift-clicks, the arrow keys and
 // Escape; the anchor of Shift ranges is this view's own state. A double click shows the
 // inspector; a right click opens the context menu for the selection or for the row alone; a
-// click on a service or port chip selects that row alone and opens the connection.
+// click on a service or port chip selects that row alone and opens the connection. Delete
+// removes the selected hosts, as the Device menu does.
 class DeviceListView : public QListView {
     Q_OBJECT
 
@@ -54,6 +55,7 @@ private:
     void openService(const Host& host, const std::string& entry);
     void openPort(const Host& host, int port);
     void updateHover(const QPoint& point);
+    void removeSelection();
 
     AppModel& m_model;
     DeviceTableModel& m_rows;

@@ -210,11 +210,11 @@ bool InspectorLabelEditor::eventFilter(QObject* watched, QEvent* event) {
                    endsEditing(static_cast<QFocusEvent*>(event)->reason())) {
             endEditing();
         } else if (isEscape(event)) {
-            // Escape belongs to the field while it edits, not to a shortcut of the window; it
-            // leaves the field as Return does, and leaving stores what was typed.
+            // Escape belongs to the field while it edits, not to a shortcut of the window: it
+            // abandons the edit, as it does in any field of the desktop.
             event->accept();
             if (event->type() == QEvent::KeyPress) {
-                submit();
+                abandon();
             }
             return true;
         }
@@ -248,6 +248,14 @@ void InspectorLabelEditor::submit() {
         commitLabel(*m_editing);
     }
     handKeysBack(m_editing ? m_editing : m_host);
+}
+
+void InspectorLabelEditor::abandon() {
+    // Nothing is stored when the field loses the focus: the edit is over already.
+    const auto editing = std::exchange(m_editing, std::nullopt);
+    clearOverflowNote();
+    handKeysBack(editing ? editing : m_host);
+    syncLabel();
 }
 
 void InspectorLabelEditor::handKeysBack(const std::optional<Host>& named) {

@@ -24,8 +24,9 @@ class TimerHandle;
 // The editor of the user's name for the inspected device: a header with a "Saved" badge, the
 // field and a footnote saying whether the name follows the MAC or the IP address.
 //
-// Return stores the name, Escape drops it; either way the keys go back to the device list, on
-// the row of the named device, where Return names it again.
+// Return (or leaving the field) stores the name; Escape abandons the edit and shows the stored
+// name again. Either key gives the keys back to the device list, on the row of the device,
+// where Return names it again.
 //
 // An edit belongs to the device shown when the field took the focus. If another device is
 // inspected while the field has the focus, the typed text stays, and it is still stored for
@@ -62,9 +63,10 @@ protected:
 private:
     void beginEditing();
     void endEditing();
-    // Return or Escape: the name is stored, and the keys go back to the device list, on the
-    // named row.
+    // Return: the name is stored, and the keys go back to the device list, on the named row.
     void submit();
+    // Escape: the stored name comes back, and the keys go back to the list, on the device's row.
+    void abandon();
     void handKeysBack(const std::optional<Host>& named);
     void setSavedFlash(bool shown);
     void noteOverflow(LabelFieldValidator::Overflow overflow);

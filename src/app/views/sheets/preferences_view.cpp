@@ -14,6 +14,7 @@
 #include "app/model/app_model.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/controls/field_row.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/rule.h"
 #include "app/views/controls/section_header.h"
 #include "app/views/controls/text_button.h"
@@ -30,11 +31,14 @@ namespace {
 
 constexpr int kLabelColumn = 130;
 constexpr int kPickerWidth = 160;
+constexpr qreal kPickerRadius = 2; // the corners of the style's drop-down lists
+constexpr qreal kToggleRadius = 3;
 
 template <typename E> QComboBox* picker() {
     auto* combo = new QComboBox;
     combo->setFont(uiFont(12));
     combo->setFixedSize(kPickerWidth, 24);
+    FocusRing::attach(combo, kPickerRadius);
     for (const auto value : allCases<E>()) {
         combo->addItem(QString::fromStdString(label(value)));
     }
@@ -59,6 +63,7 @@ template <typename E> E caseAt(int index) {
 QCheckBox* toggle(const QString& text) {
     QCheckBox* box = sheetCheckBox(text, uiFont(11.5), toQColor(Theme::text));
     box->setFocusPolicy(Qt::StrongFocus); // a window of its own: the keyboard reaches it
+    FocusRing::attach(box, kToggleRadius);
     return box;
 }
 
@@ -90,7 +95,19 @@ PreferencesView::PreferencesView(AppModel& model, QWidget* parent)
             Qt::QueuedConnection);
 }
 
+std::vector<QWidget*> PreferencesView::controls() const {
+    return {m_profile, m_rescan,    m_language,    m_deadHosts,
+            m_sidebar, m_inspector, m_launchCheck, m_checkNow};
+}
+
+// The control that has the keys keeps them through a rebuild (the language picker through the
+// change of language it makes), its ring shown as it was.
 void PreferencesView::rebuild() {
+    const std::vector<QWidget*> before = m_content ? controls() : std::vector<QWidget*>();
+    const QWidget* focused = window()->focusWidget();
+    const auto kept = std::find(before.begin(), before.end(), focused);
+    const bool ringed = kept != before.end() && FocusRing::shownFor(*kept);
+
     QWidget* fresh = makeContent();
     if (m_content) {
         delete layout()->replaceWidget(m_content, fresh);
@@ -100,6 +117,10 @@ void PreferencesView::rebuild() {
     }
     m_content = fresh;
     sync();
+    if (kept != before.end()) {
+        controls()[std::size_t(kept - before.begin())]->setFocus(ringed ? Qt::TabFocusReason
+                                                                        : Qt::OtherFocusReason);
+    }
 }
 
 QWidget* PreferencesView::makeContent() {
@@ -169,6 +190,9 @@ QWidget* PreferencesView::makeContent() {
     auto* checkNow = new TextButton(localized("Vérifier maintenant…", "Check Now…"));
     checkNow->setSymbol("arrow.triangle.2.circlepath");
     checkNow->setCompact(true);
+    checkNow->setFocusPolicy(Qt::StrongFocus);
+    FocusRing::attach(checkNow, TextButton::cornerRadius);
+    m_checkNow = checkNow;
     connect(checkNow, &TextButton::clicked, this, [this] {
         m_model.presentation().setPresented(Presentation::updater, true);
         m_model.updater().checkForUpdates(false);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -15,7 +17,8 @@ class AppModel;
 // the automatic rescan, the language and the three display toggles, the launch-time update
 // check with "Check Now…", and the privacy statement. Every control writes its model property,
 // which stores it at once; the controls follow changes made elsewhere (the View menu, the update
-// sheet), and a change of language redraws the window in the new one.
+// sheet), and a change of language redraws the window in the new one, the keys staying on the
+// control that had them. Each control shows the ring of the keyboard focus.
 class PreferencesView : public QWidget {
     Q_OBJECT
 
@@ -33,6 +36,8 @@ public:
     QCheckBox* inspectorBox() const { return m_inspector; }
     QCheckBox* launchCheckBox() const { return m_launchCheck; }
     QLabel* profileDescription() const { return m_description; }
+    // The controls the keyboard reaches, in Tab order.
+    std::vector<QWidget*> controls() const;
 
 private:
     void rebuild();
@@ -49,6 +54,7 @@ private:
     QCheckBox* m_sidebar = nullptr;
     QCheckBox* m_inspector = nullptr;
     QCheckBox* m_launchCheck = nullptr;
+    QWidget* m_checkNow = nullptr;
     QLabel* m_description = nullptr;
 };
 

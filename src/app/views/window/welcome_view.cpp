@@ -4,6 +4,8 @@
 
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
+#include "app/views/controls/focus_ring.h"
+#include "app/views/controls/keyboard_group.h"
 #include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_label.h"
@@ -26,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <vector>
 
 namespace quarry {
 
@@ -176,6 +179,12 @@ QWidget* WelcomeView::makeButtonRow() {
     row->addWidget(m_scanButton);
     row->addWidget(m_openButton);
     row->addWidget(m_importButton);
+    // Each is a Tab stop, pressed with Space or Return, its ring shown when the keys reach it.
+    std::vector<QAbstractButton*> buttons{m_scanButton, m_openButton, m_importButton};
+    for (QAbstractButton* button : buttons) {
+        FocusRing::attach(button, TextButton::cornerRadius);
+    }
+    (new KeyboardGroup(KeyboardGroup::TabStops::each, nullptr, this))->setItems(buttons);
     connect(m_scanButton, &TextButton::clicked, this, [this] {
         m_model.presentation().commitRangeEdit();
         m_model.startScan();

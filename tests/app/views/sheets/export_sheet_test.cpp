@@ -137,6 +137,7 @@ TEST_F(ExportSheetTest, SaveInEveryFormatWritesTheModelsRendering) {
     }
     ASSERT_EQ(desktop.dialogs->saveRequests.size(), 4u);
     EXPECT_TRUE(desktop.dialogs->saveRequests[2].proposedName.ends_with(".txt"));
+    EXPECT_EQ(desktop.dialogs->saveRequests[2].kind, FileDialogs::Kind::exportFile);
     EXPECT_TRUE(desktop.clipboard->texts.empty()) << "Return never copies";
 }
 

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "app/views/chrome/network_menu_button.h"
@@ -177,6 +179,90 @@ TEST_P(FocusChain, TheListIsRingedOnlyWhenTheKeyboardMovedTheFocusThere) {
     processEvents();
     ASSERT_EQ(QApplication::focusWidget(), &list);
     EXPECT_TRUE(FocusRing::shownFor(&list)) << "Backtab, then Tab";
+}
+
+// A pane rebuilt while the window is open keeps its place in the Tab chain: after a star, from
+// the bar or from another window, Tab still goes from the inspector toggle to the sidebar and
+// on to the list.
+TEST_P(FocusChain, TheSidebarKeepsItsPlaceInTheTabChainThroughARebuild) {
+    LanguageGuard language(GetParam());
+    threeHosts();
+    controller().settings().setRangeInput("10.0.0.1-10.0.0.3");
+    controller().favourites().toggle("10.0.0.9");
+    model().presentation().setShowInspector(true);
+    window().resize(MainWindow::defaultSize);
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    auto* bar = window().findChild<TopBar*>();
+    auto* sidebar = window().findChild<SidebarView*>();
+    // The sidebar's stop on a row that each star rebuilds.
+    ASSERT_EQ(sidebar->favouriteRows().size(), 1u);
+    sidebar->favouriteRows().front()->setFocus(Qt::TabFocusReason);
+    QWidget* list = &window().findChild<DeviceList*>()->listView();
+    const auto tabFromTheInspectorToggle = [&] {
+        bar->inspectorToggle()->setFocus(Qt::TabFocusReason);
+        processEvents();
+        std::vector<QWidget*> reached;
+        for (int i = 0; i < 2; ++i) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+            processEvents();
+            reached.push_back(QApplication::focusWidget());
+        }
+        return reached;
+    };
+    const auto expectSidebarThenList = [&](const std::vector<QWidget*>& reached) {
+        ASSERT_EQ(reached.size(), 2u);
+        EXPECT_TRUE(reached[0] && sidebar->isAncestorOf(reached[0]))
+            << (reached[0] ? reached[0]->metaObject()->className() : "nothing");
+        EXPECT_EQ(reached[1], list);
+    };
+    {
+        SCOPED_TRACE("fresh");
+        expectSidebarThenList(tabFromTheInspectorToggle());
+    }
+    const std::pair<const char*, std::function<void()>> stars[] = {
+        {"starred from the bar", [&] { bar->starButton()->click(); }},
+        {"unstarred from the bar", [&] { bar->starButton()->click(); }},
+        {"starred in another window",
+         [&] { controller().favourites().toggle(controller().settings().rangeInput()); }},
+    };
+    for (const auto& [name, star] : stars) {
+        SCOPED_TRACE(name);
+        const bool wasSaved = controller().favourites().contains("10.0.0.1-10.0.0.3");
+        star();
+        processEvents();
+        ASSERT_NE(controller().favourites().contains("10.0.0.1-10.0.0.3"), wasSaved);
+        expectSidebarThenList(tabFromTheInspectorToggle());
+    }
+}
+
+// The menu bar, reached with Alt, gives the focus back when its menu closes: the ring comes
+// back with it, as it does from another window.
+TEST_P(FocusChain, FocusGivenBackByAClosedMenuKeepsItsRing) {
+    LanguageGuard language(GetParam());
+    window().resize(MainWindow::defaultSize);
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    QWidget* toggle = window().findChild<TopBar*>()->inspectorToggle();
+    toggle->setFocus(Qt::TabFocusReason);
+    processEvents();
+    ASSERT_TRUE(FocusRing::shownFor(toggle));
+    const auto press = [](Qt::Key key) {
+        QWidget* target = QApplication::activePopupWidget();
+        QTest::keyClick(target ? target : QApplication::focusWidget(), key);
+        processEvents();
+    };
+    press(Qt::Key_Alt);
+    ASSERT_FALSE(toggle->hasFocus()) << "the menu bar took the keys";
+    press(Qt::Key_Down);
+    ASSERT_TRUE(QApplication::activePopupWidget()) << "a menu opened";
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    ASSERT_FALSE(QApplication::activePopupWidget());
+    ASSERT_TRUE(toggle->hasFocus());
+    EXPECT_TRUE(FocusRing::shownFor(toggle));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FocusChain,

@@ -1,15 +1,20 @@
 #include "app/views/window/main_window.h"
 
 #include "app/model/saved_scan.h"
+#include "app/model/host_presenter.h"
 #include "app/views/chrome/search_field.h"
 #include "app/views/chrome/status_bar.h"
 #include "app/views/chrome/top_bar.h"
+#include "app/views/controls/commit_field.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/scan_progress_bar.h"
 #include "app/views/controls/spinner.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_list_view.h"
+#include "app/views/inspector/inspector_detail_page.h"
+#include "app/views/inspector/inspector_label_editor.h"
+#include "app/views/inspector/inspector_view.h"
 #include "app/views/window/side_column.h"
 #include "app/views/window/welcome_view.h"
 #include "core/report/snapshot_io.h"
@@ -66,9 +71,10 @@ TEST_F(MainWindowTest, TheLivePingStopsUnlessOneHostIsSelected) {
     EXPECT_FALSE(model().monitor().trackedIP());
 }
 
-// Escape stops a baseline and a saved scan being read wherever the focus is in the window, and
-// keeps its own meaning there when nothing is read.
-TEST_F(MainWindowTest, EscapeStopsTheFilesBeingRead) {
+// Escape does the focused field's own job first: the search field is cleared and left, an edit
+// of a name is abandoned. An Escape that no field takes stops the files being read, wherever
+// the focus is, and keeps its own meaning in the list when nothing is read.
+TEST_F(MainWindowTest, EscapeStopsTheFilesBeingReadOnceNoFieldTakesIt) {
     QTemporaryDir folder;
     const auto file = std::filesystem::path(folder.path().toStdString()) / "base.quarrydoc";
     ScanSnapshot document;
@@ -79,27 +85,60 @@ TEST_F(MainWindowTest, EscapeStopsTheFilesBeingRead) {
     }
     std::ofstream(file, std::ios::binary) << *SnapshotIO::encode(document);
     const auto ids = threeHosts();
+    controller().labels().set("Routeur", *controller().hosts().find(ids[0]));
+    model().presentation().setShowInspector(true);
     window().show();
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     auto* list = &window().findChild<DeviceList*>()->listView();
     QLineEdit* search = window().findChild<TopBar*>()->searchField()->edit();
+    CommitField* name = window().findChild<InspectorView*>()->detailPage()->labelEditor()->field();
+    const auto escape = [] {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Escape); // where the focus is
+        processEvents();
+    };
+    const auto reading = [this] {
+        return model().documents().comparingFile() || model().documents().openingFile();
+    };
 
-    for (QWidget* focus : {static_cast<QWidget*>(list), static_cast<QWidget*>(search)}) {
-        SCOPED_TRACE(focus->metaObject()->className());
-        focus->setFocus();
+    struct Case {
+        const char* name;
+        QWidget* focus;
+        bool fieldTakesTheFirstEscape;
+    };
+    const Case cases[] = {
+        {"the list", list, false},
+        {"the search field", search, true},
+        {"the name field", name, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         controller().hosts().setSelection({ids[0]});
+        processEvents();
+        c.focus->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), c.focus == list ? "" : "Z");
+        processEvents();
         model().documents().compare(file);
         model().documents().open(file);
-        QTest::keyClick(focus, Qt::Key_Escape);
-        EXPECT_FALSE(model().documents().comparingFile());
-        EXPECT_FALSE(model().documents().openingFile());
+        ASSERT_TRUE(reading());
+        if (c.fieldTakesTheFirstEscape) {
+            escape();
+            EXPECT_TRUE(reading()) << "the field took the key";
+            EXPECT_FALSE(c.focus->hasFocus());
+            EXPECT_EQ(controller().list().searchQuery(), "");
+            EXPECT_EQ(name->text(), "Routeur");
+        }
+        escape();
+        EXPECT_FALSE(reading());
         EXPECT_EQ(model().status().statusFlash(), "Comparison with “base.quarrydoc” cancelled");
         EXPECT_EQ(controller().hosts().selection().size(), 1u) << "the key stopped the reads";
         waitForOpen();
         processEvents();
         EXPECT_FALSE(controller().comparison().baseline());
         EXPECT_EQ(controller().hosts().all().size(), 3u);
+        EXPECT_EQ(HostPresenter::storedLabel(*controller().hosts().find(ids[0]),
+                                             controller().labels().table()),
+                  "Routeur");
     }
 
     list->setFocus();
@@ -153,6 +192,36 @@ TEST_F(MainWindowTest, AQuitDuringASaveWaitsForTheFile) {
     processEvents();
     EXPECT_FALSE(window().isVisible()) << "the window closes once the file is saved";
     EXPECT_TRUE(SavedScan::read(file));
+}
+
+// Delete in the list removes the selected hosts, as the Device menu's command does; the menu
+// keeps showing its own key, and Delete in a field stays the field's.
+TEST_F(MainWindowTest, DeleteInTheListRemovesTheSelectedHosts) {
+    const auto ids = threeHosts();
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    auto* list = &window().findChild<DeviceList*>()->listView();
+    QLineEdit* search = window().findChild<TopBar*>()->searchField()->edit();
+    EXPECT_EQ(command(Command::removeFromList).shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_Backspace));
+
+    controller().hosts().setSelection({ids[0], ids[2]});
+    search->setFocus();
+    QTest::keyClick(search, Qt::Key_Delete);
+    processEvents();
+    EXPECT_EQ(controller().hosts().all().size(), 3u) << "the field's Delete";
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Delete);
+    processEvents();
+    ASSERT_EQ(controller().hosts().all().size(), 1u);
+    EXPECT_EQ(controller().hosts().all().front().id, ids[1]);
+    EXPECT_EQ(model().status().statusFlash(), "2 devices removed from the list");
+
+    QTest::keyClick(list, Qt::Key_Delete);
+    processEvents();
+    EXPECT_EQ(controller().hosts().all().size(), 1u) << "nothing selected";
 }
 
 TEST_F(MainWindowTest, SideColumnsSlideWithTheirFlags) {

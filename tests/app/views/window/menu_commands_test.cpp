@@ -158,6 +158,15 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
     };
     using P = Presentation;
     const auto noSetUp = [](WindowScene&) {};
+    using Kind = FileDialogs::Kind;
+    // The kinds of the open dialogs shown, which decide the folder each starts in.
+    const auto openedKinds = [](WindowScene& t) {
+        std::vector<Kind> kinds;
+        for (const auto& request : t.desktop.dialogs->openRequests) {
+            kinds.push_back(request.kind);
+        }
+        return kinds;
+    };
     const auto selectFirst = [](WindowScene& t) {
         t.controller().hosts().setSelection({t.threeHosts()[0]});
     };
@@ -169,11 +178,18 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
              EXPECT_EQ(t.controller().progress().state().kind, RunProgress::State::Kind::stopped);
          }},
         {Command::open, noSetUp,
-         [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
+         [openedKinds](WindowScene& t) {
+             EXPECT_EQ(openedKinds(t), std::vector{Kind::savedScan});
+         }},
         {Command::save, [](WindowScene& t) { t.threeHosts(); },
-         [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->saveRequests.size(), 1u); }},
+         [](WindowScene& t) {
+             ASSERT_EQ(t.desktop.dialogs->saveRequests.size(), 1u);
+             EXPECT_EQ(t.desktop.dialogs->saveRequests[0].kind, Kind::savedScan);
+         }},
         {Command::compare, noSetUp,
-         [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
+         [openedKinds](WindowScene& t) {
+             EXPECT_EQ(openedKinds(t), std::vector{Kind::savedScan});
+         }},
         {Command::clearComparison,
          [](WindowScene& t) {
              t.threeHosts();
@@ -181,7 +197,9 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
          },
          [](WindowScene& t) { EXPECT_FALSE(t.controller().comparison().baseline()); }},
         {Command::importTargets, noSetUp,
-         [](WindowScene& t) { EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u); }},
+         [openedKinds](WindowScene& t) {
+             EXPECT_EQ(openedKinds(t), std::vector{Kind::targetList});
+         }},
         {Command::exportScan, [](WindowScene& t) { t.threeHosts(); },
          [](WindowScene& t) { EXPECT_TRUE(t.model().presentation().isPresented(P::exportSheet)); }},
         {Command::copyAddress, selectFirst,

@@ -1,7 +1,7 @@
 // Naming a device from the keyboard, in the window: Return on a row puts the cursor in the
-// inspector's name field with the name selected whole; Return or Escape there stores what was
-// typed, as leaving the field does, and the keys come back to the list, on the row that was
-// named.
+// inspector's name field with the name selected whole; Return there stores what was typed, as
+// leaving the field does, Escape abandons it, and either way the keys come back to the list, on
+// the row that was named.
 #include <QApplication>
 #include <QTest>
 
@@ -53,7 +53,7 @@ TEST_P(NamingFromKeyboard, TheNameIsSelectedWholeAndTheKeysComeBackToItsRow) {
     };
     const Case cases[] = {
         {"Return stores the name typed over the old one", Qt::Key_Return, "Z"},
-        {"Escape leaves the field, which stores the name typed", Qt::Key_Escape, "Z"},
+        {"Escape abandons the edit and keeps the stored name", Qt::Key_Escape, "Routeur"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

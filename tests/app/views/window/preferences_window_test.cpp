@@ -2,7 +2,9 @@
 // main window's sheets leave it usable, and the keyboard closes it.
 #include "app/views/window/preferences_window.h"
 
+#include "app/views/controls/focus_ring.h"
 #include "app/views/sheets/preferences_view.h"
+#include "support/view_snapshot.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
@@ -85,6 +87,38 @@ TEST_F(PreferencesWindowTest, EscapeAndCtrlWCloseIt) {
         processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(window().preferencesWindow(), nullptr);
+    }
+}
+
+// Every control the keys reach shows that it has them; the language changed from the keyboard
+// redraws the window and leaves the keys, and the ring, on the picker, where the next key
+// changes the language again.
+TEST_F(PreferencesWindowTest, EveryControlShowsItsRingAndTheKeysStayOnTheLanguagePicker) {
+    model().setLanguage(AppLanguage::fr);
+    PreferencesWindow* preferences = openPreferences();
+    ASSERT_NE(preferences, nullptr);
+    QTRY_COMPARE(QApplication::activeWindow(), preferences);
+    PreferencesView& view = preferences->view();
+    for (QWidget* control : view.controls()) {
+        SCOPED_TRACE(control->metaObject()->className());
+        ASSERT_TRUE(control->focusPolicy() & Qt::TabFocus);
+        control->clearFocus(); // the first has the keys since the window opened
+        control->setFocus(Qt::TabFocusReason);
+        processEvents();
+        EXPECT_TRUE(FocusRing::shownFor(control));
+    }
+
+    view.languagePicker()->setFocus(Qt::TabFocusReason);
+    processEvents();
+    for (const auto& [key, language] :
+         {std::pair{Qt::Key_Down, AppLanguage::en}, std::pair{Qt::Key_Up, AppLanguage::fr}}) {
+        QTest::keyClick(static_cast<QWidget*>(nullptr), key);
+        processEvents();
+        EXPECT_EQ(model().language(), language);
+        ASSERT_EQ(QApplication::focusWidget(), view.languagePicker());
+        EXPECT_TRUE(FocusRing::shownFor(view.languagePicker()));
+        saveViewSnapshot(*preferences, QStringLiteral("preferences-language-ringed-%1")
+                                           .arg(language == AppLanguage::fr ? "fr" : "en"));
     }
 }
 

@@ -2,11 +2,13 @@
 
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/focus_ring.h"
 #include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/window/main_window.h"
 #include "support/drawn_text.h"
+#include "support/language_guard.h"
 #include "support/layout_check.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
@@ -145,6 +147,40 @@ TEST_F(WelcomeViewTest, OffersScanOpenAndImport) {
     QTest::mouseClick(&welcome().scanButton(), Qt::LeftButton);
     ASSERT_EQ(scan.calls().size(), 1u);
     EXPECT_EQ(scan.calls()[0].addresses, std::vector<std::string>{"10.0.0.5"});
+}
+
+// The three buttons are Tab stops that show their ring, and Return presses the one reached.
+TEST_F(WelcomeViewTest, TheButtonsAreTabStopsWithTheirRing) {
+    for (const AppLanguage language : {AppLanguage::en, AppLanguage::fr}) {
+        testing::WindowScene t;
+        LanguageGuard guard(language);
+        t.controller().settings().setRangeInput("10.0.0.5");
+        t.window().resize(MainWindow::defaultSize);
+        t.window().show();
+        t.window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
+        WelcomeView& view = t.listArea().welcome();
+        std::vector<QWidget*> reached;
+        for (int i = 0; i < 40 && reached.size() < 3; ++i) {
+            QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Tab);
+            processEvents();
+            QWidget* focus = QApplication::focusWidget();
+            if (focus && view.isAncestorOf(focus)) {
+                EXPECT_TRUE(FocusRing::shownFor(focus)) << focus->objectName().toStdString();
+                reached.push_back(focus);
+            }
+        }
+        EXPECT_EQ(reached, (std::vector<QWidget*>{&view.scanButton(), &view.openButton(),
+                                                  &view.importButton()}));
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab);
+        processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), &view.openButton());
+        saveViewSnapshot(t.window(), QStringLiteral("welcome-open-ringed-%1")
+                                         .arg(language == AppLanguage::fr ? "fr" : "en"));
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        processEvents();
+        EXPECT_EQ(t.desktop.dialogs->openRequests.size(), 1u) << "Return pressed Open";
+    }
 }
 
 // The narrowest list area the window allows (sidebar and inspector shown): the buttons and the
