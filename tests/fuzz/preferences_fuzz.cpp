@@ -1,13 +1,22 @@
 // The preferences file as the window and the command line read it at start (window choices,
 // labels, favourite ranges, the stored language, the updater's keys), then one write: the key
 // written must read back, and no temporary file may stay.
+#include "core/io/atomic_file.h"
 #include "core/model/json_preferences_store.h"
 #include "core/model/localization.h"
 #include "core/model/persisted_store.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "fuzz_files.h"
+
+namespace {
+
+// No editor writes these files in place: a read that finds no object is not worth waiting on.
+constexpr std::chrono::milliseconds kNoSettlingPause{0};
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quarry;
@@ -17,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove_all(folder, ignored);
     fuzz::writeFile(file, fuzz::bytesOf(data, size));
 
-    JsonPreferencesStore store(file);
+    JsonPreferencesStore store(file, kNoSettlingPause);
     store.setNoticeHandler([](const PreferencesNotice&) {});
     for (const char* key : {"quarrymap.sidebar", "quarrymap.inspector", "quarrymap.showDead",
                             "net.tallowfen.quarrymap.autoCheckUpdates"}) {
@@ -37,13 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PersistedStore::saveLabels(store, labels);
     store.setBoolean("quarrymap.sidebar", false);
     if (store.lastWriteSucceeded() &&
-        JsonPreferencesStore(file).boolean("quarrymap.sidebar") != false) {
+        JsonPreferencesStore(file, kNoSettlingPause).boolean("quarrymap.sidebar") != false) {
         std::abort(); // a write that succeeded did not reach the file
     }
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const auto name = entry.path().filename().string();
-        if (name.size() == std::string("preferences.json.XXXXXX").size() &&
-            name.rfind("preferences.json.", 0) == 0 && name != "preferences.json.lock") {
+        if (isTemporaryNameFor(entry.path().filename().string(), file.filename().string())) {
             std::abort(); // a temporary file was left behind
         }
     }

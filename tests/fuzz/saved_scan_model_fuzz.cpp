@@ -4,6 +4,7 @@
 // model saved must save and reopen without an alert, with the same hosts, field for field.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
+#include "app/model/scan_comparison.h"
 #include "app/model/scan_controller.h"
 #include "app/model/window_presentation.h"
 #include "core/model/host_fields.h"
@@ -150,6 +151,24 @@ void sayWhatReachedTheList() {
                  inputsRun, inputsRefused, inputsOpened, inputsListed);
 }
 
+// A document compared with itself: the comparison lands (a large one is worked out on a worker
+// and lands from the event loop), and finds nothing new, changed or missing.
+void expectNoDifference(const ScanComparison& comparison) {
+    while (comparison.computing()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    const auto& diff = comparison.diff();
+    if (comparison.baseline() == nullptr || !diff) {
+        fail("a document compared with itself gave no comparison");
+    }
+    if (diff->newCount() != 0 || diff->modifiedCount() != 0 || diff->missingCount() != 0 ||
+        !diff->changesByAnchor().empty()) {
+        fail("a document compared with itself differs: +" + std::to_string(diff->newCount()) +
+             " ~" + std::to_string(diff->modifiedCount()) + " -" +
+             std::to_string(diff->missingCount()));
+    }
+}
+
 void exportEverything(const AppModel& model) {
     for (const ExportFormat format : CaseList<ExportFormat>::values) {
         (void)model.documents().exportText(format, true);
@@ -230,6 +249,7 @@ void openSortExportAndSave(const std::uint8_t* data, std::size_t size) {
     dialogs->answers.push_back(document);
     model.documents().compareSnapshotPanel();
     waitForDocuments(model);
+    expectNoDifference(scan.comparison());
     model.selectAll();
     (void)model.inspectedHost();
 

@@ -421,8 +421,8 @@ void Documents::reportImport(const ImportSummary& summary) {
     const auto n = summary.targetCount;
     const auto m = summary.invalidLineCount;
     if (m == 0 && !summary.cutAtLine) {
-        m_status.flash(L(Format::count(n, "cible") + (n >= 2 ? " importées" : " importée"),
-                         Format::count(n, "target") + " imported"));
+        m_status.flash(L(Format::groupedCount(n, "cible") + (n >= 2 ? " importées" : " importée"),
+                         Format::groupedCount(n, "target") + " imported"));
         return;
     }
     const std::string s = m == 1 ? "" : "s";

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "core/model/localization.h"
+#include "core/text/count_text.h"
 #include "core/text/system_error_text.h"
 
 namespace quarry {
@@ -111,7 +112,7 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
 
     const CURLcode outcome = curl_easy_perform(h);
     if (transfer.tooLarge || outcome == CURLE_FILESIZE_EXCEEDED) {
-        const std::string limit = std::to_string(request.maxBytes);
+        const std::string limit = Format::grouped(static_cast<long long>(request.maxBytes));
         return unexpected(
             UpdaterError::system(L("La réponse dépasse " + limit + " octets.",
                                    "The response is larger than " + limit + " bytes.")));

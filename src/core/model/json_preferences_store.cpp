@@ -22,9 +22,8 @@ constexpr int kMaxSetAsideCopies = 1000;
 
 // An editor that saves in place truncates the file, then writes it: a reader in between sees
 // an empty or a partial file. Such a read is taken only once reading again, this often and
-// this far apart, still gives it.
+// the store's settling pause apart, still gives it.
 constexpr int kSettlingReads = 10;
-constexpr std::chrono::milliseconds kSettlingPause{20};
 
 // What reading the file gave: its bytes, or why there are none.
 struct FileBytes {
@@ -189,8 +188,9 @@ void apply(nlohmann::json& values, std::string_view key, std::optional<nlohmann:
 
 } // namespace
 
-JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file)
-    : m_path(std::move(file)), m_notice(writeToStandardError) {
+JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file,
+                                           std::chrono::milliseconds settlingPause)
+    : m_path(std::move(file)), m_settlingPause(settlingPause), m_notice(writeToStandardError) {
     removeLeftoverCopies();
     auto contents = readSettledFile();
     m_values = std::move(contents.values);
@@ -264,7 +264,7 @@ JsonPreferencesStore::FileContents JsonPreferencesStore::readFile() const {
 JsonPreferencesStore::FileContents JsonPreferencesStore::readSettledFile() const {
     FileContents contents = readFile();
     for (int read = 1; read < kSettlingReads && contents.mayBeBeingWritten; ++read) {
-        std::this_thread::sleep_for(kSettlingPause);
+        std::this_thread::sleep_for(m_settlingPause);
         contents = readFile();
     }
     return contents;

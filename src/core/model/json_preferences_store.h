@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -38,7 +39,13 @@ public:
     // written.
     static constexpr std::uintmax_t maxFileSize = 16 * 1024 * 1024;
 
-    explicit JsonPreferencesStore(std::filesystem::path file);
+    // The pause between two reads of a file that may be caught in the middle of a write.
+    static constexpr std::chrono::milliseconds defaultSettlingPause{20};
+
+    // `settlingPause`: a harness that feeds the store one broken file after another has no
+    // editor to wait for.
+    explicit JsonPreferencesStore(std::filesystem::path file,
+                                  std::chrono::milliseconds settlingPause = defaultSettlingPause);
 
     // $XDG_CONFIG_HOME/quarrymap/preferences.json, else ~/.config/quarrymap/preferences.json.
     static std::filesystem::path defaultPath();
@@ -95,6 +102,7 @@ private:
     void deliverNotices();
 
     std::filesystem::path m_path;
+    std::chrono::milliseconds m_settlingPause;
     mutable std::mutex m_mutex;
     nlohmann::json m_values;
     // Changes the file does not hold (nothing: a removal), laid over every later read of it.

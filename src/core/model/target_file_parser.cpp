@@ -142,17 +142,31 @@ std::size_t wholeCharacters(std::string_view bytes) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-// Reads the list as its bytes come, up to the cut: a pipe that goes on past the addresses one
-// scan covers is not read to its end. Pipes, FIFOs and terminals have no size to ask for
-// beforehand, and a file can grow while it is read, so past maxFileBytes read the list is
-// refused whatever its kind.
-quarry::Result<TargetFileParser::Result, ReadFailure> readList(int fd, std::stop_token stop) {
+// How much of the list is read.
+enum class Extent {
+    // A stream, which may go on without end: up to the cut.
+    toTheCut,
+    // A regular file, bounded by its size: to its end, so that a byte that is not text past the
+    // cut refuses it as one before the cut does. What follows the cut is checked, not read as
+    // targets.
+    whole,
+};
+
+// Reads the list as its bytes come, to the extent asked: a pipe that goes on past the
+// addresses one scan covers is not read to its end. Pipes, FIFOs and terminals have no size to
+// ask for beforehand, and a file can grow while it is read, so past maxFileBytes read the list
+// is refused whatever its kind.
+quarry::Result<TargetFileParser::Result, ReadFailure> readList(int fd, Extent extent,
+                                                               std::stop_token stop) {
     constexpr std::size_t chunk = 64 * 1024;
-    TargetListReader reader(std::move(stop));
+    const auto wantsBytes = [&](const TargetListReader& reader) {
+        return reader.wantsMore() || (extent == Extent::whole && !stop.stop_requested());
+    };
+    TargetListReader reader(stop);
     std::string pending; // read, not yet handed over: the end of a character, or of the mark
     bool markChecked = false;
     std::uintmax_t total = 0;
-    while (reader.wantsMore()) {
+    while (wantsBytes(reader)) {
         const std::size_t before = pending.size();
         pending.resize(before + chunk);
         const ssize_t n = ::read(fd, pending.data() + before, chunk);
@@ -195,6 +209,12 @@ quarry::Result<TargetFileParser::Result, ReadFailure> readList(int fd, std::stop
     return reader.finish();
 }
 
+// A regular file is read whole; anything else, to the cut.
+Extent extentOf(int fd) {
+    struct stat info {};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) ? Extent::whole : Extent::toTheCut;
+}
+
 } // namespace
 
 quarry::Result<TargetFileParser::Result, TargetFileParser::ParseError>
@@ -203,7 +223,7 @@ TargetFileParser::parse(const std::filesystem::path& file, Sources sources, std:
     if (!fd) {
         return unexpected(ParseError::unreadable(file, fd.error().reason, fd.error().error));
     }
-    auto read = readList(*fd, std::move(stop));
+    auto read = readList(*fd, extentOf(*fd), std::move(stop));
     ::close(*fd);
     if (!read) {
         return unexpected(ParseError::unreadable(file, read.error().reason, read.error().error));

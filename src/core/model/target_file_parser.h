@@ -19,7 +19,7 @@ namespace quarry {
 // take the collected targets past that limit. The first new single address past the limit ends
 // the list and the reading: `targets` never holds more than a scan covers, and `cutAtLine` says
 // where, so that a caller can say the file held more and what was kept. What comes after it is
-// neither read nor reported.
+// neither taken nor reported.
 //
 // Line numbers are those a text editor shows: every line counts, empty ones and comments
 // included, and a line ends at a line feed, a carriage return or both together. The other
@@ -96,11 +96,12 @@ public:
         std::filesystem::path m_file;
     };
 
-    // Reads the file, or any readable stream (a pipe, a FIFO, /dev/stdin), to its end or to the
-    // cut, whichever comes first: what follows the cut is not read, from a file or a stream.
-    // Unreadable when it cannot be read, is a folder, is a regular file larger than
-    // maxFileBytes, gives more than maxFileBytes before its end or its cut, or is not UTF-8 up to
-    // there. Never reports noTargets: an empty `targets` is the caller's to report. A stop
+    // Reads the file, or any readable stream (a pipe, a FIFO, /dev/stdin). A stream is read to
+    // its end or to the cut, whichever comes first: what follows the cut is not read. A regular
+    // file, bounded by its size, is read to its end, and what follows the cut is only checked to
+    // be text. Unreadable when it cannot be read, is a folder, is a regular file larger than
+    // maxFileBytes, gives more than maxFileBytes before the end of its reading, or is not UTF-8
+    // up to there. Never reports noTargets: an empty `targets` is the caller's to report. A stop
     // request ends the reading early with part of the result, which the caller drops.
     // A window's import reads only regular files: a FIFO or a device could hold its thread until
     // a writer comes or forever.

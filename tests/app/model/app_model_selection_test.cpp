@@ -53,6 +53,27 @@ TEST_F(AppModelSelectionTest, CopiesOnlySelectedHostsTheListShows) {
     EXPECT_FALSE(model().status().statusFlash());
 }
 
+// Counts in what the status line says are grouped as the alerts' are, in both languages.
+TEST_F(AppModelSelectionTest, CountsInMessagesAreGrouped) {
+    startRun("10.0.0.0/21");
+    std::vector<ScanEvent> events;
+    for (std::uint32_t i = 0; i < 1'200; ++i) {
+        events.push_back(HostEvent{aliveHost("10.0." + std::to_string(i / 250) + "." +
+                                             std::to_string(1 + i % 250))});
+    }
+    feed(events);
+    endRun();
+    EXPECT_TRUE(model().status().statusMessage().starts_with("1,200 devices found"))
+        << model().status().statusMessage();
+
+    model().selectAll();
+    model().copySelectedIPs();
+    EXPECT_EQ(model().status().statusMessage(), "1,200 addresses copied");
+    LanguageGuard french(AppLanguage::fr);
+    model().deleteSelected();
+    EXPECT_EQ(model().status().statusMessage(), "1\u00A0200 appareils retirés de la liste");
+}
+
 TEST_F(AppModelSelectionTest, CopyNamesWhatWasCopied) {
     struct Case {
         const char* french;

@@ -88,7 +88,7 @@ TEST_F(ScanControllerTest, AnImportedListReplacesTheRangeAndIsCheckedOnlyForItsL
     imported.targets.assign(65'537, "10.0.0.1");
     c.settings().setImportedTargets(imported);
     c.start();
-    EXPECT_EQ(c.progress().lastError(), "List too large (65537 addresses). Narrow or split it.");
+    EXPECT_EQ(c.progress().lastError(), "List too large (65,537 addresses). Narrow or split it.");
     EXPECT_EQ(scan.calls().size(), 1u);
 }
 

@@ -42,8 +42,8 @@ TEST(ScanSettingsTargets, ResolvesRangesOrExplainsWhyNot) {
         {"65,537 addresses",
          "10.0.0.0-10.1.0.0",
          {},
-         "Range too large (65537 addresses). Narrow or split it.",
-         "Plage trop grande (65537 adresses). Réduisez-la ou scindez-la."},
+         "Range too large (65,537 addresses). Narrow or split it.",
+         "Plage trop grande (65\u00A0537 adresses). Réduisez-la ou scindez-la."},
     };
     for (const auto& c : cases) {
         ScanSettings settings(notScanning);

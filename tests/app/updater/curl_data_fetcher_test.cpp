@@ -171,8 +171,10 @@ TEST_F(HttpsEndToEndTest, ALongerBodyThanTheCapFails) {
         request.maxBytes = 10000;
         const auto result = fetch(request, trusted.string());
         ASSERT_FALSE(result);
-        EXPECT_NE(result.error().message.find("10000"), std::string::npos)
-            << result.error().message;
+        const auto& message = result.error().message;
+        EXPECT_TRUE(message.find("10\u00A0000 octets") != std::string::npos ||
+                    message.find("10,000 bytes") != std::string::npos)
+            << message;
 
         request.maxBytes = 20000; // exactly the size still passes
         const auto whole = fetch(request, trusted.string());

@@ -358,14 +358,42 @@ TEST_F(TargetFile, AStreamIsReadUpToTheCutOnly) {
     EXPECT_EQ(refused.error().reason(), TargetFileParser::ParseError::Reason::tooLarge);
 }
 
-// Nothing past the cut is read, from a file either: what it holds there cannot refuse the list.
-TEST_F(TargetFile, BytesPastTheCutAreNotRead) {
-    // Well past the read that holds the cut.
-    const auto file = write("long.txt", addressLines(65'537, 0x0A000000) +
-                                            addressLines(20'000, 0x0B000000) + "caf\xE9\n");
-    const auto result = TargetFileParser::parse(file);
-    ASSERT_TRUE(result.hasValue());
-    EXPECT_EQ(result->cutAtLine, 65'537);
+// A byte that is not text refuses a regular file wherever it stands, past the cut too: the file
+// is bounded by its size, so it is checked whole. A stream is read only to the cut, and what it
+// holds past there cannot refuse the list.
+TEST_F(TargetFile, AFileIsCheckedWholeAStreamOnlyToTheCut) {
+    using Reason = TargetFileParser::ParseError::Reason;
+    const std::string addresses = addressLines(65'537, 0x0A000000);
+    // Well past the read that holds the cut, and split between two reads.
+    const std::string farPastTheCut = addressLines(20'000, 0x0B000000);
+    const std::string beforeTheCut = addressLines(100, 0x0B000000) + "caf\xE9\n" + addresses;
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case notText[] = {
+        {"before the cut", beforeTheCut},
+        {"past the cut", addresses + farPastTheCut + "caf\xE9\n"},
+        {"a character cut short at the end", addresses + farPastTheCut + "caf\xC3"},
+    };
+    for (const auto& [name, text] : notText) {
+        const auto fromFile = TargetFileParser::parse(write("list.txt", text));
+        ASSERT_FALSE(fromFile.hasValue()) << name;
+        EXPECT_EQ(fromFile.error().reason(), Reason::notUtf8) << name;
+
+        bool given = false;
+        FedPipe pipe([&] { return std::exchange(given, true) ? std::string() : text; });
+        ASSERT_TRUE(pipe.open());
+        const auto fromStream = TargetFileParser::parse(pipe.path());
+        pipe.closeReadEnd();
+        if (text == beforeTheCut) {
+            ASSERT_FALSE(fromStream.hasValue()) << name;
+            EXPECT_EQ(fromStream.error().reason(), Reason::notUtf8) << name;
+        } else {
+            ASSERT_TRUE(fromStream.hasValue()) << name;
+            EXPECT_EQ(fromStream->cutAtLine, 65'537) << name;
+        }
+    }
 }
 
 // A read may end inside a character, or inside the byte-order mark: the text is the same.

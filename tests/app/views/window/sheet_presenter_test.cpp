@@ -6,13 +6,14 @@
 #include "window_fixture.h"
 
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextLayout>
 
 #include <fstream>
+#include <optional>
 
 namespace quarry {
 namespace {
@@ -84,32 +85,42 @@ TEST_F(SheetPresenterTest, AlertsShowPlainTextOverTheOpenSheetAndClearWhenDismis
     EXPECT_EQ(box->text(), "Could not export");
     EXPECT_EQ(box->informativeText(), "<b>disk</b> full");
     EXPECT_EQ(box->textFormat(), Qt::PlainText);
+    for (const auto* label : box->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+        }
+    }
     box->accept();
     processEvents();
     EXPECT_FALSE(model().presentation().alert());
     EXPECT_TRUE(model().presentation().isPresented(P::exportSheet));
 }
 
-// The lines a word-wrapped label draws its text in, at the width it was given.
-QStringList drawnLines(const QLabel& label) {
-    QStringList lines;
-    for (const QString& paragraph : label.text().split(u'\n')) {
-        QTextLayout layout(paragraph, label.font());
-        QTextOption option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(label.contentsRect().width());
-            lines << paragraph.mid(line.textStart(), line.textLength());
+// Where `lines`, shown in `width`, break `message`: at a space, or inside a word only where the
+// line is full. Empty when they do; else the first line that breaks elsewhere.
+std::optional<QString> breaksElsewhere(const QString& message, const QStringList& lines,
+                                       const QFont& font, int width) {
+    const QFontMetricsF metrics(font);
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        if (message.mid(at, line.size()) != line) {
+            return line + QStringLiteral(" (not the message's text)");
         }
-        layout.endLayout();
+        at += line.size();
+        if (at >= message.size() || message.at(at) == u' ' || message.at(at) == u'\n') {
+            ++at;
+            continue;
+        }
+        if (metrics.horizontalAdvance(line + message.at(at)) <= width) {
+            return line;
+        }
     }
-    return lines;
+    return std::nullopt;
 }
 
-// An alert is as wide as a desktop message box before it wraps, and wraps between words only:
-// a file name is never cut at its hyphen, and the message is shown as it is.
+// An alert is as wide as a desktop message box before it wraps, and wraps at spaces only: a
+// file name is never cut at its hyphens, and one too long for a line is cut only where the line
+// is full. What the box copies is the message as it is.
 TEST_F(SheetPresenterTest, AlertsWrapBetweenWordsAtTheWidthOfADesktopMessageBox) {
     struct Case {
         AppLanguage language;
@@ -130,6 +141,14 @@ TEST_F(SheetPresenterTest, AlertsWrapBetweenWordsAtTheWidthOfADesktopMessageBox)
          "Impossible de lire office-floor-2-printers-and-cameras.txt : ce n'est pas un fichier "
          "ordinaire (un tube ou un périphérique ne s'importe pas).",
          3},
+        {AppLanguage::en, "Could not open file",
+         "Could not read north-site-office-floor-2-printers-cameras-and-switches-inventory-2026-"
+         "before-the-move.quarrydoc: it is not a saved scan.",
+         3},
+        {AppLanguage::fr, "Ouverture impossible",
+         "Impossible de lire north-site-office-floor-2-printers-cameras-and-switches-inventory-"
+         "2026-before-the-move.quarrydoc : ce n'est pas un scan enregistré.",
+         3},
         {AppLanguage::en, "Could not save file", "Disk full.", 1},
     };
     window().show();
@@ -143,17 +162,25 @@ TEST_F(SheetPresenterTest, AlertsWrapBetweenWordsAtTheWidthOfADesktopMessageBox)
         ASSERT_TRUE(box);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
         processEvents();
-        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
-        ASSERT_TRUE(label);
-        EXPECT_EQ(label->text(), message) << "the text is kept as it is";
+        const auto* copied = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+        ASSERT_TRUE(copied);
+        EXPECT_EQ(copied->text(), message) << "the text is kept as it is";
+        const auto* shown = box->findChild<QLabel*>(QStringLiteral("quarrymap_alert_message"));
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_FALSE(copied->isVisible());
         EXPECT_GE(box->width(), 300);
-        EXPECT_LE(box->width(), 480);
+        EXPECT_LE(box->width(), 620);
 
-        const QStringList lines = drawnLines(*label);
+        const QStringList lines = shown->text().split(u'\n');
         EXPECT_LE(lines.size(), c.mostLines) << lines.join(u'|').toStdString();
-        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-            EXPECT_TRUE(lines[i].endsWith(u' ')) << "cut inside a word: " << lines[i].toStdString();
+        const int width = shown->contentsRect().width();
+        for (const QString& line : lines) {
+            EXPECT_LE(QFontMetricsF(shown->font()).horizontalAdvance(line), width)
+                << "wider than the label: " << line.toStdString();
         }
+        const auto cut = breaksElsewhere(message, lines, shown->font(), width);
+        EXPECT_FALSE(cut) << "cut inside a word: " << cut.value_or(QString()).toStdString();
         saveViewSnapshot(*box, QStringLiteral("alert-%1-%2")
                                    .arg(++index)
                                    .arg(c.language == AppLanguage::fr ? "fr" : "en"));
