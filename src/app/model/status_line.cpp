@@ -16,8 +16,8 @@ namespace {
 constexpr std::string_view separator = " \u00B7 ";
 
 std::string progressText(ScanPhase phase, int scanned, int total) {
-    return label(phase) + std::string(separator) + Format::grouped(scanned) + "/" +
-           Format::grouped(total);
+    return label(phase) + std::string(separator) + std::to_string(scanned) + "/" +
+           std::to_string(total);
 }
 
 // " in 4.2 s", " en 1:05"; nothing without a duration.
@@ -86,17 +86,17 @@ std::string StatusLine::runStateText() const {
     case RunProgress::State::Kind::done:
         if (m_scan.snapshotURL()) {
             return L("Scan ouvert : ", "Opened scan: ") +
-                   Format::groupedCount(alive, L("appareil", "device"));
+                   Format::count(alive, L("appareil", "device"));
         }
         if (alive == 0) {
             return L("Aucun appareil n'a répondu", "No device responded");
         }
-        return Format::groupedCount(alive, L("appareil", "device")) +
+        return Format::count(alive, L("appareil", "device")) +
                L(alive > 1 ? " trouvés" : " trouvé", " found") +
                durationText(m_scan.progress().lastDuration());
     case RunProgress::State::Kind::stopped:
         return L("Scan arrêté", "Scan stopped") + std::string(separator) +
-               Format::groupedCount(alive, L("appareil", "device"));
+               Format::count(alive, L("appareil", "device"));
     case RunProgress::State::Kind::idle:
         break;
     }

@@ -53,7 +53,8 @@ TEST_F(AppModelSelectionTest, CopiesOnlySelectedHostsTheListShows) {
     EXPECT_FALSE(model().status().statusFlash());
 }
 
-// Counts in what the status line says are grouped as the alerts' are, in both languages.
+// Counts in the messages flashed are grouped as the alerts' are, in both languages; the run's
+// own state keeps its count in plain digits.
 TEST_F(AppModelSelectionTest, CountsInMessagesAreGrouped) {
     startRun("10.0.0.0/21");
     std::vector<ScanEvent> events;
@@ -63,7 +64,7 @@ TEST_F(AppModelSelectionTest, CountsInMessagesAreGrouped) {
     }
     feed(events);
     endRun();
-    EXPECT_TRUE(model().status().statusMessage().starts_with("1,200 devices found"))
+    EXPECT_TRUE(model().status().statusMessage().starts_with("1200 devices found"))
         << model().status().statusMessage();
 
     model().selectAll();
