@@ -1,32 +1,44 @@
-// The comparison with a large baseline, as the window's thread lives it: the application model
-// alone, without a window or a network.
+// The comparison with a large baseline, as the window's thread lives it: the real main window,
+// shown on the offscreen platform, over the application model; no network.
 //
 //   comparison_bench [HOSTS]     HOSTS hosts in the scan and in the baseline (1,000,000)
+//   --model-alone                the application model without the window, as before the
+//                                window was measured: what the model costs on its own
 //
 // Writes a compact saved scan and a baseline of HOSTS hosts each (they share all but 1% of
 // their addresses, and one host in 50 has another name), opens the scan, then times: the
 // baseline landing, the scan opened again, one host deleted, one host refreshed. For each, the
 // longest wait of an event posted to the main thread every 5 ms (what the window cannot paint
 // during), how long until the comparison is shown, and the peak resident memory so far. The
-// comparison shown at the end must be the one worked out whole from the hosts shown; a failed
-// open, a comparison that never comes or a wrong one ends the bench with exit 1.
+// comparison shown at the end must be the one worked out whole from the hosts shown, and the
+// window's list must list every host shown; a failed open, a comparison that never comes or a
+// wrong one ends the bench with exit 1. The resident memory after the steps is printed too.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/model/window_presentation.h"
 #include "app/updater/kettle_updater.h"
+#include "app/views/appearance.h"
+#include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_table_model.h"
+#include "app/views/offscreen/offscreen_rendering.h"
+#include "app/views/window/content_view.h"
+#include "app/views/window/list_area.h"
+#include "app/views/window/main_window.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/snapshot_diff.h"
+#include "support/bench_bonjour.h"
 #include "support/timed_application.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -126,9 +138,20 @@ bool sameDiff(const quarry::SnapshotDiff& a, const quarry::SnapshotDiff& b) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    const std::uint32_t count =
-        argc >= 2 ? static_cast<std::uint32_t>(std::stoul(argv[1])) : 1'000'000u;
+    const bool modelAlone = bench::hasFlag(argc, argv, "--model-alone");
+    std::uint32_t count = 1'000'000u;
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '-') {
+            count = static_cast<std::uint32_t>(std::stoul(argv[i]));
+        }
+    }
+    if (!modelAlone) {
+        quarry::useOffscreenRendering();
+    }
+    std::unique_ptr<QCoreApplication> application =
+        modelAlone ? std::make_unique<QCoreApplication>(argc, argv)
+                   : std::make_unique<QApplication>(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
     QTemporaryDir folder;
     if (!folder.isValid()) {
         fail("no temporary folder");
@@ -162,6 +185,21 @@ int main(int argc, char** argv) {
     quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), true,
                            std::move(parts));
     auto& scan = model.scan();
+    std::unique_ptr<quarry::MainWindow> window;
+    const quarry::DeviceTableModel* table = nullptr;
+    if (!modelAlone) {
+        quarry::applyAppearance(*qobject_cast<QApplication*>(application.get()));
+        window = std::make_unique<quarry::MainWindow>(model);
+        window->resize(quarry::MainWindow::defaultSize);
+        window->show();
+        const auto& list = window->content().listArea().deviceList();
+        table = &qobject_cast<const quarry::DeviceList*>(&list)->tableModel();
+    }
+    // The window lists every host shown (the model alone has nothing more to wait for).
+    const auto listed = [&] {
+        return !table || static_cast<std::size_t>(table->rowCount()) ==
+                             scan.list().filteredPositions().size();
+    };
     QObject target;
     Probe probe(&target);
 
@@ -177,7 +215,9 @@ int main(int argc, char** argv) {
             pause(5ms);
         }
     };
-    const auto shown = [&] { return scan.comparison().diff().has_value(); };
+    const auto shown = [&] { return scan.comparison().diff().has_value() && listed(); };
+    std::printf("%s, %u hosts\n", modelAlone ? "the model alone" : "the real window, offscreen",
+                count);
     std::printf("%-28s %14s %12s %14s\n", "step", "longest turn", "shown after", "peak memory");
     const auto step = [&](const char* name, const std::function<void()>& action,
                           const std::function<bool()>& done) {
@@ -196,7 +236,10 @@ int main(int argc, char** argv) {
 
     step(
         "open (no baseline)", [&] { model.documents().open(scanFile); },
-        [&] { return scan.hosts().all().size() == count && !model.documents().openingFile(); });
+        [&] {
+            return scan.hosts().all().size() == count && !model.documents().openingFile() &&
+                   listed();
+        });
     step(
         "baseline lands", [&] { model.documents().compare(baselineFile); },
         [&] { return !model.documents().comparingFile() && shown(); });
@@ -227,5 +270,9 @@ int main(int argc, char** argv) {
     }
     std::printf("comparison: +%d ~%d -%d, as worked out whole\n", diff->newCount(),
                 diff->modifiedCount(), diff->missingCount());
+    if (!listed()) {
+        fail("the window does not list the hosts shown");
+    }
+    std::printf("resident memory at the end: %.0f MiB\n", bench::residentMiB());
     return 0;
 }

@@ -14,7 +14,8 @@
 // document's rows listed, and every event the main thread handles on the way (the longest one
 // is the longest the window could not paint). Aims: the first paint under 100 ms, the rows
 // listed within 1.5 s (under 100 ms for two long hosts), one more paint under 16 ms, and the
-// deletion of one host shown without an event over 50 ms.
+// deletion of one host shown without an event over 50 ms. Then every host is removed, and the
+// resident memory printed before and a second after (what a large removal gives back).
 #include "app/model/app_model.h"
 #include "app/model/scan_controller.h"
 #include "app/views/appearance.h"
@@ -42,6 +43,7 @@
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -239,6 +241,25 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Then every host selected and removed, as Select All and Delete do: the memory the window
+    // holds before and a second after, once the rows are gone.
+    std::optional<std::pair<double, double>> removedAll;
+    if (!longText && table.rowCount() > 0) {
+        const double before = bench::residentMiB();
+        std::set<quarry::Uuid> everyone;
+        for (const auto& host : model.scan().hosts().all()) {
+            everyone.insert(host.id);
+        }
+        model.scan().deleteHosts(everyone);
+        for (int waited = 0; table.rowCount() > 0 && waited < 60'000; waited += 5) {
+            pause(5);
+        }
+        pause(1000);
+        if (table.rowCount() == 0) {
+            removedAll = std::pair(before, bench::residentMiB());
+        }
+    }
+
     const double firstPaint = watch.firstPaint.value_or(-1);
     const double listed = watch.listedPaint.value_or(-1);
     const double listedAimMs = longText ? kFirstPaintAimMs : 1500;
@@ -259,10 +280,14 @@ int main(int argc, char** argv) {
         std::printf("one host deleted:            longest event %.1f ms (aim: under %.0f ms)\n",
                     deleted.value_or(-1), kDeleteAimMs);
     }
+    if (!longText) {
+        std::printf("every host removed:          %.1f MiB resident before, %.1f MiB 1 s after\n",
+                    removedAll ? removedAll->first : -1, removedAll ? removedAll->second : -1);
+    }
     std::printf("peak resident memory:        %.1f MiB\n", bench::peakResidentMiB());
     const bool met = firstPaint >= 0 && firstPaint < kFirstPaintAimMs && listed >= 0 &&
                      listed < listedAimMs && paint < kPaintAimMs &&
-                     (longText || (deleted && *deleted < kDeleteAimMs));
+                     (longText || (deleted && *deleted < kDeleteAimMs && removedAll));
     std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
     return met ? 0 : 1;
 }

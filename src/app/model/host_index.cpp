@@ -52,6 +52,11 @@ void HostIndex::remove(const std::vector<Host>& hosts, const RemovedPositions& r
         m_byId.erase(hosts[position].id);
     }
     removed.eraseFrom(m_numbers);
+    if (removed.isLarge()) {
+        // Erasing keeps the buckets; those of the hosts removed go too.
+        m_byAddress.rehash(0);
+        m_byId.rehash(0);
+    }
 }
 
 std::optional<std::size_t> HostIndex::positionOf(std::size_t number) const {

@@ -343,6 +343,12 @@ private:
     bool m_complete = true;
 };
 
+namespace {
+
+constexpr std::size_t kFewInserted = 16;
+
+} // namespace
+
 SortOrder defaultSortOrder() {
     return {{SortKey::ip, true}};
 }
@@ -423,6 +429,14 @@ void HostSorter::insert(const std::vector<Host>& hosts, std::vector<std::size_t>
         }
         return a < b;
     };
+    // A few hosts (one refreshed) go into place: moving the later positions costs less than
+    // writing a merged list of a million.
+    if (added.size() <= kFewInserted) {
+        for (const std::size_t position : added) {
+            sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), position, less), position);
+        }
+        return;
+    }
     std::vector<std::size_t> merged;
     merged.reserve(sorted.size() + added.size());
     auto from = sorted.begin();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <vector>
 
 namespace quarry {
@@ -23,8 +24,16 @@ public:
         return position - static_cast<std::size_t>(before - m_removed.begin());
     }
 
+    // A removal of more entries than this is large: the lists it leaves with more than half their
+    // room unused give that room back (hosts selected and removed would otherwise hold their
+    // memory for as long as the list lives). Smaller removals keep the room a run reserved.
+    static constexpr std::size_t kLargeRemoval = 4096;
+
+    bool isLarge() const { return m_removed.size() > kLargeRemoval; }
+
     // Takes the removed entries out of `items`, a list by position, keeping the order of the
-    // rest; positions past its end are ignored.
+    // rest; positions past its end are ignored. After a large removal, a list left with more
+    // than half its room unused is moved to one of its size.
     template <typename List> void eraseFrom(List& items) const {
         if (m_removed.empty() || m_removed.front() >= items.size()) {
             return;
@@ -39,6 +48,17 @@ public:
             items[write++] = std::move(items[read]);
         }
         items.resize(write);
+        if (isLarge()) {
+            fit(items);
+        }
+    }
+
+    // Moves `items` to a list of its size if more than half its room is unused.
+    template <typename List> static void fit(List& items) {
+        if (items.capacity() - items.size() > items.size()) {
+            List(std::make_move_iterator(items.begin()), std::make_move_iterator(items.end()))
+                .swap(items);
+        }
     }
 
     // Positions into the list after the removal: those removed are dropped, the rest shifted.
@@ -46,6 +66,9 @@ public:
         std::erase_if(positions, [this](std::size_t position) { return contains(position); });
         for (std::size_t& position : positions) {
             position = shifted(position);
+        }
+        if (isLarge()) {
+            fit(positions);
         }
     }
 

@@ -262,6 +262,10 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
     m_list.hostsRemoved(removed);
     emit hostsRemoved(positions);
     touched(ShownListChange::hostsReplaced);
+    if (removed.isLarge()) {
+        // What the removed hosts held was freed here, into the allocator's free lists.
+        m_dispose.giveBackFreed();
+    }
 }
 
 void ScanHosts::dropHosts() {

@@ -16,9 +16,16 @@ Disposal& Disposal::background() {
 }
 
 void Disposal::operator()(std::shared_ptr<const void> garbage) {
-    if (!garbage) {
-        return;
+    if (garbage) {
+        freeLater(std::move(garbage));
     }
+}
+
+void Disposal::giveBackFreed() {
+    freeLater(nullptr);
+}
+
+void Disposal::freeLater(std::shared_ptr<const void> garbage) {
     m_worker =
         std::jthread([previous = std::move(m_worker), garbage = std::move(garbage)]() mutable {
             if (previous.joinable()) {

@@ -28,8 +28,13 @@ public:
     template <typename T> void handOver(T value) {
         (*this)(std::make_shared<const T>(std::move(value)));
     }
+    // Gives the pages freed so far back to the system on the worker, after what was handed over
+    // before: what the main thread freed of a large removal, say.
+    void giveBackFreed();
 
 private:
+    void freeLater(std::shared_ptr<const void> garbage);
+
     std::jthread m_worker;
 };
 

@@ -269,6 +269,37 @@ TEST_F(HostOperationsTest, TheIndexFollowsRemovalsAnywhere) {
     }
 }
 
+// A large removal gives back the room its hosts took, and the hosts left are still found; a
+// small one keeps the room (a run reserves it for the hosts still to come).
+TEST_F(HostOperationsTest, ALargeRemovalGivesBackTheRoomOfTheHostsRemoved) {
+    std::vector<Host> hosts;
+    for (int i = 0; i < 12'000; ++i) {
+        hosts.push_back(
+            knownHost("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1)));
+    }
+    controller->applySnapshot(SavedScan::make(hosts, {}, "10.0.0.0/16", {}));
+    const auto& all = controller->hosts().all();
+    ASSERT_EQ(all.size(), hosts.size());
+    const std::size_t room = all.capacity();
+    controller->deleteHosts({at(100).id});
+    EXPECT_EQ(all.capacity(), room) << "a small removal keeps the room";
+
+    std::set<Uuid> doomed;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (i % 10 != 0) {
+            doomed.insert(all[i].id);
+        }
+    }
+    controller->deleteHosts(doomed);
+    ASSERT_EQ(all.size(), hosts.size() - 1 - doomed.size());
+    EXPECT_LE(all.capacity(), 2 * all.size());
+    EXPECT_EQ(controller->list().filteredPositions().size(), all.size());
+    for (const Host& left : all) {
+        EXPECT_EQ(controller->hosts().find(left.id), &left);
+        EXPECT_EQ(controller->hosts().byAddress(left.ip)->id, left.id);
+    }
+}
+
 // --- Wake-on-LAN -------------------------------------------------------------------------
 
 TEST_F(HostOperationsTest, WakeOnLANSendsTheStoredMACsOfHostsThatHaveOne) {

@@ -21,6 +21,9 @@ constexpr std::size_t kGone = std::numeric_limits<std::size_t>::max();
 // Past this many separate runs of rows to insert or remove, one count change and one layout
 // change cost less than a signal per run (a search keystroke may hide thousands of rows).
 constexpr int kMaxRuns = 64;
+// Rows of a replaced list found again by their hosts' ids, at most (about a millisecond's
+// lookups).
+constexpr std::size_t kFollowedByIdAtMost = 4096;
 
 const Host& emptyHost() {
     static const Host host = [] {
@@ -50,6 +53,13 @@ DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
 }
 
 DeviceTableModel::~DeviceTableModel() = default;
+
+QModelIndex DeviceTableModel::index(int row, int column, const QModelIndex& parent) const {
+    const bool inside = row >= 0 && column >= 0 && !parent.isValid() &&
+                        static_cast<std::size_t>(row) < m_ids.size() - m_gapSize &&
+                        static_cast<std::size_t>(column) < kDeviceColumns.size();
+    return inside ? createIndex(row, column) : QModelIndex();
+}
 
 int DeviceTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_ids.size() - m_gapSize);
@@ -152,14 +162,20 @@ void DeviceTableModel::follow(HostListView::ShownListChange change) {
 void DeviceTableModel::rowsFollowReplacedHosts() {
     // Positions mean nothing in the new list: find each row's host again by its id, in the
     // controller's index (a map of the whole list made here would hold a reopened /16 for
-    // longer than a frame).
+    // longer than a frame). A replaced list's hosts are new ones (a saved record has no
+    // identity, a run starts empty), and a million rows looked up hold the thread for a
+    // second: past kFollowedByIdAtMost rows, every row goes and the new list comes whole.
     const Host* first = m_scan.hosts().all().data();
     m_rowOfPosition.assign(m_scan.hosts().all().size(), -1);
-    for (std::size_t row = 0; row < m_ids.size(); ++row) {
-        const Host* found = m_scan.hosts().find(m_ids[row]);
-        m_positions[row] = found ? static_cast<std::size_t>(found - first) : kGone;
-        if (found) {
-            m_rowOfPosition[m_positions[row]] = static_cast<int>(row);
+    if (m_ids.size() > kFollowedByIdAtMost) {
+        std::fill(m_positions.begin(), m_positions.end(), kGone);
+    } else {
+        for (std::size_t row = 0; row < m_ids.size(); ++row) {
+            const Host* found = m_scan.hosts().find(m_ids[row]);
+            m_positions[row] = found ? static_cast<std::size_t>(found - first) : kGone;
+            if (found) {
+                m_rowOfPosition[m_positions[row]] = static_cast<int>(row);
+            }
         }
     }
     m_updated.clear();
@@ -176,6 +192,10 @@ void DeviceTableModel::rowsFollowRemovedHosts(const std::vector<std::size_t>& po
         }
     }
     removed.eraseFrom(m_rowOfPosition);
+    if (removed.isLarge()) {
+        m_newRowOfPosition.clear();
+        RemovedPositions::fit(m_newRowOfPosition);
+    }
     removed.follow(m_updated);
     m_removalFollowed = true;
 }
@@ -279,6 +299,10 @@ void DeviceTableModel::removeMissing() {
     moveSlotsDown(unmoved, slotCount, removed);
     m_positions.resize(slotCount - removed);
     m_ids.resize(slotCount - removed);
+    if (removed > RemovedPositions::kLargeRemoval) {
+        RemovedPositions::fit(m_positions);
+        RemovedPositions::fit(m_ids);
+    }
     m_gapAt = 0;
     m_gapSize = 0;
 }
@@ -430,6 +454,10 @@ void DeviceTableModel::replaceInBulk(const std::vector<std::size_t>& newPosition
         beginRemoveRows({}, static_cast<int>(after), static_cast<int>(before - 1));
         m_positions.resize(after);
         m_ids.resize(after);
+        if (before - after > RemovedPositions::kLargeRemoval) {
+            RemovedPositions::fit(m_positions);
+            RemovedPositions::fit(m_ids);
+        }
         endRemoveRows();
     }
 }

@@ -39,6 +39,9 @@ public:
     explicit DeviceTableModel(ScanController& scan, QObject* parent = nullptr);
     ~DeviceTableModel() override;
 
+    // Without the two virtual calls of the default: the list view asks for every row's index
+    // at each layout.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -198,6 +198,41 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
     EXPECT_EQ(s_testerWarnings, 0);
 }
 
+// Most rows removed at once give back the room they took; a large list replaced by another
+// (an open over a scan) ends as the table built afresh.
+TEST_F(DeviceTableModelTest, LargeRemovalsAndReplacementsKeepTheRowsInStep) {
+    DeviceTableModel& table = testedRows();
+    RowMirror mirror(table);
+    std::vector<Host> hosts;
+    for (int n = 0; n < 6'000; ++n) {
+        hosts.push_back(hostAt(n));
+    }
+    controller().applySnapshot(SavedScan::make(hosts, {}, "10.0.0.0/16", {}));
+    settleRows();
+    ASSERT_EQ(table.shownIds(), expectedIds());
+
+    std::set<Uuid> doomed;
+    for (std::size_t i = 0; i < controller().hosts().all().size(); ++i) {
+        if (i % 6 != 0) {
+            doomed.insert(controller().hosts().all()[i].id);
+        }
+    }
+    controller().deleteHosts(doomed);
+    settleRows();
+    ASSERT_EQ(table.shownIds(), expectedIds());
+    EXPECT_LE(table.shownIds().capacity(), 2 * table.shownIds().size());
+
+    hosts.resize(5'000);
+    controller().applySnapshot(SavedScan::make(hosts, {}, "10.0.0.0/16", {}));
+    settleRows();
+    EXPECT_EQ(table.shownIds(), expectedIds());
+    controller().applySnapshot(SavedScan::make({hosts.front()}, {}, "10.0.0.0/16", {}));
+    settleRows();
+    EXPECT_EQ(table.shownIds(), expectedIds());
+    EXPECT_EQ(mirror.mismatches(), 0);
+    EXPECT_EQ(s_testerWarnings, 0);
+}
+
 // Rows leaving and coming back in separate runs (here a search typed and cleared) end as the
 // table built afresh, each run one removal or insertion up to a number of runs past which the
 // rows change at once, and the rows held by the selection, the view's current row and
