@@ -1,5 +1,7 @@
 #include "app/model/documents.h"
 
+#include "app/model/export_hosts_copy.h"
+#include "app/model/export_text.h"
 #include "app/model/host_labels.h"
 #include "app/model/host_list_copy.h"
 #include "app/model/saved_scan.h"
@@ -162,6 +164,11 @@ Documents::Documents(Services services, QObject* parent)
         emit savingFileChanged();
         readsChanged();
     });
+    m_exporter = std::make_unique<LatestFileRead>();
+    connect(m_exporter.get(), &LatestFileRead::fileChanged, this, [this] {
+        emit exportingChanged();
+        readsChanged();
+    });
 }
 
 Documents::~Documents() = default;
@@ -176,6 +183,9 @@ void Documents::readsChanged() {
         m_status.setFileRead(StatusLine::FileRead{Kind::opening, *file});
     } else if (const auto& file = savingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::saving, *file});
+    } else if (const auto& file = m_exporter->file()) {
+        m_status.setFileRead(StatusLine::FileRead{
+            m_exportToClipboard ? Kind::copyingExport : Kind::exporting, *file});
     } else if (const auto& file = importingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::importing, *file});
     } else if (const auto& file = comparingFile()) {
@@ -226,7 +236,7 @@ void Documents::clearComparison() {
 
 bool Documents::fileReadersIdle() const {
     return m_documentReader->idle() && m_targetReader->idle() && m_baselineReader->idle() &&
-           m_saver->idle();
+           m_saver->idle() && m_exporter->idle();
 }
 
 void Documents::cancelPendingOpen() {
@@ -425,62 +435,61 @@ void Documents::reportImport(const ImportSummary& summary) {
 
 // --- Exports -------------------------------------------------------------------------------
 
-std::vector<ExportService::Row> Documents::exportRows(bool visibleOnly) const {
-    std::vector<Host> hosts;
+std::vector<std::size_t> Documents::exportPositions(bool visibleOnly) const {
     if (visibleOnly) {
-        hosts = m_scan.list().filteredHosts();
-    } else {
-        for (const auto& host : m_scan.hosts().all()) {
-            if (host.status == Host::Status::alive) {
-                hosts.push_back(host);
-            }
+        return m_scan.list().filteredPositions();
+    }
+    const auto& hosts = m_scan.hosts().all();
+    std::vector<std::size_t> alive;
+    alive.reserve(static_cast<std::size_t>(m_scan.hosts().aliveCount()));
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (hosts[i].status == Host::Status::alive) {
+            alive.push_back(i);
         }
+    }
+    return alive;
+}
+
+std::vector<ExportService::Row> Documents::exportRows(bool visibleOnly) const {
+    const auto& all = m_scan.hosts().all();
+    std::vector<Host> hosts;
+    for (const std::size_t position : exportPositions(visibleOnly)) {
+        hosts.push_back(all[position]);
     }
     return ExportService::rows(hosts,
                                [this](const Host& host) { return m_scan.labels().label(host); });
 }
 
+ExportText::Heading Documents::exportHeading() const {
+    const auto& state = m_scan.progress().state();
+    // During a run or after a stop, the hosts recorded so far count as scanned.
+    const long long scanned = state.kind == RunProgress::State::Kind::done
+                                  ? state.total
+                                  : static_cast<long long>(m_scan.hosts().listedCount());
+    return {m_scan.settings().rangeInput(), scanned, m_scan.hosts().aliveCount(),
+            m_clock->wallNow()};
+}
+
 Result<std::string, std::string> Documents::exportText(ExportFormat format,
                                                        bool visibleOnly) const {
-    const auto rows = exportRows(visibleOnly);
-    switch (format) {
-    case ExportFormat::csv:
-        return ExportService::csv(rows);
-    case ExportFormat::json: {
-        auto json = ExportService::json(rows);
-        if (!json) {
-            return unexpected(json.error().message);
-        }
-        return std::move(*json);
-    }
-    case ExportFormat::ipPort:
-        return ExportService::ipPortList(rows);
-    case ExportFormat::text: {
-        const auto& state = m_scan.progress().state();
-        // During a run or after a stop, the hosts recorded so far count as scanned.
-        const long long scanned = state.kind == RunProgress::State::Kind::done
-                                      ? state.total
-                                      : static_cast<long long>(m_scan.hosts().listedCount());
-        return ExportService::textReport(rows, m_scan.settings().rangeInput(), scanned,
-                                         m_scan.hosts().aliveCount(), m_clock->wallNow());
-    }
-    }
-    return ExportService::csv(rows);
+    return ExportText::render(format, exportRows(visibleOnly), exportHeading());
+}
+
+bool Documents::isExporting() const {
+    return m_exporter->file().has_value();
 }
 
 void Documents::copyExport() {
-    const auto text = exportText(m_inputs.exportFormat(), m_inputs.exportVisibleOnly());
-    if (!text) {
-        m_presentation.showAlert(L("Export impossible", "Could not export"), text.error());
+    if (isExporting()) {
         return;
     }
-    m_desktop.clipboard->setText(*text);
-    m_presentation.setPresented(Presentation::exportSheet, false);
-    m_status.flash(L("Export " + title(m_inputs.exportFormat()) + " copié",
-                     title(m_inputs.exportFormat()) + " export copied"));
+    startExport(std::nullopt);
 }
 
 void Documents::saveExport() {
+    if (isExporting()) {
+        return;
+    }
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
         {{},
          {},
@@ -489,18 +498,71 @@ void Documents::saveExport() {
     if (!file) {
         return;
     }
-    const auto errorTitle = L("Export impossible", "Could not export");
-    const auto text = exportText(m_inputs.exportFormat(), m_inputs.exportVisibleOnly());
-    if (!text) {
-        m_presentation.showAlert(errorTitle, text.error());
+    // Refused before the export is made, and again when it is written.
+    if (const auto refused = regularFileRefusal(file->string())) {
+        showExportFailure(writeFailureText(*file, *refused));
         return;
     }
-    if (const auto failure = writeRegularFile(file->string(), *text)) {
-        m_presentation.showAlert(errorTitle, writeFailureText(*file, *failure));
-        return;
-    }
+    startExport(*file);
+}
+
+void Documents::startExport(const std::optional<std::filesystem::path>& file) {
+    const ExportFormat format = m_inputs.exportFormat();
+    auto positions = exportPositions(m_inputs.exportVisibleOnly());
+    // The hosts are copied between the window's events, and the text made, and written, on the
+    // exporter's worker, which waits for them.
+    auto copied = std::make_shared<Handoff<ExportHostsCopy::Blocks>>();
+    m_exportToClipboard = !file;
+    m_exporter->start(file.value_or(std::filesystem::path()),
+                      [this, file, format, copied, labels = m_scan.labels().table(),
+                       heading = exportHeading()](std::stop_token stop) -> LatestFileRead::Landing {
+                          auto hosts = copied->take(stop);
+                          if (!hosts) {
+                              return [] {};
+                          }
+                          auto text =
+                              std::make_shared<Result<std::string, std::string>>(ExportText::render(
+                                  format, ExportText::rows(std::move(*hosts), labels), heading));
+                          FreedMemory::giveBack();
+                          if (!*text) {
+                              return [this, text] { showExportFailure(text->error()); };
+                          }
+                          if (!file) {
+                              return [this, text, format] {
+                                  m_desktop.clipboard->setText(**text);
+                                  showExportDone(format, std::nullopt);
+                              };
+                          }
+                          if (stop.stop_requested()) {
+                              return [] {};
+                          }
+                          auto failure = writeRegularFile(file->string(), **text);
+                          *text = std::string();
+                          FreedMemory::giveBack();
+                          if (failure) {
+                              return [this, message = writeFailureText(*file, *failure)] {
+                                  showExportFailure(message);
+                              };
+                          }
+                          return [this, format, file] { showExportDone(format, file); };
+                      });
+    m_exportCopy = std::make_unique<ExportHostsCopy>(
+        m_scan.hosts(), std::move(positions),
+        [copied](ExportHostsCopy::Blocks hosts) { copied->give(std::move(hosts)); });
+}
+
+void Documents::showExportFailure(const std::string& message) {
+    m_presentation.showAlert(L("Export impossible", "Could not export"), message);
+}
+
+void Documents::showExportDone(ExportFormat format,
+                               const std::optional<std::filesystem::path>& file) {
     m_presentation.setPresented(Presentation::exportSheet, false);
-    m_status.flash(L("Export enregistré : ", "Export saved: ") + shownFileName(*file));
+    if (file) {
+        m_status.flash(L("Export enregistré : ", "Export saved: ") + shownFileName(*file));
+        return;
+    }
+    m_status.flash(L("Export " + title(format) + " copié", title(format) + " export copied"));
 }
 
 } // namespace quarry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/export_format.h"
+#include "app/model/export_text.h"
 #include "app/model/imported_targets.h"
 #include "app/model/latest_file_read.h"
 #include "app/model/saved_scan_reader.h"
@@ -22,6 +23,7 @@
 
 namespace quarry {
 
+class ExportHostsCopy;
 class HostListCopy;
 class ScanController;
 class SheetInputs;
@@ -100,16 +102,23 @@ public:
 
     // The shown hosts in list order, or every alive host in stored order.
     std::vector<ExportService::Row> exportRows(bool visibleOnly) const;
+    // What an export holds now, made at once on this thread.
     Result<std::string, std::string> exportText(ExportFormat format, bool visibleOnly) const;
-    // The export sheet's buttons, with its format and scope; success closes it.
+    // The export sheet's buttons, with its format and scope; success closes it. The export is
+    // of the hosts listed when asked: they are copied between the window's events, and the text
+    // made, and written or handed back for the clipboard, on a worker. Nothing while an export
+    // is being made.
     void copyExport();
     void saveExport();
+    // An export is being made, until it is copied or saved or its failure is an alert.
+    bool isExporting() const;
 
 signals:
     void openingFileChanged();
     void importingFileChanged();
     void comparingFileChanged();
     void savingFileChanged();
+    void exportingChanged();
 
 private:
     void showOpenedDocument(const std::filesystem::path& file, SavedScanReader::Outcome document);
@@ -121,6 +130,14 @@ private:
     void cancelPendingComparison();
     // Tells the status line which read to name.
     void readsChanged();
+    // Makes the export the sheet asks for, saved to `file`, or copied when there is none.
+    void startExport(const std::optional<std::filesystem::path>& file);
+    // What the text report says besides its rows, as the window shows it now.
+    ExportText::Heading exportHeading() const;
+    // The positions of the hosts exportRows() holds.
+    std::vector<std::size_t> exportPositions(bool visibleOnly) const;
+    void showExportFailure(const std::string& message);
+    void showExportDone(ExportFormat format, const std::optional<std::filesystem::path>& file);
 
     ScanController& m_scan;
     WindowPresentation& m_presentation;
@@ -131,11 +148,16 @@ private:
     std::function<void()> m_syncBonjour;
     // The hosts of the save being made, copied a slice at a time.
     std::unique_ptr<HostListCopy> m_hostCopy;
+    // The hosts of the export being made, copied a slice at a time, and whether it goes to the
+    // clipboard rather than a file.
+    std::unique_ptr<ExportHostsCopy> m_exportCopy;
+    bool m_exportToClipboard = false;
     // Last, so their workers are joined before anything their outcomes reach goes.
     std::unique_ptr<SavedScanReader> m_documentReader;
     std::unique_ptr<LatestFileRead> m_targetReader;
     std::unique_ptr<LatestFileRead> m_baselineReader;
     std::unique_ptr<LatestFileRead> m_saver;
+    std::unique_ptr<LatestFileRead> m_exporter;
 };
 
 } // namespace quarry

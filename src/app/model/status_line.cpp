@@ -60,6 +60,11 @@ std::string StatusLine::fileReadText() const {
         return L("Import de «\u00A0" + name + "\u00A0»…", "Importing “" + name + "”…");
     case FileRead::Kind::saving:
         return L("Enregistrement de «\u00A0" + name + "\u00A0»…", "Saving “" + name + "”…");
+    case FileRead::Kind::exporting:
+        return L("Export vers «\u00A0" + name + "\u00A0»…", "Exporting to “" + name + "”…");
+    case FileRead::Kind::copyingExport:
+        return L("Préparation de l'export pour le presse-papiers…",
+                 "Preparing the export for the clipboard…");
     case FileRead::Kind::comparing:
         break;
     }

@@ -23,10 +23,10 @@ class StatusLine : public QObject {
 public:
     static constexpr std::chrono::milliseconds flashDuration{3000};
 
-    // A saved scan, a target list or a baseline being read, or a scan being saved, which the
-    // line names.
+    // A saved scan, a target list or a baseline being read, a scan or an export being saved, or
+    // an export being made for the clipboard (no file), which the line names.
     struct FileRead {
-        enum class Kind { opening, importing, comparing, saving };
+        enum class Kind { opening, importing, comparing, saving, exporting, copyingExport };
         Kind kind;
         std::filesystem::path file;
     };
