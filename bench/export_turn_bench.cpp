@@ -168,15 +168,32 @@ int main(int argc, char** argv) {
     quarry::FreedMemory::giveBack();
     std::ofstream("/proc/self/clear_refs") << "5";
     std::printf("%u hosts listed: %.0f MiB now\n", count, statusMiB("VmRSS"));
+    {
+        // What the click costs at least when every alive host is exported: one pass over them.
+        QElapsedTimer pass;
+        pass.start();
+        std::size_t alive = 0;
+        for (const auto& host : model.scan().hosts().all()) {
+            alive += host.status == quarry::Host::Status::alive;
+        }
+        std::printf("one pass over the %zu alive hosts: %lld ms\n", alive,
+                    static_cast<long long>(pass.elapsed()));
+    }
 
     QElapsedTimer sinceTick;
     qint64 longestMs = 0;
     QTimer ticker;
     ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestMs = std::max(longestMs, sinceTick.restart()); });
     QEventLoop loop;
     QElapsedTimer total;
+    qint64 longestAtMs = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 gap = sinceTick.restart();
+        if (gap > longestMs) {
+            longestMs = gap;
+            longestAtMs = total.isValid() ? total.elapsed() : -1;
+        }
+    });
     bool asked = false;
     QTimer::singleShot(50, [&] {
         total.start();
@@ -203,10 +220,10 @@ int main(int argc, char** argv) {
                      model.presentation().alert()->message.c_str());
         return 1;
     }
-    std::printf("exported in %lld ms; main thread held at most %lld ms; %.0f MiB now, %.0f MiB "
-                "peak\n",
+    std::printf("exported in %lld ms; main thread held at most %lld ms (until %lld ms after the "
+                "click); %.0f MiB now, %.0f MiB peak\n",
                 static_cast<long long>(totalMs), static_cast<long long>(longestMs),
-                statusMiB("VmRSS"), statusMiB("VmHWM"));
+                static_cast<long long>(longestAtMs), statusMiB("VmRSS"), statusMiB("VmHWM"));
 
     // The same export made and written at once on the main thread, as the window once did.
     QElapsedTimer inline_;

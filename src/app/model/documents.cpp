@@ -22,6 +22,7 @@
 #include <QLocale>
 
 #include <ctime>
+#include <numeric>
 
 namespace quarry {
 
@@ -112,6 +113,48 @@ std::optional<std::string> saveDocument(ScanSnapshot snapshot, const std::filesy
         return writeFailureText(file, *failure);
     }
     return std::nullopt;
+}
+
+// What an export holds besides its hosts, as the sheet and the window show them when it is
+// asked; without a file, it goes to the clipboard.
+struct ExportRequest {
+    ExportFormat format;
+    LabelTable labels;
+    ExportText::Heading heading;
+    std::optional<std::filesystem::path> file;
+};
+
+// What an export's worker made: the text for the clipboard, or why there is none or nothing
+// was written; neither once written.
+struct ExportOutcome {
+    std::optional<std::string> text;
+    std::optional<std::string> failure;
+};
+
+// Fills the rows, renders them and writes the text on a worker, each step letting go of what
+// the one before needed.
+ExportOutcome makeExport(ExportHostsCopy::Rows rows, const ExportRequest& request,
+                         const std::stop_token& stop) {
+    ExportText::fillRows(rows, request.labels);
+    auto text = ExportText::render(request.format, rows, request.heading);
+    rows = {};
+    FreedMemory::giveBack();
+    if (!text) {
+        return {std::nullopt, text.error()};
+    }
+    if (!request.file) {
+        return {std::move(*text), std::nullopt};
+    }
+    if (stop.stop_requested()) {
+        return {};
+    }
+    const auto failure = writeRegularFile(request.file->string(), *text);
+    text = std::string();
+    FreedMemory::giveBack();
+    if (failure) {
+        return {std::nullopt, writeFailureText(*request.file, *failure)};
+    }
+    return {};
 }
 
 // Labels of a document beyond what HostLabels::mergeMissing takes.
@@ -507,48 +550,44 @@ void Documents::saveExport() {
 }
 
 void Documents::startExport(const std::optional<std::filesystem::path>& file) {
-    const ExportFormat format = m_inputs.exportFormat();
-    auto positions = exportPositions(m_inputs.exportVisibleOnly());
+    // Every host goes to the copy, which keeps those alive: a pass over a million on this
+    // thread to find them would hold it too long.
+    const bool visibleOnly = m_inputs.exportVisibleOnly();
+    std::vector<std::size_t> positions;
+    if (visibleOnly) {
+        positions = m_scan.list().filteredPositions();
+    } else {
+        positions.resize(m_scan.hosts().all().size());
+        std::iota(positions.begin(), positions.end(), std::size_t{0});
+    }
+    ExportRequest request{m_inputs.exportFormat(), m_scan.labels().table(), exportHeading(), file};
     // The hosts are copied between the window's events, and the text made, and written, on the
     // exporter's worker, which waits for them.
-    auto copied = std::make_shared<Handoff<ExportHostsCopy::Blocks>>();
+    auto copied = std::make_shared<Handoff<ExportHostsCopy::Rows>>();
     m_exportToClipboard = !file;
     m_exporter->start(file.value_or(std::filesystem::path()),
-                      [this, file, format, copied, labels = m_scan.labels().table(),
-                       heading = exportHeading()](std::stop_token stop) -> LatestFileRead::Landing {
-                          auto hosts = copied->take(stop);
-                          if (!hosts) {
+                      [this, copied, request = std::move(request)](
+                          std::stop_token stop) -> LatestFileRead::Landing {
+                          auto rows = copied->take(stop);
+                          if (!rows) {
                               return [] {};
                           }
-                          auto text =
-                              std::make_shared<Result<std::string, std::string>>(ExportText::render(
-                                  format, ExportText::rows(std::move(*hosts), labels), heading));
-                          FreedMemory::giveBack();
-                          if (!*text) {
-                              return [this, text] { showExportFailure(text->error()); };
-                          }
-                          if (!file) {
-                              return [this, text, format] {
-                                  m_desktop.clipboard->setText(**text);
-                                  showExportDone(format, std::nullopt);
-                              };
-                          }
-                          if (stop.stop_requested()) {
-                              return [] {};
-                          }
-                          auto failure = writeRegularFile(file->string(), **text);
-                          *text = std::string();
-                          FreedMemory::giveBack();
-                          if (failure) {
-                              return [this, message = writeFailureText(*file, *failure)] {
-                                  showExportFailure(message);
-                              };
-                          }
-                          return [this, format, file] { showExportDone(format, file); };
+                          auto made = std::make_shared<ExportOutcome>(
+                              makeExport(std::move(*rows), request, stop));
+                          return [this, made, format = request.format, file = request.file] {
+                              if (made->failure) {
+                                  showExportFailure(*made->failure);
+                                  return;
+                              }
+                              if (made->text) {
+                                  m_desktop.clipboard->setText(*made->text);
+                              }
+                              showExportDone(format, file);
+                          };
                       });
     m_exportCopy = std::make_unique<ExportHostsCopy>(
-        m_scan.hosts(), std::move(positions),
-        [copied](ExportHostsCopy::Blocks hosts) { copied->give(std::move(hosts)); });
+        m_scan.hosts(), std::move(positions), !visibleOnly,
+        [copied](ExportHostsCopy::Rows rows) { copied->give(std::move(rows)); });
 }
 
 void Documents::showExportFailure(const std::string& message) {

@@ -5,7 +5,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -16,18 +15,17 @@ namespace {
 // Of the window's thread, one slice of the copy.
 constexpr auto kSliceTime = std::chrono::milliseconds(8);
 constexpr std::size_t kStep = 256;
-// Hosts per block: a worker frees the copy a block at a time as it turns hosts into rows.
-constexpr std::size_t kBlockSize = 4096;
 constexpr std::size_t kCopied = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
 ExportHostsCopy::ExportHostsCopy(const ScanHosts& hosts, std::vector<std::size_t> positions,
-                                 Done done, QObject* parent)
-    : QObject(parent), m_hosts(hosts), m_positions(std::move(positions)), m_done(std::move(done)) {
+                                 bool aliveOnly, Done done, QObject* parent)
+    : QObject(parent), m_hosts(hosts), m_positions(std::move(positions)), m_aliveOnly(aliveOnly),
+      m_done(std::move(done)) {
     connect(&hosts, &ScanHosts::hostsRemoving, this, &ExportHostsCopy::hostsRemoving);
     connect(&hosts, &ScanHosts::hostsReplacing, this, &ExportHostsCopy::hostsReplacing);
-    m_blocks.reserve(m_positions.size() / kBlockSize + 1);
+    m_rows.reserve(m_positions.size());
     QTimer::singleShot(0, this, &ExportHostsCopy::copySlice);
 }
 
@@ -52,23 +50,31 @@ void ExportHostsCopy::copySlice() {
 }
 
 void ExportHostsCopy::copyNext() {
-    if (m_blocks.empty() || m_blocks.back().size() == kBlockSize) {
-        m_blocks.emplace_back().reserve(std::min(kBlockSize, m_positions.size() - m_next));
-    }
     const std::size_t position = m_positions[m_next];
     if (position == kCopied) {
         const auto early = m_early.find(m_next);
-        m_blocks.back().push_back(std::move(early->second));
+        if (early->second) {
+            m_rows.push_back(std::move(*early->second));
+        }
         m_early.erase(early);
     } else {
-        m_blocks.back().push_back(m_hosts.all()[position]);
+        const Host& host = m_hosts.all()[position];
+        if (taken(host)) {
+            m_rows.push_back(ExportService::Row{host});
+        }
     }
     ++m_next;
 }
 
+bool ExportHostsCopy::taken(const Host& host) const {
+    return !m_aliveOnly || host.status == Host::Status::alive;
+}
+
 void ExportHostsCopy::finish() {
     // Once only: whatever happens next, this copy is done.
-    std::exchange(m_done, nullptr)(std::exchange(m_blocks, {}));
+    m_positions = {};
+    m_next = 0;
+    std::exchange(m_done, nullptr)(std::exchange(m_rows, {}));
 }
 
 void ExportHostsCopy::hostsRemoving(const std::vector<std::size_t>& positions) {
@@ -80,7 +86,9 @@ void ExportHostsCopy::hostsRemoving(const std::vector<std::size_t>& positions) {
             continue;
         }
         if (removed.contains(position)) {
-            m_early.emplace(slot, hosts[position]);
+            const Host& host = hosts[position];
+            m_early.emplace(slot,
+                            taken(host) ? std::optional(ExportService::Row{host}) : std::nullopt);
             position = kCopied;
         } else {
             position = removed.shifted(position);

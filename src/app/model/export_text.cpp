@@ -1,26 +1,14 @@
 #include "app/model/export_text.h"
 
-#include <iterator>
-
 namespace quarry::ExportText {
 
-std::vector<ExportService::Row> rows(std::vector<std::vector<Host>> blocks,
-                                     const LabelTable& labels) {
-    std::size_t count = 0;
-    for (const auto& block : blocks) {
-        count += block.size();
-    }
-    std::vector<ExportService::Row> rows;
-    rows.reserve(count);
-    const auto label = [&labels](const Host& host) {
+void fillRows(std::vector<ExportService::Row>& rows, const LabelTable& labels) {
+    const ExportService::LabelFunction label = [&labels](const Host& host) {
         return MACAddress::label(labels, host.mac, host.ip);
     };
-    for (auto& block : blocks) {
-        auto made = ExportService::rows(block, label);
-        std::move(made.begin(), made.end(), std::back_inserter(rows));
-        block = {};
+    for (auto& row : rows) {
+        ExportService::fillRow(row, label);
     }
-    return rows;
 }
 
 Result<std::string, std::string>

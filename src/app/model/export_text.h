@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/model/export_format.h"
-#include "core/model/host.h"
 #include "core/model/mac_address.h"
 #include "core/report/export_service.h"
 #include "core/result.h"
@@ -21,10 +20,8 @@ struct Heading {
     std::chrono::system_clock::time_point now;
 };
 
-// The rows of hosts copied in blocks, each labelled from `labels`; a block is freed once made
-// into rows, so that the hosts and the rows are never both whole.
-std::vector<ExportService::Row> rows(std::vector<std::vector<Host>> blocks,
-                                     const LabelTable& labels);
+// Fills rows that each hold a whole host (ExportService::fillRow), labelled from `labels`.
+void fillRows(std::vector<ExportService::Row>& rows, const LabelTable& labels);
 
 // The export's text in `format`, or why there is none.
 Result<std::string, std::string>
