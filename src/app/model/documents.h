@@ -105,9 +105,9 @@ public:
     // What an export holds now, made at once on this thread.
     Result<std::string, std::string> exportText(ExportFormat format, bool visibleOnly) const;
     // The export sheet's buttons, with its format and scope; success closes it. The export is
-    // of the hosts listed when asked: they are copied between the window's events, and the text
-    // made, and written or handed back for the clipboard, on a worker. Nothing while an export
-    // is being made.
+    // of the hosts listed when asked, each as it stands when copied between the window's events
+    // (ExportHostsCopy); the text is made, and written or handed back for the clipboard, on a
+    // worker, the file replaced in one step or left whole. Nothing while an export is made.
     void copyExport();
     void saveExport();
     // An export is being made, until it is copied or saved or its failure is an alert.
