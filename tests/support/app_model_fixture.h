@@ -93,7 +93,8 @@ protected:
     void waitForOpen() {
         QDeadlineTimer deadline(std::chrono::seconds(30));
         while ((model().documents().openingFile() || model().documents().importingFile() ||
-                model().documents().comparingFile() || model().documents().savingFile()) &&
+                model().documents().comparingFile() || model().documents().savingFile() ||
+                model().documents().isExporting()) &&
                !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

@@ -1,5 +1,7 @@
 #include "app/model/documents.h"
 
+#include "app/model/export_hosts_copy.h"
+#include "app/model/export_text.h"
 #include "app/model/frozen_host_list.h"
 #include "app/model/host_labels.h"
 #include "app/model/saved_scan.h"
@@ -20,6 +22,7 @@
 #include <QLocale>
 
 #include <ctime>
+#include <numeric>
 
 namespace quarry {
 
@@ -111,6 +114,48 @@ std::optional<std::string> saveDocument(ScanSnapshot snapshot, const std::filesy
     return std::nullopt;
 }
 
+// What an export holds besides its hosts, as the sheet and the window show them when it is
+// asked; without a file, it goes to the clipboard.
+struct ExportRequest {
+    ExportFormat format;
+    LabelTable labels;
+    ExportText::Heading heading;
+    std::optional<std::filesystem::path> file;
+};
+
+// What an export's worker made: the text for the clipboard, or why there is none or nothing
+// was written; neither once written.
+struct ExportOutcome {
+    std::optional<std::string> text;
+    std::optional<std::string> failure;
+};
+
+// Fills the rows, renders them and writes the text on a worker, each step letting go of what
+// the one before needed.
+ExportOutcome makeExport(ExportHostsCopy::Rows rows, const ExportRequest& request,
+                         const std::stop_token& stop) {
+    ExportText::fillRows(rows, request.labels);
+    auto text = ExportText::render(request.format, rows, request.heading);
+    rows = {};
+    FreedMemory::giveBack();
+    if (!text) {
+        return {std::nullopt, text.error()};
+    }
+    if (!request.file) {
+        return {std::move(*text), std::nullopt};
+    }
+    if (stop.stop_requested()) {
+        return {};
+    }
+    const auto failure = writeRegularFile(request.file->string(), *text);
+    text = std::string();
+    FreedMemory::giveBack();
+    if (failure) {
+        return {std::nullopt, writeFailureText(*request.file, *failure)};
+    }
+    return {};
+}
+
 // Labels of a document beyond what HostLabels::mergeMissing takes.
 std::string refusedLabelsMessage(int count) {
     const std::string why =
@@ -161,6 +206,11 @@ Documents::Documents(Services services, QObject* parent)
         emit savingFileChanged();
         readsChanged();
     });
+    m_exporter = std::make_unique<LatestFileRead>();
+    connect(m_exporter.get(), &LatestFileRead::fileChanged, this, [this] {
+        emit exportingChanged();
+        readsChanged();
+    });
 }
 
 Documents::~Documents() = default;
@@ -171,12 +221,15 @@ std::string Documents::formattedDocumentDate(std::chrono::sys_seconds date) {
 
 void Documents::readsChanged() {
     using Kind = StatusLine::FileRead::Kind;
-    if (const auto& file = savingFile(); file && m_quitOnceSaved) {
+    if (const auto file = fileBeingWritten(); file && m_quitOnceSaved) {
         m_status.setFileRead(StatusLine::FileRead{Kind::savingBeforeQuit, *file});
     } else if (const auto& file = openingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::opening, *file});
     } else if (const auto& file = savingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::saving, *file});
+    } else if (const auto& file = m_exporter->file()) {
+        m_status.setFileRead(StatusLine::FileRead{
+            m_exportToClipboard ? Kind::copyingExport : Kind::exporting, *file});
     } else if (const auto& file = importingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::importing, *file});
     } else if (const auto& file = comparingFile()) {
@@ -228,7 +281,7 @@ void Documents::clearComparison() {
 
 bool Documents::fileReadersIdle() const {
     return m_documentReader->idle() && m_targetReader->idle() && m_baselineReader->idle() &&
-           m_saver->idle();
+           m_saver->idle() && m_exporter->idle();
 }
 
 void Documents::cancelPendingOpen() {
@@ -303,7 +356,7 @@ const std::optional<std::filesystem::path>& Documents::savingFile() const {
 }
 
 bool Documents::quitOnceSaved(std::function<void()> quit) {
-    if (!savingFile()) {
+    if (!fileBeingWritten()) {
         return false;
     }
     m_quitOnceSaved = std::move(quit);
@@ -311,17 +364,31 @@ bool Documents::quitOnceSaved(std::function<void()> quit) {
     return true;
 }
 
+std::optional<std::filesystem::path> Documents::fileBeingWritten() const {
+    if (const auto& file = savingFile()) {
+        return file;
+    }
+    if (isExporting() && !m_exportToClipboard) {
+        return m_exporter->file();
+    }
+    return std::nullopt;
+}
+
+void Documents::quitIfEverythingWritten() {
+    if (m_quitOnceSaved && !fileBeingWritten()) {
+        std::exchange(m_quitOnceSaved, nullptr)();
+    }
+}
+
 void Documents::showSaved(const std::filesystem::path& file,
                           const std::optional<std::string>& failure) {
-    auto quit = std::exchange(m_quitOnceSaved, nullptr);
     if (failure) {
+        m_quitOnceSaved = nullptr;
         m_presentation.showAlert(L("Enregistrement impossible", "Could not save file"), *failure);
         return;
     }
     m_status.flash(L("Scan enregistré : ", "Scan saved: ") + shownFileName(file));
-    if (quit) {
-        quit();
-    }
+    quitIfEverythingWritten();
 }
 
 void Documents::compareSnapshotPanel() {
@@ -444,62 +511,61 @@ void Documents::reportImport(const ImportSummary& summary) {
 
 // --- Exports -------------------------------------------------------------------------------
 
-std::vector<ExportService::Row> Documents::exportRows(bool visibleOnly) const {
-    std::vector<Host> hosts;
+std::vector<std::size_t> Documents::exportPositions(bool visibleOnly) const {
     if (visibleOnly) {
-        hosts = m_scan.list().filteredHosts();
-    } else {
-        for (const auto& host : m_scan.hosts().all()) {
-            if (host.status == Host::Status::alive) {
-                hosts.push_back(host);
-            }
+        return m_scan.list().filteredPositions();
+    }
+    const auto& hosts = m_scan.hosts().all();
+    std::vector<std::size_t> alive;
+    alive.reserve(static_cast<std::size_t>(m_scan.hosts().aliveCount()));
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (hosts[i].status == Host::Status::alive) {
+            alive.push_back(i);
         }
+    }
+    return alive;
+}
+
+std::vector<ExportService::Row> Documents::exportRows(bool visibleOnly) const {
+    const auto& all = m_scan.hosts().all();
+    std::vector<Host> hosts;
+    for (const std::size_t position : exportPositions(visibleOnly)) {
+        hosts.push_back(all[position]);
     }
     return ExportService::rows(hosts,
                                [this](const Host& host) { return m_scan.labels().label(host); });
 }
 
+ExportText::Heading Documents::exportHeading() const {
+    const auto& state = m_scan.progress().state();
+    // During a run or after a stop, the hosts recorded so far count as scanned.
+    const long long scanned = state.kind == RunProgress::State::Kind::done
+                                  ? state.total
+                                  : static_cast<long long>(m_scan.hosts().listedCount());
+    return {m_scan.settings().rangeInput(), scanned, m_scan.hosts().aliveCount(),
+            m_clock->wallNow()};
+}
+
 Result<std::string, std::string> Documents::exportText(ExportFormat format,
                                                        bool visibleOnly) const {
-    const auto rows = exportRows(visibleOnly);
-    switch (format) {
-    case ExportFormat::csv:
-        return ExportService::csv(rows);
-    case ExportFormat::json: {
-        auto json = ExportService::json(rows);
-        if (!json) {
-            return unexpected(json.error().message);
-        }
-        return std::move(*json);
-    }
-    case ExportFormat::ipPort:
-        return ExportService::ipPortList(rows);
-    case ExportFormat::text: {
-        const auto& state = m_scan.progress().state();
-        // During a run or after a stop, the hosts recorded so far count as scanned.
-        const long long scanned = state.kind == RunProgress::State::Kind::done
-                                      ? state.total
-                                      : static_cast<long long>(m_scan.hosts().listedCount());
-        return ExportService::textReport(rows, m_scan.settings().rangeInput(), scanned,
-                                         m_scan.hosts().aliveCount(), m_clock->wallNow());
-    }
-    }
-    return ExportService::csv(rows);
+    return ExportText::render(format, exportRows(visibleOnly), exportHeading());
+}
+
+bool Documents::isExporting() const {
+    return m_exporter->file().has_value();
 }
 
 void Documents::copyExport() {
-    const auto text = exportText(m_inputs.exportFormat(), m_inputs.exportVisibleOnly());
-    if (!text) {
-        m_presentation.showAlert(L("Export impossible", "Could not export"), text.error());
+    if (isExporting()) {
         return;
     }
-    m_desktop.clipboard->setText(*text);
-    m_presentation.setPresented(Presentation::exportSheet, false);
-    m_status.flash(L("Export " + title(m_inputs.exportFormat()) + " copié",
-                     title(m_inputs.exportFormat()) + " export copied"));
+    startExport(std::nullopt);
 }
 
 void Documents::saveExport() {
+    if (isExporting()) {
+        return;
+    }
     const auto file = m_desktop.fileDialogs->chooseFileToSave(
         {FileDialogs::Kind::exportFile,
          {},
@@ -509,18 +575,69 @@ void Documents::saveExport() {
     if (!file) {
         return;
     }
-    const auto errorTitle = L("Export impossible", "Could not export");
-    const auto text = exportText(m_inputs.exportFormat(), m_inputs.exportVisibleOnly());
-    if (!text) {
-        m_presentation.showAlert(errorTitle, text.error());
+    // Refused before the export is made, and again when it is written.
+    if (const auto refused = regularFileRefusal(file->string())) {
+        showExportFailure(writeFailureText(*file, *refused));
         return;
     }
-    if (const auto failure = writeRegularFile(file->string(), *text)) {
-        m_presentation.showAlert(errorTitle, writeFailureText(*file, *failure));
-        return;
+    startExport(*file);
+}
+
+void Documents::startExport(const std::optional<std::filesystem::path>& file) {
+    // Every host goes to the copy, which keeps those alive: a pass over a million on this
+    // thread to find them would hold it too long.
+    const bool visibleOnly = m_inputs.exportVisibleOnly();
+    std::vector<std::size_t> positions;
+    if (visibleOnly) {
+        positions = m_scan.list().filteredPositions();
+    } else {
+        positions.resize(m_scan.hosts().all().size());
+        std::iota(positions.begin(), positions.end(), std::size_t{0});
     }
+    ExportRequest request{m_inputs.exportFormat(), m_scan.labels().table(), exportHeading(), file};
+    // The hosts are copied between the window's events, and the text made, and written, on the
+    // exporter's worker, which waits for them.
+    auto copied = std::make_shared<Handoff<ExportHostsCopy::Rows>>();
+    m_exportToClipboard = !file;
+    m_exporter->start(file.value_or(std::filesystem::path()),
+                      [this, copied, request = std::move(request)](
+                          std::stop_token stop) -> LatestFileRead::Landing {
+                          auto rows = copied->take(stop);
+                          if (!rows) {
+                              return [] {};
+                          }
+                          auto made = std::make_shared<ExportOutcome>(
+                              makeExport(std::move(*rows), request, stop));
+                          return [this, made, format = request.format, file = request.file] {
+                              if (made->failure) {
+                                  showExportFailure(*made->failure);
+                                  return;
+                              }
+                              if (made->text) {
+                                  m_desktop.clipboard->setText(*made->text);
+                              }
+                              showExportDone(format, file);
+                          };
+                      });
+    m_exportCopy = std::make_unique<ExportHostsCopy>(
+        m_scan.hosts(), std::move(positions), !visibleOnly,
+        [copied](ExportHostsCopy::Rows rows) { copied->give(std::move(rows)); });
+}
+
+void Documents::showExportFailure(const std::string& message) {
+    m_quitOnceSaved = nullptr;
+    m_presentation.showAlert(L("Export impossible", "Could not export"), message);
+}
+
+void Documents::showExportDone(ExportFormat format,
+                               const std::optional<std::filesystem::path>& file) {
     m_presentation.setPresented(Presentation::exportSheet, false);
-    m_status.flash(L("Export enregistré : ", "Export saved: ") + shownFileName(*file));
+    if (file) {
+        m_status.flash(L("Export enregistré : ", "Export saved: ") + shownFileName(*file));
+        quitIfEverythingWritten();
+        return;
+    }
+    m_status.flash(L("Export " + title(format) + " copié", title(format) + " export copied"));
 }
 
 } // namespace quarry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/export_format.h"
+#include "app/model/export_text.h"
 #include "app/model/imported_targets.h"
 #include "app/model/latest_file_read.h"
 #include "app/model/saved_scan_reader.h"
@@ -22,6 +23,7 @@
 
 namespace quarry {
 
+class ExportHostsCopy;
 class FrozenHostList;
 class ScanController;
 class SheetInputs;
@@ -97,26 +99,33 @@ public:
     void saveSnapshotPanel();
     // The saved scan being written, until it is saved or its failure is an alert.
     const std::optional<std::filesystem::path>& savingFile() const;
-    // A quit asked while a save is being written waits for it: `quit` runs once the file is
-    // saved, the status line saying meanwhile that the save is being finished; a save that fails
-    // shows its alert and `quit` is dropped. Gives false and keeps nothing when no save is in
-    // flight. Asked again, the latest `quit` is the one kept.
+    // A quit asked while a saved scan or an export is being written to a file waits for it: `quit`
+    // runs once every such file is written, the status line saying meanwhile that the save is
+    // being finished; a write that fails shows its alert and `quit` is dropped. Gives false and
+    // keeps nothing when no file is being written. Asked again, the latest `quit` is kept.
     bool quitOnceSaved(std::function<void()> quit);
     void compareSnapshotPanel();
     void importTargetsPanel();
 
     // The shown hosts in list order, or every alive host in stored order.
     std::vector<ExportService::Row> exportRows(bool visibleOnly) const;
+    // What an export holds now, made at once on this thread.
     Result<std::string, std::string> exportText(ExportFormat format, bool visibleOnly) const;
-    // The export sheet's buttons, with its format and scope; success closes it.
+    // The export sheet's buttons, with its format and scope; success closes it. The export is
+    // of the hosts listed when asked, each as it stands when copied between the window's events
+    // (ExportHostsCopy); the text is made, and written or handed back for the clipboard, on a
+    // worker, the file replaced in one step or left whole. Nothing while an export is made.
     void copyExport();
     void saveExport();
+    // An export is being made, until it is copied or saved or its failure is an alert.
+    bool isExporting() const;
 
 signals:
     void openingFileChanged();
     void importingFileChanged();
     void comparingFileChanged();
     void savingFileChanged();
+    void exportingChanged();
 
 private:
     void showOpenedDocument(const std::filesystem::path& file, SavedScanReader::Outcome document);
@@ -126,8 +135,19 @@ private:
     void reportImport(const ImportSummary& summary);
     void cancelPendingImport();
     void cancelPendingComparison();
+    // The saved scan or export being written to a file, if any: what a quit waits for.
+    std::optional<std::filesystem::path> fileBeingWritten() const;
+    void quitIfEverythingWritten();
     // Tells the status line which read to name.
     void readsChanged();
+    // Makes the export the sheet asks for, saved to `file`, or copied when there is none.
+    void startExport(const std::optional<std::filesystem::path>& file);
+    // What the text report says besides its rows, as the window shows it now.
+    ExportText::Heading exportHeading() const;
+    // The positions of the hosts exportRows() holds.
+    std::vector<std::size_t> exportPositions(bool visibleOnly) const;
+    void showExportFailure(const std::string& message);
+    void showExportDone(ExportFormat format, const std::optional<std::filesystem::path>& file);
 
     ScanController& m_scan;
     WindowPresentation& m_presentation;
@@ -136,15 +156,20 @@ private:
     const DesktopServices& m_desktop;
     std::shared_ptr<Clock> m_clock;
     std::function<void()> m_syncBonjour;
-    // What runs once the save in flight is written.
+    // What runs once the files in flight are written.
     std::function<void()> m_quitOnceSaved;
     // The hosts of the save being made, as listed when it was confirmed.
     std::unique_ptr<FrozenHostList> m_hostCopy;
+    // The hosts of the export being made, copied a slice at a time, and whether it goes to the
+    // clipboard rather than a file.
+    std::unique_ptr<ExportHostsCopy> m_exportCopy;
+    bool m_exportToClipboard = false;
     // Last, so their workers are joined before anything their outcomes reach goes.
     std::unique_ptr<SavedScanReader> m_documentReader;
     std::unique_ptr<LatestFileRead> m_targetReader;
     std::unique_ptr<LatestFileRead> m_baselineReader;
     std::unique_ptr<LatestFileRead> m_saver;
+    std::unique_ptr<LatestFileRead> m_exporter;
 };
 
 } // namespace quarry

@@ -63,6 +63,11 @@ std::string StatusLine::fileReadText() const {
     case FileRead::Kind::savingBeforeQuit:
         return L("Fin de l'enregistrement de «\u00A0" + name + "\u00A0» avant de quitter…",
                  "Finishing saving “" + name + "” before quitting…");
+    case FileRead::Kind::exporting:
+        return L("Export vers «\u00A0" + name + "\u00A0»…", "Exporting to “" + name + "”…");
+    case FileRead::Kind::copyingExport:
+        return L("Préparation de l'export pour le presse-papiers…",
+                 "Preparing the export for the clipboard…");
     case FileRead::Kind::comparing:
         break;
     }

@@ -23,10 +23,19 @@ class StatusLine : public QObject {
 public:
     static constexpr std::chrono::milliseconds flashDuration{3000};
 
-    // A saved scan, a target list or a baseline being read, or a scan being saved (the window
-    // waiting for it to quit, or not), which the line names.
+    // A saved scan, a target list or a baseline being read, a scan being saved (the window waiting
+    // for it to quit, or not), an export being saved, or an export being made for the clipboard
+    // (no file), which the line names.
     struct FileRead {
-        enum class Kind { opening, importing, comparing, saving, savingBeforeQuit };
+        enum class Kind {
+            opening,
+            importing,
+            comparing,
+            saving,
+            savingBeforeQuit,
+            exporting,
+            copyingExport
+        };
         Kind kind;
         std::filesystem::path file;
     };

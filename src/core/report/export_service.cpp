@@ -231,26 +231,28 @@ std::vector<Row> rows(const std::vector<Host>& hosts, const LabelFunction& label
     std::vector<Row> out;
     out.reserve(hosts.size());
     for (const Host& h : hosts) {
-        Row row;
-        HostFields::forEach([&](const auto& field) {
-            if (field.exported()) {
-                row.*field.member = h.*field.member;
-            }
-        });
-        if (!row.hostname) {
-            row.hostname = h.bonjourName;
-        }
-        if (!row.serviceTitle) {
-            row.serviceTitle = h.model;
-        }
-        if (label)
-            row.label = label(h);
-        DeviceType type = DeviceClassifier::classify(h);
-        if (type != DeviceType::unknown)
-            row.deviceType = std::string(rawValue(type));
-        out.push_back(std::move(row));
+        Row& row = out.emplace_back(Row{h});
+        fillRow(row, label);
     }
     return out;
+}
+
+void fillRow(Row& row, const LabelFunction& label) {
+    const Host& h = row;
+    const DeviceType type = DeviceClassifier::classify(h);
+    if (label)
+        row.label = label(h);
+    if (type != DeviceType::unknown)
+        row.deviceType = std::string(rawValue(type));
+    if (!row.hostname)
+        row.hostname = std::move(row.bonjourName);
+    if (!row.serviceTitle)
+        row.serviceTitle = std::move(row.model);
+    HostFields::forEach([&](const auto& field) {
+        if (!field.exported()) {
+            row.*field.member = {};
+        }
+    });
 }
 
 std::string csv(const std::vector<Row>& rows) {

@@ -37,6 +37,8 @@ using LabelFunction = std::function<std::optional<std::string>(const Host&)>;
 
 // One row per host, in order; `label` is called once per host (may be empty: no labels).
 std::vector<Row> rows(const std::vector<Host>& hosts, const LabelFunction& label = {});
+// Makes `row`, which holds a whole host, the row that rows() makes of that host, in place.
+void fillRow(Row& row, const LabelFunction& label = {});
 
 // Header line, then one line per row; every line ends in a line feed.
 std::string csv(const std::vector<Row>& rows);

@@ -17,6 +17,7 @@
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <sstream>
@@ -605,6 +606,20 @@ TEST_F(AppModelDocumentsTest, AQuitWaitsForTheSaveBeingWritten) {
     EXPECT_EQ(lastAlert()->title, "Could not save file");
     EXPECT_NE(model().status().statusMessage(),
               "Finishing saving “taken.quarrydoc” before quitting…");
+    model().presentation().setAlert(std::nullopt);
+
+    // An export to a file is waited for as a save is; one for the clipboard is not.
+    const auto exported = folder / "hosts.csv";
+    answerDialog(exported);
+    model().documents().saveExport();
+    ASSERT_TRUE(model().documents().quitOnceSaved(quit));
+    EXPECT_EQ(model().status().statusMessage(), "Finishing saving “hosts.csv” before quitting…");
+    waitForOpen();
+    EXPECT_EQ(quits, 2);
+    EXPECT_TRUE(fs::exists(exported)) << "exported before the quit";
+    model().documents().copyExport();
+    EXPECT_FALSE(model().documents().quitOnceSaved(quit)) << "a copy: nothing to wait for";
+    waitForOpen();
 }
 
 // Every port of 150 hosts open makes a document of about 140 MiB, more than an open reads: the
@@ -1117,6 +1132,7 @@ TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
 
     model().presentation().setPresented(Presentation::exportSheet, true);
     model().documents().copyExport();
+    waitForOpen();
     ASSERT_EQ(desktop.clipboard->texts.size(), 1u);
     EXPECT_EQ(desktop.clipboard->texts[0].substr(0, 3), "IP,");
     EXPECT_FALSE(model().presentation().isPresented(Presentation::exportSheet));
@@ -1125,12 +1141,14 @@ TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
         LanguageGuard french(AppLanguage::fr);
         model().inputs().setExportFormat(ExportFormat::ipPort);
         model().documents().copyExport();
+        waitForOpen();
         EXPECT_EQ(model().status().statusMessage(), "Export Liste IP:port copié");
     }
 
     model().presentation().setPresented(Presentation::exportSheet, true);
     answerDialog(folder / "ports.txt");
     model().documents().saveExport();
+    waitForOpen();
     EXPECT_TRUE(desktop.dialogs->saveRequests.back().proposedName.ends_with(".txt"));
     EXPECT_EQ(contents(folder / "ports.txt"), "10.0.0.2:22\n10.0.0.2:445\n");
     EXPECT_EQ(model().status().statusMessage(), "Export saved: ports.txt");
@@ -1140,8 +1158,125 @@ TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
     model().presentation().setPresented(Presentation::exportSheet, true);
     answerDialog(folder / "missing-folder" / "ports.txt");
     model().documents().saveExport();
+    waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not export");
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::exportSheet));
+}
+
+// An export is of the hosts listed when it is asked: they are copied between the window's
+// events and the text made and written on a worker. The call returns at once with the status
+// line saying what is written and no second export taken meanwhile; a host removed and a list
+// replaced before the copy reached them are still in the file, byte for byte what the window
+// would have written at once.
+TEST_F(AppModelDocumentsTest, AnExportIsWrittenWhileTheWindowGoesOn) {
+    using Change = std::function<void()>;
+    const struct {
+        const char* name;
+        ExportFormat format;
+        bool visibleOnly;
+        Change change;
+    } cases[] = {
+        {"a host removed", ExportFormat::csv, true,
+         [this] { controller().deleteHosts({controller().hosts().all()[0].id}); }},
+        {"the list replaced by a run", ExportFormat::json, false,
+         [this] { startRun("10.0.1.1-10.0.1.3"); }},
+        {"nothing", ExportFormat::text, false, [] {}},
+        {"a search", ExportFormat::ipPort, true,
+         [this] { controller().list().setSearchQuery("none such"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        twoHostsAndOneSilent();
+        controller().list().setSearchQuery("");
+        // Descending: the export follows the list's order, not the stored one.
+        controller().list().setSortChoice({SortKey::ip, false});
+        model().inputs().setExportFormat(c.format);
+        model().inputs().setExportVisibleOnly(c.visibleOnly);
+        const auto expected = model().documents().exportText(c.format, c.visibleOnly).value();
+        const auto file = folder / (std::string("export-") + c.name);
+        write(file, "the export before");
+
+        model().presentation().setPresented(Presentation::exportSheet, true);
+        answerDialog(file);
+        model().documents().saveExport();
+        EXPECT_TRUE(model().documents().isExporting());
+        if (&c == &cases[0]) { // later, the flash of the one before shows
+            EXPECT_EQ(model().status().statusMessage(),
+                      "Exporting to “" + file.filename().string() + "”…");
+        }
+        EXPECT_TRUE(model().status().isBusy());
+        const auto requests = desktop.dialogs->saveRequests.size();
+        answerDialog(folder / "second");
+        model().documents().saveExport();
+        model().documents().copyExport();
+        EXPECT_EQ(desktop.dialogs->saveRequests.size(), requests) << "no second export meanwhile";
+        desktop.dialogs->answers.clear();
+        c.change();
+
+        waitForOpen();
+        EXPECT_FALSE(model().documents().isExporting());
+        EXPECT_EQ(contents(file), expected);
+        EXPECT_EQ(model().status().statusMessage(), "Export saved: " + file.filename().string());
+        EXPECT_FALSE(model().presentation().isPresented(Presentation::exportSheet));
+        EXPECT_TRUE(desktop.clipboard->texts.empty());
+        EXPECT_FALSE(fs::exists(folder / "second"));
+        EXPECT_FALSE(lastAlert());
+    }
+}
+
+// A copy lands on the clipboard once its text is made, not before; the status line says what
+// is being made in the meantime, in either language.
+TEST_F(AppModelDocumentsTest, AnExportIsCopiedOnceItIsMade) {
+    twoHostsAndOneSilent();
+    model().inputs().setExportFormat(ExportFormat::json);
+    const auto expected = model().documents().exportText(ExportFormat::json, true).value();
+    model().presentation().setPresented(Presentation::exportSheet, true);
+    model().documents().copyExport();
+    EXPECT_TRUE(desktop.clipboard->texts.empty());
+    EXPECT_EQ(model().status().statusMessage(), "Preparing the export for the clipboard…");
+    {
+        LanguageGuard french(AppLanguage::fr);
+        EXPECT_EQ(model().status().statusMessage(),
+                  "Préparation de l'export pour le presse-papiers…");
+    }
+    controller().deleteHosts({controller().hosts().all()[1].id});
+    waitForOpen();
+    ASSERT_EQ(desktop.clipboard->texts.size(), 1u);
+    EXPECT_EQ(desktop.clipboard->texts[0], expected);
+    EXPECT_EQ(model().status().statusMessage(), "JSON export copied");
+    EXPECT_FALSE(model().presentation().isPresented(Presentation::exportSheet));
+}
+
+// An export that cannot be made or written is an alert, the sheet stays, and the file in place
+// is kept as it was.
+TEST_F(AppModelDocumentsTest, AFailedExportKeepsTheFileAndSaysWhy) {
+    startRun("10.0.0.1-10.0.0.2");
+    auto odd = aliveHost("10.0.0.1");
+    odd.rttMs = std::numeric_limits<double>::infinity();
+    feed({HostEvent{odd}, ProgressEvent{1, 2}, DoneEvent{}});
+    endRun();
+    model().inputs().setExportFormat(ExportFormat::json);
+    const auto file = folder / "export.json";
+    write(file, "the export before");
+
+    model().presentation().setPresented(Presentation::exportSheet, true);
+    answerDialog(file);
+    model().documents().saveExport();
+    waitForOpen();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Could not export");
+    EXPECT_EQ(lastAlert()->message, "[0].rttMs: a round-trip time must be a finite number");
+    EXPECT_EQ(contents(file), "the export before");
+    EXPECT_TRUE(model().presentation().isPresented(Presentation::exportSheet));
+    EXPECT_FALSE(model().documents().isExporting());
+
+    model().presentation().setAlert(std::nullopt);
+    model().documents().copyExport();
+    waitForOpen();
+    ASSERT_TRUE(lastAlert());
+    EXPECT_EQ(lastAlert()->title, "Could not export");
+    EXPECT_TRUE(desktop.clipboard->texts.empty());
     EXPECT_TRUE(model().presentation().isPresented(Presentation::exportSheet));
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "app/model/app_model.h"
+#include "app/model/documents.h"
 #include "app/model/export_format.h"
 #include "app/model/scan_controller.h"
 #include "app/views/controls/focus_ring.h"
@@ -77,13 +78,13 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     connect(cancel, &QPushButton::clicked, this, closeSheet);
     buttons->addWidget(cancel);
     buttons->addStretch(1);
-    auto* copy = new TextButton(localized("Copier", "Copy"));
+    auto* copy = m_copy = new TextButton(localized("Copier", "Copy"));
     copy->setSymbol("doc.on.doc");
     copy->setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(copy, TextButton::cornerRadius);
     connect(copy, &TextButton::clicked, this, [this] { m_model.documents().copyExport(); });
     buttons->addWidget(copy);
-    auto* save = new TextButton(localized("Enregistrer…", "Save…"));
+    auto* save = m_save = new TextButton(localized("Enregistrer…", "Save…"));
     save->setSymbol("square.and.arrow.down");
     save->setProminent(true);
     save->setFocusPolicy(Qt::TabFocus);
@@ -102,8 +103,10 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     // Also sent for every change of the hosts, which moves the alive count.
     connect(&model.scan().list(), &HostListView::filteredHostsChanged, this,
             &ExportSheet::refreshScope);
+    connect(&model.documents(), &Documents::exportingChanged, this, &ExportSheet::refreshButtons);
     refreshFormat();
     refreshScope();
+    refreshButtons();
 }
 
 void ExportSheet::showEvent(QShowEvent* event) {
@@ -121,6 +124,12 @@ void ExportSheet::refreshFormat() {
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         m_rows[i]->setSelected(cases[i] == m_model.inputs().exportFormat());
     }
+}
+
+void ExportSheet::refreshButtons() {
+    const bool free = !m_model.documents().isExporting();
+    m_copy->setEnabled(free);
+    m_save->setEnabled(free);
 }
 
 void ExportSheet::refreshScope() {

@@ -109,6 +109,7 @@ TEST_F(ExportSheetTest, CopyInEveryFormatIsTheModelsRendering) {
             sheet.formatRows()[i]->click();
             (visibleOnly ? sheet.visibleChip() : sheet.allChip())->click();
             button(sheet, "Copy")->click();
+            waitForOpen();
             ASSERT_FALSE(desktop.clipboard->texts.empty());
             EXPECT_EQ(desktop.clipboard->texts.back(),
                       *model().documents().exportText(format, visibleOnly))
@@ -131,6 +132,7 @@ TEST_F(ExportSheetTest, SaveInEveryFormatWritesTheModelsRendering) {
         sheet.show();
         sheet.formatRows()[i]->click();
         QTest::keyClick(&sheet, Qt::Key_Return); // Return saves
+        waitForOpen();
         EXPECT_EQ(contents(file), *model().documents().exportText(format, true))
             << rawValue(format);
         EXPECT_FALSE(isOpen());
@@ -224,10 +226,46 @@ TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), copy);
     QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    waitForOpen();
     ASSERT_FALSE(desktop.clipboard->texts.empty());
     EXPECT_EQ(desktop.clipboard->texts.back(),
               *model().documents().exportText(ExportFormat::json, false));
     EXPECT_FALSE(isOpen());
+}
+
+// While an export is being made, Copy and Save are greyed and neither Return nor a click starts
+// another; both come back once it has landed, and after a failure, for the sheet that stays.
+TEST_F(ExportSheetTest, CopyAndSaveWaitWhileAnExportIsMade) {
+    twoHostsAndOneSilent();
+    QTemporaryDir folder;
+    const auto file = std::filesystem::path(folder.path().toStdString()) / "export.csv";
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed" : "saved");
+        desktop.dialogs->answers.push_back(fails ? file.parent_path() / "missing" / "export.csv"
+                                                 : file);
+        open();
+        ExportSheet sheet(model());
+        sheet.show();
+        ASSERT_TRUE(sheet.copyButton()->isEnabled());
+        sheet.saveButton()->click();
+        EXPECT_FALSE(sheet.copyButton()->isEnabled());
+        EXPECT_FALSE(sheet.saveButton()->isEnabled());
+        if (!fails) {
+            saveViewSnapshot(sheet, QStringLiteral("sheet-export-busy"));
+        }
+        const auto requests = desktop.dialogs->saveRequests.size();
+        QTest::keyClick(&sheet, Qt::Key_Return);
+        sheet.copyButton()->click();
+        EXPECT_EQ(desktop.dialogs->saveRequests.size(), requests);
+        waitForOpen();
+        EXPECT_TRUE(desktop.clipboard->texts.empty());
+        EXPECT_TRUE(sheet.copyButton()->isEnabled());
+        EXPECT_TRUE(sheet.saveButton()->isEnabled());
+        EXPECT_EQ(isOpen(), fails);
+        EXPECT_EQ(model().presentation().alert().has_value(), fails);
+        model().presentation().setAlert(std::nullopt);
+    }
+    EXPECT_EQ(contents(file), *model().documents().exportText(ExportFormat::csv, true));
 }
 
 // Tab reaches Cancel and Save, and Space presses the one that holds the focus.

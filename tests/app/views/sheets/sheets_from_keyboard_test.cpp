@@ -105,6 +105,7 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     press(Qt::Key_Tab); // Cancel
     press(Qt::Key_Tab); // Copy
     press(Qt::Key_Space);
+    waitForOpen();
     ASSERT_FALSE(desktop.clipboard->texts.empty());
     EXPECT_EQ(desktop.clipboard->texts.back(),
               *model().documents().exportText(ExportFormat::json, false));
