@@ -16,9 +16,16 @@ Disposal& Disposal::background() {
 }
 
 void Disposal::operator()(std::shared_ptr<const void> garbage) {
-    if (!garbage) {
-        return;
+    if (garbage) {
+        run(std::move(garbage));
     }
+}
+
+void Disposal::giveBack() {
+    run(nullptr);
+}
+
+void Disposal::run(std::shared_ptr<const void> garbage) {
     m_worker =
         std::jthread([previous = std::move(m_worker), garbage = std::move(garbage)]() mutable {
             if (previous.joinable()) {

@@ -24,12 +24,18 @@ public:
     static Disposal& background();
 
     void operator()(std::shared_ptr<const void> garbage);
+    // Gives what this thread freed back to the system on the worker: a heap that a large list
+    // left in pieces takes longer than a frame to walk.
+    void giveBack();
 
     template <typename T> void handOver(T value) {
         (*this)(std::make_shared<const T>(std::move(value)));
     }
 
 private:
+    // Frees `garbage`, if any, then gives the pages back, after the handovers before.
+    void run(std::shared_ptr<const void> garbage);
+
     std::jthread m_worker;
 };
 
