@@ -12,12 +12,14 @@
 //                                        selected, so the inspector shows it)
 //   --model-only                         the application model alone, without the window
 //
-// The hosts are listed (and the first baseline compared) before the timing starts. Timed: every
+// The hosts are listed (from a saved scan, when they fit in one) and the first baseline
+// compared before the timing starts. Timed: every
 // event the main thread handles from the open (or the comparison) until its outcome is shown,
 // and 300 ms more for what it left to later turns; the longest one is the longest the window
 // could not paint. Aim: none over 50 ms. A step that fails or never shows ends the bench with
 // exit 1, and no figure.
 #include "app/model/app_model.h"
+#include "app/model/saved_scan.h"
 #include "app/model/scan_controller.h"
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"
@@ -210,8 +212,16 @@ int main(int argc, char** argv) {
     };
 
     {
+        // Listed as the window lists a saved scan: read, decoded and keyed on a worker. A list
+        // too large for a document is applied here instead.
         const auto listed = document(0, hosts);
-        scan.applySnapshot(listed);
+        const std::filesystem::path listedFile = folder.filePath("listed.quarrydoc").toStdString();
+        write(listedFile, listed);
+        if (std::filesystem::file_size(listedFile) <= quarry::SavedScan::maxFileBytes) {
+            model.documents().open(listedFile);
+        } else {
+            scan.applySnapshot(listed);
+        }
     }
     settle("listing the hosts", [&] { return rows(hosts); });
     if (baselineHosts > 0) {
