@@ -264,6 +264,14 @@ public:
         m_complete = true;
     }
 
+    std::size_t size() const {
+        std::size_t texts = 0;
+        for (const auto& field : m_fields) {
+            texts += field.size();
+        }
+        return m_rows.size() + texts;
+    }
+
     // Their texts stay in the tables until the rows are next made whole.
     void remove(const RemovedPositions& removed) { removed.eraseFrom(m_rows); }
 
@@ -409,6 +417,10 @@ void HostSorter::sort(const std::vector<Host>& hosts, std::vector<std::size_t>& 
         sorted.push_back(positions[row]);
     }
     positions = std::move(sorted);
+}
+
+std::size_t HostSorter::size() const {
+    return m_keys->size();
 }
 
 void HostSorter::insert(const std::vector<Host>& hosts, std::vector<std::size_t>& sorted,

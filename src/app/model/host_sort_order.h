@@ -55,6 +55,9 @@ public:
     // Sorts positions into `hosts`.
     void sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
               const SortOrder& order);
+    // How many keys and collated texts it holds: what freeing it costs.
+    std::size_t size() const;
+
     // Puts `added` (positions not in `sorted`) into `sorted`, which is already in that order:
     // the result is what sort() gives for both together.
     void insert(const std::vector<Host>& hosts, std::vector<std::size_t>& sorted,

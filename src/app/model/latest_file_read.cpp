@@ -1,5 +1,6 @@
 #include "app/model/latest_file_read.h"
 
+#include "app/platform/disposal.h"
 #include "app/platform/freed_memory.h"
 
 #include <utility>
@@ -91,8 +92,8 @@ void LatestFileRead::land(std::uint64_t generation) {
     setFile(std::nullopt);
     landing();
     landing = nullptr;
-    // What the landing replaced, a list of a million hosts maybe, was freed on this thread.
-    FreedMemory::giveBack();
+    // What the landing replaced and freed on this thread goes back to the system from a worker.
+    Disposal::background().giveBack();
 }
 
 LatestFileRead::Landing LatestFileRead::take(Read& read) {

@@ -16,6 +16,23 @@ namespace {
 // More changes than this between two comparisons are compared whole.
 constexpr std::size_t kFollowedChanges = 4096;
 
+// The bytes of the texts a comparison reads or copies of these hosts.
+std::size_t textBytes(const std::vector<Host>& hosts) {
+    const auto bytes = [](const std::optional<std::string>& text) {
+        return text ? text->size() : 0;
+    };
+    std::size_t total = 0;
+    for (const Host& host : hosts) {
+        total += host.ip.size() + bytes(host.hostname) + bytes(host.mac) + bytes(host.vendor) +
+                 bytes(host.netbiosName) + bytes(host.workgroup) + bytes(host.serviceTitle) +
+                 bytes(host.model) + bytes(host.bonjourName);
+        for (const std::string& service : host.services) {
+            total += service.size();
+        }
+    }
+    return total;
+}
+
 } // namespace
 
 ScanComparison::ScanComparison(const ScanHosts& hosts, QObject* parent)
@@ -38,8 +55,13 @@ void ScanComparison::setBaseline(std::optional<ScanSnapshot> baseline) {
     dropIndex();
     m_dispose(std::exchange(m_baselineRecords, nullptr));
     m_dispose(std::exchange(m_baseline, nullptr));
+    m_baselineTextBytes = 0;
     if (baseline) {
         m_baseline = std::make_shared<const ScanSnapshot>(std::move(*baseline));
+        // Only a baseline small enough to be compared at once is measured.
+        if (m_baseline->hosts.size() <= computedAtOnce) {
+            m_baselineTextBytes = textBytes(m_baseline->hosts);
+        }
     }
     emit baselineChanged();
     recompute();
@@ -52,7 +74,7 @@ void ScanComparison::recompute() {
         setDiff(std::nullopt);
         return;
     }
-    if (m_hosts.all().size() + m_baseline->hosts.size() <= computedAtOnce) {
+    if (computableAtOnce()) {
         cancelPending();
         dropIndex();
         setDiff(SnapshotDiff::compute(m_hosts.all(), *m_baseline));
@@ -71,6 +93,12 @@ void ScanComparison::recompute() {
         return;
     }
     compareWhole();
+}
+
+bool ScanComparison::computableAtOnce() const {
+    return m_hosts.all().size() + m_baseline->hosts.size() <= computedAtOnce &&
+           m_baselineTextBytes <= textBytesComputedAtOnce &&
+           textBytes(m_hosts.all()) <= textBytesComputedAtOnce - m_baselineTextBytes;
 }
 
 void ScanComparison::clear() {

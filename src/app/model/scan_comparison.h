@@ -34,8 +34,11 @@ class ScanComparison : public QObject {
     Q_OBJECT
 
 public:
-    // Comparisons of at most this many hosts and records together are worked out at once.
+    // Comparisons of at most this many hosts and records together, holding at most this many
+    // bytes of text, are worked out at once: a text of megabytes takes longer than a frame to
+    // compare and to copy.
     static constexpr std::size_t computedAtOnce = 8192;
+    static constexpr std::size_t textBytesComputedAtOnce = 1u << 20;
 
     explicit ScanComparison(const ScanHosts& hosts, QObject* parent = nullptr);
     ~ScanComparison() override;
@@ -71,6 +74,7 @@ private:
         ComparisonIndex index;
     };
 
+    bool computableAtOnce() const;
     void setDiff(std::optional<SnapshotDiff> diff);
     bool followed() const { return m_index.has_value() || computing(); }
     void hostChanged(int index);
@@ -88,6 +92,7 @@ private:
 
     const ScanHosts& m_hosts;
     std::shared_ptr<const ScanSnapshot> m_baseline;
+    std::size_t m_baselineTextBytes = 0;
     // The baseline's records by anchor, once a comparison made them.
     std::shared_ptr<const ComparisonIndex::Baseline> m_baselineRecords;
     std::optional<SnapshotDiff> m_diff;

@@ -266,7 +266,7 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
     touched(ShownListChange::hostsReplaced);
     if (removed.isLarge()) {
         // What the removed hosts held was freed here, into the allocator's free lists.
-        m_dispose.giveBackFreed();
+        m_dispose.giveBack();
     }
 }
 

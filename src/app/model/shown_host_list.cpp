@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/model/removed_positions.h"
+#include "app/platform/disposal.h"
 #include "core/model/host.h"
 
 namespace quarry {
@@ -24,7 +25,11 @@ void ShownHostList::hostsReplaced(const std::vector<Host>& hosts) {
 }
 
 void ShownHostList::hostsReplaced(HostSorter sorter, std::optional<Prepared> prepared) {
-    m_sorter = std::move(sorter);
+    // The keys and collated texts of a large list take longer than a frame to free.
+    HostSorter previous = std::exchange(m_sorter, std::move(sorter));
+    if (previous.size() > Disposal::worthAWorker) {
+        Disposal::background().handOver(std::move(previous));
+    }
     startAfresh();
     m_prepared = std::move(prepared);
 }

@@ -21,7 +21,7 @@ void Disposal::operator()(std::shared_ptr<const void> garbage) {
     }
 }
 
-void Disposal::giveBackFreed() {
+void Disposal::giveBack() {
     freeLater(nullptr);
 }
 

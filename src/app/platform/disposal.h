@@ -24,15 +24,16 @@ public:
     static Disposal& background();
 
     void operator()(std::shared_ptr<const void> garbage);
+    // Gives the pages freed so far back to the system on the worker, after what was handed over
+    // before: a heap that a large list or a large removal left in pieces takes longer than a
+    // frame to walk.
+    void giveBack();
 
     template <typename T> void handOver(T value) {
         (*this)(std::make_shared<const T>(std::move(value)));
     }
-    // Gives the pages freed so far back to the system on the worker, after what was handed over
-    // before: what the main thread freed of a large removal, say.
-    void giveBackFreed();
-
 private:
+    // Frees `garbage`, if any, then gives the pages back, after the handovers before.
     void freeLater(std::shared_ptr<const void> garbage);
 
     std::jthread m_worker;

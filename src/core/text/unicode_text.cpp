@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace quarry::text {
@@ -131,8 +132,39 @@ std::string nfc(std::string_view text) {
     return toUtf8(normalized);
 }
 
+namespace {
+
+// Whether nfc(text) would give the text back: well-formed (nfc replaces what is not) and
+// normalised already. Tells most texts, ASCII above all, without the copies nfc makes.
+bool isOwnNfc(std::string_view text) {
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return true;
+    }
+    if (text.size() > static_cast<std::size_t>(INT32_MAX) || !isValidUtf8(text)) {
+        return false;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* normalizer = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return false;
+    }
+    const bool normalized = normalizer->isNormalizedUTF8(
+        icu::StringPiece(text.data(), static_cast<std::int32_t>(text.size())), status);
+    return U_SUCCESS(status) && normalized;
+}
+
+} // namespace
+
 bool canonicallyEqual(std::string_view a, std::string_view b) {
-    return a == b || nfc(a) == nfc(b);
+    if (a == b) {
+        return true;
+    }
+    // Two texts that are their own normal form are equivalent only when equal.
+    if (isOwnNfc(a) && isOwnNfc(b)) {
+        return false;
+    }
+    return nfc(a) == nfc(b);
 }
 
 } // namespace quarry::text

@@ -134,6 +134,40 @@ TEST_F(ScanComparisonTest, ALargeComparisonIsWorkedOutOnAWorker) {
     expectWholeComparison();
 }
 
+// A few hosts with a text of megabytes (a name, a page title) are compared on a worker: before,
+// the comparison normalised and copied those texts on the window's thread as the baseline
+// landed. The comparison shown is the same.
+TEST_F(ScanComparisonTest, FewHostsWithLongTextsAreComparedOnAWorker) {
+    const std::string longText(ScanComparison::textBytesComputedAtOnce + 1, 'h');
+    struct Case {
+        const char* name;
+        std::optional<std::string> listedName;
+        std::optional<std::string> baselineName;
+        bool onAWorker;
+    };
+    const Case cases[] = {
+        {"a long name in the baseline", "now.lan", longText, true},
+        {"a long name listed", longText, "before.lan", true},
+        {"short texts", "now.lan", "before.lan", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScanSnapshot scan = scanOf(3);
+        scan.hosts[1].hostname = c.listedName;
+        controller->applySnapshot(scan);
+        ScanSnapshot baseline = baselineOf(1, 3);
+        baseline.hosts[0].hostname = c.baselineName;
+        baseline.hosts[2].serviceTitle = c.baselineName; // a record missing now
+        comparison().setBaseline(std::move(baseline));
+
+        EXPECT_EQ(comparison().computing(), c.onAWorker);
+        waitForComparison();
+        expectWholeComparison();
+        EXPECT_EQ(comparison().diff()->modifiedCount(), 1);
+        EXPECT_EQ(comparison().diff()->missingCount(), 1);
+    }
+}
+
 // Only the latest request lands: an older baseline's, or one a run or Clear Comparison ended,
 // never shows.
 TEST_F(ScanComparisonTest, OnlyTheLatestComparisonLands) {

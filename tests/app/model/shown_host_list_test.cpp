@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/platform/disposal.h"
 #include "core/model/host.h"
 #include "host_fixtures.h"
 #include "support/language_guard.h"
@@ -65,6 +66,40 @@ TEST(ShownHostList, TakesTheListMadeBeforehandOnlyIfNothingChangedSince) {
     LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(list.positions(hosts, rules.filter, rules.labels, rules.order), fresh)
         << "another language";
+}
+
+// A small list replacing a large one (whose keys are freed elsewhere, being many) is sorted by
+// its own keys, and so are the hosts that arrive after it.
+TEST(ShownHostList, ASmallListReplacingALargeOneIsSortedByItsOwnKeys) {
+    LanguageGuard english(AppLanguage::en);
+    const auto named = [](std::uint32_t i, std::string name) {
+        Host host = hostAt("10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+        host.hostname = std::move(name);
+        return host;
+    };
+    std::vector<Host> large;
+    for (std::uint32_t i = 0; i < 5000; ++i) {
+        large.push_back(named(i, "host-" + std::to_string((i * 7919) % 5000)));
+    }
+    const Rules byName{HostFilter{}, LabelTable{}, {{SortKey::name, true}}};
+    ShownHostList list;
+    HostSorter largeKeys;
+    largeKeys.assignAll(large);
+    ASSERT_GT(largeKeys.size(), Disposal::worthAWorker);
+    list.hostsReplaced(std::move(largeKeys));
+    ASSERT_EQ(list.positions(large, byName.filter, byName.labels, byName.order).size(), 5000u);
+
+    std::vector<Host> small = {named(0, "delta"), named(1, "alpha"), named(2, "charlie")};
+    HostSorter smallKeys;
+    smallKeys.assignAll(small);
+    list.hostsReplaced(std::move(smallKeys));
+    EXPECT_EQ(list.positions(small, byName.filter, byName.labels, byName.order),
+              (std::vector<std::size_t>{1, 2, 0}));
+
+    small.push_back(named(3, "bravo"));
+    list.hostAppended(3, small[3]);
+    EXPECT_EQ(list.positions(small, byName.filter, byName.labels, byName.order),
+              (std::vector<std::size_t>{1, 3, 2, 0}));
 }
 
 } // namespace

@@ -2,11 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 namespace {
 
+using quarry::text::canonicallyEqual;
 using quarry::text::withoutCutCharacter;
+
+TEST(UnicodeText, TextsAreEqualUnderTheirCanonicalForm) {
+    const std::string longText(1 << 20, 'a');
+    struct Case {
+        std::string_view a;
+        std::string_view b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"host", "host", true},
+        {"host", "Host", false},
+        {longText, longText, true},
+        {longText, std::string_view(longText).substr(1), false},
+        {"caf\xC3\xA9", "cafe\xCC\x81", true}, // é composed and decomposed
+        {"caf\xC3\xA9", "caf\xC3\xA8", false}, // é and è, both composed
+        {"\xC3\x85", "\xE2\x84\xAB", true},    // Å and the ångström sign
+        {"a\xFF", "a\xFE", true},              // ill-formed: both read as U+FFFD
+        {"a\xFF", "a\xEF\xBF\xBD", true},      // ill-formed and U+FFFD itself
+        {"a\xFF", "a", false},
+    };
+    for (const auto& [a, b, equal] : cases) {
+        EXPECT_EQ(canonicallyEqual(a, b), equal) << testing::PrintToString(a.substr(0, 16)) << " "
+                                                 << testing::PrintToString(b.substr(0, 16));
+        EXPECT_EQ(canonicallyEqual(b, a), equal);
+    }
+}
 
 TEST(UnicodeText, ACharacterCutAtTheEndIsDroppedAndNothingElse) {
     struct Case {
