@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -76,6 +77,35 @@ public:
     // Receives the failures of the file behind the store, including those met before the
     // handler was set; a store without a file has none. An empty handler restores the default.
     virtual void setNoticeHandler(NoticeHandler handler);
+
+    // --- Writing on a worker -----------------------------------------------------------------
+    // A store that writes its file on a worker of its own (writeInBackground) hands each change
+    // and each reload to it, in order, and returns at once; the rest write as they change.
+    enum class WriterEvent {
+        valuesChanged,  // a reload or a write took values another writer stored
+        waitingForLock, // another program has held the file's lock for a while
+        written,        // every change given so far is written (or kept in memory on failure)
+    };
+    // Called on the worker, never with a lock of the store held.
+    using WriterListener = std::function<void(WriterEvent)>;
+
+    // From now on changes and reloads go to a worker. Values read show a change at once
+    // (modifyLater: once changesShown() counts it); reload() then returns false and tells
+    // valuesChanged later.
+    virtual void writeInBackground() {}
+    virtual bool writesInBackground() const { return false; }
+    // As modify, but a store that writes on a worker makes the change there, also to the
+    // values it gives: for a change that costs. The change runs there, perhaps more than once,
+    // so it must own what it uses. Each key is changed one way only, at once or later.
+    virtual void modifyLater(std::string_view key, Change change) { modify(key, change); }
+    // How many changes modifyLater was given so far, and how many of the first of them the
+    // values read show.
+    virtual std::uint64_t changesGiven() const { return 0; }
+    virtual std::uint64_t changesShown() const { return 0; }
+    // Tells `listener` of the worker's events until the returned handle is released.
+    virtual std::shared_ptr<void> listen(WriterListener listener);
+    // Waits until the worker wrote every change given, at most `limit`; true when it did.
+    virtual bool flush(std::chrono::milliseconds limit);
 };
 
 } // namespace quarry
