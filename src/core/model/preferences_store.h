@@ -38,7 +38,8 @@ public:
     virtual void remove(std::string_view key) = 0;
     // Sets the key to what `change` makes of the value stored under it at this moment, so that
     // what another writer stored there since this store last read it is changed, not replaced.
-    // `change` runs once, with the store locked: it must not use the store.
+    // `change` runs with the store locked: it must not use the store. A store that writes on a
+    // worker runs it there again, later: it must then own what it uses.
     virtual void modify(std::string_view key, const Change& change);
 
     std::optional<std::string> string(std::string_view key) const;
@@ -86,7 +87,7 @@ public:
         waitingForLock, // another program has held the file's lock for a while
         written,        // every change given so far is written (or kept in memory on failure)
     };
-    // Called on the worker, never with a lock of the store held.
+    // Called on the worker, never with the store's values locked: it may read them.
     using WriterListener = std::function<void(WriterEvent)>;
 
     // From now on changes and reloads go to a worker. Values read show a change at once
