@@ -36,6 +36,7 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     m_inputs = std::make_unique<SheetInputs>();
     m_scan->usePreferences(m_defaults);
     m_status = std::make_unique<StatusLine>(*m_scan, m_timers);
+    followPreferencesWriter();
     connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
             [this](int sent, int failed) { m_hostActions.reportWake(sent, failed); });
     m_documents = std::make_unique<Documents>(
@@ -48,6 +49,22 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
 }
 
 AppModel::~AppModel() = default;
+
+void AppModel::followPreferencesWriter() {
+    if (!m_defaults) {
+        return;
+    }
+    m_preferencesListening = m_defaults->listen([status = m_status.get()](auto event) {
+        using Event = PreferencesStore::WriterEvent;
+        if (event == Event::valuesChanged) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            status,
+            [status, event] { status->setPreferencesWaiting(event == Event::waitingForLock); },
+            Qt::QueuedConnection);
+    });
+}
 
 AppModel::Parts AppModel::headlessParts() {
     Parts parts;

@@ -135,6 +135,8 @@ signals:
 
 private:
     void startServices(const std::vector<std::string>& arguments, const Environment& environment);
+    // The status line says when a change of the preferences waits for their lock.
+    void followPreferencesWriter();
     // Keeps the hosts' Bonjour fields in step with the browser from now on.
     void observeBonjour();
     // Copies what Bonjour knows into the alive hosts. While observing, the synchronisation that
@@ -155,6 +157,8 @@ private:
     std::unique_ptr<WindowPresentation> m_presentation;
     std::unique_ptr<SheetInputs> m_inputs;
     std::unique_ptr<StatusLine> m_status;
+    // Released before the status line: the preferences' worker tells it of a lock it waits for.
+    std::shared_ptr<void> m_preferencesListening;
     AppLanguage m_language = AppLanguage::system;
     std::unique_ptr<BonjourSync> m_bonjourSync;
 

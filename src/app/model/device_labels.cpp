@@ -4,6 +4,8 @@
 #include "core/model/host.h"
 #include "core/model/persisted_store.h"
 
+#include <atomic>
+
 namespace quarry {
 
 DeviceLabels::DeviceLabels(QObject* parent) : QObject(parent) {}
@@ -21,7 +23,8 @@ std::optional<std::string> DeviceLabels::label(const Host& host) const {
 }
 
 void DeviceLabels::set(const std::optional<std::string>& text, const Host& host) {
-    tellWhen(m_table.change([&](LabelTable& table) {
+    // Edits own what they use: a store that writes on a worker makes them there too.
+    tellWhen(m_table.change([text, host](LabelTable& table) {
         HostLabels::set(table, text, host);
         return true;
     }));
@@ -29,13 +32,17 @@ void DeviceLabels::set(const std::optional<std::string>& text, const Host& host)
 
 int DeviceLabels::mergeMissing(const LabelTable& other) {
     // A document's labels never overwrite the user's own.
-    int refused = 0;
-    tellWhen(m_table.change([&](LabelTable& table) {
+    // What this window's table refuses is told; the stored table's count is not needed.
+    auto refused = std::make_shared<std::atomic<int>>(0);
+    auto firstRun = std::make_shared<std::atomic<bool>>(true);
+    tellWhen(m_table.change([other, refused, firstRun](LabelTable& table) {
         const auto merged = HostLabels::mergeMissing(table, other);
-        refused = merged.refused;
+        if (firstRun->exchange(false)) {
+            *refused = merged.refused;
+        }
         return merged.added > 0;
     }));
-    return refused;
+    return *refused;
 }
 
 void DeviceLabels::tellWhen(bool differs) {

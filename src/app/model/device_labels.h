@@ -45,8 +45,9 @@ signals:
 private:
     void tellWhen(bool differs);
 
-    StoredCollection<LabelTable> m_table{
-        {&PersistedStore::loadLabels, &PersistedStore::updateLabels}};
+    StoredCollection<LabelTable> m_table{{&PersistedStore::loadLabels,
+                                          &PersistedStore::updateLabels,
+                                          &PersistedStore::changeLabelsLater}};
 };
 
 } // namespace quarry

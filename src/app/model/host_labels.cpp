@@ -59,8 +59,12 @@ qsizetype fittingEnd(QStringView text, qsizetype from, qsizetype to, std::size_t
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host) {
     const auto mac = host.mac ? MACAddress::parse(*host.mac) : std::nullopt;
     if (mac) {
-        std::erase_if(labels,
-                      [&mac](const auto& entry) { return MACAddress::parse(entry.first) == mac; });
+        // A canonical key is its MAC's only canonical text: no need to parse it.
+        const std::string canonical = mac->canonical();
+        std::erase_if(labels, [&mac, &canonical](const auto& entry) {
+            return MACAddress::isCanonical(entry.first) ? entry.first == canonical
+                                                        : MACAddress::parse(entry.first) == mac;
+        });
     }
     // A label given while only the address was known moves to the MAC.
     labels.erase(host.ip);

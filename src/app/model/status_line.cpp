@@ -45,6 +45,10 @@ std::string StatusLine::statusMessage() const {
     if (m_fileRead) {
         return fileReadText();
     }
+    if (m_preferencesWaiting) {
+        return L("Préférences pas encore enregistrées\u00A0: un autre programme les verrouille",
+                 "Preferences not saved yet: another program holds their lock");
+    }
     if (const auto& error = m_scan.progress().lastError()) {
         return *error;
     }
@@ -138,6 +142,14 @@ void StatusLine::setStatusFlash(std::optional<std::string> message) {
 void StatusLine::setFileRead(std::optional<FileRead> read) {
     m_fileRead = std::move(read);
     emit isIndeterminateChanged();
+    emit statusMessageChanged();
+}
+
+void StatusLine::setPreferencesWaiting(bool waiting) {
+    if (waiting == m_preferencesWaiting) {
+        return;
+    }
+    m_preferencesWaiting = waiting;
     emit statusMessageChanged();
 }
 

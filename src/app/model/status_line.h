@@ -15,8 +15,8 @@ namespace quarry {
 class ScanController;
 
 // The status bar's line: a transient message when one is flashed, else a file being read,
-// else the scan's error, else what the run is doing, in the current language; and whether the
-// progress bar can show a fraction. Main thread only.
+// else preferences waiting for their lock, else the scan's error, else what the run is doing, in
+// the current language; and whether the progress bar can show a fraction. Main thread only.
 class StatusLine : public QObject {
     Q_OBJECT
 
@@ -60,6 +60,10 @@ public:
 
     // The file read that the line names, if any; told at every change of a read.
     void setFileRead(std::optional<FileRead> read);
+    // Whether a change of the preferences waits for another program to release their lock; the
+    // line says so while no file is read.
+    void setPreferencesWaiting(bool waiting);
+    bool preferencesWaiting() const { return m_preferencesWaiting; }
     // The language changed: the line reads anew.
     void reword();
 
@@ -79,6 +83,7 @@ private:
     std::optional<std::string> m_statusFlash;
     std::unique_ptr<TimerHandle> m_flashTimer;
     std::optional<FileRead> m_fileRead;
+    bool m_preferencesWaiting = false;
 };
 
 } // namespace quarry

@@ -2,6 +2,8 @@
 
 #include "core/model/preferences_store.h"
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -14,6 +16,11 @@ namespace quarry {
 // moment, which is then held, so that what was written elsewhere is kept. Without a store,
 // changes are made to the collection held and kept in memory only. Every operation returns
 // whether the collection held changed, for its owner to tell.
+//
+// With a store that writes on a worker, a change is made at once to the collection held and
+// handed to the store, which makes it to the stored collection later: the edit must own what it
+// uses, and give the same result when made again to a collection that has it already. Until the
+// store's values show it, a reload makes it again to what it read.
 template <typename Value> class StoredCollection {
 public:
     // Edits a collection in place; returns false when it left it as it was, which then
@@ -23,6 +30,8 @@ public:
         Value (*load)(const PreferencesStore&);
         // Applies the edit to the stored collection, under the store's lock, and returns it.
         Value (*update)(PreferencesStore&, const Edit&);
+        // Hands the edit to a store that writes on a worker.
+        void (*changeLater)(PreferencesStore&, const Edit&);
         // Puts a collection as read in the order it is held in; nothing: as read.
         void (*order)(Value&) = nullptr;
     };
@@ -33,13 +42,23 @@ public:
 
     bool useStore(std::shared_ptr<PreferencesStore> store) {
         m_store = std::move(store);
+        m_unshown.clear();
         return reload();
     }
 
     // Takes what the store holds now.
     bool reload() {
+        // Read first: the values may show more edits by the time they are read, never fewer.
+        const std::uint64_t shown = m_store ? m_store->changesShown() : 0;
         Value stored = m_store ? m_access.load(*m_store) : Value{};
         ordered(stored);
+        while (!m_unshown.empty() && m_unshown.front().first <= shown) {
+            m_unshown.pop_front();
+        }
+        for (const auto& [ticket, edit] : m_unshown) {
+            ordered(stored);
+            edit(stored);
+        }
         if (stored == m_value) {
             return false;
         }
@@ -54,6 +73,12 @@ public:
         };
         if (!m_store) {
             return orderedEdit(m_value);
+        }
+        if (m_store->writesInBackground()) {
+            const bool edited = orderedEdit(m_value);
+            m_access.changeLater(*m_store, edit);
+            m_unshown.emplace_back(m_store->changesGiven(), edit);
+            return edited;
         }
         bool edited = false;
         Value stored = m_access.update(*m_store, [&](Value& value) {
@@ -76,6 +101,9 @@ private:
     Access m_access;
     std::shared_ptr<PreferencesStore> m_store;
     Value m_value{};
+    // The edits handed to a store that writes on a worker which its values do not show yet,
+    // each with its number among the store's later changes.
+    std::deque<std::pair<std::uint64_t, Edit>> m_unshown;
 };
 
 } // namespace quarry

@@ -53,6 +53,11 @@ PreferencesWatch::PreferencesWatch(std::shared_ptr<PreferencesStore> store, QObj
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, changedOnDisk);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, changedOnDisk);
     watch();
+    m_listening = m_store->listen([this](PreferencesStore::WriterEvent event) {
+        if (event == PreferencesStore::WriterEvent::valuesChanged) {
+            QMetaObject::invokeMethod(this, &PreferencesWatch::changed, Qt::QueuedConnection);
+        }
+    });
 }
 
 void PreferencesWatch::watch() {

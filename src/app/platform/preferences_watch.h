@@ -15,7 +15,8 @@ namespace quarry {
 // an editor) changes it, and tells. The folder is watched as well as the file, because a
 // writer replaces the file by renaming a new one over it, which ends a watch on the file;
 // while the folder does not exist yet, the nearest one above it is. Changes that come close
-// together are taken at once, a moment after the last. Lives on the main thread.
+// together are taken at once, a moment after the last. A store that writes on a worker reads
+// there too, and its values changed are told here on the main thread. Lives on the main thread.
 class PreferencesWatch : public QObject {
     Q_OBJECT
 
@@ -35,6 +36,8 @@ private:
     std::filesystem::path m_file;
     QFileSystemWatcher m_watcher;
     QTimer m_quiet;
+    // Released first: no event of the store's worker reaches this once it is gone.
+    std::shared_ptr<void> m_listening;
 };
 
 } // namespace quarry

@@ -1,5 +1,6 @@
 #include "core/model/json_preferences_store.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -99,40 +100,6 @@ FileBytes readAll(const std::filesystem::path& path) {
     return result;
 }
 
-// Holds flock(LOCK_EX) on "<file>.lock" for its lifetime. The lock is on a file of its own
-// because the preferences file is replaced by rename: a lock on it would stay with the old
-// inode. Without a lock file (a read-only folder) nothing can be written anyway.
-class FileLock {
-public:
-    enum class Wait { untilFree, never };
-
-    explicit FileLock(const std::filesystem::path& file, Wait wait = Wait::untilFree) {
-        const std::string lockPath = file.string() + ".lock";
-        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd < 0) {
-            return;
-        }
-        const int operation = wait == Wait::untilFree ? LOCK_EX : LOCK_EX | LOCK_NB;
-        int result = 0;
-        while ((result = ::flock(m_fd, operation)) != 0 && errno == EINTR) {
-        }
-        m_held = result == 0;
-    }
-    ~FileLock() {
-        if (m_fd >= 0) {
-            ::close(m_fd); // releases the lock
-        }
-    }
-    FileLock(const FileLock&) = delete;
-    FileLock& operator=(const FileLock&) = delete;
-
-    bool held() const { return m_held; }
-
-private:
-    int m_fd = -1;
-    bool m_held = false;
-};
-
 // The temporary copies a writer of `file` left in its folder. Writers make them only while
 // holding the file's lock, so whoever holds it may take every one as left by a killed writer.
 std::vector<std::filesystem::path> leftoverCopiesOf(const std::filesystem::path& file) {
@@ -188,12 +155,56 @@ void apply(nlohmann::json& values, std::string_view key, std::optional<nlohmann:
 
 } // namespace
 
+// Holds flock(LOCK_EX) on "<file>.lock" for its lifetime. The lock is on a file of its own
+// because the preferences file is replaced by rename: a lock on it would stay with the old
+// inode. Without a lock file (a read-only folder) nothing can be written anyway.
+class FileLock {
+public:
+    enum class Wait { untilFree, never };
+
+    explicit FileLock(const std::filesystem::path& file, Wait wait = Wait::untilFree) {
+        const std::string lockPath = file.string() + ".lock";
+        m_fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            return;
+        }
+        const int operation = wait == Wait::untilFree ? LOCK_EX : LOCK_EX | LOCK_NB;
+        int result = 0;
+        while ((result = ::flock(m_fd, operation)) != 0 && errno == EINTR) {
+        }
+        m_held = result == 0;
+    }
+    ~FileLock() {
+        if (m_fd >= 0) {
+            ::close(m_fd); // releases the lock
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    bool held() const { return m_held; }
+    // Without a lock file nothing can be written: there is no use waiting.
+    bool opened() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+    bool m_held = false;
+};
+
+struct JsonPreferencesStore::Listeners {
+    std::mutex mutex;
+    std::map<int, WriterListener> byId;
+    int next = 0;
+};
+
 JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file,
                                            std::chrono::milliseconds settlingPause)
-    : m_path(std::move(file)), m_settlingPause(settlingPause), m_notice(writeToStandardError) {
+    : m_path(std::move(file)), m_settlingPause(settlingPause), m_notice(writeToStandardError),
+      m_listeners(std::make_shared<Listeners>()) {
     removeLeftoverCopies();
     auto contents = readSettledFile();
-    m_values = std::move(contents.values);
+    m_stored = std::move(contents.values);
+    m_values = m_stored;
     // Told when a handler is set, or with the next change's notices.
     if (const auto failure = readFailure(contents.state)) {
         raise(*failure, contents.error, {}, contents.occupant);
@@ -308,83 +319,162 @@ std::optional<std::filesystem::path> JsonPreferencesStore::keepAside(int& error)
 }
 
 void JsonPreferencesStore::modify(std::string_view key, const Change& change) {
-    {
+    if (writesInBackground()) {
         std::lock_guard lock(m_mutex);
-        std::error_code ec;
-        if (!m_path.parent_path().empty()) {
-            std::filesystem::create_directories(m_path.parent_path(), ec);
-        }
+        apply(m_values, key, change(valueIn(m_values, key)));
+        enqueue({Request::Kind::change, std::string(key), change});
+        return;
+    }
+    {
+        std::lock_guard writing(m_writeMutex);
+        makeFolder();
         FileLock fileLock(m_path);
-        FileContents current = readSettledFile();
-        using Kind = PreferencesNotice::Kind;
-        switch (current.state) {
-        case FileState::tooLarge:
-        case FileState::notAFile:
-        case FileState::unreadable: {
-            // Never replace what could not be read: this process goes on with its own copy.
-            auto value = change(valueIn(m_values, key));
-            m_unsaved[std::string(key)] = value;
-            apply(m_values, key, std::move(value));
-            m_lastWriteSucceeded = false;
-            raise(*readFailure(current.state), current.error, {}, current.occupant);
-            break;
-        }
-        case FileState::missing:
-        case FileState::read:
-        case FileState::notAnObject: {
-            // What this process holds and could not write counts as stored.
-            auto value = change(valueIn(withUnsaved(current.values), key));
-            if (!changes(current.values, key, value)) {
-                m_lastWriteSucceeded = true;
-                m_unsaved.erase(std::string(key));
-                m_values = withUnsaved(std::move(current.values));
-                break;
-            }
-            // Written, the file is what this process reads from now on; not written, the
-            // change joins those this process keeps in memory.
-            nlohmann::json changed = std::move(current.values);
-            apply(changed, key, value);
-            const std::string text = serialise(changed);
-            int error = 0;
-            std::optional<std::filesystem::path> copy;
-            if (text.size() > maxFileSize) {
-                // The file stays as it was: every other setting must still read back.
-                m_lastWriteSucceeded = false;
-                raise(Kind::tooLargeToSave);
-            } else if (current.state == FileState::notAnObject && !(copy = keepAside(error))) {
-                m_lastWriteSucceeded = false;
-                raise(Kind::notSetAside, error);
-            } else {
-                // The file may hold what the user keeps to themselves (labels, favourites).
-                error = writeFileAtomically(m_path.string(), text, FileAccess::ownerOnly);
-                m_lastWriteSucceeded = error == 0;
-                if (!m_lastWriteSucceeded) {
-                    raise(Kind::notSaved, error);
-                    if (copy) {
-                        // The damaged file is still in place: the next write copies it again.
-                        std::error_code ignored;
-                        std::filesystem::remove(*copy, ignored);
-                    }
-                } else if (copy) {
-                    raise(Kind::setAside, 0, std::move(*copy));
-                }
-            }
-            if (m_lastWriteSucceeded) {
-                m_unsaved.erase(std::string(key));
-                m_values = withUnsaved(std::move(changed));
-            } else {
-                m_unsaved[std::string(key)] = std::move(value);
-                m_values = withUnsaved(std::move(current.values));
-            }
-            break;
-        }
-        }
+        writeChanges({{Request::Kind::change, std::string(key), change}});
+        publishStored(0, Compare::no);
     }
     // Outside the lock: a handler may call back into this very store.
     deliverNotices();
 }
 
-// Called with m_mutex held.
+void JsonPreferencesStore::modifyLater(std::string_view key, Change change) {
+    if (!writesInBackground()) {
+        modify(key, change);
+        return;
+    }
+    std::lock_guard lock(m_mutex);
+    enqueue({Request::Kind::changeLater, std::string(key), std::move(change), ++m_laterGiven});
+}
+
+void JsonPreferencesStore::enqueue(Request request) {
+    if (request.kind != Request::Kind::reload) {
+        ++m_given;
+    }
+    request.given = m_given;
+    {
+        std::lock_guard queue(m_queueMutex);
+        m_queue.push_back(std::move(request));
+    }
+    m_queueSignal.notify_all();
+}
+
+void JsonPreferencesStore::makeFolder() const {
+    std::error_code ignored;
+    if (!m_path.parent_path().empty()) {
+        std::filesystem::create_directories(m_path.parent_path(), ignored);
+    }
+}
+
+std::optional<nlohmann::json> JsonPreferencesStore::storedValue(const nlohmann::json& values,
+                                                                std::string_view key) const {
+    if (const auto unsaved = m_unsaved.find(key); unsaved != m_unsaved.end()) {
+        return unsaved->second;
+    }
+    return valueIn(values, key);
+}
+
+// Each change is made to the value the file holds after the ones before it, with what this
+// process holds and could not write counted as stored.
+void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests) {
+    FileContents current = readSettledFile();
+    switch (current.state) {
+    case FileState::tooLarge:
+    case FileState::notAFile:
+    case FileState::unreadable:
+        // Never replace what could not be read: this process goes on with its own copy.
+        for (const auto& each : requests) {
+            auto value = each.change(valueIn(m_stored, each.key));
+            m_unsaved[each.key] = value;
+            apply(m_stored, each.key, std::move(value));
+        }
+        m_lastWriteSucceeded = false;
+        raise(*readFailure(current.state), current.error, {}, current.occupant);
+        return;
+    case FileState::missing:
+    case FileState::read:
+    case FileState::notAnObject:
+        break;
+    }
+    nlohmann::json changed = current.values;
+    std::vector<std::string> keys;
+    for (const auto& each : requests) {
+        auto value = each.change(storedValue(changed, each.key));
+        m_unsaved.erase(each.key);
+        apply(changed, each.key, std::move(value));
+        keys.push_back(each.key);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    const bool anyChange = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
+        return changes(current.values, key, valueIn(changed, key));
+    });
+    const bool written = !anyChange || writeFile(changed, current.state == FileState::notAnObject);
+    m_lastWriteSucceeded = written;
+    if (written) {
+        m_stored = withUnsaved(std::move(changed));
+        return;
+    }
+    // Not written: the changes join those this process keeps in memory.
+    for (const auto& key : keys) {
+        m_unsaved[key] = valueIn(changed, key);
+    }
+    m_stored = withUnsaved(std::move(current.values));
+}
+
+// Written, the file is what this process reads from now on.
+bool JsonPreferencesStore::writeFile(const nlohmann::json& values, bool setAsideFirst) {
+    using Kind = PreferencesNotice::Kind;
+    const std::string text = serialise(values);
+    int error = 0;
+    std::optional<std::filesystem::path> copy;
+    if (text.size() > maxFileSize) {
+        // The file stays as it was: every other setting must still read back.
+        raise(Kind::tooLargeToSave);
+        return false;
+    }
+    if (setAsideFirst && !(copy = keepAside(error))) {
+        raise(Kind::notSetAside, error);
+        return false;
+    }
+    // The file may hold what the user keeps to themselves (labels, favourites).
+    error = writeFileAtomically(m_path.string(), text, FileAccess::ownerOnly);
+    if (error != 0) {
+        raise(Kind::notSaved, error);
+        if (copy) {
+            // The damaged file is still in place: the next write copies it again.
+            std::error_code ignored;
+            std::filesystem::remove(*copy, ignored);
+        }
+        return false;
+    }
+    if (copy) {
+        raise(Kind::setAside, 0, std::move(*copy));
+    }
+    return true;
+}
+
+void JsonPreferencesStore::readStored() {
+    auto contents = readSettledFile();
+    m_stored = withUnsaved(std::move(contents.values));
+    if (const auto failure = readFailure(contents.state)) {
+        raise(*failure, contents.error, {}, contents.occupant);
+    }
+}
+
+bool JsonPreferencesStore::publishStored(std::uint64_t given, Compare compare) {
+    nlohmann::json values = m_stored;
+    const std::string text = compare == Compare::yes ? serialise(values) : std::string();
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_given != given) {
+            return false;
+        }
+        m_values.swap(values);
+    }
+    // `values` is now what the store gave before.
+    return compare == Compare::yes && serialise(values) != text;
+}
+
+// With m_writeMutex held.
 nlohmann::json JsonPreferencesStore::withUnsaved(nlohmann::json values) const {
     for (const auto& [key, value] : m_unsaved) {
         apply(values, key, value);
@@ -392,9 +482,9 @@ nlohmann::json JsonPreferencesStore::withUnsaved(nlohmann::json values) const {
     return values;
 }
 
-// Called with m_mutex held.
 void JsonPreferencesStore::raise(PreferencesNotice::Kind kind, int error,
                                  std::filesystem::path copy, PreferencesNotice::Occupant occupant) {
+    std::lock_guard lock(m_mutex);
     if (kind != PreferencesNotice::Kind::setAside && !m_raised.insert(kind).second) {
         return;
     }
@@ -415,19 +505,196 @@ void JsonPreferencesStore::deliverNotices() {
 }
 
 bool JsonPreferencesStore::reload() {
+    if (writesInBackground()) {
+        std::lock_guard lock(m_mutex);
+        enqueue({Request::Kind::reload, {}, {}});
+        return false;
+    }
     bool changed = false;
     {
-        std::lock_guard lock(m_mutex);
-        auto contents = readSettledFile();
-        auto values = withUnsaved(std::move(contents.values));
-        changed = serialise(values) != serialise(m_values);
-        m_values = std::move(values);
-        if (const auto failure = readFailure(contents.state)) {
-            raise(*failure, contents.error, {}, contents.occupant);
-        }
+        std::lock_guard writing(m_writeMutex);
+        readStored();
+        changed = publishStored(0, Compare::yes);
     }
     deliverNotices();
     return changed;
+}
+
+// --- Writing on a worker -----------------------------------------------------------------------
+
+void JsonPreferencesStore::writeInBackground() {
+    writeInBackground(defaultLockPatience);
+}
+
+void JsonPreferencesStore::writeInBackground(std::chrono::milliseconds lockPatience) {
+    if (writesInBackground()) {
+        return;
+    }
+    m_lockPatience = lockPatience;
+    m_worker = std::thread([this] { work(); });
+}
+
+bool JsonPreferencesStore::writesInBackground() const {
+    return m_worker.joinable();
+}
+
+JsonPreferencesStore::~JsonPreferencesStore() {
+    if (!writesInBackground()) {
+        return;
+    }
+    {
+        std::lock_guard queue(m_queueMutex);
+        m_stopping = true;
+    }
+    m_queueSignal.notify_all();
+    m_worker.join();
+}
+
+std::uint64_t JsonPreferencesStore::changesGiven() const {
+    std::lock_guard lock(m_mutex);
+    return m_laterGiven;
+}
+
+std::uint64_t JsonPreferencesStore::changesShown() const {
+    std::lock_guard lock(m_mutex);
+    return m_laterShown;
+}
+
+std::shared_ptr<void> JsonPreferencesStore::listen(WriterListener listener) {
+    int id = 0;
+    {
+        std::lock_guard lock(m_listeners->mutex);
+        id = m_listeners->next++;
+        m_listeners->byId.emplace(id, std::move(listener));
+    }
+    // Once released, the listener is never called again, nor running.
+    std::weak_ptr<Listeners> listeners = m_listeners;
+    return std::shared_ptr<void>(nullptr, [listeners, id](void*) {
+        if (const auto alive = listeners.lock()) {
+            std::lock_guard lock(alive->mutex);
+            alive->byId.erase(id);
+        }
+    });
+}
+
+void JsonPreferencesStore::tell(WriterEvent event) const {
+    std::lock_guard lock(m_listeners->mutex);
+    for (const auto& [id, listener] : m_listeners->byId) {
+        listener(event);
+    }
+}
+
+bool JsonPreferencesStore::flush(std::chrono::milliseconds limit) {
+    std::unique_lock queue(m_queueMutex);
+    return m_queueSignal.wait_for(queue, limit, [this] { return m_queue.empty() && !m_working; });
+}
+
+void JsonPreferencesStore::work() {
+    for (;;) {
+        std::vector<Request> batch;
+        {
+            std::unique_lock queue(m_queueMutex);
+            m_queueSignal.wait(queue, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_queue.empty()) {
+                return;
+            }
+            batch.assign(std::make_move_iterator(m_queue.begin()),
+                         std::make_move_iterator(m_queue.end()));
+            m_queue.clear();
+            m_working = true;
+        }
+        runBatch(std::move(batch));
+        bool drained = false;
+        {
+            std::lock_guard queue(m_queueMutex);
+            m_working = false;
+            drained = m_queue.empty();
+        }
+        m_queueSignal.notify_all();
+        if (drained) {
+            tell(WriterEvent::written);
+        }
+    }
+}
+
+void JsonPreferencesStore::runBatch(std::vector<Request> batch) {
+    std::vector<Request> changes;
+    std::uint64_t given = 0;
+    const auto take = [&](std::vector<Request>& requests) {
+        for (auto& each : requests) {
+            given = each.given;
+            if (each.kind == Request::Kind::changeLater) {
+                showLater(each);
+            }
+            if (each.kind != Request::Kind::reload) {
+                changes.push_back(std::move(each));
+            }
+        }
+    };
+    take(batch);
+    bool changed = false;
+    {
+        std::lock_guard writing(m_writeMutex);
+        if (changes.empty()) {
+            readStored();
+        } else {
+            makeFolder();
+            // What is asked meanwhile joins this write: shown now, written with it.
+            const auto fileLock = lockPatiently([&] {
+                auto more = takeQueued();
+                take(more);
+            });
+            if (!fileLock) {
+                return; // ending
+            }
+            writeChanges(changes);
+        }
+        changed = publishStored(given, Compare::yes);
+    }
+    deliverNotices();
+    if (changed) {
+        tell(WriterEvent::valuesChanged);
+    }
+}
+
+std::vector<JsonPreferencesStore::Request> JsonPreferencesStore::takeQueued() {
+    std::lock_guard queue(m_queueMutex);
+    std::vector<Request> taken(std::make_move_iterator(m_queue.begin()),
+                               std::make_move_iterator(m_queue.end()));
+    m_queue.clear();
+    return taken;
+}
+
+// The change shows in the values given before it is written: the file may be locked a while.
+void JsonPreferencesStore::showLater(const Request& request) {
+    auto value = request.change(this->value(request.key));
+    std::lock_guard lock(m_mutex);
+    apply(m_values, request.key, std::move(value));
+    m_laterShown = request.ticket;
+}
+
+std::unique_ptr<FileLock>
+JsonPreferencesStore::lockPatiently(const std::function<void()>& meanwhile) {
+    constexpr std::chrono::milliseconds kRetryPause{50};
+    const auto start = std::chrono::steady_clock::now();
+    bool told = false;
+    for (;;) {
+        auto lock = std::make_unique<FileLock>(m_path, FileLock::Wait::never);
+        if (lock->held() || !lock->opened()) {
+            return lock;
+        }
+        if (!told && std::chrono::steady_clock::now() - start >= m_lockPatience) {
+            tell(WriterEvent::waitingForLock);
+            told = true;
+        }
+        {
+            std::unique_lock queue(m_queueMutex);
+            if (m_queueSignal.wait_for(queue, kRetryPause, [this] { return m_stopping; })) {
+                return nullptr;
+            }
+        }
+        meanwhile();
+    }
 }
 
 std::optional<std::filesystem::path> JsonPreferencesStore::file() const {
@@ -444,7 +711,8 @@ std::optional<nlohmann::json> JsonPreferencesStore::value(std::string_view key) 
 }
 
 void JsonPreferencesStore::setValue(std::string_view key, nlohmann::json value) {
-    modify(key, [&value](std::optional<nlohmann::json>) { return std::move(value); });
+    // The change may run again on the worker: it keeps its own copy.
+    modify(key, [value = std::move(value)](std::optional<nlohmann::json>) { return value; });
 }
 
 void JsonPreferencesStore::remove(std::string_view key) {
@@ -452,7 +720,6 @@ void JsonPreferencesStore::remove(std::string_view key) {
 }
 
 bool JsonPreferencesStore::lastWriteSucceeded() const {
-    std::lock_guard lock(m_mutex);
     return m_lastWriteSucceeded;
 }
 

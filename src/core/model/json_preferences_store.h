@@ -1,15 +1,21 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "core/model/preferences_store.h"
 
 namespace quarry {
+
+class FileLock;
 
 // Preferences in one JSON object file. Reads come from the copy loaded at creation or at this
 // store's last change. Every change takes an advisory lock (flock on "<name>.lock" beside the
@@ -33,11 +39,18 @@ namespace quarry {
 // read back.
 // The store then keeps its changes in memory only, over whatever later reads of the file say,
 // until a change of the same key is written. Each such failure reaches the notice handler once.
+//
+// Written in the background (the window), changes and reloads go to one worker in the order
+// given; changes waiting together are written in one go, each applied in turn to what the file
+// holds, as they would have been one by one. The worker does not wait on the lock for good: it
+// tries again and again, and tells waitingForLock once another program has held it for
+// `lockPatience`.
 class JsonPreferencesStore final : public PreferencesStore {
 public:
     // A preferences file far larger than any real one is not read into memory, and never
     // written.
     static constexpr std::uintmax_t maxFileSize = 16 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds defaultLockPatience{3000};
 
     // The pause between two reads of a file that may be caught in the middle of a write.
     static constexpr std::chrono::milliseconds defaultSettlingPause{20};
@@ -46,6 +59,8 @@ public:
     // editor to wait for.
     explicit JsonPreferencesStore(std::filesystem::path file,
                                   std::chrono::milliseconds settlingPause = defaultSettlingPause);
+    // Ends the worker once it wrote what it was given, unless it waits for the lock.
+    ~JsonPreferencesStore() override;
 
     // $XDG_CONFIG_HOME/quarrymap/preferences.json, else ~/.config/quarrymap/preferences.json.
     static std::filesystem::path defaultPath();
@@ -60,6 +75,15 @@ public:
     std::optional<std::filesystem::path> file() const override;
     // Without the lock: the file is only ever replaced whole, or written in place by hand.
     bool reload() override;
+
+    void writeInBackground() override;
+    void writeInBackground(std::chrono::milliseconds lockPatience);
+    bool writesInBackground() const override;
+    void modifyLater(std::string_view key, Change change) override;
+    std::uint64_t changesGiven() const override;
+    std::uint64_t changesShown() const override;
+    std::shared_ptr<void> listen(WriterListener listener) override;
+    bool flush(std::chrono::milliseconds limit) override;
 
     // The outcome of the last change: true when the file holds it (written, or already so).
     bool lastWriteSucceeded() const;
@@ -87,6 +111,19 @@ private:
         bool mayBeBeingWritten = false;
     };
 
+    struct Request {
+        enum class Kind { change, changeLater, reload };
+        Kind kind = Kind::change;
+        std::string key;
+        Change change;
+        std::uint64_t ticket = 0; // changeLater: its number among them
+        std::uint64_t given = 0;  // changes given up to this one, at once or later
+    };
+    // Hands `request` to the worker, with m_mutex held.
+    void enqueue(Request request);
+    void makeFolder() const;
+    struct Listeners;
+
     // The notice for a file that could not be read as preferences; nothing for one that could
     // (or is missing).
     static std::optional<PreferencesNotice::Kind> readFailure(FileState state);
@@ -97,20 +134,63 @@ private:
     std::optional<std::filesystem::path> keepAside(int& error) const;
     // `values` with the changes this store could not write laid over them.
     nlohmann::json withUnsaved(nlohmann::json values) const;
+    // The value the writer takes `key` to hold in `values`: the one it could not write, if any.
+    std::optional<nlohmann::json> storedValue(const nlohmann::json& values,
+                                              std::string_view key) const;
+    // With m_writeMutex and the file lock held: applies the changes in turn to what the file
+    // holds and writes it once.
+    void writeChanges(const std::vector<Request>& requests);
+    // Replaces the file with `values`, the one there set aside first; false when not written.
+    bool writeFile(const nlohmann::json& values, bool setAsideFirst);
+    // With m_writeMutex held: takes what the file holds now into m_stored.
+    void readStored();
+    // What the writer holds becomes what the store gives, unless a change was given since
+    // `given` (it will be written next). Returns whether the values given changed, if asked.
+    enum class Compare { no, yes };
+    bool publishStored(std::uint64_t given, Compare compare);
+    void work();
+    void runBatch(std::vector<Request> batch);
+    std::vector<Request> takeQueued();
+    void showLater(const Request& request);
+    // The file lock, tried until held (`meanwhile` runs between tries), or nothing when the
+    // store is ending.
+    std::unique_ptr<FileLock> lockPatiently(const std::function<void()>& meanwhile);
+    void tell(WriterEvent event) const;
     void raise(PreferencesNotice::Kind kind, int error = 0, std::filesystem::path copy = {},
                PreferencesNotice::Occupant occupant = PreferencesNotice::Occupant::folder);
     void deliverNotices();
 
     std::filesystem::path m_path;
     std::chrono::milliseconds m_settlingPause;
-    mutable std::mutex m_mutex;
-    nlohmann::json m_values;
+
+    // The writer's side: one writer at a time (the worker, or the changing thread).
+    std::mutex m_writeMutex;
+    // What the file held when last read or written, with m_unsaved laid over it.
+    nlohmann::json m_stored;
     // Changes the file does not hold (nothing: a removal), laid over every later read of it.
     std::map<std::string, std::optional<nlohmann::json>, std::less<>> m_unsaved;
-    bool m_lastWriteSucceeded = true;
+    std::atomic<bool> m_lastWriteSucceeded = true;
+
+    // What readers get: m_stored, with the changes not yet written laid over it.
+    mutable std::mutex m_mutex;
+    nlohmann::json m_values;
+    // Changes given (at once or later) and later ones shown, to tell when m_stored may stand.
+    std::uint64_t m_given = 0;
+    std::uint64_t m_laterGiven = 0;
+    std::uint64_t m_laterShown = 0;
     std::set<PreferencesNotice::Kind> m_raised;
     std::vector<PreferencesNotice> m_pending;
     NoticeHandler m_notice;
+
+    // The worker's queue.
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueSignal;
+    std::deque<Request> m_queue;
+    bool m_working = false;
+    bool m_stopping = false;
+    std::chrono::milliseconds m_lockPatience = defaultLockPatience;
+    std::shared_ptr<Listeners> m_listeners;
+    std::thread m_worker;
 };
 
 } // namespace quarry

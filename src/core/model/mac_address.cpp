@@ -139,6 +139,25 @@ std::string MACAddress::anchor(const std::optional<std::string>& mac, std::strin
     return std::string(ip);
 }
 
+bool MACAddress::isCanonical(std::string_view text) {
+    if (text.size() != 17) {
+        return false;
+    }
+    bool allZero = true;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (i % 3 == 2) {
+            if (text[i] != ':') {
+                return false;
+            }
+        } else if (!((text[i] >= '0' && text[i] <= '9') || (text[i] >= 'a' && text[i] <= 'f'))) {
+            return false;
+        } else {
+            allZero = allZero && text[i] == '0';
+        }
+    }
+    return !allZero;
+}
+
 std::optional<std::string> MACAddress::label(const LabelTable& table,
                                              const std::optional<std::string>& mac,
                                              std::string_view ip) {
@@ -152,9 +171,10 @@ std::optional<std::string> MACAddress::label(const LabelTable& table,
     if (!parsed) {
         return std::nullopt;
     }
-    // The table is ordered by code point, so the first match is the smallest key.
+    // The table is ordered by code point, so the first match is the smallest key. A canonical
+    // key would have been found under the anchor.
     for (const auto& [key, text] : table) {
-        if (parse(key) == parsed) {
+        if (!isCanonical(key) && parse(key) == parsed) {
             return text;
         }
     }

@@ -27,6 +27,8 @@ public:
     };
 
     static std::optional<MACAddress> parse(std::string_view text);
+    // "0a:1b:2c:3d:4e:5f" other than all zeros: what canonical() would give back.
+    static bool isCanonical(std::string_view text);
 
     const std::array<std::uint8_t, 6>& bytes() const { return m_bytes; }
     // "0a:1b:2c:3d:4e:5f"

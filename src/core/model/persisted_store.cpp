@@ -11,24 +11,46 @@ namespace {
 // Runs `edit` on the value stored under `key`, read and written through a store that holds
 // that one value, so that the table is read and encoded exactly as by load and save.
 template <typename Value>
+std::optional<nlohmann::json> editStored(std::string_view key, std::optional<nlohmann::json> value,
+                                         Value (*load)(const PreferencesStore&),
+                                         void (*save)(PreferencesStore&, const Value&),
+                                         const std::function<bool(Value&)>& edit, Value* stored) {
+    MemoryPreferencesStore one;
+    if (value) {
+        one.setValue(key, std::move(*value));
+    }
+    Value edited = load(one);
+    if (edit(edited)) {
+        save(one, edited);
+    }
+    if (stored != nullptr) {
+        *stored = load(one);
+    }
+    return one.value(key);
+}
+
+template <typename Value>
 Value updateStored(PreferencesStore& store, std::string_view key,
                    Value (*load)(const PreferencesStore&),
                    void (*save)(PreferencesStore&, const Value&),
                    const std::function<bool(Value&)>& edit) {
     Value stored;
     store.modify(key, [&](std::optional<nlohmann::json> value) {
-        MemoryPreferencesStore one;
-        if (value) {
-            one.setValue(key, *value);
-        }
-        Value edited = load(one);
-        if (edit(edited)) {
-            save(one, edited);
-        }
-        stored = load(one);
-        return one.value(key);
+        return editStored(key, std::move(value), load, save, edit, &stored);
     });
     return stored;
+}
+
+// `key` names a static text.
+template <typename Value>
+void changeStoredLater(PreferencesStore& store, std::string_view key,
+                       Value (*load)(const PreferencesStore&),
+                       void (*save)(PreferencesStore&, const Value&),
+                       std::function<bool(Value&)> edit) {
+    store.modifyLater(
+        key, [key, load, save, edit = std::move(edit)](std::optional<nlohmann::json> value) {
+            return editStored<Value>(key, std::move(value), load, save, edit, nullptr);
+        });
 }
 
 } // namespace
@@ -120,6 +142,15 @@ void PersistedStore::saveRanges(PreferencesStore& store, const std::vector<Saved
 
 LabelTable PersistedStore::updateLabels(PreferencesStore& store, const LabelsEdit& edit) {
     return updateStored<LabelTable>(store, labelsKey, &loadLabels, &saveLabels, edit);
+}
+
+void PersistedStore::changeLabelsLater(PreferencesStore& store, const LabelsEdit& edit) {
+    changeStoredLater<LabelTable>(store, labelsKey, &loadLabels, &saveLabels, edit);
+}
+
+void PersistedStore::changeRangesLater(PreferencesStore& store, const RangesEdit& edit) {
+    changeStoredLater<std::vector<SavedRange>>(store, savedRangesKey, &loadRanges, &saveRanges,
+                                               edit);
 }
 
 std::vector<SavedRange> PersistedStore::updateRanges(PreferencesStore& store,

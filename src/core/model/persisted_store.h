@@ -56,6 +56,10 @@ public:
     // then stored.
     static LabelTable updateLabels(PreferencesStore& store, const LabelsEdit& edit);
     static std::vector<SavedRange> updateRanges(PreferencesStore& store, const RangesEdit& edit);
+    // As update, through the store's modifyLater: `edit` may run later, and more than once, on
+    // the store's worker, so it owns what it uses.
+    static void changeLabelsLater(PreferencesStore& store, const LabelsEdit& edit);
+    static void changeRangesLater(PreferencesStore& store, const RangesEdit& edit);
 };
 
 } // namespace quarry

@@ -219,4 +219,12 @@ void PreferencesStore::setData(std::string_view key, const Data& value) {
 
 void PreferencesStore::setNoticeHandler(NoticeHandler) {}
 
+std::shared_ptr<void> PreferencesStore::listen(WriterListener) {
+    return nullptr;
+}
+
+bool PreferencesStore::flush(std::chrono::milliseconds) {
+    return true;
+}
+
 } // namespace quarry

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,7 +38,8 @@ public:
     virtual void remove(std::string_view key) = 0;
     // Sets the key to what `change` makes of the value stored under it at this moment, so that
     // what another writer stored there since this store last read it is changed, not replaced.
-    // `change` runs once, with the store locked: it must not use the store.
+    // `change` runs with the store locked: it must not use the store. A store that writes on a
+    // worker runs it there again, later: it must then own what it uses.
     virtual void modify(std::string_view key, const Change& change);
 
     std::optional<std::string> string(std::string_view key) const;
@@ -76,6 +78,35 @@ public:
     // Receives the failures of the file behind the store, including those met before the
     // handler was set; a store without a file has none. An empty handler restores the default.
     virtual void setNoticeHandler(NoticeHandler handler);
+
+    // --- Writing on a worker -----------------------------------------------------------------
+    // A store that writes its file on a worker of its own (writeInBackground) hands each change
+    // and each reload to it, in order, and returns at once; the rest write as they change.
+    enum class WriterEvent {
+        valuesChanged,  // a reload or a write took values another writer stored
+        waitingForLock, // another program has held the file's lock for a while
+        written,        // every change given so far is written (or kept in memory on failure)
+    };
+    // Called on the worker, never with the store's values locked: it may read them.
+    using WriterListener = std::function<void(WriterEvent)>;
+
+    // From now on changes and reloads go to a worker. Values read show a change at once
+    // (modifyLater: once changesShown() counts it); reload() then returns false and tells
+    // valuesChanged later.
+    virtual void writeInBackground() {}
+    virtual bool writesInBackground() const { return false; }
+    // As modify, but a store that writes on a worker makes the change there, also to the
+    // values it gives: for a change that costs. The change runs there, perhaps more than once,
+    // so it must own what it uses. Each key is changed one way only, at once or later.
+    virtual void modifyLater(std::string_view key, Change change) { modify(key, change); }
+    // How many changes modifyLater was given so far, and how many of the first of them the
+    // values read show.
+    virtual std::uint64_t changesGiven() const { return 0; }
+    virtual std::uint64_t changesShown() const { return 0; }
+    // Tells `listener` of the worker's events until the returned handle is released.
+    virtual std::shared_ptr<void> listen(WriterListener listener);
+    // Waits until the worker wrote every change given, at most `limit`; true when it did.
+    virtual bool flush(std::chrono::milliseconds limit);
 };
 
 } // namespace quarry

@@ -5,12 +5,18 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "core/model/json_preferences_store.h"
 #include "core/model/persisted_store.h"
+#include "host_fixtures.h"
+#include "support/language_guard.h"
 
 namespace quarry {
 namespace {
@@ -204,6 +210,37 @@ TEST(AppModelStart, StartsOverAPreferencesFileWithDeeplyNestedLabels) {
         model.presentation().setShowInspector(false);
     }
     EXPECT_EQ(JsonPreferencesStore(file).boolean("quarrymap.inspector"), false);
+}
+
+// Another program holds the preferences' lock (stopped, say): a label and a star show at once,
+// the status line says that the preferences wait, and both land once the lock is free.
+TEST(AppModelPreferences, ChangesWaitingForTheLockShowAtOnceAndTheLineSaysSo) {
+    LanguageGuard english{AppLanguage::en};
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("preferences.json").toStdString();
+    auto store = std::make_shared<JsonPreferencesStore>(file);
+    store->writeInBackground(10ms);
+    AppModel m(store, false, AppModel::headlessParts());
+    const int held = ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    const Host printer = test::hostAt("10.0.0.5");
+    m.setLabel("Printer", printer);
+    m.scan().favourites().toggle("10.0.0.0/24");
+    EXPECT_EQ(m.scan().labels().label(printer), "Printer");
+    EXPECT_TRUE(m.scan().favourites().contains("10.0.0.0/24"));
+    const std::string waiting = "Preferences not saved yet: another program holds their lock";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.status().statusMessage() == waiting; }, 60'000));
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    ::close(held);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m.status().statusMessage() != waiting; }, 60'000));
+    ASSERT_TRUE(store->flush(1min));
+    const JsonPreferencesStore written(file);
+    EXPECT_EQ(PersistedStore::loadLabels(written), (LabelTable{{"10.0.0.5", "Printer"}}));
+    EXPECT_EQ(PersistedStore::loadRanges(written),
+              (std::vector<SavedRange>{{"10.0.0.0/24", std::nullopt}}));
+    EXPECT_EQ(m.scan().labels().label(printer), "Printer");
 }
 
 TEST(AppModelBuildNumber, ReadsSignedDecimalWholeNumbersWithin64Bits) {

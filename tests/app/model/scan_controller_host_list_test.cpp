@@ -156,6 +156,97 @@ TEST_F(HostListTest, TwoWindowsOnOneFileKeepEachOthersLabelsAndFavourites) {
               (std::vector<SavedRange>{{"10.1.0.0/24", std::nullopt}}));
 }
 
+// Two windows whose preferences are written on their workers: every change shows at once in its
+// window, lands in the file with the other's, and reaches the other window.
+TEST_F(HostListTest, TwoWindowsWritingInTheBackgroundKeepEachOthersEntries) {
+    const auto file = pathOf("preferences.json");
+    const auto background = [&file] {
+        auto made = std::make_shared<JsonPreferencesStore>(file);
+        made->writeInBackground();
+        return made;
+    };
+    const auto firstStore = background();
+    const auto secondStore = background();
+    auto first = makeController(firstStore);
+    auto second = makeController(secondStore);
+    for (int i = 1; i <= 20; ++i) {
+        const std::string ip = "10.0.0." + std::to_string(i);
+        first->labels().set("First " + std::to_string(i), hostAt(ip));
+        second->labels().set("Second " + std::to_string(i), hostAt("10.1.0." + std::to_string(i)));
+        ASSERT_EQ(first->labels().table().at(ip), "First " + std::to_string(i));
+    }
+    first->favourites().toggle("10.0.0.0/24");
+    second->favourites().toggle("10.1.0.0/24");
+    EXPECT_TRUE(first->favourites().contains("10.0.0.0/24"));
+    ASSERT_TRUE(firstStore->flush(std::chrono::minutes(1)));
+    ASSERT_TRUE(secondStore->flush(std::chrono::minutes(1)));
+
+    auto reopened = makeController(std::make_shared<JsonPreferencesStore>(file));
+    EXPECT_EQ(reopened->labels().table().size(), 40u);
+    EXPECT_EQ(reopened->favourites().ranges().size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return first->labels().table() == reopened->labels().table() &&
+                   second->labels().table() == reopened->labels().table() &&
+                   first->favourites().ranges() == reopened->favourites().ranges() &&
+                   second->favourites().ranges() == reopened->favourites().ranges();
+        },
+        60'000));
+}
+
+// A store that makes the changes handed to it later only when told, as a worker would.
+class LaterStore final : public PreferencesStore {
+public:
+    std::optional<nlohmann::json> value(std::string_view key) const override {
+        return m_values.value(key);
+    }
+    void setValue(std::string_view key, nlohmann::json value) override {
+        m_values.setValue(key, std::move(value));
+    }
+    void remove(std::string_view key) override { m_values.remove(key); }
+    bool writesInBackground() const override { return true; }
+    void modifyLater(std::string_view key, Change change) override {
+        m_later.emplace_back(std::string(key), std::move(change));
+    }
+    std::uint64_t changesGiven() const override { return m_later.size(); }
+    std::uint64_t changesShown() const override { return m_shown; }
+    void showNext() {
+        const auto& [key, change] = m_later.at(m_shown++);
+        m_values.modify(key, change);
+    }
+
+private:
+    MemoryPreferencesStore m_values;
+    std::vector<std::pair<std::string, Change>> m_later;
+    std::uint64_t m_shown = 0;
+};
+
+// Another window's labels read before the store shows this window's own change: the change is
+// kept over them until the store shows it, and then what the store says counts.
+TEST_F(HostListTest, AReloadKeepsTheChangesTheStoreDoesNotShowYet) {
+    const auto later = std::make_shared<LaterStore>();
+    auto window = makeController(later);
+    window->labels().set("Printer", hostAt("10.0.0.5"));
+    window->favourites().toggle("10.0.0.0/24");
+    EXPECT_EQ(window->labels().table(), (LabelTable{{"10.0.0.5", "Printer"}}));
+
+    PersistedStore::saveLabels(*later, {{"10.0.0.1", "Router"}});
+    PersistedStore::saveRanges(*later, {{"10.2.0.0/16", "Lab"}});
+    window->labels().followStore();
+    window->favourites().followStore();
+    EXPECT_EQ(window->labels().table(),
+              (LabelTable{{"10.0.0.1", "Router"}, {"10.0.0.5", "Printer"}}));
+    EXPECT_EQ(window->favourites().ranges(),
+              (std::vector<SavedRange>{{"10.0.0.0/24", std::nullopt}, {"10.2.0.0/16", "Lab"}}));
+
+    later->showNext();
+    later->showNext();
+    PersistedStore::saveLabels(*later, {{"10.0.0.1", "Router"}});
+    window->labels().followStore();
+    EXPECT_EQ(window->labels().table(), (LabelTable{{"10.0.0.1", "Router"}}))
+        << "a change the store showed is not made again";
+}
+
 // Window B shows what it read when it started; window A then stars a range. A click on B's
 // star, which shows it off, saves it: it never removes what A stored.
 TEST_F(HostListTest, AStarClickedInAWindowDoesWhatItShowed) {

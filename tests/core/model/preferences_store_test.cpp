@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <grp.h>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <sys/file.h>
@@ -21,6 +25,7 @@
 
 #include "core/model/json_preferences_store.h"
 #include "core/model/memory_preferences_store.h"
+#include "core/model/persisted_store.h"
 #include "core/model/preferences_notice.h"
 #include "support/bound_socket.h"
 #include "support/language_guard.h"
@@ -650,6 +655,174 @@ TEST_F(JsonPreferences, CopiesLeftByAKilledWriterGoAtTheNextStart) {
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder / ".preferences.json.Zz99Zz"));
     EXPECT_EQ(started.string("quarrymap.labels"), "kept");
+}
+
+// --- Writing on a worker ---------------------------------------------------------------------
+
+using namespace std::chrono_literals;
+using WriterEvent = PreferencesStore::WriterEvent;
+
+// Far longer than any step takes: a test waits for a condition, this only ends a hung one.
+constexpr auto kPatience = 60s;
+
+// What a store's worker tells, for a test to wait on.
+class WriterEvents {
+public:
+    explicit WriterEvents(PreferencesStore& store)
+        : m_listening(store.listen([this](WriterEvent event) {
+              std::lock_guard lock(m_mutex);
+              m_events.push_back(event);
+              m_signal.notify_all();
+          })) {}
+
+    bool waitFor(WriterEvent event) {
+        std::unique_lock lock(m_mutex);
+        return m_signal.wait_for(lock, kPatience, [&] { return seen(event); });
+    }
+    bool saw(WriterEvent event) {
+        std::lock_guard lock(m_mutex);
+        return seen(event);
+    }
+
+private:
+    bool seen(WriterEvent event) const {
+        return std::find(m_events.begin(), m_events.end(), event) != m_events.end();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_signal;
+    std::vector<WriterEvent> m_events;
+    std::shared_ptr<void> m_listening;
+};
+
+// The preferences' lock, held as another program would hold it.
+class HeldLock {
+public:
+    explicit HeldLock(const std::filesystem::path& file)
+        : m_fd(::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+        EXPECT_EQ(::flock(m_fd, LOCK_EX), 0);
+    }
+    ~HeldLock() { release(); }
+    void release() {
+        if (m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+bool waitUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + kPatience;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+// Another program holds the lock (stopped, say): changes return at once and show, the wait is
+// told, and all of them land, in order, once the lock is free.
+TEST_F(JsonPreferences, ChangesWaitingForAHeldLockShowAtOnceAndLandWhenItIsFreed) {
+    JsonPreferencesStore store(m_file);
+    store.setString("first", "kept");
+    store.writeInBackground(10ms);
+    WriterEvents events(store);
+    HeldLock other(m_file);
+    const std::string before = readAll(m_file);
+
+    auto changing = std::async(std::launch::async, [&store] {
+        for (int i = 1; i <= 3; ++i) {
+            store.setInteger("count", i);
+        }
+        PersistedStore::changeLabelsLater(store, [](LabelTable& table) {
+            table["10.0.0.1"] = "Router";
+            return true;
+        });
+        store.remove("first");
+        store.setString("first", "again");
+    });
+    ASSERT_EQ(changing.wait_for(kPatience), std::future_status::ready)
+        << "a change waits for the lock on the changing thread";
+    EXPECT_EQ(store.integer("count"), 3);
+    EXPECT_EQ(store.string("first"), "again");
+    ASSERT_TRUE(events.waitFor(WriterEvent::waitingForLock));
+    ASSERT_TRUE(waitUntil([&] { return store.changesShown() == store.changesGiven(); }));
+    EXPECT_EQ(PersistedStore::loadLabels(store), (LabelTable{{"10.0.0.1", "Router"}}));
+    EXPECT_FALSE(store.flush(10ms));
+    EXPECT_EQ(readAll(m_file), before) << "written under another's lock";
+    EXPECT_FALSE(events.saw(WriterEvent::written));
+
+    other.release();
+    ASSERT_TRUE(store.flush(kPatience));
+    EXPECT_TRUE(events.waitFor(WriterEvent::written));
+    EXPECT_TRUE(store.lastWriteSucceeded());
+    // Byte for byte what writing the same content at once gives.
+    const nlohmann::json expected = {
+        {"count", 3}, {"first", "again"}, {"quarrymap.labels", {{"10.0.0.1", "Router"}}}};
+    EXPECT_EQ(readAll(m_file), expected.dump(2) + "\n");
+}
+
+// A window writing on its worker and another process writing at once change one table in turns:
+// every entry of both is kept, and the last of a key's changes wins.
+TEST_F(JsonPreferences, AWorkerKeepsOrderAndWhatAnotherWriterStored) {
+    constexpr int kChanges = 40;
+    JsonPreferencesStore window(m_file);
+    window.writeInBackground();
+    JsonPreferencesStore other(m_file);
+    const auto adding = [](std::string entry) {
+        return [entry](std::optional<nlohmann::json> stored) {
+            auto table = stored.value_or(nlohmann::json::object());
+            table[entry] = "x";
+            return std::optional(table);
+        };
+    };
+    for (int i = 0; i < kChanges; ++i) {
+        window.modifyLater("table", adding("w" + std::to_string(i)));
+        window.setInteger("last", i);
+        other.modify("table", adding("o" + std::to_string(i)));
+    }
+    ASSERT_TRUE(window.flush(kPatience));
+    const JsonPreferencesStore reader(m_file);
+    EXPECT_EQ(reader.value("table").value_or(nlohmann::json()).size(), 2u * kChanges);
+    EXPECT_EQ(reader.integer("last"), kChanges - 1);
+
+    WriterEvents events(window);
+    other.modify("table", adding("late"));
+    EXPECT_FALSE(window.reload()) << "read on the worker";
+    ASSERT_TRUE(events.waitFor(WriterEvent::valuesChanged));
+    EXPECT_EQ(window.value("table").value_or(nlohmann::json()).size(), 2u * kChanges + 1);
+}
+
+// A reload that catches the file emptied by an editor reads it again on the worker, not on the
+// thread that asked: the editor finishes after the call has returned.
+TEST_F(JsonPreferences, AReloadCatchingTheFileEmptyWaitsOnTheWorker) {
+    std::filesystem::create_directories(m_file.parent_path());
+    std::ofstream(m_file) << R"({"a": 1})";
+    JsonPreferencesStore store(m_file);
+    store.writeInBackground();
+    WriterEvents events(store);
+
+    const int editor = ::open(m_file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    ASSERT_GE(editor, 0);
+    const int reads = ::inotify_init1(IN_CLOEXEC);
+    ASSERT_GE(reads, 0);
+    ASSERT_GE(::inotify_add_watch(reads, m_file.c_str(), IN_CLOSE_NOWRITE), 0);
+    EXPECT_FALSE(store.reload());
+    // Once the store has read the empty file, the editor writes the rest.
+    alignas(inotify_event) char event[sizeof(inotify_event) + NAME_MAX + 1];
+    ASSERT_GT(::read(reads, event, sizeof event), 0);
+    const std::string whole = R"({"a": 2})";
+    ASSERT_EQ(::write(editor, whole.data(), whole.size()), static_cast<ssize_t>(whole.size()));
+    ::close(editor);
+    ::close(reads);
+
+    ASSERT_TRUE(events.waitFor(WriterEvent::valuesChanged));
+    EXPECT_EQ(store.integer("a"), 2);
 }
 
 TEST_F(JsonPreferences, DefaultPathFollowsXdgConfigHome) {

@@ -15,6 +15,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,9 @@
 namespace quarry {
 
 namespace {
+
+// At quit, how long the preferences may take to be written.
+constexpr std::chrono::seconds kPreferencesFlushLimit{10};
 
 std::filesystem::path homeFolder() {
     return QDir::homePath().toStdString();
@@ -50,6 +54,12 @@ int runWindowApplication(int& argc, char** argv, const std::vector<std::string>&
     QApplication::setDesktopFileName(QStringLiteral("net.tallowfen.quarrymap"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("net.tallowfen.quarrymap")));
     applyAppearance(app);
+
+    // A change of the preferences never holds the window: another program may hold their lock.
+    const std::shared_ptr<PreferencesStore> store = preferences;
+    if (store) {
+        store->writeInBackground();
+    }
 
     AppModel::Parts parts;
     parts.desktop = desktopPlatform();
@@ -79,7 +89,10 @@ int runWindowApplication(int& argc, char** argv, const std::vector<std::string>&
     });
     const int status = app.exec();
     // Engine objects may still run threads: end without tearing anything down under them.
-    // Preferences were written as they changed; only stdio is left to flush.
+    // The preferences' worker writes what it was given, unless their lock stays held.
+    if (store) {
+        store->flush(kPreferencesFlushLimit);
+    }
     std::fflush(nullptr);
     std::_Exit(status);
 }

@@ -1,0 +1,282 @@
+// Stars and labels changed in the main window over a preferences file of 30,000 labels, as the
+// window writes them. On the offscreen platform, no network.
+//
+//   window_preferences_bench             the window's own way: written on the store's worker
+//   --sync                               written on the window's thread, as the command line
+//                                        writes (and as the window did before)
+//   --labels N                           N labels instead of 30,000
+//   --rounds N                           N stars and N labels (default 10 each)
+//
+// Each change is made from the event loop, as a click makes it; then the loop runs until the
+// file holds it and what follows (the watch of the file, a reload) is over. Every event the main
+// thread handles meanwhile is timed: the longest is the longest the window could not paint.
+// Written in the background, a star is then clicked while another program holds the lock: the
+// window must stay free and say so, and the star land once the lock is released.
+// Aim: no main-thread turn over 16 ms.
+#include "app/model/app_model.h"
+#include "app/model/favourite_ranges.h"
+#include "app/model/scan_controller.h"
+#include "app/model/status_line.h"
+#include "app/views/appearance.h"
+#include "app/views/offscreen/offscreen_rendering.h"
+#include "app/views/window/main_window.h"
+#include "core/model/ipv4.h"
+#include "core/model/json_preferences_store.h"
+#include "core/model/mac_address.h"
+#include "core/model/persisted_store.h"
+#include "core/report/scan_snapshot.h"
+#include "support/bench_bonjour.h"
+#include "support/timed_application.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+
+namespace {
+
+using bench::Clock;
+using bench::milliseconds;
+using namespace std::chrono_literals;
+
+// Also names the longest event: what it was and whom it reached.
+class TimedApplication : public bench::TimedApplication<QApplication> {
+public:
+    using bench::TimedApplication<QApplication>::TimedApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override {
+        const auto before = longest;
+        const auto type = event->type();
+        const bool result = bench::TimedApplication<QApplication>::notify(receiver, event);
+        if (longest > before) {
+            longestWhat = std::string(receiver ? receiver->metaObject()->className() : "?") +
+                          ", event " + std::to_string(static_cast<int>(type));
+        }
+        return result;
+    }
+
+    std::string longestWhat;
+};
+
+constexpr std::uint32_t kFirst = 0x0A000000u; // 10.0.0.0
+constexpr double kTurnAimMs = 16;
+constexpr int kListedHosts = 2'000;
+
+std::string macOf(int i) {
+    char text[18];
+    std::snprintf(text, sizeof text, "02:00:%02x:%02x:%02x:01", (i >> 16) & 0xff, (i >> 8) & 0xff,
+                  i & 0xff);
+    return text;
+}
+
+// About 250 bytes a label, as the 7.4 MB file of 30,000 labels the window was seen with.
+void writePreferences(const std::filesystem::path& file, int labels) {
+    nlohmann::json table = nlohmann::json::object();
+    for (int i = 0; i < labels; ++i) {
+        table[macOf(i)] = "Device " + std::to_string(i) + " in rack " + std::to_string(i % 40) +
+                          ", " + std::string(200, 'x');
+    }
+    nlohmann::json all = {{std::string(quarry::PersistedStore::labelsKey), table},
+                          {"quarrymap.sidebar", true}};
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << all.dump(2) << "\n";
+}
+
+quarry::ScanSnapshot listedHosts() {
+    quarry::ScanSnapshot snapshot;
+    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::seconds(1'790'000'000));
+    snapshot.rangeInput = "10.0.0.0/20";
+    for (int i = 0; i < kListedHosts; ++i) {
+        quarry::Host host;
+        host.ip = quarry::IPv4::string(kFirst + static_cast<std::uint32_t>(i));
+        host.mac = macOf(i);
+        host.hostname = "host-" + std::to_string(i) + ".lab";
+        host.status = quarry::Host::Status::alive;
+        snapshot.hosts.push_back(std::move(host));
+    }
+    return snapshot;
+}
+
+void runFor(std::chrono::milliseconds time) {
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 60s) {
+    const auto end = Clock::now() + limit;
+    while (!condition()) {
+        if (Clock::now() > end) {
+            return false;
+        }
+        runFor(2ms);
+    }
+    return true;
+}
+
+struct Measure {
+    double longest = 0;
+    std::string what;
+    double untilWritten = 0;
+    bool written = false;
+};
+
+// Makes `change` from the event loop, then runs the loop until `written` holds and the file's
+// watch had its time; the longest event handled meanwhile.
+Measure measure(TimedApplication& app, const std::function<void()>& change,
+                const std::function<bool()>& written) {
+    Measure result;
+    app.reset();
+    app.longestWhat.clear();
+    const auto begin = Clock::now();
+    bool made = false;
+    QTimer::singleShot(0, &app, [&] {
+        change();
+        made = true;
+    });
+    result.written = runUntil([&] { return made && written(); });
+    result.untilWritten = milliseconds(Clock::now() - begin);
+    // The watch of the file waits for quiet, then reads it again.
+    runFor(300ms);
+    result.longest = milliseconds(app.longest);
+    result.what = app.longestWhat;
+    return result;
+}
+
+int roundsFlag(int argc, char** argv, std::string_view flag, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == flag) {
+            return std::stoi(argv[i + 1]);
+        }
+    }
+    return fallback;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool sync = bench::hasFlag(argc, argv, "--sync");
+    const int labels = roundsFlag(argc, argv, "--labels", 30'000);
+    const int rounds = roundsFlag(argc, argv, "--rounds", 10);
+    quarry::useOffscreenRendering();
+    TimedApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    quarry::applyAppearance(app);
+
+    QTemporaryDir folder;
+    const std::filesystem::path file =
+        std::filesystem::path(folder.path().toStdString()) / "quarrymap" / "preferences.json";
+    writePreferences(file, labels);
+    const auto fileBytes = std::filesystem::file_size(file);
+    auto store = std::make_shared<quarry::JsonPreferencesStore>(file);
+    if (!sync) {
+        store->writeInBackground();
+    }
+    quarry::AppModel model(store, false, quarry::AppModel::headlessParts());
+    quarry::MainWindow window(model);
+    window.resize(quarry::MainWindow::defaultSize);
+    window.show();
+    model.scan().applySnapshot(listedHosts());
+    runFor(500ms);
+
+    const auto stored = [&] { return quarry::JsonPreferencesStore(file); };
+    double starLongest = 0;
+    double labelLongest = 0;
+    std::string starWhat;
+    std::string labelWhat;
+    double starWritten = 0;
+    double labelWritten = 0;
+    bool allWritten = true;
+    const auto& hosts = model.scan().hosts().all();
+    for (int round = 0; round < rounds; ++round) {
+        const std::string range = "10." + std::to_string(round + 1) + ".0.0/16";
+        model.scan().settings().setRangeInput(range);
+        const auto star = measure(
+            app, [&] { model.scan().favourites().toggle(range); },
+            [&] {
+                return store->flush(0ms) &&
+                       quarry::FavouriteRanges::contains(
+                           quarry::PersistedStore::loadRanges(stored()), range);
+            });
+        const quarry::Host& host = hosts[static_cast<std::size_t>(round) % hosts.size()];
+        const std::string text = "Renamed " + std::to_string(round);
+        const auto label = measure(
+            app, [&] { model.setLabel(text, host); },
+            [&] {
+                return store->flush(0ms) &&
+                       quarry::MACAddress::label(quarry::PersistedStore::loadLabels(stored()),
+                                                 host.mac, host.ip) == text;
+            });
+        if (star.longest > starLongest) {
+            starLongest = star.longest;
+            starWhat = star.what;
+        }
+        if (label.longest > labelLongest) {
+            labelLongest = label.longest;
+            labelWhat = label.what;
+        }
+        starWritten = std::max(starWritten, star.untilWritten);
+        labelWritten = std::max(labelWritten, label.untilWritten);
+        allWritten = allWritten && star.written && label.written;
+    }
+
+    std::optional<double> heldLongest;
+    bool heldSaid = false;
+    bool heldWritten = false;
+    if (!sync) {
+        // Another program holds the lock: the star shows at once, the line says it waits.
+        const int other =
+            ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const bool held = other >= 0 && ::flock(other, LOCK_EX) == 0;
+        const std::string range = "10.250.0.0/16";
+        model.scan().settings().setRangeInput(range);
+        app.reset();
+        QTimer::singleShot(0, &app, [&] { model.scan().favourites().toggle(range); });
+        heldSaid = held && runUntil([&] { return model.status().preferencesWaiting(); });
+        heldLongest = milliseconds(app.longest);
+        const bool shown = model.scan().favourites().contains(range);
+        ::close(other);
+        heldWritten = shown && runUntil([&] {
+                          return store->flush(0ms) &&
+                                 quarry::FavouriteRanges::contains(
+                                     quarry::PersistedStore::loadRanges(stored()), range);
+                      });
+    }
+
+    std::printf("case:                         %d labels, a %.1f MB file; %d hosts listed\n",
+                labels, static_cast<double>(fileBytes) / 1e6, kListedHosts);
+    std::printf("written:                      %s\n",
+                sync ? "on the window's thread (--sync)" : "on the store's worker");
+    std::printf("a star, %2d times:             longest main-thread turn %.1f ms (aim: under "
+                "%.0f ms); in the file after %.0f ms at most\n",
+                rounds, starLongest, kTurnAimMs, starWritten);
+    std::printf("  the longest:                %s\n", starWhat.c_str());
+    std::printf("a label, %2d times:            longest main-thread turn %.1f ms (aim: under "
+                "%.0f ms); in the file after %.0f ms at most\n",
+                rounds, labelLongest, kTurnAimMs, labelWritten);
+    std::printf("  the longest:                %s\n", labelWhat.c_str());
+    if (heldLongest) {
+        std::printf("a star while the lock is held: longest turn %.1f ms until the line said so"
+                    " (%s); written once released: %s\n",
+                    *heldLongest, heldSaid ? "said" : "NOT SAID", heldWritten ? "yes" : "NO");
+    }
+    std::printf("peak resident memory:         %.1f MiB\n", bench::peakResidentMiB());
+    if (!allWritten || (!sync && (!heldSaid || !heldWritten))) {
+        std::printf("FAILED: a change did not reach the file\n");
+        return 2;
+    }
+    const bool met = starLongest < kTurnAimMs && labelLongest < kTurnAimMs &&
+                     (!heldLongest || *heldLongest < kTurnAimMs);
+    std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
+    return met ? 0 : 1;
+}
