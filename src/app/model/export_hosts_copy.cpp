@@ -60,7 +60,7 @@ void ExportHostsCopy::copyNext() {
     } else {
         const Host& host = m_hosts.all()[position];
         if (taken(host)) {
-            m_rows.push_back(ExportService::Row{host});
+            m_rows.push_back(ExportService::Row{host, {}, {}});
         }
     }
     ++m_next;
@@ -87,8 +87,8 @@ void ExportHostsCopy::hostsRemoving(const std::vector<std::size_t>& positions) {
         }
         if (removed.contains(position)) {
             const Host& host = hosts[position];
-            m_early.emplace(slot,
-                            taken(host) ? std::optional(ExportService::Row{host}) : std::nullopt);
+            m_early.emplace(slot, taken(host) ? std::optional(ExportService::Row{host, {}, {}})
+                                              : std::nullopt);
             position = kCopied;
         } else {
             position = removed.shifted(position);

@@ -231,7 +231,7 @@ std::vector<Row> rows(const std::vector<Host>& hosts, const LabelFunction& label
     std::vector<Row> out;
     out.reserve(hosts.size());
     for (const Host& h : hosts) {
-        Row& row = out.emplace_back(Row{h});
+        Row& row = out.emplace_back(Row{h, {}, {}});
         fillRow(row, label);
     }
     return out;

@@ -606,20 +606,27 @@ TEST_F(AppModelDocumentsTest, AQuitWaitsForTheSaveBeingWritten) {
     EXPECT_EQ(lastAlert()->title, "Could not save file");
     EXPECT_NE(model().status().statusMessage(),
               "Finishing saving “taken.quarrydoc” before quitting…");
-    model().presentation().setAlert(std::nullopt);
+}
 
-    // An export to a file is waited for as a save is; one for the clipboard is not.
+// An export being written to a file is waited for as a save is; one for the clipboard is not.
+TEST_F(AppModelDocumentsTest, AQuitWaitsForTheExportBeingWritten) {
+    twoHostsAndOneSilent();
+    int quits = 0;
+    const auto quit = [&quits] { ++quits; };
     const auto exported = folder / "hosts.csv";
     answerDialog(exported);
     model().documents().saveExport();
     ASSERT_TRUE(model().documents().quitOnceSaved(quit));
     EXPECT_EQ(model().status().statusMessage(), "Finishing saving “hosts.csv” before quitting…");
+    EXPECT_EQ(quits, 0);
     waitForOpen();
-    EXPECT_EQ(quits, 2);
+    EXPECT_EQ(quits, 1);
     EXPECT_TRUE(fs::exists(exported)) << "exported before the quit";
+
     model().documents().copyExport();
     EXPECT_FALSE(model().documents().quitOnceSaved(quit)) << "a copy: nothing to wait for";
     waitForOpen();
+    EXPECT_EQ(quits, 1);
 }
 
 // Every port of 150 hosts open makes a document of about 140 MiB, more than an open reads: the

@@ -59,8 +59,8 @@ TEST_F(AppModelSelectionTest, CountsInMessagesAreGrouped) {
     startRun("10.0.0.0/21");
     std::vector<ScanEvent> events;
     for (std::uint32_t i = 0; i < 1'200; ++i) {
-        events.push_back(HostEvent{aliveHost("10.0." + std::to_string(i / 250) + "." +
-                                             std::to_string(1 + i % 250))});
+        events.emplace_back(HostEvent{
+            aliveHost("10.0." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250))});
     }
     feed(events);
     endRun();

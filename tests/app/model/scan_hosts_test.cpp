@@ -23,7 +23,7 @@ protected:
         startRun();
         std::vector<ScanEvent> events;
         for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4", "10.0.0.5"}) {
-            events.push_back(HostEvent{aliveHost(ip)});
+            events.emplace_back(HostEvent{aliveHost(ip)});
         }
         feed(events);
         endRun();
