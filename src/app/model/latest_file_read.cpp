@@ -1,5 +1,6 @@
 #include "app/model/latest_file_read.h"
 
+#include "app/platform/disposal.h"
 #include "app/platform/freed_memory.h"
 
 #include <utility>
@@ -91,8 +92,9 @@ void LatestFileRead::land(std::uint64_t generation) {
     setFile(std::nullopt);
     landing();
     landing = nullptr;
-    // What the landing replaced, a list of a million hosts maybe, was freed on this thread.
-    FreedMemory::giveBack();
+    // Some of what the landing replaced was freed on this thread. Giving pages back walks the
+    // whole heap, hundreds of milliseconds after a million hosts: a worker does it.
+    Disposal::background().giveBackFreed();
 }
 
 LatestFileRead::Landing LatestFileRead::take(Read& read) {
