@@ -48,6 +48,26 @@ DeviceListView::DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget*
     viewport()->setAutoFillBackground(true);
 }
 
+void DeviceListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles) {
+    // Every row is as high as the next whatever it shows, so changed rows are only repainted:
+    // QListView would lay out every row again. Only the rows in view are passed on, since Qt
+    // works out the place of each row changed, a million of them when every title changes.
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) {
+        return;
+    }
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    const int first = std::max(topLeft.row(), top.row());
+    const int last =
+        std::min(bottomRight.row(), bottom.isValid() ? bottom.row() : bottomRight.row());
+    if (first > last) {
+        return;
+    }
+    QAbstractItemView::dataChanged(topLeft.siblingAtRow(first), bottomRight.siblingAtRow(last),
+                                   roles);
+}
+
 DeviceSelection::State DeviceListView::selectionState() const {
     return {m_model.scan().hosts().selection(), m_anchor};
 }
