@@ -53,14 +53,13 @@ void DeviceListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& 
     // Every row is as high as the next whatever it shows, so changed rows are only repainted:
     // QListView would lay out every row again. Only the rows in view are passed on, since Qt
     // works out the place of each row changed, a million of them when every title changes.
-    const QModelIndex top = indexAt(QPoint(0, 0));
-    if (!top.isValid()) {
-        return;
-    }
-    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
-    const int first = std::max(topLeft.row(), top.row());
-    const int last =
-        std::min(bottomRight.row(), bottom.isValid() ? bottom.row() : bottomRight.row());
+    // They come from the scroll offset: asking Qt for the row at a point would lay out a list
+    // whose rows just came or went at once, in this turn rather than in a later one.
+    const int rowStep = int(DeviceRowPainter::kRowHeight) + spacing();
+    const int firstInView = std::max(0, verticalOffset() / rowStep - 1);
+    const int lastInView = (verticalOffset() + viewport()->height()) / rowStep + 1;
+    const int first = std::max(topLeft.row(), firstInView);
+    const int last = std::min(bottomRight.row(), lastInView);
     if (first > last) {
         return;
     }
