@@ -92,7 +92,8 @@ void LatestFileRead::land(std::uint64_t generation) {
     setFile(std::nullopt);
     landing();
     landing = nullptr;
-    // What the landing replaced and freed on this thread goes back to the system from a worker.
+    // Some of what the landing replaced was freed on this thread. Giving pages back walks the
+    // whole heap, hundreds of milliseconds after a million hosts: a worker does it.
     Disposal::background().giveBack();
 }
 

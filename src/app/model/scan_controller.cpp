@@ -1,5 +1,5 @@
 #include "app/model/scan_controller.h"
-#include "app/platform/freed_memory.h"
+#include "app/platform/disposal.h"
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
@@ -246,7 +246,7 @@ void ScanController::finishRun() {
     m_progress.setLastDuration(m_progress.elapsed());
     m_comparison.recompute();
     scheduleRescan();
-    FreedMemory::giveBack();
+    Disposal::background().giveBack();
 }
 
 void ScanController::stop() {
@@ -264,7 +264,7 @@ void ScanController::stop() {
         m_progress.setState(
             RunProgress::State::stopped(m_progress.state().scanned, m_progress.state().total));
         m_progress.setLastDuration(m_progress.elapsed());
-        FreedMemory::giveBack();
+        Disposal::background().giveBack();
     }
 }
 

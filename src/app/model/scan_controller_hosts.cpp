@@ -50,9 +50,9 @@ Host refreshed(Host host, const Host& record) {
 } // namespace
 
 void ScanController::refreshHost(const Uuid& id) {
-    const auto listed = std::find_if(m_scanHosts.all().begin(), m_scanHosts.all().end(),
-                                     [&id](const Host& host) { return host.id == id; });
-    if (listed == m_scanHosts.all().end()) {
+    // By the index: a look through a million records held the thread for milliseconds.
+    const Host* listed = m_scanHosts.find(id);
+    if (!listed) {
         return;
     }
     const Generation token = m_generation;

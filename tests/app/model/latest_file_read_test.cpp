@@ -5,15 +5,43 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <atomic>
+#include <cstddef>
 #include <latch>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+namespace {
+
+// The threads that gave freed pages back to the system, as the C library's call is made.
+std::mutex trimmersMutex;
+std::vector<std::thread::id> trimmers;
+
+} // namespace
+
+// Stands in front of the C library's own, which it calls.
+extern "C" int malloc_trim(std::size_t pad) {
+    {
+        const std::lock_guard lock(trimmersMutex);
+        trimmers.push_back(std::this_thread::get_id());
+    }
+    static const auto real =
+        reinterpret_cast<int (*)(std::size_t)>(dlsym(RTLD_NEXT, "malloc_trim"));
+    return real ? real(pad) : 0;
+}
+
 namespace quarry {
 namespace {
+
+std::vector<std::thread::id> takeTrimmers() {
+    const std::lock_guard lock(trimmersMutex);
+    return std::exchange(trimmers, {});
+}
 
 using Landing = LatestFileRead::Landing;
 
@@ -139,6 +167,32 @@ TEST(LatestFileRead, AnOvertakenReadFreesWhatItFoundBeforeTheNextOneBegins) {
         EXPECT_EQ(liveAtSecondStart, 0) << "the first read still held its memory";
         EXPECT_EQ(landed, std::vector<std::string>{"second"});
         EXPECT_EQ(buffers.live(), 0) << "a landed outcome is freed once it has landed";
+    }
+}
+
+// Giving freed pages back walks the whole heap: hundreds of milliseconds after a list of a
+// million hosts was freed. A landing has it done on a worker, never on the window's thread.
+TEST(LatestFileRead, ALandingGivesFreedPagesBackOffTheWindowsThread) {
+    const auto window = std::this_thread::get_id();
+    bool landed = false;
+    LatestFileRead reader;
+    reader.start("scan.quarrydoc",
+                 [&landed](std::stop_token) -> Landing { return [&landed] { landed = true; }; });
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    takeTrimmers();
+    while (!landed && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(landed);
+    // The giving back happens still, on a worker.
+    std::vector<std::thread::id> seen;
+    while (seen.empty() && !deadline.hasExpired()) {
+        seen = takeTrimmers();
+        std::this_thread::yield();
+    }
+    EXPECT_FALSE(seen.empty()) << "the freed pages were never given back";
+    for (const auto& trimmer : seen) {
+        EXPECT_NE(trimmer, window) << "the window's thread gave the freed pages back";
     }
 }
 

@@ -49,6 +49,25 @@ DeviceListView::DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget*
     viewport()->setAutoFillBackground(true);
 }
 
+void DeviceListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                                 const QList<int>& roles) {
+    // Every row is as high as the next whatever it shows, so changed rows are only repainted:
+    // QListView would lay out every row again. Only the rows in view are passed on, since Qt
+    // works out the place of each row changed, a million of them when every title changes.
+    // They come from the scroll offset: asking Qt for the row at a point would lay out a list
+    // whose rows just came or went at once, in this turn rather than in a later one.
+    const int rowStep = int(DeviceRowPainter::kRowHeight) + spacing();
+    const int firstInView = std::max(0, verticalOffset() / rowStep - 1);
+    const int lastInView = (verticalOffset() + viewport()->height()) / rowStep + 1;
+    const int first = std::max(topLeft.row(), firstInView);
+    const int last = std::min(bottomRight.row(), lastInView);
+    if (first > last) {
+        return;
+    }
+    QAbstractItemView::dataChanged(topLeft.siblingAtRow(first), bottomRight.siblingAtRow(last),
+                                   roles);
+}
+
 DeviceSelection::State DeviceListView::selectionState() const {
     return {m_model.scan().hosts().selection(), m_anchor};
 }
