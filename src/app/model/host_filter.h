@@ -30,8 +30,11 @@ struct HostFilter {
     std::string searchQuery;
 
     bool hasActiveScopeFilters() const;
-    // Whether a scope filter or the search hides hosts: anything set away from its default but
-    // the dead-host rule, so that a filter added here counts without being named.
+    // Whether a scope filter or the search hides hosts: any field set away from its default but
+    // the dead-host rule. A new rule counts toward it by itself, as soon as it is a field here
+    // compared by operator==; only a rule that must not count (as the dead-host rule, which
+    // the list does not show as narrowing) is copied into the unnarrowed filter in narrows().
+    // A new scope filter is also named in hasActiveScopeFilters and activeFilterNames.
     bool narrows() const;
     // One name per active scope filter, in the current language.
     std::vector<std::string> activeFilterNames() const;

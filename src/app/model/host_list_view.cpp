@@ -15,27 +15,24 @@ HostListView::HostListView(const std::vector<Host>& hosts, const DeviceLabels& l
 
 void HostListView::usePreferences(std::shared_ptr<PreferencesStore> store) {
     m_preferences = std::move(store);
-    setShowDeadHosts(showDeadSetting.read(*m_preferences));
+    for (const StoredFilterFlag& stored : kStoredFlags) {
+        setFilterFlag(stored.flag, stored.setting.read(*m_preferences));
+    }
+}
+
+void HostListView::chooseFilterFlag(const StoredFilterFlag& stored, bool on) {
+    if (m_preferences) {
+        stored.setting.write(*m_preferences, on);
+    }
+    setFilterFlag(stored.flag, on);
 }
 
 void HostListView::chooseShowDeadHosts(bool shown) {
-    if (m_preferences) {
-        showDeadSetting.write(*m_preferences, shown);
-    }
-    setShowDeadHosts(shown);
+    chooseFilterFlag(showDeadFlag, shown);
 }
 
 void HostListView::setShowDeadHosts(bool show) {
-    if (show == m_filter.showDeadHosts) {
-        return;
-    }
-    m_filter.showDeadHosts = show;
-    if (show) {
-        m_revealUnanswered();
-    }
-    m_shown.filterChanged();
-    emit showDeadHostsChanged();
-    emit filteredHostsChanged(ShownListChange::rule);
+    setFilterFlag(&HostFilter::showDeadHosts, show);
 }
 
 void HostListView::setFilterFlag(bool HostFilter::*flag, bool on) {
@@ -43,8 +40,18 @@ void HostListView::setFilterFlag(bool HostFilter::*flag, bool on) {
         return;
     }
     m_filter.*flag = on;
+    // The dead-host rule is no scope filter: it has its own signal, and hosts set aside while
+    // hidden come back first.
+    const bool deadHostRule = flag == &HostFilter::showDeadHosts;
+    if (deadHostRule && on) {
+        m_revealUnanswered();
+    }
     m_shown.filterChanged();
-    emit scopeFiltersChanged();
+    if (deadHostRule) {
+        emit showDeadHostsChanged();
+    } else {
+        emit scopeFiltersChanged();
+    }
     emit filteredHostsChanged(ShownListChange::rule);
 }
 

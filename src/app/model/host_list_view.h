@@ -11,6 +11,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -44,9 +45,19 @@ public:
     HostListView(const std::vector<Host>& hosts, const DeviceLabels& labels,
                  std::function<void()> revealUnanswered, QObject* parent = nullptr);
 
-    // --- Preference ------------------------------------------------------------------------
-    static constexpr auto showDeadSetting = booleanReadingSetting("quarrymap.showDead", false);
-    // Follows the choice `store` holds now and writes it there from now on.
+    // --- Preferences -----------------------------------------------------------------------
+    // A filter flag the list keeps in the preferences: the flag and the setting it is stored
+    // under. Another stored flag is one more constant, its row in kStoredFlags (read by
+    // usePreferences) and a choose function that calls chooseFilterFlag.
+    struct StoredFilterFlag {
+        bool HostFilter::*flag;
+        Setting<bool> setting;
+    };
+    static constexpr StoredFilterFlag showDeadFlag{
+        &HostFilter::showDeadHosts, booleanReadingSetting("quarrymap.showDead", false)};
+    static constexpr Setting<bool> showDeadSetting = showDeadFlag.setting;
+    static constexpr std::array kStoredFlags{showDeadFlag};
+    // Follows the choices `store` holds now and writes them there from now on.
     void usePreferences(std::shared_ptr<PreferencesStore> store);
     // Stores the choice, also when unchanged, and follows it; setShowDeadHosts follows a value
     // without storing it.
@@ -67,6 +78,8 @@ public:
     void setFilterIdentifiedDevice(bool on);
     const std::optional<std::string>& filterService() const { return m_filter.service; }
     void setFilterService(std::optional<std::string> service);
+    // The whole filter the setters above change.
+    const HostFilter& filter() const { return m_filter; }
     const std::string& searchQuery() const { return m_filter.searchQuery; }
     void setSearchQuery(std::string query);
     // The order is the sort choice's, which the column headers change and show.
@@ -124,6 +137,9 @@ private:
     // Sends filteredHostsChanged for changes of hosts the owner announces.
     void hostsChanged(ShownListChange change);
 
+    // Stores the choice, when the list has a store, and follows it.
+    void chooseFilterFlag(const StoredFilterFlag& stored, bool on);
+    // Follows `on` for `flag` without storing it.
     void setFilterFlag(bool HostFilter::*flag, bool on);
     // The labels changed: hosts may be shown or hidden, or move.
     void followLabels();

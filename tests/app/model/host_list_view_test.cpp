@@ -118,15 +118,7 @@ TEST_F(HostListViewTest, TheWelcomeViewShowsOnlyWhenNothingIsFoundAndNothingNarr
 
 // What filteredPositions() must always equal: every host filtered and sorted afresh.
 std::vector<std::size_t> freshList(const ScanController& c) {
-    HostFilter filter;
-    filter.showDeadHosts = c.list().showDeadHosts();
-    filter.hasOpenPorts = c.list().filterHasOpenPorts();
-    filter.hasLabel = c.list().filterHasLabel();
-    filter.hasVendor = c.list().filterHasVendor();
-    filter.identifiedDevice = c.list().filterIdentifiedDevice();
-    filter.service = c.list().filterService();
-    filter.searchQuery = c.list().searchQuery();
-    auto positions = filter.select(c.hosts().all(), c.labels().table());
+    auto positions = c.list().filter().select(c.hosts().all(), c.labels().table());
     HostSorter().sort(c.hosts().all(), positions, c.list().sortOrder());
     return positions;
 }

@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "app/model/theme.h"
-#include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
@@ -19,7 +18,6 @@ constexpr qreal kSymbolColumn = 14;
 constexpr qreal kSpacing = 8;
 constexpr qreal kLineSpacing = 1;
 constexpr QMarginsF kPadding(8, 5, 8, 5);
-constexpr qreal kRadius = 5;
 
 QFont subtitleFont() {
     return uiFont(10, QFont::Normal, FontDesign::monospaced);
@@ -28,22 +26,11 @@ QFont subtitleFont() {
 
 SidebarRow::SidebarRow(std::string symbol, const QString& title, std::optional<QString> subtitle,
                        bool mono, QWidget* parent)
-    : QAbstractButton(parent), m_symbol(std::move(symbol)), m_subtitle(std::move(subtitle)),
-      m_mono(mono) {
-    setText(title);
-    setFocusPolicy(Qt::NoFocus); // its pane makes it a stop of the Tab chain
-    FocusRing::attach(this, kRadius);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-}
-
-void SidebarRow::setActive(bool active) {
-    m_active = active;
-    update();
-}
+    : SidebarButton(title, parent), m_symbol(std::move(symbol)), m_subtitle(std::move(subtitle)),
+      m_mono(mono) {}
 
 QFont SidebarRow::titleFont() const {
-    return uiFont(11.5, m_active ? QFont::DemiBold : QFont::Normal,
-                  m_mono ? FontDesign::monospaced : FontDesign::text);
+    return labelFont(m_mono ? FontDesign::monospaced : FontDesign::text);
 }
 
 QSize SidebarRow::sizeHint() const {
@@ -54,28 +41,20 @@ QSize SidebarRow::sizeHint() const {
     return {120, int(std::ceil(height + kPadding.top() + kPadding.bottom()))};
 }
 
-QSize SidebarRow::minimumSizeHint() const {
-    return {40, sizeHint().height()};
-}
-
 void SidebarRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled()) {
         painter.setOpacity(0.5);
     }
-    if (m_active) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(toQColor(Theme::laneSelected));
-        painter.drawRoundedRect(QRectF(rect()), kRadius, kRadius);
-    }
+    paintSelectedBackground(painter, toQColor(Theme::laneSelected));
     const QRectF content = QRectF(rect()).marginsRemoved(kPadding);
     const QSizeF box = symbolBox(kSymbolSize);
     const QRectF symbolFrame(content.left() + (kSymbolColumn - box.width()) / 2,
                              rect().center().y() - box.height() / 2 + 0.5, box.width(),
                              box.height());
     drawSymbol(painter, symbolFrame, m_symbol, kSymbolSize,
-               toQColor(m_active ? Theme::accent : Theme::textDim));
+               toQColor(isSelected() ? Theme::accent : Theme::textDim));
 
     const qreal textLeft = content.left() + kSymbolColumn + kSpacing;
     const qreal textWidth = content.right() - textLeft;
@@ -87,7 +66,7 @@ void SidebarRow::paintEvent(QPaintEvent*) {
     }
     qreal y = rect().center().y() - textHeight / 2 + 0.5;
     painter.setFont(title);
-    painter.setPen(toQColor(m_active ? Theme::text : Theme::textDim));
+    painter.setPen(toQColor(isSelected() ? Theme::text : Theme::textDim));
     painter.drawText(QRectF(textLeft, y, textWidth, titleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(text(), Qt::ElideRight, textWidth));

@@ -181,8 +181,8 @@ void SidebarView::rebuildNetworks() {
         auto* row = new SidebarRow(
             std::string(interfaceSymbol(interface)), qtext(interface.cidr()),
             qtext(interface.name) + QStringLiteral(" \u00B7 ") + qtext(interface.ipv4), true);
-        row->setActive(scan.settings().rangeInput() == interface.cidr() &&
-                       !scan.settings().importedTargets());
+        row->setSelected(scan.settings().rangeInput() == interface.cidr() &&
+                         !scan.settings().importedTargets());
         row->setEnabled(!scan.progress().state().isScanning());
         connect(row, &QAbstractButton::clicked, this,
                 [this, interface] { m_model.useInterface(interface); });
@@ -223,8 +223,8 @@ void SidebarView::rebuildFavourites() {
                                  favourite.name->empty() ? range : shownText(*favourite.name),
                                  range, false)
                 : new SidebarRow("star.fill", range, std::nullopt, true);
-        row->setActive(scan.settings().rangeInput() == favourite.range &&
-                       !scan.settings().importedTargets());
+        row->setSelected(scan.settings().rangeInput() == favourite.range &&
+                         !scan.settings().importedTargets());
         row->setEnabled(!scan.progress().state().isScanning());
         row->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(row, &QAbstractButton::clicked, this,

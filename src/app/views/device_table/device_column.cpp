@@ -84,6 +84,10 @@ std::optional<double> columnWidth(DeviceColumn column) {
     return traits(column).width;
 }
 
+DeviceCellDrawing::Draw columnDrawing(DeviceColumn column) {
+    return traits(column).draw;
+}
+
 std::vector<DeviceColumn> visibleColumns(double width) {
     std::vector<DeviceColumn> columns;
     for (const auto& t : kDeviceColumnTraits) {

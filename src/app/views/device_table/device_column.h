@@ -8,9 +8,12 @@
 
 #include "app/model/sort_key.h"
 
+class QRectF;
+
 namespace quarry {
 
 struct DeviceRow;
+class DeviceCellPass;
 
 // The device table's columns, left to right.
 enum class DeviceColumn {
@@ -42,11 +45,32 @@ std::string latency(const DeviceRow& row);
 
 } // namespace DeviceCellText
 
-// What the table needs to know of a column besides how its cells are drawn.
+// How each cell of the device table is drawn, in one pass over a row (device_row_painter.cpp):
+// `frame` is the whole cell, `content` the cell within its padding.
+namespace DeviceCellDrawing {
+
+using Draw = void (*)(DeviceCellPass& pass, const QRectF& frame, const QRectF& content);
+
+// The status dot and the type symbol, centred in the cell.
+void status(DeviceCellPass& pass, const QRectF& frame, const QRectF& content);
+void ip(DeviceCellPass& pass, const QRectF& frame, const QRectF& content);
+// The title, the role chip, the model and the change badge.
+void name(DeviceCellPass& pass, const QRectF& frame, const QRectF& content);
+void vendor(DeviceCellPass& pass, const QRectF& frame, const QRectF& content);
+void mac(DeviceCellPass& pass, const QRectF& frame, const QRectF& content);
+// The service and port chips, then what was left out.
+void services(DeviceCellPass& pass, const QRectF& frame, const QRectF& content);
+void latency(DeviceCellPass& pass, const QRectF& frame, const QRectF& content);
+
+} // namespace DeviceCellDrawing
+
+// What the table needs to know of a column: what its cells say and how they are drawn, its
+// header, its order and its place.
 struct DeviceColumnTraits {
     DeviceColumn column;
     // What a cell says: the model's text for it, and what the painter writes.
     std::string (*text)(const DeviceRow&) = nullptr;
+    DeviceCellDrawing::Draw draw = nullptr;
     std::string_view frenchTitle{}; // empty for a column without a header title
     std::string_view englishTitle{};
     std::optional<SortKey> sortKey{}; // what a click on its header sorts by; none: it does not sort
@@ -56,20 +80,26 @@ struct DeviceColumnTraits {
 
 // One row per column, in the enumeration's order.
 inline constexpr std::array kDeviceColumnTraits{
-    DeviceColumnTraits{.column = DeviceColumn::status, .text = DeviceCellText::status, .width = 46},
+    DeviceColumnTraits{.column = DeviceColumn::status,
+                       .text = DeviceCellText::status,
+                       .draw = DeviceCellDrawing::status,
+                       .width = 46},
     DeviceColumnTraits{.column = DeviceColumn::ip,
                        .text = DeviceCellText::ip,
+                       .draw = DeviceCellDrawing::ip,
                        .frenchTitle = "Adresse IP",
                        .englishTitle = "IP Address",
                        .sortKey = SortKey::ip,
                        .width = 118},
     DeviceColumnTraits{.column = DeviceColumn::name,
                        .text = DeviceCellText::name,
+                       .draw = DeviceCellDrawing::name,
                        .frenchTitle = "Nom",
                        .englishTitle = "Name",
                        .sortKey = SortKey::name},
     DeviceColumnTraits{.column = DeviceColumn::vendor,
                        .text = DeviceCellText::vendor,
+                       .draw = DeviceCellDrawing::vendor,
                        .frenchTitle = "Fabricant",
                        .englishTitle = "Vendor",
                        .sortKey = SortKey::vendor,
@@ -77,6 +107,7 @@ inline constexpr std::array kDeviceColumnTraits{
                        .shownFrom = 740},
     DeviceColumnTraits{.column = DeviceColumn::mac,
                        .text = DeviceCellText::mac,
+                       .draw = DeviceCellDrawing::mac,
                        .frenchTitle = "Adresse MAC",
                        .englishTitle = "MAC Address",
                        .sortKey = SortKey::mac,
@@ -84,11 +115,13 @@ inline constexpr std::array kDeviceColumnTraits{
                        .shownFrom = 900},
     DeviceColumnTraits{.column = DeviceColumn::services,
                        .text = DeviceCellText::services,
+                       .draw = DeviceCellDrawing::services,
                        .frenchTitle = "Services et ports",
                        .englishTitle = "Services & Ports",
                        .sortKey = SortKey::ports},
     DeviceColumnTraits{.column = DeviceColumn::latency,
                        .text = DeviceCellText::latency,
+                       .draw = DeviceCellDrawing::latency,
                        .frenchTitle = "Latence",
                        .englishTitle = "Latency",
                        .sortKey = SortKey::latency,
@@ -121,12 +154,13 @@ std::string columnText(DeviceColumn column, const DeviceRow& row);
 std::string columnTitle(DeviceColumn column);
 // The sort key a click on the column's header chooses; none for the status column.
 std::optional<SortKey> columnSortKey(DeviceColumn column);
-// The column's fixed width; none for the two flexible columns (name, services), which share
-// what the fixed ones leave.
+// The column's fixed width; none for a flexible column, which shares what the fixed ones leave.
 std::optional<double> columnWidth(DeviceColumn column);
+// How the column's cells are drawn.
+DeviceCellDrawing::Draw columnDrawing(DeviceColumn column);
 
-// The columns a table `width` wide shows, in order: all from 900, all but the MAC from 740,
-// else (also for a width that is not a number) neither vendor nor MAC.
+// The columns a table `width` wide shows, in order: those shown from that width or narrower
+// (also for a width that is not a number, those shown at any width).
 std::vector<DeviceColumn> visibleColumns(double width);
 
 } // namespace quarry

@@ -7,9 +7,9 @@
 namespace quarry {
 
 // Where each visible column sits across the table, shared by the header and every row so that
-// they always line up: 10 points before the first cell and 14 after the last; the status cell
-// exactly 46 points; every other cell its width plus 6 points on each side; the name and
-// services columns share what is left, equally, never below zero.
+// they always line up: the insets below before the first cell and after the last; the status
+// cell exactly its width; every other cell its width plus kCellPadding on each side; the
+// flexible columns share what is left, equally, never below zero.
 struct DeviceCellFrame {
     DeviceColumn column;
     double x = 0;        // the cell, padding included

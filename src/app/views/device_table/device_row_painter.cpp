@@ -95,9 +95,12 @@ ChangeLook changeLook(HostChange::Kind kind) {
 } // namespace
 
 // One layout pass over a row: with a painter it draws, without one it only records hotspots.
-class DeviceRowPainter::Pass {
+// Each column's drawing (DeviceCellDrawing, below) calls the cell functions here.
+class DeviceCellPass {
 public:
-    Pass(QPainter* painter, const DeviceRow& row, std::optional<std::size_t> hovered)
+    using Hotspot = DeviceRowPainter::Hotspot;
+
+    DeviceCellPass(QPainter* painter, const DeviceRow& row, std::optional<std::size_t> hovered)
         : m_painter(painter), m_row(row), m_hovered(hovered) {}
 
     std::vector<Hotspot> run(const std::vector<DeviceCellFrame>& frames, const QRectF& rect) {
@@ -132,49 +135,26 @@ private:
     }
 
     void cell(const DeviceCellFrame& frame, const QRectF& row) {
+        const QRectF whole(row.left() + frame.x, row.top(), frame.width, row.height());
         const QRectF content(row.left() + frame.contentX, row.top(), frame.contentWidth,
                              row.height());
-        if (frame.column == DeviceColumn::status) {
-            statusCell(QRectF(row.left() + frame.x, row.top(), frame.width, row.height()));
-            return;
-        }
+        columnDrawing(frame.column)(*this, whole, content);
+    }
+
+public:
+    // Runs `draw` with the painter clipped to `rect`.
+    template <typename Draw> void clippedTo(const QRectF& rect, Draw&& draw) {
         if (m_painter) {
             m_painter->save();
-            m_painter->setClipRect(content);
+            m_painter->setClipRect(rect);
         }
-        switch (frame.column) {
-        case DeviceColumn::ip:
-            highlightedText(content, text(frame.column), addressFont(), toQColor(Theme::text));
-            break;
-        case DeviceColumn::name:
-            nameCell(content);
-            break;
-        case DeviceColumn::vendor: {
-            const bool known = m_row.host.vendor.has_value();
-            highlightedText(content, text(frame.column), vendorFont(),
-                            toQColor(known ? Theme::textDim : Theme::textFaint));
-            break;
-        }
-        case DeviceColumn::mac: {
-            const bool known = m_row.host.mac.has_value();
-            highlightedText(content, text(frame.column), macFont(),
-                            toQColor(known ? Theme::textDim : Theme::textFaint));
-            break;
-        }
-        case DeviceColumn::services:
-            servicesCell(content);
-            break;
-        case DeviceColumn::latency:
-            plainText(content, text(frame.column), latencyFont(),
-                      toQColor(DeviceRow::latencyTint(m_row.host.rttMs)), Qt::AlignRight);
-            break;
-        case DeviceColumn::status:
-            break;
-        }
+        draw();
         if (m_painter) {
             m_painter->restore();
         }
     }
+
+    const DeviceRow& row() const { return m_row; }
 
     QString text(DeviceColumn column) const { return qs(columnText(column, m_row)); }
 
@@ -400,22 +380,69 @@ private:
         m_painter->drawText(rect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
     }
 
+private:
     QPainter* m_painter;
     const DeviceRow& m_row;
     std::optional<std::size_t> m_hovered;
     std::vector<Hotspot> m_spots;
 };
 
+namespace DeviceCellDrawing {
+
+void status(DeviceCellPass& pass, const QRectF& frame, const QRectF&) {
+    pass.statusCell(frame);
+}
+
+void ip(DeviceCellPass& pass, const QRectF&, const QRectF& content) {
+    pass.clippedTo(content, [&] {
+        pass.highlightedText(content, pass.text(DeviceColumn::ip), addressFont(),
+                             toQColor(Theme::text));
+    });
+}
+
+void name(DeviceCellPass& pass, const QRectF&, const QRectF& content) {
+    pass.clippedTo(content, [&] { pass.nameCell(content); });
+}
+
+void vendor(DeviceCellPass& pass, const QRectF&, const QRectF& content) {
+    const bool known = pass.row().host.vendor.has_value();
+    pass.clippedTo(content, [&] {
+        pass.highlightedText(content, pass.text(DeviceColumn::vendor), vendorFont(),
+                             toQColor(known ? Theme::textDim : Theme::textFaint));
+    });
+}
+
+void mac(DeviceCellPass& pass, const QRectF&, const QRectF& content) {
+    const bool known = pass.row().host.mac.has_value();
+    pass.clippedTo(content, [&] {
+        pass.highlightedText(content, pass.text(DeviceColumn::mac), macFont(),
+                             toQColor(known ? Theme::textDim : Theme::textFaint));
+    });
+}
+
+void services(DeviceCellPass& pass, const QRectF&, const QRectF& content) {
+    pass.clippedTo(content, [&] { pass.servicesCell(content); });
+}
+
+void latency(DeviceCellPass& pass, const QRectF&, const QRectF& content) {
+    pass.clippedTo(content, [&] {
+        pass.plainText(content, pass.text(DeviceColumn::latency), latencyFont(),
+                       toQColor(DeviceRow::latencyTint(pass.row().host.rttMs)), Qt::AlignRight);
+    });
+}
+
+} // namespace DeviceCellDrawing
+
 void DeviceRowPainter::paint(QPainter& painter, const DeviceRow& row,
                              const std::vector<DeviceCellFrame>& frames, const QRectF& rect,
                              std::optional<std::size_t> hovered) {
-    Pass(&painter, row, hovered).run(frames, rect);
+    DeviceCellPass(&painter, row, hovered).run(frames, rect);
 }
 
 std::vector<DeviceRowPainter::Hotspot>
 DeviceRowPainter::hotspots(const DeviceRow& row, const std::vector<DeviceCellFrame>& frames,
                            const QRectF& rect) {
-    return Pass(nullptr, row, std::nullopt).run(frames, rect);
+    return DeviceCellPass(nullptr, row, std::nullopt).run(frames, rect);
 }
 
 std::optional<std::size_t> DeviceRowPainter::hotspotAt(const std::vector<Hotspot>& spots,

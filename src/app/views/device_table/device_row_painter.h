@@ -48,9 +48,6 @@ public:
     // The hotspot under `point`, as an index into hotspots().
     static std::optional<std::size_t> hotspotAt(const std::vector<Hotspot>& spots,
                                                 const QPointF& point);
-
-private:
-    class Pass;
 };
 
 } // namespace quarry

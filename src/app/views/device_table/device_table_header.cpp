@@ -18,11 +18,6 @@ constexpr qreal kTitleSize = 10.5;
 constexpr qreal kChevronSize = 7;
 constexpr qreal kChevronGap = 3;
 
-bool isActive(DeviceColumn column, const SortChoice& sort) {
-    const auto key = columnSortKey(column);
-    return key && *key == sort.key;
-}
-
 } // namespace
 
 DeviceTableHeader::DeviceTableHeader(QWidget* parent)
@@ -63,6 +58,19 @@ std::optional<QRect> DeviceTableHeader::cellRect(DeviceColumn column) const {
     return std::nullopt;
 }
 
+std::optional<DeviceColumn> DeviceTableHeader::sortedColumn() const {
+    if (m_clicked && columnSortKey(*m_clicked) == m_sort.key) {
+        return m_clicked;
+    }
+    // An order chosen elsewhere (a menu, the stored order) marks the first column sorting by it.
+    for (const DeviceColumn column : m_columns) {
+        if (columnSortKey(column) == m_sort.key) {
+            return column;
+        }
+    }
+    return std::nullopt;
+}
+
 QSize DeviceTableHeader::sizeHint() const {
     return {600, kHeight};
 }
@@ -96,6 +104,7 @@ void DeviceTableHeader::mouseReleaseEvent(QMouseEvent* event) {
         return;
     }
     if (columnAt(event->position().toPoint()) == pressed) {
+        m_clicked = pressed;
         emit sortRequested(*columnSortKey(*pressed));
     }
 }
@@ -111,12 +120,13 @@ void DeviceTableHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), toQColor(Theme::header));
+    const auto sorted = sortedColumn();
     for (const auto& frame : layoutColumns(m_columns, layoutWidth())) {
         const QString title = QString::fromStdString(columnTitle(frame.column));
         if (title.isEmpty()) {
             continue;
         }
-        const bool active = isActive(frame.column, m_sort);
+        const bool active = frame.column == sorted;
         const QFont font =
             uiFont(kTitleSize, active ? QFont::DemiBold : QFont::Medium, FontDesign::text);
         const QFontMetricsF metrics(font);

@@ -26,6 +26,9 @@ public:
     const std::vector<DeviceColumn>& columns() const { return m_columns; }
     void setSortChoice(SortChoice choice);
     const SortChoice& sortChoice() const { return m_sort; }
+    // The column marked with the sort chevron: the one last clicked while the order is still
+    // its key, else the first visible one with the order's key.
+    std::optional<DeviceColumn> sortedColumn() const;
     // Where the width the columns are laid out in comes from, read at each paint: the rows
     // below may be narrower than the header (a scroll bar beside them). Unset: its own width.
     void setLayoutWidthSource(std::function<int()> source);
@@ -51,6 +54,7 @@ private:
     std::vector<DeviceColumn> m_columns;
     SortChoice m_sort;
     std::optional<DeviceColumn> m_pressed;
+    std::optional<DeviceColumn> m_clicked;
     std::function<int()> m_layoutWidth;
 };
 

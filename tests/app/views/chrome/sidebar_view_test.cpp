@@ -58,11 +58,11 @@ TEST_F(SidebarTest, NetworkRowsNameTheirInterfacesAndFollowTheRange) {
     sidebar().networkRows()[1]->click();
     EXPECT_EQ(controller().settings().rangeInput(), "10.8.0.0/24");
     EXPECT_TRUE(controller().progress().lastError());
-    EXPECT_TRUE(sidebar().networkRows()[1]->isActive());
-    EXPECT_FALSE(sidebar().networkRows()[0]->isActive());
+    EXPECT_TRUE(sidebar().networkRows()[1]->isSelected());
+    EXPECT_FALSE(sidebar().networkRows()[0]->isSelected());
 
     controller().settings().setRangeInput("10.8.0.0/24 ");
-    EXPECT_FALSE(sidebar().networkRows()[1]->isActive());
+    EXPECT_FALSE(sidebar().networkRows()[1]->isSelected());
 
     interfaces.clear();
     controller().settings().setRangeInput("10.8.0.0/24");
@@ -118,7 +118,7 @@ TEST_F(SidebarTest, FavouriteRowsAndTheirMenu) {
     EXPECT_EQ(controller().settings().rangeInput(), "10.0.0.0/24");
     EXPECT_FALSE(controller().settings().importedTargets());
     EXPECT_TRUE(controller().progress().lastError());
-    EXPECT_TRUE(sidebar().favouriteRows()[1]->isActive());
+    EXPECT_TRUE(sidebar().favouriteRows()[1]->isSelected());
 
     QMenu* menu = sidebar().favouriteMenu(0);
     actionNamed(menu, "Rename…")->trigger();
@@ -273,7 +273,7 @@ TEST_F(SidebarKeys, TabReachesOneRowTheArrowsTheOthersAndReturnOrSpacePressesThe
     EXPECT_EQ(controller().settings().rangeInput(), "10.8.0.0/24");
     EXPECT_EQ(m_windowCommands, 0) << "Return is the row's";
     EXPECT_TRUE(holdsTheMarkedFocus(bar.networkRows()[1]));
-    EXPECT_TRUE(bar.networkRows()[1]->isActive());
+    EXPECT_TRUE(bar.networkRows()[1]->isSelected());
 
     press(Qt::Key_Down);
     EXPECT_TRUE(holdsTheMarkedFocus(bar.favouritesHeaderButton()));

@@ -225,13 +225,17 @@ TEST_F(DeviceListTest, HeaderClicksToggleTheSortButNotOnTheStatusColumn) {
     };
     clickHeader(DeviceColumn::status);
     EXPECT_EQ(controller().list().sortChoice(), (SortChoice{SortKey::ip, true}));
+    EXPECT_EQ(header.sortedColumn(), DeviceColumn::ip);
     clickHeader(DeviceColumn::ip);
     EXPECT_EQ(controller().list().sortChoice(), (SortChoice{SortKey::ip, false}));
     EXPECT_EQ(header.sortChoice(), controller().list().sortChoice());
     EXPECT_EQ(shownIPs().front(), "192.168.1.70");
     clickHeader(DeviceColumn::services);
     EXPECT_EQ(controller().list().sortChoice(), (SortChoice{SortKey::ports, true}));
-    EXPECT_EQ(shownIPs().front(), "192.168.1.20"); // four open ports
+    EXPECT_EQ(header.sortedColumn(), DeviceColumn::services);
+    EXPECT_EQ(shownIPs().front(), "192.168.1.20");    // four open ports
+    controller().list().toggleSort(SortKey::latency); // chosen outside the header
+    EXPECT_EQ(header.sortedColumn(), DeviceColumn::latency);
 }
 
 // Each way of narrowing the list is told from a list with nothing to show alike by all that ask:
