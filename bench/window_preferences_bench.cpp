@@ -127,6 +127,7 @@ bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds 
 struct Measure {
     double longest = 0;
     std::string what;
+    double change = 0; // the change's own turn, what the model and the list do
     double untilWritten = 0;
     bool written = false;
 };
@@ -141,7 +142,9 @@ Measure measure(TimedApplication& app, const std::function<void()>& change,
     const auto begin = Clock::now();
     bool made = false;
     QTimer::singleShot(0, &app, [&] {
+        const auto start = Clock::now();
         change();
+        result.change = milliseconds(Clock::now() - start);
         made = true;
     });
     result.written = runUntil([&] { return made && written(); });
@@ -194,6 +197,7 @@ int main(int argc, char** argv) {
     double labelLongest = 0;
     std::string starWhat;
     std::string labelWhat;
+    double labelChange = 0;
     double starWritten = 0;
     double labelWritten = 0;
     bool allWritten = true;
@@ -225,6 +229,7 @@ int main(int argc, char** argv) {
             labelLongest = label.longest;
             labelWhat = label.what;
         }
+        labelChange = std::max(labelChange, label.change);
         starWritten = std::max(starWritten, star.untilWritten);
         labelWritten = std::max(labelWritten, label.untilWritten);
         allWritten = allWritten && star.written && label.written;
@@ -265,6 +270,7 @@ int main(int argc, char** argv) {
                 "%.0f ms); in the file after %.0f ms at most\n",
                 rounds, labelLongest, kTurnAimMs, labelWritten);
     std::printf("  the longest:                %s\n", labelWhat.c_str());
+    std::printf("  the change's own turn:      %.1f ms at most\n", labelChange);
     if (heldLongest) {
         std::printf("a star while the lock is held: longest turn %.1f ms until the line said so"
                     " (%s); written once released: %s\n",

@@ -23,11 +23,17 @@ std::optional<std::string> DeviceLabels::label(const Host& host) const {
 }
 
 void DeviceLabels::set(const std::optional<std::string>& text, const Host& host) {
+    const bool inPlace = m_table.editsInPlace();
     // Edits own what they use: a store that writes on a worker makes them there too.
-    tellWhen(m_table.change([text, host](LabelTable& table) {
+    const bool differs = m_table.change([text, host](LabelTable& table) {
         HostLabels::set(table, text, host);
         return true;
-    }));
+    });
+    if (differs && inPlace) {
+        m_editedAlone = host;
+    }
+    tellWhen(differs);
+    m_editedAlone.reset();
 }
 
 int DeviceLabels::mergeMissing(const LabelTable& other) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/stored_collection.h"
+#include "core/model/host.h"
 #include "core/model/mac_address.h"
 #include "core/model/persisted_store.h"
 
@@ -39,11 +40,17 @@ public:
     // some. Returns the number not taken: too long, or too many (HostLabels::mergeMissing).
     int mergeMissing(const LabelTable& other);
 
+    // While changed() is told: the host whose label alone was edited in the table held, in
+    // place (HostLabels::set); nothing when the table may have changed otherwise.
+    const Host* editedAlone() const { return m_editedAlone ? &*m_editedAlone : nullptr; }
+
 signals:
     void changed();
 
 private:
     void tellWhen(bool differs);
+
+    std::optional<Host> m_editedAlone;
 
     StoredCollection<LabelTable> m_table{{&PersistedStore::loadLabels,
                                           &PersistedStore::updateLabels,

@@ -70,17 +70,28 @@ std::vector<std::string> HostFilter::activeFilterNames() const {
 
 struct HostFilter::Matcher::Prepared {
     Prepared(const HostFilter& filter, const LabelTable& labels)
+        : ownIndex(std::in_place, labels), labelIndex(*ownIndex), search(filter.searchQuery) {
+        prepareService(filter);
+    }
+    Prepared(const HostFilter& filter, const LabelIndex& labels)
         : labelIndex(labels), search(filter.searchQuery) {
+        prepareService(filter);
+    }
+    void prepareService(const HostFilter& filter) {
         if (filter.service) {
             serviceMatch.emplace(*filter.service);
         }
     }
-    LabelIndex labelIndex;
+    std::optional<LabelIndex> ownIndex;
+    const LabelIndex& labelIndex;
     HostSearch search;
     std::optional<ServiceMatch> serviceMatch;
 };
 
 HostFilter::Matcher::Matcher(const HostFilter& filter, const LabelTable& labels)
+    : m_filter(filter), m_prepared(std::make_unique<Prepared>(filter, labels)) {}
+
+HostFilter::Matcher::Matcher(const HostFilter& filter, const LabelIndex& labels)
     : m_filter(filter), m_prepared(std::make_unique<Prepared>(filter, labels)) {}
 
 HostFilter::Matcher::~Matcher() = default;
@@ -108,9 +119,10 @@ bool HostFilter::Matcher::operator()(const Host& host) const {
     return m_prepared->search.matches(host, m_prepared->labelIndex);
 }
 
-std::vector<std::size_t> HostFilter::select(const std::vector<Host>& hosts,
-                                            const LabelTable& labels) const {
-    const Matcher passes(*this, labels);
+namespace {
+
+std::vector<std::size_t> selectWith(const std::vector<Host>& hosts,
+                                    const HostFilter::Matcher& passes) {
     std::vector<std::size_t> kept;
     for (std::size_t i = 0; i < hosts.size(); ++i) {
         if (passes(hosts[i])) {
@@ -118,6 +130,18 @@ std::vector<std::size_t> HostFilter::select(const std::vector<Host>& hosts,
         }
     }
     return kept;
+}
+
+} // namespace
+
+std::vector<std::size_t> HostFilter::select(const std::vector<Host>& hosts,
+                                            const LabelTable& labels) const {
+    return selectWith(hosts, Matcher(*this, labels));
+}
+
+std::vector<std::size_t> HostFilter::select(const std::vector<Host>& hosts,
+                                            const LabelIndex& labels) const {
+    return selectWith(hosts, Matcher(*this, labels));
 }
 
 } // namespace quarry

@@ -11,6 +11,7 @@
 namespace quarry {
 
 struct Host;
+class LabelIndex;
 
 // Which hosts the device list shows: the dead-host rule, the five scope filters and the search
 // text, combined with AND and applied in this order, so the cheap flag tests run before the
@@ -41,12 +42,16 @@ struct HostFilter {
 
     // Positions in `hosts` of the hosts that pass, in list order.
     std::vector<std::size_t> select(const std::vector<Host>& hosts, const LabelTable& labels) const;
+    // The same with the labels indexed beforehand.
+    std::vector<std::size_t> select(const std::vector<Host>& hosts, const LabelIndex& labels) const;
 
     // The filter prepared for testing hosts one at a time, with the labels of `labels`; it
     // borrows both, so it lives no longer than they stay unchanged.
     class Matcher {
     public:
         Matcher(const HostFilter& filter, const LabelTable& labels);
+        // With the labels indexed beforehand, which it borrows.
+        Matcher(const HostFilter& filter, const LabelIndex& labels);
         ~Matcher();
         bool operator()(const Host& host) const;
 

@@ -79,6 +79,25 @@ void set(LabelTable& labels, const std::optional<std::string>& text, const Host&
     }
 }
 
+std::vector<std::size_t> sharingLabel(const Host& edited, const std::vector<Host>& hosts) {
+    const auto mac = edited.mac ? MACAddress::parse(*edited.mac) : std::nullopt;
+    const std::string canonical = mac ? mac->canonical() : std::string();
+    const auto sameMac = [&](const std::optional<std::string>& other) {
+        if (!mac || !other) {
+            return false;
+        }
+        return MACAddress::isCanonical(*other) ? *other == canonical
+                                               : MACAddress::parse(*other) == mac;
+    };
+    std::vector<std::size_t> sharing;
+    for (std::size_t i = 0; i < hosts.size(); ++i) {
+        if (hosts[i].ip == edited.ip || sameMac(hosts[i].mac)) {
+            sharing.push_back(i);
+        }
+    }
+    return sharing;
+}
+
 namespace {
 
 std::size_t tableBytes(const LabelTable& labels) {

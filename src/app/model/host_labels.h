@@ -40,6 +40,10 @@ qsizetype fittingEnd(QStringView text, qsizetype from, qsizetype to, std::size_t
 // maxLabelCharacters between two grapheme clusters (fittingEnd).
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host);
 
+// The positions of the hosts whose label may change when that of `edited` is set: the same
+// MAC in any written form, or the same address.
+std::vector<std::size_t> sharingLabel(const Host& edited, const std::vector<Host>& hosts);
+
 // What another table may add to the user's: it must never grow the preferences file past what
 // the store reads back. An anchor is a MAC or an address text; a label is a short text.
 inline constexpr std::size_t maxMergedKeyBytes = 64;

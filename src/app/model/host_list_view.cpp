@@ -131,7 +131,11 @@ void HostListView::hostsChanged(ShownListChange change) {
 }
 
 void HostListView::followLabels() {
-    m_shown.filterChanged();
+    if (const Host* edited = m_labels.editedAlone()) {
+        m_shown.hostLabelChanged(m_hosts, *edited);
+    } else {
+        m_shown.labelsChanged();
+    }
     emit filteredHostsChanged(ShownListChange::rule);
 }
 

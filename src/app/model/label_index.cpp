@@ -52,6 +52,19 @@ std::optional<std::string_view> LabelIndex::find(const std::optional<std::string
     return std::nullopt;
 }
 
+void LabelIndex::followEdit(const Host& host) {
+    const auto mac = host.mac ? MACAddress::parse(*host.mac) : std::nullopt;
+    if (!mac) {
+        return;
+    }
+    // The edit left the MAC under its canonical key alone, if labelled at all.
+    std::string canonical = mac->canonical();
+    m_byMac.erase(canonical);
+    if (const auto it = m_table.find(canonical); it != m_table.end()) {
+        m_byMac.emplace(std::move(canonical), it->second);
+    }
+}
+
 std::optional<std::string_view> LabelIndex::find(const Host& host) const {
     return find(host.mac, host.ip);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/model/host_labels.h"
 #include "app/model/removed_positions.h"
 #include "app/platform/disposal.h"
 #include "core/model/host.h"
@@ -70,6 +71,31 @@ void ShownHostList::orderChanged() {
     }
 }
 
+void ShownHostList::labelsChanged() {
+    m_labelIndex.reset();
+    filterChanged();
+}
+
+void ShownHostList::hostLabelChanged(const std::vector<Host>& hosts, const Host& edited) {
+    if (!m_labelIndex) {
+        filterChanged();
+        return;
+    }
+    m_labelIndex->followEdit(edited);
+    m_prepared.reset(); // made with the labels before
+    // The sort keys hold no label: only whether the host passes may change.
+    for (const std::size_t position : HostLabels::sharingLabel(edited, hosts)) {
+        markPending(position);
+    }
+}
+
+const LabelIndex& ShownHostList::labelIndex(const LabelTable& labels) {
+    if (!m_labelIndex) {
+        m_labelIndex.emplace(labels);
+    }
+    return *m_labelIndex;
+}
+
 void ShownHostList::markPending(std::size_t position) {
     m_prepared.reset(); // made without this host's change
     if (m_work == Work::refilter) {
@@ -124,7 +150,7 @@ void ShownHostList::refilter(const std::vector<Host>& hosts, const HostFilter& f
         m_isPending[position] = false;
     }
     m_pending.clear();
-    m_shown = filter.select(hosts, labels);
+    m_shown = filter.select(hosts, labelIndex(labels));
     m_sorter.sort(hosts, m_shown, order);
 }
 
@@ -141,7 +167,7 @@ void ShownHostList::placePending(const std::vector<Host>& hosts, const HostFilte
     std::erase_if(m_shown, [this](std::size_t position) {
         return position < m_isPending.size() && m_isPending[position];
     });
-    const HostFilter::Matcher passes(filter, labels);
+    const HostFilter::Matcher passes(filter, labelIndex(labels));
     std::vector<std::size_t> added;
     for (const std::size_t position : m_pending) {
         m_isPending[position] = false;

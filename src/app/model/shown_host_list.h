@@ -6,6 +6,7 @@
 
 #include "app/model/host_filter.h"
 #include "app/model/host_sort_order.h"
+#include "app/model/label_index.h"
 #include "core/model/localization.h"
 #include "core/model/mac_address.h"
 
@@ -21,6 +22,8 @@ class RemovedPositions;
 // - removed hosts are taken out of it, the others keeping their place;
 // - a new order sorts the shown hosts again without filtering them;
 // - a new filter, search or label table filters every host again;
+// - one host's label edited in place tests again only the hosts it concerns, its index of the
+//   labels following the edit;
 // - a replaced host list, or a change of language, starts afresh.
 // The owner reports every change; a read gives what HostFilter::select followed by
 // HostSorter::sort would give. Main thread only.
@@ -57,6 +60,11 @@ public:
     void hostsRemoved(const RemovedPositions& removed);
     void filterChanged();
     void orderChanged();
+    // The label table was replaced or changed in more than one host's label.
+    void labelsChanged();
+    // The table read at the next read was edited in place by HostLabels::set for `edited`
+    // alone, and nothing else of it changed.
+    void hostLabelChanged(const std::vector<Host>& hosts, const Host& edited);
 
     const std::vector<std::size_t>& positions(const std::vector<Host>& hosts,
                                               const HostFilter& filter, const LabelTable& labels,
@@ -78,12 +86,16 @@ private:
                   const LabelTable& labels, const SortOrder& order);
     void placePending(const std::vector<Host>& hosts, const HostFilter& filter,
                       const LabelTable& labels, const SortOrder& order);
+    const LabelIndex& labelIndex(const LabelTable& labels);
 
     HostSorter m_sorter;
     std::vector<std::size_t> m_shown;
     Work m_work = Work::refilter;
     AppLanguage m_language = AppLanguage::system;
     std::optional<Prepared> m_prepared;
+    // The labels' index, kept from read to read: building it anew is most of a refilter's
+    // cost with tens of thousands of labels. It borrows the table read.
+    std::optional<LabelIndex> m_labelIndex;
     // Hosts appended or changed since the last read, each once.
     std::vector<std::size_t> m_pending;
     std::vector<bool> m_isPending;

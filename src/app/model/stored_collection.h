@@ -39,6 +39,9 @@ public:
     explicit StoredCollection(Access access) : m_access(access) {}
 
     const Value& value() const { return m_value; }
+    // Whether change() edits the collection held in place; else it takes the stored one,
+    // which may hold more changes.
+    bool editsInPlace() const { return !m_store || m_store->writesInBackground(); }
 
     bool useStore(std::shared_ptr<PreferencesStore> store) {
         m_store = std::move(store);
@@ -87,7 +90,9 @@ public:
         });
         ordered(stored);
         edited = edited || stored != m_value;
-        m_value = std::move(stored);
+        if (edited) { // else what readers borrow of it stays where it is
+            m_value = std::move(stored);
+        }
         return edited;
     }
 

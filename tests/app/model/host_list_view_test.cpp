@@ -1,5 +1,6 @@
 #include "app/model/host_list_view.h"
 
+#include "app/model/device_labels.h"
 #include "app/model/host_filter.h"
 #include "app/model/scan_controller.h"
 #include "app/model/sort_choice.h"
@@ -121,6 +122,66 @@ std::vector<std::size_t> freshList(const ScanController& c) {
     auto positions = c.list().filter().select(c.hosts().all(), c.labels().table());
     HostSorter().sort(c.hosts().all(), positions, c.list().sortOrder());
     return positions;
+}
+
+// One host's label edited follows in place (its index of the labels and only the hosts it
+// concerns), which must give what a list built from scratch over the same labels gives.
+TEST(HostListViewLabels, AnEditedLabelShowsAsInAListBuiltAfresh) {
+    std::vector<Host> hosts;
+    const auto add = [&hosts](std::string ip, std::optional<std::string> mac) {
+        Host host = hostAt(std::move(ip));
+        host.mac = std::move(mac);
+        host.hostname = "host-" + host.ip;
+        hosts.push_back(std::move(host));
+    };
+    add("10.0.0.1", "aa:00:00:00:00:01");
+    add("10.0.0.2", "AA-00-00-00-00-01"); // the same device, another written form
+    add("10.0.0.3", "aa:00:00:00:00:03");
+    add("10.0.0.4", std::nullopt);        // labelled under its address
+    add("10.0.0.4", "aa:00:00:00:00:04"); // the same address with a MAC: an address label
+    add("10.0.0.5", "not a mac");
+    add("10.0.0.6", "aa:00:00:00:00:06");
+
+    struct Edit {
+        const char* what;
+        std::size_t host;
+        std::optional<std::string> text;
+    };
+    const std::vector<Edit> edits = {
+        {"added under a MAC", 0, "Kitchen"},
+        {"renamed through another written form", 1, "Cellar"},
+        {"removed", 0, std::nullopt},
+        {"added under an address", 3, "Printer"},
+        {"the address label moved to a MAC", 4, "Attic"},
+        {"a host whose MAC does not parse", 5, "Odd kitchen"},
+        {"renamed to a blank", 6, "  "},
+        {"a MAC labelled in another form", 2, "Garage kit"},
+    };
+    const std::vector<std::string> queries = {"", "kit", "cellar", "printer"};
+    for (const bool hasLabel : {false, true}) {
+        for (const auto& query : queries) {
+            SCOPED_TRACE(query + (hasLabel ? ", named only" : ""));
+            DeviceLabels labels; // no store: edited in place, as when a worker writes them
+            labels.set("Old label", hosts[6]);
+            // Written by another program: a MAC in another form, an address.
+            labels.mergeMissing(
+                {{"AA-00-00-00-00-03", "Kit written oddly"}, {"10.0.0.4", "Printer by address"}});
+            const auto listOf = [&](HostListView& list) {
+                list.setFilterHasLabel(hasLabel);
+                list.setSearchQuery(query);
+                list.setSortChoice(SortChoice{SortKey::name, false});
+                return list.filteredPositions();
+            };
+            HostListView kept(hosts, labels, [] {});
+            listOf(kept); // read once, so that what follows is followed in place
+            for (const Edit& edit : edits) {
+                SCOPED_TRACE(edit.what);
+                labels.set(edit.text, hosts[edit.host]);
+                HostListView afresh(hosts, labels, [] {});
+                ASSERT_EQ(kept.filteredPositions(), listOf(afresh));
+            }
+        }
+    }
 }
 
 // A run's events in batches: new addresses, and addresses reported again with another name,
