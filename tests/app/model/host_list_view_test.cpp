@@ -209,7 +209,7 @@ std::vector<ScanEvent> batchOfEvents(int round) {
         if (n % 4 == 0) {
             host.openPorts = std::vector<int>(std::size_t(n % 3), 80);
         }
-        events.push_back(HostEvent{std::move(host)});
+        events.emplace_back(HostEvent{std::move(host)});
     }
     return events;
 }
