@@ -17,6 +17,8 @@
 #include "app/model/scan_controller.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
+#include "support/process_status.h"
+#include "support/save_as_dialogs.h"
 
 #include "app/platform/file_dialogs.h"
 #include "core/io/output_file.h"
@@ -74,33 +76,6 @@ int writeDocument(const char* file, std::uint32_t count) {
     return 0;
 }
 
-// A line of /proc/self/status in MiB, such as VmRSS or VmHWM.
-double statusMiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::stod(line.substr(key.size() + 1)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-// The save dialog's answer: always `file`.
-class SaveAs : public quarry::FileDialogs {
-public:
-    explicit SaveAs(std::filesystem::path file) : m_file(std::move(file)) {}
-    std::optional<std::filesystem::path> chooseFileToOpen(const OpenRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest&) override {
-        return m_file;
-    }
-
-private:
-    std::filesystem::path m_file;
-};
-
 // Saves what the model shows, from the event loop, and measures the longest gap between two
 // turns of a 1 ms timer until the save has ended: how long the window could not repaint.
 int save(quarry::AppModel& model) {
@@ -137,7 +112,7 @@ int save(quarry::AppModel& model) {
     std::printf("saved in %lld ms; main thread held at most %lld ms; %.0f MiB now, %.0f MiB "
                 "peak\n",
                 static_cast<long long>(totalMs), static_cast<long long>(longestMs),
-                statusMiB("VmRSS"), statusMiB("VmHWM"));
+                bench::statusMiB("VmRSS"), bench::statusMiB("VmHWM"));
     return 0;
 }
 
@@ -175,10 +150,10 @@ int main(int argc, char** argv) {
     auto store = std::make_shared<quarry::MemoryPreferencesStore>();
     auto parts = quarry::AppModel::headlessParts();
     if (saveAs) {
-        parts.desktop.fileDialogs = std::make_shared<SaveAs>(*saveAs);
+        parts.desktop.fileDialogs = std::make_shared<bench::SaveAs>(*saveAs);
     }
     quarry::AppModel model(store, false, std::move(parts));
-    std::printf("start: %.0f MiB\n", statusMiB("VmRSS"));
+    std::printf("start: %.0f MiB\n", bench::statusMiB("VmRSS"));
     auto lastOpen = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i > 0) {
@@ -187,7 +162,8 @@ int main(int argc, char** argv) {
         lastOpen = std::chrono::steady_clock::now();
         model.documents().open(files[i]);
         std::printf("open %zu over %zu hosts shown: %.0f MiB now, %.0f MiB peak\n", i + 1,
-                    model.scan().hosts().all().size(), statusMiB("VmRSS"), statusMiB("VmHWM"));
+                    model.scan().hosts().all().size(), bench::statusMiB("VmRSS"),
+                    bench::statusMiB("VmHWM"));
     }
     while (model.documents().openingFile()) {
         pause(10);
@@ -204,8 +180,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("shown: %zu hosts %.1f s after the last open, %.0f MiB now, %.0f MiB peak\n",
-                model.scan().hosts().all().size(), loading.count(), statusMiB("VmRSS"),
-                statusMiB("VmHWM"));
+                model.scan().hosts().all().size(), loading.count(), bench::statusMiB("VmRSS"),
+                bench::statusMiB("VmHWM"));
     if (!saveAs) {
         return 0;
     }

@@ -17,6 +17,8 @@
 #include "core/io/output_file.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
+#include "support/process_status.h"
+#include "support/save_as_dialogs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,31 +53,6 @@ quarry::Host record(std::uint32_t i) {
     }
     return host;
 }
-
-double statusMiB(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0) {
-            return std::stod(line.substr(key.size() + 1)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-class SaveAs : public quarry::FileDialogs {
-public:
-    explicit SaveAs(std::filesystem::path file) : m_file(std::move(file)) {}
-    std::optional<std::filesystem::path> chooseFileToOpen(const OpenRequest&) override {
-        return std::nullopt;
-    }
-    std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest&) override {
-        return m_file;
-    }
-
-private:
-    std::filesystem::path m_file;
-};
 
 // Keeps the last text copied.
 class KeptClipboard : public quarry::Clipboard {
@@ -142,7 +119,7 @@ int main(int argc, char** argv) {
 
     auto store = std::make_shared<quarry::MemoryPreferencesStore>();
     auto parts = quarry::AppModel::headlessParts();
-    parts.desktop.fileDialogs = std::make_shared<SaveAs>(out);
+    parts.desktop.fileDialogs = std::make_shared<bench::SaveAs>(out);
     auto clipboard = std::make_shared<KeptClipboard>();
     parts.desktop.clipboard = clipboard;
     quarry::AppModel model(store, false, std::move(parts));
@@ -167,7 +144,7 @@ int main(int argc, char** argv) {
     // The peak from here on is the export's: the hosts listed and what the export adds.
     quarry::FreedMemory::giveBack();
     std::ofstream("/proc/self/clear_refs") << "5";
-    std::printf("%u hosts listed: %.0f MiB now\n", count, statusMiB("VmRSS"));
+    std::printf("%u hosts listed: %.0f MiB now\n", count, bench::statusMiB("VmRSS"));
     {
         // What the click costs at least when every alive host is exported: one pass over them.
         QElapsedTimer pass;
@@ -223,7 +200,8 @@ int main(int argc, char** argv) {
     std::printf("exported in %lld ms; main thread held at most %lld ms (until %lld ms after the "
                 "click); %.0f MiB now, %.0f MiB peak\n",
                 static_cast<long long>(totalMs), static_cast<long long>(longestMs),
-                static_cast<long long>(longestAtMs), statusMiB("VmRSS"), statusMiB("VmHWM"));
+                static_cast<long long>(longestAtMs), bench::statusMiB("VmRSS"),
+                bench::statusMiB("VmHWM"));
 
     // The same export made and written at once on the main thread, as the window once did.
     QElapsedTimer inline_;

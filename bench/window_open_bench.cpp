@@ -136,22 +136,13 @@ void pause(int ms) {
     loop.exec();
 }
 
-std::string flagValue(int argc, char** argv, std::string_view flag) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (argv[i] == flag) {
-            return argv[i + 1];
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const bool longText = bench::hasFlag(argc, argv, "--long-text");
     const bool bonjour = bench::hasFlag(argc, argv, "--bonjour");
-    const std::string pictureFile = flagValue(argc, argv, "--picture");
-    const std::string hostsFlag = flagValue(argc, argv, "--hosts");
+    const std::string pictureFile = bench::stringFlag(argc, argv, "--picture");
+    const std::string hostsFlag = bench::stringFlag(argc, argv, "--hosts");
     const int hosts = hostsFlag.empty() ? 65'536 : std::stoi(hostsFlag);
     quarry::useOffscreenRendering();
     TimedApplication app(argc, argv);

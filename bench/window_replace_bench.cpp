@@ -139,22 +139,13 @@ void pause(std::chrono::milliseconds duration) {
     loop.exec();
 }
 
-std::string flagValue(int argc, char** argv, std::string_view flag) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (argv[i] == flag) {
-            return argv[i + 1];
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     const bool longBaseline = bench::hasFlag(argc, argv, "--long-baseline");
     const bool modelOnly = bench::hasFlag(argc, argv, "--model-only");
-    const std::string hostsFlag = flagValue(argc, argv, "--hosts");
-    const std::string baselineFlag = flagValue(argc, argv, "--baseline-hosts");
+    const std::string hostsFlag = bench::stringFlag(argc, argv, "--hosts");
+    const std::string baselineFlag = bench::stringFlag(argc, argv, "--baseline-hosts");
     const auto hosts =
         static_cast<std::uint32_t>(hostsFlag.empty() ? 65'536 : std::stoul(hostsFlag));
     const auto baselineHosts =

@@ -71,6 +71,16 @@ inline bool hasFlag(int argc, char** argv, std::string_view flag) {
     return false;
 }
 
+// The word after `flag` ("--picture shot.png"), or nothing when the flag is absent.
+inline std::string stringFlag(int argc, char** argv, std::string_view flag) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (argv[i] == flag) {
+            return argv[i + 1];
+        }
+    }
+    return {};
+}
+
 // The number after `flag` ("--port-pass 2000"), or `otherwise` when the flag is absent.
 inline int intFlag(int argc, char** argv, std::string_view flag, int otherwise) {
     for (int i = 1; i + 1 < argc; ++i) {
