@@ -1,6 +1,5 @@
 #include "app/model/documents.h"
 
-#include "app/model/export_hosts_copy.h"
 #include "app/model/export_text.h"
 #include "app/model/frozen_host_list.h"
 #include "app/model/host_labels.h"
@@ -132,7 +131,22 @@ struct ExportOutcome {
 
 // Fills the rows, renders them and writes the text on a worker, each step letting go of what
 // the one before needed.
-ExportOutcome makeExport(ExportHostsCopy::Rows rows, const ExportRequest& request,
+// The rows of an export, from the hosts listed when it was asked: those at `positions`, in that
+// order, or, with `aliveOnly`, those of them alive. Each host is moved into its row.
+std::vector<ExportService::Row>
+exportedRows(std::vector<Host> listed, const std::vector<std::size_t>& positions, bool aliveOnly) {
+    std::vector<ExportService::Row> rows;
+    rows.reserve(positions.size());
+    for (const std::size_t position : positions) {
+        Host& host = listed[position];
+        if (!aliveOnly || host.status == Host::Status::alive) {
+            rows.push_back(ExportService::Row{std::move(host), {}, {}});
+        }
+    }
+    return rows;
+}
+
+ExportOutcome makeExport(std::vector<ExportService::Row> rows, const ExportRequest& request,
                          const std::stop_token& stop) {
     ExportText::fillRows(rows, request.labels);
     auto text = ExportText::render(request.format, rows, request.heading);
@@ -584,7 +598,7 @@ void Documents::saveExport() {
 }
 
 void Documents::startExport(const std::optional<std::filesystem::path>& file) {
-    // Every host goes to the copy, which keeps those alive: a pass over a million on this
+    // Every host goes to the worker, which keeps those alive: a pass over a million on this
     // thread to find them would hold it too long.
     const bool visibleOnly = m_inputs.exportVisibleOnly();
     std::vector<std::size_t> positions;
@@ -595,33 +609,34 @@ void Documents::startExport(const std::optional<std::filesystem::path>& file) {
         std::iota(positions.begin(), positions.end(), std::size_t{0});
     }
     ExportRequest request{m_inputs.exportFormat(), m_scan.labels().table(), exportHeading(), file};
-    // The hosts are copied between the window's events, and the text made, and written, on the
-    // exporter's worker, which waits for them.
-    auto copied = std::make_shared<Handoff<ExportHostsCopy::Rows>>();
+    // The hosts listed now are copied between the window's events, whatever happens to the list
+    // meanwhile, and the rows and text made, and written, on the exporter's worker, which waits
+    // for them.
+    auto listed = std::make_shared<Handoff<FrozenHosts>>();
     m_exportToClipboard = !file;
-    m_exporter->start(file.value_or(std::filesystem::path()),
-                      [this, copied, request = std::move(request)](
-                          std::stop_token stop) -> LatestFileRead::Landing {
-                          auto rows = copied->take(stop);
-                          if (!rows) {
-                              return [] {};
-                          }
-                          auto made = std::make_shared<ExportOutcome>(
-                              makeExport(std::move(*rows), request, stop));
-                          return [this, made, format = request.format, file = request.file] {
-                              if (made->failure) {
-                                  showExportFailure(*made->failure);
-                                  return;
-                              }
-                              if (made->text) {
-                                  m_desktop.clipboard->setText(*made->text);
-                              }
-                              showExportDone(format, file);
-                          };
-                      });
-    m_exportCopy = std::make_unique<ExportHostsCopy>(
-        m_scan.hosts(), std::move(positions), !visibleOnly,
-        [copied](ExportHostsCopy::Rows rows) { copied->give(std::move(rows)); });
+    m_exporter->start(
+        file.value_or(std::filesystem::path()),
+        [this, listed, positions = std::move(positions), aliveOnly = !visibleOnly,
+         request = std::move(request)](std::stop_token stop) -> LatestFileRead::Landing {
+            auto hosts = listed->take(stop);
+            if (!hosts) {
+                return [] {};
+            }
+            auto rows = exportedRows(std::move(*hosts).take(), positions, aliveOnly);
+            auto made = std::make_shared<ExportOutcome>(makeExport(std::move(rows), request, stop));
+            return [this, made, format = request.format, file = request.file] {
+                if (made->failure) {
+                    showExportFailure(*made->failure);
+                    return;
+                }
+                if (made->text) {
+                    m_desktop.clipboard->setText(*made->text);
+                }
+                showExportDone(format, file);
+            };
+        });
+    m_exportCopy = std::make_unique<FrozenHostList>(
+        m_scan.hosts(), [listed](FrozenHosts hosts) { listed->give(std::move(hosts)); });
 }
 
 void Documents::showExportFailure(const std::string& message) {

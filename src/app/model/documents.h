@@ -23,7 +23,6 @@
 
 namespace quarry {
 
-class ExportHostsCopy;
 class FrozenHostList;
 class ScanController;
 class SheetInputs;
@@ -112,8 +111,8 @@ public:
     // What an export holds now, made at once on this thread.
     Result<std::string, std::string> exportText(ExportFormat format, bool visibleOnly) const;
     // The export sheet's buttons, with its format and scope; success closes it. The export is
-    // of the hosts listed when asked, each as it stands when copied between the window's events
-    // (ExportHostsCopy); the text is made, and written or handed back for the clipboard, on a
+    // of the hosts listed when asked, as they were then, copied between the window's events
+    // (FrozenHostList); the text is made, and written or handed back for the clipboard, on a
     // worker, the file replaced in one step or left whole. Nothing while an export is made.
     void copyExport();
     void saveExport();
@@ -160,9 +159,9 @@ private:
     std::function<void()> m_quitOnceSaved;
     // The hosts of the save being made, as listed when it was confirmed.
     std::unique_ptr<FrozenHostList> m_hostCopy;
-    // The hosts of the export being made, copied a slice at a time, and whether it goes to the
-    // clipboard rather than a file.
-    std::unique_ptr<ExportHostsCopy> m_exportCopy;
+    // The hosts of the export being made, as listed when it was asked, and whether it goes to
+    // the clipboard rather than a file.
+    std::unique_ptr<FrozenHostList> m_exportCopy;
     bool m_exportToClipboard = false;
     // Last, so their workers are joined before anything their outcomes reach goes.
     std::unique_ptr<SavedScanReader> m_documentReader;

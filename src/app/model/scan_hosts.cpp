@@ -226,7 +226,6 @@ void ScanHosts::replace(std::vector<Host> hosts) {
     if (hosts.empty() && m_hosts.empty()) {
         return;
     }
-    emit hostsReplacing();
     dropHosts();
     m_hosts = std::move(hosts);
     m_list.hostsReplaced();
@@ -237,7 +236,6 @@ void ScanHosts::replace(SavedScan::RestoredHosts restored) {
     if (restored.hosts.empty() && m_hosts.empty()) {
         return;
     }
-    emit hostsReplacing();
     dropHosts();
     m_hosts = std::move(restored.hosts);
     m_list.hostsReplaced(std::move(restored.keys), std::move(restored.shown));

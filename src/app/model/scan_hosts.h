@@ -79,8 +79,6 @@ signals:
     // still needs them keeps them, else they are freed.
     void hostsDropped(const std::shared_ptr<const std::vector<Host>>& hosts);
     void hostsReset();
-    // The host list is about to be replaced as a whole; all() still holds the old one.
-    void hostsReplacing();
     // The hosts at these ascending positions are about to be taken out of the list.
     void hostsRemoving(const std::vector<std::size_t>& positions);
     // The hosts at these ascending positions were taken out of the list, the others keeping
