@@ -262,7 +262,11 @@ TEST(ScanControllerLab, AStopInMidRunLeavesNoThreadOrDescriptorOfTheRun) {
         return std::ranges::none_of(runThreads, [&](const auto& t) { return now.contains(t); });
     };
     EXPECT_TRUE(waitFor(runThreadsGone, 20'000)) << "the run's thread outlived the stop";
-    EXPECT_TRUE(waitFor([&] { return entriesOf("/proc/self/task") == threadsBefore; }, 20'000));
+    // No thread beyond those before: a worker that gave freed pages back after the first run may
+    // have ended since.
+    EXPECT_TRUE(
+        waitFor([&] { return std::ranges::includes(threadsBefore, entriesOf("/proc/self/task")); },
+                20'000));
     EXPECT_TRUE(waitFor([&] { return entriesOf("/proc/self/fd").size() == fdsBefore; }, 20'000));
     // Whatever the run's thread posted before it ended has been handled by now.
     QCoreApplication::sendPostedEvents();
