@@ -48,14 +48,14 @@ public:
     }
 };
 
-void setUp(QListView& view, QAbstractItemModel& model) {
+void setUp(QListView& view, QAbstractItemModel& model, QAbstractItemView::SelectionMode selection) {
     view.setModel(&model);
     view.setItemDelegate(new StateBands(&view));
     view.setUniformItemSizes(true);
     view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setFrameShape(QFrame::NoFrame);
-    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setSelectionMode(selection);
 }
 
 QStringList numbered(int first, int count) {
@@ -69,6 +69,7 @@ QStringList numbered(int first, int count) {
 // What a user can see of a view and what its callers ask of it.
 struct Seen {
     int current = -1;
+    QModelIndexList selected;
     int scroll = 0;
     int scrollMaximum = 0;
     int pageStep = 0;
@@ -88,6 +89,7 @@ Seen seen(QListView& view) {
     QApplication::processEvents();
     Seen what;
     what.current = view.currentIndex().row();
+    what.selected = view.selectionModel()->selectedRows();
     what.scroll = view.verticalScrollBar()->value();
     what.scrollMaximum = view.verticalScrollBar()->maximum();
     what.pageStep = view.verticalScrollBar()->pageStep();
@@ -130,6 +132,45 @@ struct Step {
     std::function<void(QListView&)> onEachView;
     std::function<void(QStringListModel&)> onModel;
 };
+
+void expectTheSame(const Seen& actual, const Seen& expected) {
+    EXPECT_EQ(actual.current, expected.current);
+    EXPECT_EQ(actual.selected, expected.selected);
+    EXPECT_EQ(actual.scroll, expected.scroll);
+    EXPECT_EQ(actual.scrollMaximum, expected.scrollMaximum);
+    EXPECT_EQ(actual.pageStep, expected.pageStep);
+    EXPECT_EQ(actual.singleStep, expected.singleStep);
+    EXPECT_EQ(actual.scrollBarShown, expected.scrollBarShown);
+    EXPECT_EQ(actual.rowRects, expected.rowRects);
+    EXPECT_EQ(actual.rowsAtPoints, expected.rowsAtPoints);
+    EXPECT_EQ(actual.accessibleChildren, expected.accessibleChildren);
+    EXPECT_EQ(actual.accessibleRects, expected.accessibleRects);
+    EXPECT_TRUE(actual.picture == expected.picture);
+}
+
+// Qt's list and the list of uniform rows, side by side over one model, through every step.
+void expectTheSameSession(const std::vector<Step>& session,
+                          QAbstractItemView::SelectionMode selection, int height) {
+    QStringListModel model;
+    QListView qts;
+    UniformRowListView uniform(kRowHeight);
+    for (QListView* view : {&qts, static_cast<QListView*>(&uniform)}) {
+        setUp(*view, model, selection);
+        view->resize(240, height);
+        view->show();
+    }
+    for (const Step& step : session) {
+        SCOPED_TRACE(step.name);
+        if (step.onModel) {
+            step.onModel(model);
+        }
+        if (step.onEachView) {
+            step.onEachView(qts);
+            step.onEachView(uniform);
+        }
+        expectTheSame(seen(uniform), seen(qts));
+    }
+}
 
 TEST(UniformRowListViewTest, ShowsScrollsAndMovesAsQtsListView) {
     const auto toRows = [](QStringList rows) {
@@ -218,41 +259,14 @@ TEST(UniformRowListViewTest, ShowsScrollsAndMovesAsQtsListView) {
         {"the model reset with fewer rows", {}, toRows(numbered(0, 9))},
         {"every row goes", {}, removeAt(0, 9)},
     };
-    for (const int height : {20, 100, 131, 200}) {
-        SCOPED_TRACE(height);
-        QStringListModel model;
-        QListView qts;
-        UniformRowListView uniform(kRowHeight);
-        setUp(qts, model);
-        setUp(uniform, model);
-        for (QListView* view : {&qts, static_cast<QListView*>(&uniform)}) {
-            view->resize(240, height);
-            view->show();
-        }
-        for (const Step& step : session) {
-            SCOPED_TRACE(step.name);
-            if (step.onModel) {
-                step.onModel(model);
-            }
-            if (step.onEachView) {
-                step.onEachView(qts);
-                step.onEachView(uniform);
-            }
-            const Seen expected = seen(qts);
-            const Seen actual = seen(uniform);
-            EXPECT_EQ(actual.current, expected.current);
-            EXPECT_EQ(actual.scroll, expected.scroll);
-            EXPECT_EQ(actual.scrollMaximum, expected.scrollMaximum);
-            EXPECT_EQ(actual.pageStep, expected.pageStep);
-            EXPECT_EQ(actual.singleStep, expected.singleStep);
-            EXPECT_EQ(actual.scrollBarShown, expected.scrollBarShown);
-            EXPECT_EQ(actual.rowRects, expected.rowRects);
-            EXPECT_EQ(actual.rowsAtPoints, expected.rowsAtPoints);
-            EXPECT_EQ(actual.accessibleChildren, expected.accessibleChildren);
-            EXPECT_EQ(actual.accessibleRects, expected.accessibleRects);
-            EXPECT_TRUE(actual.picture == expected.picture);
-            EXPECT_EQ(uniform.selectionModel()->selectedRows(),
-                      qts.selectionModel()->selectedRows());
+    // The device list selects rows itself (Qt's selection off): keys and clicks then only move
+    // Qt's current row.
+    for (const auto selection :
+         {QAbstractItemView::ExtendedSelection, QAbstractItemView::NoSelection}) {
+        for (const int height : {20, 100, 131, 200}) {
+            SCOPED_TRACE(height);
+            SCOPED_TRACE(selection);
+            expectTheSameSession(session, selection, height);
         }
     }
 }
