@@ -12,8 +12,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
-#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
