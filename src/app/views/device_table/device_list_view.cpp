@@ -25,15 +25,12 @@
 namespace quarry {
 
 DeviceListView::DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget* parent)
-    : QListView(parent), m_model(model), m_rows(rows),
+    : UniformRowListView(int(DeviceRowPainter::kRowHeight), parent), m_model(model), m_rows(rows),
       m_delegate(new DeviceRowDelegate(rows, this)) {
     setModel(&rows);
     setItemDelegate(m_delegate);
-    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setFrameShape(QFrame::NoFrame);
     // Not Qt's click focus, which any mouse button gives: only a primary click takes the keys
     // (clickRow), so a secondary click leaves them where the user was typing.
@@ -47,25 +44,6 @@ DeviceListView::DeviceListView(AppModel& model, DeviceTableModel& rows, QWidget*
     colours.setColor(QPalette::Window, toQColor(Theme::background));
     setPalette(colours);
     viewport()->setAutoFillBackground(true);
-}
-
-void DeviceListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                                 const QList<int>& roles) {
-    // Every row is as high as the next whatever it shows, so changed rows are only repainted:
-    // QListView would lay out every row again. Only the rows in view are passed on, since Qt
-    // works out the place of each row changed, a million of them when every title changes.
-    // They come from the scroll offset: asking Qt for the row at a point would lay out a list
-    // whose rows just came or went at once, in this turn rather than in a later one.
-    const int rowStep = int(DeviceRowPainter::kRowHeight) + spacing();
-    const int firstInView = std::max(0, verticalOffset() / rowStep - 1);
-    const int lastInView = (verticalOffset() + viewport()->height()) / rowStep + 1;
-    const int first = std::max(topLeft.row(), firstInView);
-    const int last = std::min(bottomRight.row(), lastInView);
-    if (first > last) {
-        return;
-    }
-    QAbstractItemView::dataChanged(topLeft.siblingAtRow(first), bottomRight.siblingAtRow(last),
-                                   roles);
 }
 
 DeviceSelection::State DeviceListView::selectionState() const {
@@ -192,7 +170,7 @@ void DeviceListView::mouseMoveEvent(QMouseEvent* event) {
 
 void DeviceListView::leaveEvent(QEvent* event) {
     updateHover(QPoint(-1, -1));
-    QListView::leaveEvent(event);
+    UniformRowListView::leaveEvent(event);
 }
 
 void DeviceListView::updateHover(const QPoint& point) {
@@ -246,7 +224,7 @@ bool DeviceListView::viewportEvent(QEvent* event) {
         event->ignore();
         return true;
     }
-    return QListView::viewportEvent(event);
+    return UniformRowListView::viewportEvent(event);
 }
 
 // --- Keys --------------------------------------------------------------------------------------
@@ -272,7 +250,7 @@ void DeviceListView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (key != Qt::Key_Up && key != Qt::Key_Down) {
-        QListView::keyPressEvent(event);
+        UniformRowListView::keyPressEvent(event);
         return;
     }
     m_rows.sync();

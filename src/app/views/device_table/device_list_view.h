@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QListView>
-
 #include <optional>
 #include <set>
 
+#include "app/views/controls/uniform_row_list_view.h"
 #include "app/views/device_table/device_row_painter.h"
 #include "app/views/device_table/device_selection.h"
 
@@ -20,7 +19,7 @@ class DeviceTableModel;
 // inspector; a right click opens the context menu for the selection or for the row alone; a
 // click on a service or port chip selects that row alone and opens the connection. Delete
 // removes the selected hosts, as the Device menu does.
-class DeviceListView : public QListView {
+class DeviceListView : public UniformRowListView {
     Q_OBJECT
 
 public:
@@ -38,8 +37,6 @@ public:
     void revealRow(const Uuid& host);
 
 protected:
-    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
-                     const QList<int>& roles = QList<int>()) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
