@@ -147,6 +147,11 @@ ShownHostList::Rules HostListView::shownListRules() const {
     return {m_filter, m_labels.table(), m_sortOrder};
 }
 
+std::optional<ShownHostList::Rows> HostListView::takePreparedRows() {
+    filteredPositions(); // brought up to date first: a change since drops them
+    return m_shown.takeRows();
+}
+
 std::size_t HostListView::filteredCount() const {
     return m_shown.positions(m_hosts, m_filter, m_labels.table(), m_sortOrder).size();
 }

@@ -100,6 +100,10 @@ public:
     // What that list follows besides the hosts: a saved scan being read makes its list with
     // them, off the main thread.
     ShownHostList::Rules shownListRules() const;
+    // The rows of that list made off the main thread with a replaced host list, once, if
+    // filteredPositions() still gives that list: a view of it takes them instead of reading
+    // every shown host.
+    std::optional<ShownHostList::Rows> takePreparedRows();
     std::size_t filteredCount() const;
     bool hasActiveScopeFilters() const { return m_filter.hasActiveScopeFilters(); }
     // Whether a scope filter or the search hides hosts, so that the list shows fewer than

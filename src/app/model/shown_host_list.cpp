@@ -38,6 +38,7 @@ void ShownHostList::hostsReplaced(HostSorter sorter, std::optional<Prepared> pre
 void ShownHostList::hostsRemoved(const RemovedPositions& removed) {
     m_sorter.remove(removed);
     m_prepared.reset();
+    m_rows.reset();
     removed.follow(m_pending);
     removed.eraseFrom(m_isPending);
     if (m_work != Work::refilter) { // else every host is tested again anyway
@@ -50,11 +51,23 @@ ShownHostList::Prepared ShownHostList::Prepared::of(const std::vector<Host>& hos
     Prepared prepared{std::move(rules), resolved(Localization::current()), {}};
     prepared.shown = prepared.rules.filter.select(hosts, prepared.rules.labels);
     sorter.sort(hosts, prepared.shown, prepared.rules.order);
+    prepared.rows = Rows::of(hosts, prepared.shown);
     return prepared;
+}
+
+ShownHostList::Rows ShownHostList::Rows::of(const std::vector<Host>& hosts,
+                                            const std::vector<std::size_t>& shown) {
+    Rows rows{shown, std::vector<Uuid>(shown.size()), std::vector<int>(hosts.size(), -1)};
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+        rows.ids[row] = hosts[shown[row]].id;
+        rows.rowOfPosition[shown[row]] = static_cast<int>(row);
+    }
+    return rows;
 }
 
 void ShownHostList::startAfresh() {
     m_prepared.reset();
+    m_rows.reset();
     m_shown.clear();
     m_pending.clear();
     m_isPending.clear();
@@ -124,6 +137,9 @@ const std::vector<std::size_t>& ShownHostList::positions(const std::vector<Host>
         m_work = Work::none;
         return m_shown;
     }
+    if (m_work != Work::none || !m_pending.empty()) {
+        m_rows.reset(); // of a list about to change
+    }
     if (m_work == Work::refilter) {
         refilter(hosts, filter, labels, order);
     } else {
@@ -131,6 +147,10 @@ const std::vector<std::size_t>& ShownHostList::positions(const std::vector<Host>
     }
     m_work = Work::none;
     return m_shown;
+}
+
+std::optional<ShownHostList::Rows> ShownHostList::takeRows() {
+    return std::exchange(m_rows, std::nullopt);
 }
 
 bool ShownHostList::takePrepared(const HostFilter& filter, const LabelTable& labels,
@@ -141,6 +161,7 @@ bool ShownHostList::takePrepared(const HostFilter& filter, const LabelTable& lab
         return false;
     }
     m_shown = std::move(prepared->shown);
+    m_rows = std::move(prepared->rows);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "app/model/label_index.h"
 #include "core/model/localization.h"
 #include "core/model/mac_address.h"
+#include "core/model/uuid.h"
 
 namespace quarry {
 
@@ -36,12 +37,24 @@ public:
         SortOrder order;
         friend bool operator==(const Rules&, const Rules&) = default;
     };
+    // The shown list as a view of its rows keeps it: each row's position and host id, and each
+    // position's row (-1 when hidden). Reading a million rows' hosts for their ids takes longer
+    // than a frame: these are made with a list made beforehand, and a view takes them whole.
+    struct Rows {
+        std::vector<std::size_t> positions;
+        std::vector<Uuid> ids;
+        std::vector<int> rowOfPosition;
+
+        static Rows of(const std::vector<Host>& hosts, const std::vector<std::size_t>& shown);
+    };
     // The list of a new host list made beforehand, off the main thread: the hosts that `rules`
-    // show, in their order, in `language`. A list of a /16 takes longer than a frame to make.
+    // show, in their order, in `language`, and its rows. A list of a /16 takes longer than a
+    // frame to make.
     struct Prepared {
         Rules rules;
         AppLanguage language = AppLanguage::system;
         std::vector<std::size_t> shown;
+        Rows rows;
 
         // With `sorter` holding the keys of `hosts`.
         static Prepared of(const std::vector<Host>& hosts, HostSorter& sorter, Rules rules);
@@ -69,6 +82,9 @@ public:
     const std::vector<std::size_t>& positions(const std::vector<Host>& hosts,
                                               const HostFilter& filter, const LabelTable& labels,
                                               const SortOrder& order);
+    // The rows of the list made beforehand, once, if the last read gave that list and nothing
+    // changed since.
+    std::optional<Rows> takeRows();
 
 private:
     enum class Work {
@@ -93,6 +109,8 @@ private:
     Work m_work = Work::refilter;
     AppLanguage m_language = AppLanguage::system;
     std::optional<Prepared> m_prepared;
+    // The rows of the list made beforehand while m_shown is that list and no view took them.
+    std::optional<Rows> m_rows;
     // The labels' index, kept from read to read: building it anew is most of a refilter's
     // cost with tens of thousands of labels. It borrows the table read.
     std::optional<LabelIndex> m_labelIndex;

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "app/model/removed_positions.h"
 #include "app/platform/disposal.h"
 #include "core/model/host.h"
 #include "host_fixtures.h"
@@ -50,10 +51,17 @@ TEST(ShownHostList, TakesTheListMadeBeforehandOnlyIfNothingChangedSince) {
         auto prepared = ShownHostList::Prepared::of(hosts, sorter, rules);
         EXPECT_EQ(prepared.shown, fresh) << c.name;
         prepared.shown = marker;
+        prepared.rows = ShownHostList::Rows::of(hosts, marker);
         list.hostsReplaced(std::move(sorter), std::move(prepared));
         c.change(list, rules);
         EXPECT_EQ(list.positions(hosts, rules.filter, rules.labels, rules.order), c.shown)
             << c.name;
+        // Its rows come with it, or not at all.
+        const auto rows = list.takeRows();
+        EXPECT_EQ(rows.has_value(), c.shown == marker) << c.name;
+        if (rows) {
+            EXPECT_EQ(rows->positions, marker) << c.name;
+        }
     }
 
     ShownHostList list;
@@ -66,6 +74,58 @@ TEST(ShownHostList, TakesTheListMadeBeforehandOnlyIfNothingChangedSince) {
     LanguageGuard french(AppLanguage::fr);
     EXPECT_EQ(list.positions(hosts, rules.filter, rules.labels, rules.order), fresh)
         << "another language";
+}
+
+// The rows made with a list beforehand hold each row's position and id and each position's
+// row; a view takes them once, and only while the list read last is the one made beforehand.
+TEST(ShownHostList, GivesTheRowsMadeBeforehandOnceWhileTheListIsUnchanged) {
+    LanguageGuard english(AppLanguage::en);
+    std::vector<Host> hosts = {hostAt("10.0.0.3"), hostAt("10.0.0.1"), hostAt("10.0.0.2"),
+                               hostAt("10.0.0.4", Host::Status::dead)};
+    for (Host& host : hosts) {
+        host.id = Uuid::random();
+    }
+    const Rules rules{HostFilter{}, LabelTable{}, defaultSortOrder()};
+    const auto readList = [&](ShownHostList& list) {
+        HostSorter sorter;
+        sorter.assignAll(hosts);
+        list.hostsReplaced(std::move(sorter), ShownHostList::Prepared::of(hosts, sorter, rules));
+        return list.positions(hosts, rules.filter, rules.labels, rules.order);
+    };
+
+    ShownHostList taken;
+    const std::vector<std::size_t> shown = readList(taken);
+    ASSERT_EQ(shown, (std::vector<std::size_t>{1, 2, 0})); // the unanswered host hidden
+    const auto rows = taken.takeRows();
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->positions, shown);
+    EXPECT_EQ(rows->ids, (std::vector<Uuid>{hosts[1].id, hosts[2].id, hosts[0].id}));
+    EXPECT_EQ(rows->rowOfPosition, (std::vector<int>{2, 0, 1, -1}));
+    EXPECT_FALSE(taken.takeRows().has_value()) << "taken twice";
+
+    struct Case {
+        const char* name;
+        std::function<void(ShownHostList&)> change;
+        bool removesFirst = false;
+    };
+    const std::vector<std::size_t> first = {0};
+    const std::vector<Case> changes = {
+        {"a host removed", [&](ShownHostList& l) { l.hostsRemoved(RemovedPositions(first)); },
+         true},
+        {"a host changed", [&](ShownHostList& l) { l.hostUpdated(2, hosts[2]); }},
+        {"the filter", [](ShownHostList& l) { l.filterChanged(); }},
+        {"the order", [](ShownHostList& l) { l.orderChanged(); }},
+        {"the labels", [](ShownHostList& l) { l.labelsChanged(); }},
+        {"the hosts replaced", [&](ShownHostList& l) { l.hostsReplaced(hosts); }},
+    };
+    for (const Case& c : changes) {
+        ShownHostList changed;
+        readList(changed);
+        c.change(changed);
+        const std::vector<Host> after(hosts.begin() + (c.removesFirst ? 1 : 0), hosts.end());
+        changed.positions(after, rules.filter, rules.labels, rules.order);
+        EXPECT_FALSE(changed.takeRows().has_value()) << c.name;
+    }
 }
 
 // A small list replacing a large one (whose keys are freed elsewhere, being many) is sorted by

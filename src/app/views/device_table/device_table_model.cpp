@@ -160,6 +160,10 @@ void DeviceTableModel::follow(HostListView::ShownListChange change) {
 }
 
 void DeviceTableModel::rowsFollowReplacedHosts() {
+    if (auto rows = m_scan.list().takePreparedRows()) {
+        takeRows(std::move(*rows));
+        return;
+    }
     // Positions mean nothing in the new list: find each row's host again by its id, in the
     // controller's index (a map of the whole list made here would hold a reopened /16 for
     // longer than a frame). A replaced list's hosts are new ones (a saved record has no
@@ -181,6 +185,35 @@ void DeviceTableModel::rowsFollowReplacedHosts() {
     m_updated.clear();
     sync();
     announceAllRows();
+}
+
+void DeviceTableModel::takeRows(ShownHostList::Rows rows) {
+    // Rows made beforehand come with a reopened document, whose hosts are all new: no row
+    // before keeps its host (following them by id would find none).
+    m_sinceSync.start();
+    m_syncPending = false;
+    m_updated.clear();
+    removeAllRows();
+    if (!rows.positions.empty()) {
+        beginInsertRows({}, 0, static_cast<int>(rows.positions.size()) - 1);
+        m_positions = std::move(rows.positions);
+        m_ids = std::move(rows.ids);
+        m_rowOfPosition = std::move(rows.rowOfPosition);
+        endInsertRows();
+    } else {
+        m_rowOfPosition = std::move(rows.rowOfPosition);
+    }
+    announceAllRows();
+}
+
+void DeviceTableModel::removeAllRows() {
+    if (m_ids.empty()) {
+        return;
+    }
+    beginRemoveRows({}, 0, rowCount() - 1);
+    m_positions = {};
+    m_ids = {};
+    endRemoveRows();
 }
 
 void DeviceTableModel::rowsFollowRemovedHosts(const std::vector<std::size_t>& positions) {

@@ -75,6 +75,9 @@ private:
     std::size_t slotOf(int row) const;
     void follow(HostListView::ShownListChange change);
     void rowsFollowReplacedHosts();
+    // Every row goes and the rows of the replaced list, made beforehand, come in.
+    void takeRows(ShownHostList::Rows rows);
+    void removeAllRows();
     // The rows keep their hosts through a removal; those removed go at the next pass.
     void rowsFollowRemovedHosts(const std::vector<std::size_t>& positions);
     void scheduleSync();

@@ -14,6 +14,7 @@
 #include "app/model/host_presenter.h"
 #include "app/views/controls/outside_text.h"
 #include "device_table_fixture.h"
+#include "scripted_host_operations.h"
 
 namespace quarry::testing {
 namespace {
@@ -96,8 +97,16 @@ protected:
     }
 
     static inline int s_testerWarnings = 0;
+    // Refreshes wait for answers that never come.
+    ScriptedHostOperations scripted;
 
 private:
+    HostOperations makeHostOperations() override {
+        HostOperations operations = DeviceTableTest::makeHostOperations();
+        operations.refresh = scripted.operations().refresh;
+        return operations;
+    }
+
     static void countTesterWarnings(QtMsgType type, const QMessageLogContext&,
                                     const QString& text) {
         if (type == QtWarningMsg && text.contains(QLatin1String("FAIL"))) {
@@ -231,6 +240,93 @@ TEST_F(DeviceTableModelTest, LargeRemovalsAndReplacementsKeepTheRowsInStep) {
     EXPECT_EQ(table.shownIds(), expectedIds());
     EXPECT_EQ(mirror.mismatches(), 0);
     EXPECT_EQ(s_testerWarnings, 0);
+}
+
+// A saved scan read with the list's rules brings the rows made with it: the rows before go and
+// the document's come in, one signal each, as a table built afresh has them, and later changes
+// follow them. When the rules changed while it was read, the rows are made here again.
+TEST_F(DeviceTableModelTest, AnOpenedDocumentBringsItsRowsWhole) {
+    struct Case {
+        const char* name;
+        int before; // hosts listed before the open
+        int opened; // hosts in the document
+        bool searchChangedMeanwhile;
+    };
+    const Case cases[] = {
+        {"into an empty table", 0, 300, false},
+        {"over a few rows", 30, 300, false},
+        {"over many rows", 6'000, 300, false},
+        {"an empty document", 30, 0, false},
+        {"the search changed while it was read", 30, 300, true},
+    };
+    const auto hostsUpTo = [](int count) {
+        std::vector<Host> hosts;
+        for (int n = 0; n < count; ++n) {
+            hosts.push_back(hostAt(n));
+        }
+        return hosts;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeviceTableModel& table = testedRows();
+        const SortChoice order = controller().list().sortChoice();
+        controller().list().setSearchQuery("host-1"); // hides most hosts
+        controller().applySnapshot(SavedScan::make(hostsUpTo(c.before), {}, "10.0.0.0/16", {}));
+        settleRows();
+        ASSERT_EQ(table.shownIds(), expectedIds());
+        const QPersistentModelIndex held(table.index(0, 0));
+
+        const std::vector<Host> opened = hostsUpTo(c.opened);
+        auto restored =
+            SavedScan::restoredHostsWithKeys(opened, controller().list().shownListRules());
+        if (c.searchChangedMeanwhile) {
+            controller().list().setSearchQuery("host-2");
+        }
+        const RowMirror mirror(table);
+        QSignalSpy removals(&table, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserts(&table, &QAbstractItemModel::rowsInserted);
+        QSignalSpy layouts(&table, &QAbstractItemModel::layoutChanged);
+        const bool shownBefore = table.rowCount() > 0;
+        controller().applySnapshot(SavedScan::make(opened, {}, "10.0.0.0/16", {}),
+                                   std::move(restored), std::nullopt);
+
+        EXPECT_EQ(table.shownIds(), expectedIds());
+        EXPECT_EQ(table.shownIds(), DeviceTableModel(controller()).shownIds());
+        EXPECT_EQ(removals.count(), shownBefore ? 1 : 0);
+        EXPECT_EQ(inserts.count(), table.rowCount() > 0 ? 1 : 0);
+        EXPECT_EQ(layouts.count(), 0);
+        EXPECT_EQ(mirror.mismatches(), 0);
+        EXPECT_FALSE(held.isValid());
+        if (table.rowCount() > 0) { // a host changed redraws its row
+            const int middle = table.rowCount() / 2;
+            QSignalSpy changes(&table, &QAbstractItemModel::dataChanged);
+            controller().refreshHost(table.host(middle).id);
+            settleRows();
+            ASSERT_EQ(changes.count(), 1);
+            EXPECT_LE(changes.first().at(0).value<QModelIndex>().row(), middle);
+            EXPECT_GE(changes.first().at(1).value<QModelIndex>().row(), middle);
+        }
+
+        const std::vector<std::function<void()>> later{
+            [&] {
+                std::set<Uuid> doomed;
+                for (std::size_t i = 0; i < controller().hosts().all().size(); i += 7) {
+                    doomed.insert(controller().hosts().all()[i].id);
+                }
+                controller().deleteHosts(doomed);
+            },
+            [&] { controller().list().setSearchQuery("host-2"); },
+            [&] { controller().list().toggleSort(SortKey::name); },
+            [&] { controller().list().setSearchQuery({}); },
+        };
+        for (std::size_t step = 0; step < later.size(); ++step) {
+            later[step]();
+            settleRows();
+            ASSERT_EQ(table.shownIds(), expectedIds()) << "after step " << step;
+        }
+        controller().list().setSortChoice(order);
+        EXPECT_EQ(s_testerWarnings, 0);
+    }
 }
 
 // Rows leaving and coming back in separate runs (here a search typed and cleared) end as the
