@@ -52,5 +52,27 @@ TEST(FreedMemory, GivesBackWhatWasFreedBelowMemoryInUse) {
     std::free(kept);
 }
 
+// A block freed after a larger one: glibc would keep it, its bound for blocks mapped on their own
+// raised by the larger one's size.
+TEST(FreedMemory, GivesALargeBlockBackTheMomentItIsFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator replaces the C library's";
+#endif
+    FreedMemory::giveLargeBlocksBackAtOnce();
+    const auto filledBlock = [](std::size_t bytes) {
+        char* block = static_cast<char*>(std::malloc(bytes));
+        std::memset(block, 1, bytes);
+        asm volatile("" : : "r"(block) : "memory");
+        return block;
+    };
+    std::free(filledBlock(std::size_t{30} << 20));
+    char* block = filledBlock(std::size_t{24} << 20);
+    const double before = residentMiB();
+
+    std::free(block);
+
+    EXPECT_LT(residentMiB(), before - 16) << "resident before: " << before << " MiB";
+}
+
 } // namespace
 } // namespace quarry
