@@ -68,11 +68,16 @@ public:
     }
 
     // Positions into the list after the removal: those removed are dropped, the rest shifted.
+    // One pass: a million shown positions follow one deletion in the window's turn.
     void follow(std::vector<std::size_t>& positions) const {
-        std::erase_if(positions, [this](std::size_t position) { return contains(position); });
-        for (std::size_t& position : positions) {
-            position = shifted(position);
+        std::size_t kept = 0;
+        for (const std::size_t position : positions) {
+            const std::size_t before = removedBefore(position);
+            if (before == m_removed.size() || m_removed[before] != position) {
+                positions[kept++] = position - before;
+            }
         }
+        positions.resize(kept);
         if (isLarge()) {
             fit(positions);
         }

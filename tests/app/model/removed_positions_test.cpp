@@ -62,5 +62,12 @@ TEST(RemovedPositions, AShortListKeepsTheOrderOfWhatIsLeft) {
     }
 }
 
+// Positions in another order than the list's, as a sorted list holds them.
+TEST(RemovedPositions, PositionsFollowInTheirOwnOrder) {
+    std::vector<std::size_t> positions = {9, 0, 4, 5, 2, 8, 11};
+    RemovedPositions({2, 5, 8}).follow(positions);
+    EXPECT_EQ(positions, (std::vector<std::size_t>{6, 0, 3, 8}));
+}
+
 } // namespace
 } // namespace quarry
