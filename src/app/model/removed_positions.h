@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <iterator>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -134,9 +135,14 @@ private:
         {
             std::vector<std::jthread> movers;
             for (std::size_t mover = 1; mover < kMovers; ++mover) {
-                movers.emplace_back([&, mover] {
+                const auto move = [&, mover] {
                     closeFrom(items, bounds[mover], bounds[mover + 1], &setAside[mover]);
-                });
+                };
+                try {
+                    movers.emplace_back(move);
+                } catch (const std::system_error&) {
+                    move(); // no thread to be had: this one moves that stretch too
+                }
             }
             closeFrom(items, bounds[0], bounds[1], nullptr);
         }
