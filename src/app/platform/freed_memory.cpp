@@ -15,4 +15,11 @@ void giveBack() {
 #endif
 }
 
+void giveLargeBlocksBackAtOnce() {
+#if defined(__GLIBC__)
+    constexpr int kLargeBlock = 1 << 20;
+    mallopt(M_MMAP_THRESHOLD, kLargeBlock);
+#endif
+}
+
 } // namespace quarry::FreedMemory

@@ -52,5 +52,34 @@ TEST(FreedMemory, GivesBackWhatWasFreedBelowMemoryInUse) {
     std::free(kept);
 }
 
+// Whether a block freed after a larger one leaves at once: glibc would keep it, its bound for
+// blocks mapped on their own raised by the larger one's size.
+bool largeBlockLeavesWhenFreed() {
+    FreedMemory::giveLargeBlocksBackAtOnce();
+    const auto filledBlock = [](std::size_t bytes) {
+        char* block = static_cast<char*>(std::malloc(bytes));
+        std::memset(block, 1, bytes);
+        asm volatile("" : : "r"(block) : "memory");
+        return block;
+    };
+    std::free(filledBlock(std::size_t{30} << 20));
+    char* block = filledBlock(std::size_t{24} << 20);
+    const double before = residentMiB();
+    std::free(block);
+    const double after = residentMiB();
+    std::fprintf(stderr, "resident %.1f MiB before, %.1f MiB after\n", before, after);
+    return after < before - 16;
+}
+
+// In a process of its own: blocks that earlier tests freed would serve the allocation, mapped
+// or not.
+TEST(FreedMemoryDeathTest, GivesALargeBlockBackTheMomentItIsFreed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator replaces the C library's";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(largeBlockLeavesWhenFreed() ? 0 : 1), testing::ExitedWithCode(0), "");
+}
+
 } // namespace
 } // namespace quarry
