@@ -57,8 +57,8 @@ quarry::Host record(std::uint32_t i) {
 // Keeps the last text copied.
 class KeptClipboard : public quarry::Clipboard {
 public:
-    void setText(const std::string& text) override { kept = text; }
-    std::optional<std::string> kept;
+    void setText(QString text) override { kept = std::move(text); }
+    std::optional<QString> kept;
 };
 
 std::optional<quarry::ExportFormat> formatNamed(const std::string& name) {
@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
         text && (copy || !quarry::writeRegularFile(out.string() + ".inline", *text));
     std::printf("the same export on the main thread: %lld ms (%s)\n",
                 static_cast<long long>(inline_.elapsed()), written ? "made" : "failed");
-    const std::string exported = copy ? clipboard->kept.value_or("") : contents(out);
+    const std::string exported = copy ? clipboard->kept.value_or("").toStdString() : contents(out);
     if (removeOut) {
         std::filesystem::remove(out);
     }
