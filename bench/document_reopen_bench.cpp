@@ -19,6 +19,7 @@
 #include "core/model/memory_preferences_store.h"
 #include "support/process_status.h"
 #include "support/save_as_dialogs.h"
+#include "support/timed_application.h"
 
 #include "app/platform/file_dialogs.h"
 #include "core/io/output_file.h"
@@ -79,31 +80,8 @@ int writeDocument(const char* file, std::uint32_t count) {
 // Saves what the model shows, from the event loop, and measures the longest gap between two
 // turns of a 1 ms timer until the save has ended: how long the window could not repaint.
 int save(quarry::AppModel& model) {
-    QElapsedTimer sinceTick;
-    qint64 longestMs = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { longestMs = std::max(longestMs, sinceTick.restart()); });
-    QEventLoop loop;
-    QElapsedTimer total;
-    bool asked = false;
-    QTimer::singleShot(50, [&] {
-        total.start();
-        model.documents().saveSnapshotPanel();
-        asked = true;
-    });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked && !model.documents().savingFile()) {
-            loop.quit();
-        }
-    });
-    sinceTick.start();
-    ticker.start();
-    watch.start(5);
-    loop.exec();
-    const qint64 totalMs = total.elapsed();
+    const auto held = bench::timeHeldThread([&] { model.documents().saveSnapshotPanel(); },
+                                            [&] { return !model.documents().savingFile(); });
     if (model.presentation().alert()) {
         std::fprintf(stderr, "the save failed: %s\n",
                      model.presentation().alert()->message.c_str());
@@ -111,7 +89,7 @@ int save(quarry::AppModel& model) {
     }
     std::printf("saved in %lld ms; main thread held at most %lld ms; %.0f MiB now, %.0f MiB "
                 "peak\n",
-                static_cast<long long>(totalMs), static_cast<long long>(longestMs),
+                static_cast<long long>(held.totalMs), static_cast<long long>(held.longestMs),
                 bench::statusMiB("VmRSS"), bench::statusMiB("VmHWM"));
     return 0;
 }

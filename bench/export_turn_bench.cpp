@@ -19,6 +19,7 @@
 #include "core/model/memory_preferences_store.h"
 #include "support/process_status.h"
 #include "support/save_as_dialogs.h"
+#include "support/timed_application.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -57,8 +58,8 @@ quarry::Host record(std::uint32_t i) {
 // Keeps the last text copied.
 class KeptClipboard : public quarry::Clipboard {
 public:
-    void setText(const std::string& text) override { kept = text; }
-    std::optional<std::string> kept;
+    void setText(QString text) override { kept = std::move(text); }
+    std::optional<QString> kept;
 };
 
 std::optional<quarry::ExportFormat> formatNamed(const std::string& name) {
@@ -157,41 +158,15 @@ int main(int argc, char** argv) {
                     static_cast<long long>(pass.elapsed()));
     }
 
-    QElapsedTimer sinceTick;
-    qint64 longestMs = 0;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QEventLoop loop;
-    QElapsedTimer total;
-    qint64 longestAtMs = 0;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTick.restart();
-        if (gap > longestMs) {
-            longestMs = gap;
-            longestAtMs = total.isValid() ? total.elapsed() : -1;
-        }
-    });
-    bool asked = false;
-    QTimer::singleShot(50, [&] {
-        total.start();
-        if (copy) {
-            model.documents().copyExport();
-        } else {
-            model.documents().saveExport();
-        }
-        asked = true;
-    });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked && !model.documents().isExporting()) {
-            loop.quit();
-        }
-    });
-    sinceTick.start();
-    ticker.start();
-    watch.start(5);
-    loop.exec();
-    const qint64 totalMs = total.elapsed();
+    const auto held = bench::timeHeldThread(
+        [&] {
+            if (copy) {
+                model.documents().copyExport();
+            } else {
+                model.documents().saveExport();
+            }
+        },
+        [&] { return !model.documents().isExporting(); });
     if (model.presentation().alert()) {
         std::fprintf(stderr, "the export failed: %s\n",
                      model.presentation().alert()->message.c_str());
@@ -199,8 +174,8 @@ int main(int argc, char** argv) {
     }
     std::printf("exported in %lld ms; main thread held at most %lld ms (until %lld ms after the "
                 "click); %.0f MiB now, %.0f MiB peak\n",
-                static_cast<long long>(totalMs), static_cast<long long>(longestMs),
-                static_cast<long long>(longestAtMs), bench::statusMiB("VmRSS"),
+                static_cast<long long>(held.totalMs), static_cast<long long>(held.longestMs),
+                static_cast<long long>(held.longestAtMs), bench::statusMiB("VmRSS"),
                 bench::statusMiB("VmHWM"));
 
     // The same export made and written at once on the main thread, as the window once did.
@@ -211,7 +186,7 @@ int main(int argc, char** argv) {
         text && (copy || !quarry::writeRegularFile(out.string() + ".inline", *text));
     std::printf("the same export on the main thread: %lld ms (%s)\n",
                 static_cast<long long>(inline_.elapsed()), written ? "made" : "failed");
-    const std::string exported = copy ? clipboard->kept.value_or("") : contents(out);
+    const std::string exported = copy ? clipboard->kept.value_or("").toStdString() : contents(out);
     if (removeOut) {
         std::filesystem::remove(out);
     }

@@ -57,10 +57,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override {
         const auto before = longest;
         const auto type = event->type();
+        // Read first: a receiver may be gone once it handled the event (a single-shot timer).
+        const char* name = receiver ? receiver->metaObject()->className() : "?";
         const bool result = bench::TimedApplication<QApplication>::notify(receiver, event);
         if (longest > before) {
-            longestWhat = std::string(receiver ? receiver->metaObject()->className() : "?") +
-                          ", event " + std::to_string(static_cast<int>(type));
+            longestWhat = std::string(name) + ", event " + std::to_string(static_cast<int>(type));
         }
         return result;
     }

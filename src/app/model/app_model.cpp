@@ -2,6 +2,7 @@
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/bonjour_sync.h"
+#include "app/model/pending_preferences.h"
 #include "app/model/scan_controller.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
@@ -37,6 +38,7 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     m_scan->usePreferences(m_defaults);
     m_status = std::make_unique<StatusLine>(*m_scan, m_timers);
     followPreferencesWriter();
+    m_pendingPreferences = std::make_unique<PendingPreferences>(m_defaults, *m_status);
     connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
             [this](int sent, int failed) { m_hostActions.reportWake(sent, failed); });
     m_documents = std::make_unique<Documents>(

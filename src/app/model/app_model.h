@@ -33,6 +33,7 @@ class BonjourSync;
 class DataFetcher;
 class KettleUpdater;
 class MDNSDiscovery;
+class PendingPreferences;
 class PreferencesStore;
 class ScanController;
 struct Host;
@@ -96,6 +97,8 @@ public:
     SheetInputs& inputs() const { return *m_inputs; }
     StatusLine& status() const { return *m_status; }
     Documents& documents() const { return *m_documents; }
+    // The preference changes a quit waits for.
+    PendingPreferences& pendingPreferences() const { return *m_pendingPreferences; }
 
     // --- Language ---------------------------------------------------------------------------
     AppLanguage language() const { return m_language; }
@@ -157,6 +160,7 @@ private:
     std::unique_ptr<WindowPresentation> m_presentation;
     std::unique_ptr<SheetInputs> m_inputs;
     std::unique_ptr<StatusLine> m_status;
+    std::unique_ptr<PendingPreferences> m_pendingPreferences;
     // Released before the status line: the preferences' worker tells it of a lock it waits for.
     std::shared_ptr<void> m_preferencesListening;
     AppLanguage m_language = AppLanguage::system;

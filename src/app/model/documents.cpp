@@ -19,6 +19,7 @@
 #include "core/text/system_error_text.h"
 
 #include <QLocale>
+#include <QString>
 
 #include <ctime>
 #include <numeric>
@@ -125,7 +126,7 @@ struct ExportRequest {
 // What an export's worker made: the text for the clipboard, or why there is none or nothing
 // was written; neither once written.
 struct ExportOutcome {
-    std::optional<std::string> text;
+    std::optional<QString> text;
     std::optional<std::string> failure;
 };
 
@@ -156,7 +157,12 @@ ExportOutcome makeExport(std::vector<ExportService::Row> rows, const ExportReque
         return {std::nullopt, text.error()};
     }
     if (!request.file) {
-        return {std::move(*text), std::nullopt};
+        // The clipboard takes UTF-16: converted here, a million rows' worth would hold the
+        // window's thread.
+        QString converted = QString::fromStdString(*text);
+        text = std::string();
+        FreedMemory::giveBack();
+        return {std::move(converted), std::nullopt};
     }
     if (stop.stop_requested()) {
         return {};

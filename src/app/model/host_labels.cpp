@@ -8,6 +8,8 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 
 namespace quarry::HostLabels {
 
@@ -26,6 +28,35 @@ std::string withinBound(std::string_view text) {
     }
     const QString wide = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
     return wide.first(fittingEnd(wide, 0, wide.size(), maxLabelCharacters)).toStdString();
+}
+
+// Drops every written form of `mac`. MACAddress::parse trims white space (below '0' or past
+// ASCII), then reads the first group, whose first digit is the first byte's high one, or its
+// low one in a group of one digit: only keys that start so are read, not the whole table.
+void eraseWrittenForms(LabelTable& labels, const MACAddress& mac) {
+    const std::string canonical = mac.canonical();
+    const auto sameMac = [&](const std::string& key) {
+        // A canonical key is its MAC's only canonical text: no need to parse it.
+        return MACAddress::isCanonical(key) ? key == canonical : MACAddress::parse(key) == mac;
+    };
+    const auto eraseFrom = [&](std::string_view from, std::optional<std::string_view> to) {
+        const auto end = to ? labels.lower_bound(*to) : labels.end();
+        for (auto it = labels.lower_bound(from); it != end;) {
+            it = sameMac(it->first) ? labels.erase(it) : std::next(it);
+        }
+    };
+    std::string firstDigits;
+    for (const char digit : canonical.substr(0, canonical[0] == '0' ? 2 : 1)) {
+        firstDigits += {digit, static_cast<char>(std::toupper(static_cast<unsigned char>(digit)))};
+    }
+    std::sort(firstDigits.begin(), firstDigits.end());
+    firstDigits.erase(std::unique(firstDigits.begin(), firstDigits.end()), firstDigits.end());
+    eraseFrom({}, "0");
+    for (const char digit : firstDigits) {
+        const char next = static_cast<char>(digit + 1);
+        eraseFrom({&digit, 1}, std::string_view(&next, 1));
+    }
+    eraseFrom("\x80", std::nullopt);
 }
 
 } // namespace
@@ -59,12 +90,7 @@ qsizetype fittingEnd(QStringView text, qsizetype from, qsizetype to, std::size_t
 void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host) {
     const auto mac = host.mac ? MACAddress::parse(*host.mac) : std::nullopt;
     if (mac) {
-        // A canonical key is its MAC's only canonical text: no need to parse it.
-        const std::string canonical = mac->canonical();
-        std::erase_if(labels, [&mac, &canonical](const auto& entry) {
-            return MACAddress::isCanonical(entry.first) ? entry.first == canonical
-                                                        : MACAddress::parse(entry.first) == mac;
-        });
+        eraseWrittenForms(labels, *mac);
     }
     // A label given while only the address was known moves to the MAC.
     labels.erase(host.ip);

@@ -42,6 +42,15 @@ std::string StatusLine::statusMessage() const {
     if (m_statusFlash) {
         return *m_statusFlash;
     }
+    if (m_quitWaitsForPreferences) {
+        return m_preferencesWaiting
+                   ? L("Préférences pas encore enregistrées\u00A0: un autre programme les "
+                       "verrouille. Quittez à nouveau pour partir sans elles",
+                       "Preferences not saved yet: another program holds their lock. Quit "
+                       "again to leave without them")
+                   : L("Enregistrement des préférences avant de quitter…",
+                       "Saving the preferences before quitting…");
+    }
     if (m_fileRead) {
         return fileReadText();
     }
@@ -150,6 +159,14 @@ void StatusLine::setPreferencesWaiting(bool waiting) {
         return;
     }
     m_preferencesWaiting = waiting;
+    emit statusMessageChanged();
+}
+
+void StatusLine::setQuitWaitsForPreferences(bool waiting) {
+    if (waiting == m_quitWaitsForPreferences) {
+        return;
+    }
+    m_quitWaitsForPreferences = waiting;
     emit statusMessageChanged();
 }
 

@@ -14,9 +14,10 @@ namespace quarry {
 
 class ScanController;
 
-// The status bar's line: a transient message when one is flashed, else a file being read,
-// else preferences waiting for their lock, else the scan's error, else what the run is doing, in
-// the current language; and whether the progress bar can show a fraction. Main thread only.
+// The status bar's line: a transient message when one is flashed, else a quit waiting for the
+// preferences, else a file being read, else preferences waiting for their lock, else the scan's
+// error, else what the run is doing, in the current language; and whether the progress bar can
+// show a fraction. Main thread only.
 class StatusLine : public QObject {
     Q_OBJECT
 
@@ -44,8 +45,9 @@ public:
                QObject* parent = nullptr);
     ~StatusLine() override;
 
-    // The transient message when one is shown, else the file being read, else the target
-    // error, else what the run is doing, in the current language.
+    // The transient message when one is shown, else a quit waiting for the preferences, else
+    // the file being read, else the target error, else what the run is doing, in the current
+    // language.
     std::string statusMessage() const;
     // The progress bar cannot show a fraction: name resolution, ports, banners, a port scan,
     // or a file being read.
@@ -64,6 +66,9 @@ public:
     // line says so while no file is read.
     void setPreferencesWaiting(bool waiting);
     bool preferencesWaiting() const { return m_preferencesWaiting; }
+    // Whether a quit waits for changes of the preferences to be written; the line says so, and
+    // why when their lock is held, before any file read.
+    void setQuitWaitsForPreferences(bool waiting);
     // The language changed: the line reads anew.
     void reword();
 
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<TimerHandle> m_flashTimer;
     std::optional<FileRead> m_fileRead;
     bool m_preferencesWaiting = false;
+    bool m_quitWaitsForPreferences = false;
 };
 
 } // namespace quarry

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <memory>
 #include <string>
 
@@ -10,8 +12,11 @@ namespace quarry {
 class Clipboard {
 public:
     virtual ~Clipboard() = default;
-    // Clears the clipboard, then puts `text` on it as plain text.
-    virtual void setText(const std::string& text) = 0;
+    // Clears the clipboard, then puts `text` on it as plain text. The clipboard shares the
+    // text: a large one is converted beforehand, off the window's thread.
+    virtual void setText(QString text) = 0;
+    // The same for a short text, converted here.
+    void setText(const std::string& text);
 
     // A clipboard that keeps nothing, for headless runs.
     static std::shared_ptr<Clipboard> none();

@@ -8,7 +8,7 @@ namespace {
 
 class NoClipboard final : public Clipboard {
 public:
-    void setText(const std::string&) override {}
+    void setText(QString) override {}
 };
 
 class NoFileDialogs final : public FileDialogs {
@@ -35,6 +35,10 @@ public:
 };
 
 } // namespace
+
+void Clipboard::setText(const std::string& text) {
+    setText(QString::fromStdString(text));
+}
 
 std::shared_ptr<Clipboard> Clipboard::none() {
     return std::make_shared<NoClipboard>();

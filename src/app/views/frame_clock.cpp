@@ -31,14 +31,28 @@ private:
     std::function<void(bool)> m_runningChanged;
 };
 
+QPointer<FrameClock>& made() {
+    static QPointer<FrameClock> clock;
+    return clock;
+}
+
 } // namespace
 
 FrameClock& FrameClock::instance() {
-    static QPointer<FrameClock> clock;
-    if (!clock) {
-        clock = new FrameClock(QCoreApplication::instance());
+    if (!made()) {
+        made() = new FrameClock(QCoreApplication::instance());
+        // Not with the application's children: by then its event dispatcher is gone, and Qt
+        // starts a timer of its own when a running driver goes.
+        qAddPostRoutine(&FrameClock::releaseAnimations);
     }
-    return *clock;
+    return *made();
+}
+
+void FrameClock::releaseAnimations() {
+    if (!made() || !made()->m_animations) {
+        return;
+    }
+    delete std::exchange(made()->m_animations, nullptr);
 }
 
 FrameClock::FrameClock(QObject* parent) : QObject(parent) {
@@ -110,7 +124,7 @@ void FrameClock::pauseUntilSight() {
 void FrameClock::runFrame() {
     m_soon.stop();
     m_sinceFrame.start();
-    if (m_animating) {
+    if (m_animating && m_animations) {
         m_animations->advance();
     }
     // Refreshes asked for by these ones wait for the next frame.

@@ -49,6 +49,8 @@ public:
 
 private:
     explicit FrameClock(QObject* parent);
+    // Qt's animations go back to Qt's own timer, at the application's end.
+    static void releaseAnimations();
     void setAnimating(bool animating);
     bool hasWork() const { return m_animating || !m_pending.empty(); }
     void scheduleFrame();

@@ -1,7 +1,7 @@
 #include "app/model/frozen_host_list.h"
 #include "app/model/scan_controller.h"
-#include "core/model/ipv4.h"
 
+#include "host_fixtures.h"
 #include "scripted_host_operations.h"
 
 #include <QCoreApplication>
@@ -15,16 +15,7 @@
 namespace quarry {
 namespace {
 
-ScanSnapshot scanOf(std::uint32_t count, std::uint32_t first = 0) {
-    ScanSnapshot snapshot;
-    for (std::uint32_t i = first; i < first + count; ++i) {
-        Host host;
-        host.ip = IPv4::string(0x0A000000u + i);
-        host.hostname = "host-" + std::to_string(i);
-        snapshot.hosts.push_back(std::move(host));
-    }
-    return snapshot;
-}
+using test::scanOf;
 
 using Change = std::function<void(ScanController&)>;
 

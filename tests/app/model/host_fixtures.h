@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "core/model/host.h"
+#include "core/model/ipv4.h"
+#include "core/report/scan_snapshot.h"
 
 namespace quarry::test {
 
@@ -28,6 +31,18 @@ inline std::vector<Host> listFixture() {
     Host dead = hostAt("10.0.0.3", Host::Status::dead);
     dead.hostname = "alpha-old";
     return {b, a, dead, hostAt("10.0.0.1")};
+}
+
+// A saved scan of `count` named hosts from 10.0.0.0 + `first` on, in address order.
+inline ScanSnapshot scanOf(std::uint32_t count, std::uint32_t first = 0) {
+    ScanSnapshot snapshot;
+    for (std::uint32_t i = first; i < first + count; ++i) {
+        Host host;
+        host.ip = IPv4::string(0x0A000000u + i);
+        host.hostname = "host-" + std::to_string(i);
+        snapshot.hosts.push_back(std::move(host));
+    }
+    return snapshot;
 }
 
 inline std::vector<std::string> ipsOf(const std::vector<Host>& hosts,

@@ -18,7 +18,7 @@ namespace quarry::testing {
 
 class FakeClipboard final : public Clipboard {
 public:
-    void setText(const std::string& text) override { texts.push_back(text); }
+    void setText(QString text) override { texts.push_back(text.toStdString()); }
     std::vector<std::string> texts;
 };
 

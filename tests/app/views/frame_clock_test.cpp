@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QProcess>
 #include <QTest>
 #include <QThread>
 #include <QVariantAnimation>
@@ -9,6 +10,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "app/views/display_refresh.h"
 #include "app/views/window_sight.h"
@@ -135,6 +138,35 @@ TEST(FrameClock, ARefreshAskedAsAWindowIsShownDoesNotWaitForItsFirstExposure) {
         << "once exposed, a window out of sight is not on its way any more";
     window.showNormal();
     ASSERT_TRUE(QTest::qWaitFor([&] { return sight.anyInSight(); }));
+}
+
+// Run alone by the test below: the application ends as a view test does, just after an
+// animation the frame drove went, the driver still running.
+TEST(FrameClockAtExit, DISABLED_EndsJustAfterAnAnimation) {
+    FrameClock::instance();
+    auto animation = std::make_unique<QVariantAnimation>();
+    animation->setDuration(1000);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    int steps = 0;
+    QObject::connect(animation.get(), &QVariantAnimation::valueChanged, [&] { ++steps; });
+    animation->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps > 0; }, 1000)) << "the animation runs";
+}
+
+// The frame's animation driver goes while the application can still run timers: with the
+// application's children, Qt warned at exit that its timer had no thread to run on.
+TEST(FrameClockAtExit, TheApplicationEndsWithoutAWarningFromQtsTimers) {
+    QProcess alone;
+    alone.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("--gtest_also_run_disabled_tests"),
+         QStringLiteral("--gtest_filter=FrameClockAtExit.DISABLED_EndsJustAfterAnAnimation")});
+    ASSERT_TRUE(alone.waitForFinished(60'000));
+    const QString errors = QString::fromUtf8(alone.readAllStandardError());
+    EXPECT_EQ(alone.exitCode(), 0)
+        << QString::fromUtf8(alone.readAllStandardOutput()).toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("QBasicTimer"))) << errors.toStdString();
 }
 
 } // namespace

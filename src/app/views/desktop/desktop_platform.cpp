@@ -21,10 +21,10 @@ namespace {
 
 class SystemClipboard final : public Clipboard {
 public:
-    void setText(const std::string& text) override {
+    void setText(QString text) override {
         auto* clipboard = QGuiApplication::clipboard();
         clipboard->clear();
-        clipboard->setText(QString::fromStdString(text), QClipboard::Clipboard);
+        clipboard->setText(text, QClipboard::Clipboard);
     }
 };
 

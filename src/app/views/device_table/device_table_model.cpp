@@ -6,6 +6,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/model/host_labels.h"
 #include "app/model/host_presenter.h"
 #include "app/model/removed_positions.h"
 #include "app/model/scan_controller.h"
@@ -45,7 +46,7 @@ DeviceTableModel::DeviceTableModel(ScanController& scan, QObject* parent)
     connect(&scan.hosts(), &ScanHosts::hostsReset, this, [this] { m_removalFollowed = false; });
     connect(&scan.list(), &HostListView::filteredHostsChanged, this, &DeviceTableModel::follow);
     // Labels change titles, whether or not the list moves.
-    connect(&scan.labels(), &DeviceLabels::changed, this, [this] { announceAllRows(); });
+    connect(&scan.labels(), &DeviceLabels::changed, this, &DeviceTableModel::followLabels);
     connect(&scan.comparison(), &ScanComparison::diffChanged, this, [this] { announceAllRows(); });
     connect(&scan.hosts(), &ScanHosts::selectionChanged, this,
             [this] { announceAllRows({SelectedRole}); });
@@ -507,6 +508,31 @@ void DeviceTableModel::announceUpdates() {
     m_updated.clear();
     if (last >= 0) {
         emit dataChanged(index(first, 0), index(last, columnCount() - 1));
+    }
+}
+
+void DeviceTableModel::followLabels() {
+    const Host* edited = m_scan.labels().editedAlone();
+    if (!edited) {
+        announceAllRows();
+        return;
+    }
+    // One device's label: only the rows of its hosts change title, and a repaint of every row
+    // in view would cost more than the edit (long titles are shaped again).
+    std::vector<int> rows;
+    for (const std::size_t position : HostLabels::sharingLabel(*edited, m_scan.hosts().all())) {
+        if (shownBefore(position)) {
+            rows.push_back(m_rowOfPosition[position]);
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1) {
+            ++last;
+        }
+        emit dataChanged(index(rows[first], 0), index(rows[last], columnCount() - 1));
+        first = last + 1;
     }
 }
 

@@ -92,6 +92,8 @@ private:
     std::vector<InsertedRun> insertedRuns(const std::vector<std::size_t>& newPositions) const;
     void replaceInBulk(const std::vector<std::size_t>& newPositions);
     void announceUpdates();
+    // The rows of the hosts whose label changed, all of them when more than one device's did.
+    void followLabels();
     void announceAllRows(const QList<int>& roles = {});
 
     ScanController& m_scan;

@@ -311,7 +311,7 @@ void AboutSheet::refreshBadge() {
 }
 
 void AboutSheet::copyVersion() {
-    m_model.desktop().clipboard->setText(copiedVersionText().toStdString());
+    m_model.desktop().clipboard->setText(copiedVersionText());
     m_copiedVersion = true;
     refreshBadge();
     // Every click has its own timer; the first to end clears the mark.

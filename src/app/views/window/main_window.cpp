@@ -1,6 +1,7 @@
 #include "app/views/window/main_window.h"
 
 #include "app/model/app_model.h"
+#include "app/model/pending_preferences.h"
 #include "app/model/scan_controller.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/commit_field.h"
@@ -88,11 +89,14 @@ void MainWindow::updateTitle() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (m_model.documents().quitOnceSaved([window = QPointer<MainWindow>(this)] {
-            if (window) {
-                window->close();
-            }
-        })) {
+    const auto closeAgain = [window = QPointer<MainWindow>(this)] {
+        if (window) {
+            window->close();
+        }
+    };
+    // A save first, then the preferences: each close asked once the one before is written.
+    if (m_model.documents().quitOnceSaved(closeAgain) ||
+        m_model.pendingPreferences().quitOnceWritten(closeAgain)) {
         event->ignore();
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/launch/launch_dispatch.h"
 #include "app/model/app_model.h"
+#include "app/model/pending_preferences.h"
 #include "app/model/scan_controller.h"
 #include "app/views/appearance.h"
 #include "app/views/desktop/desktop_platform.h"
@@ -89,8 +90,9 @@ int runWindowApplication(int& argc, char** argv, const std::vector<std::string>&
     });
     const int status = app.exec();
     // Engine objects may still run threads: end without tearing anything down under them.
-    // The preferences' worker writes what it was given, unless their lock stays held.
-    if (store) {
+    // The window waited for the preferences' worker before it closed, unless the user quit
+    // again rather than wait; this is for a quit that came another way.
+    if (store && !model->pendingPreferences().leftUnwritten()) {
         store->flush(kPreferencesFlushLimit);
     }
     std::fflush(nullptr);

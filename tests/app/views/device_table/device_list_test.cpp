@@ -1,6 +1,9 @@
 // The device list driven as a person would: mouse and keys on the real widgets (offscreen).
 #include <QAction>
+#include <QDeadlineTimer>
+#include <QPaintEvent>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -16,6 +19,7 @@
 #include "app/views/device_table/device_empty_view.h"
 #include "app/views/device_table/device_table_header.h"
 #include "columns_without.h"
+#include "core/model/json_preferences_store.h"
 #include "device_table_fixture.h"
 #include "device_table_fixture_hosts.h"
 #include "support/language_guard.h"
@@ -214,6 +218,51 @@ TEST_F(DeviceListTest, ChangedRowsAreRepaintedWithoutLayingTheListOutAgain) {
     }
     view().removeEventFilter(&timers);
     view().viewport()->removeEventFilter(&paints);
+}
+
+// Over preferences written on a worker, as the window keeps them: a label edit is then known
+// to concern one device.
+class DeviceListLabelTest : public DeviceListTest {
+protected:
+    DeviceListLabelTest() {
+        auto written = std::make_shared<JsonPreferencesStore>(
+            std::filesystem::path(folder.filePath("preferences.json").toStdString()));
+        written->writeInBackground();
+        store = std::move(written);
+    }
+
+    QTemporaryDir folder;
+};
+
+// One device's label changes the title of its row alone. Every row in view repainted had each
+// long title shaped again: 20-40 ms of the window's thread with 30,000 labels of 250 bytes.
+TEST_F(DeviceListLabelTest, ALabelRepaintsItsDevicesRowAlone) {
+    class Paints : public QObject {
+    public:
+        QRegion painted;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) {
+                painted += static_cast<QPaintEvent*>(event)->region();
+            }
+            return false;
+        }
+    };
+    Paints paints;
+    QApplication::processEvents();
+    view().viewport()->installEventFilter(&paints);
+    const int row = rowOf(20);
+    model().setLabel("Printer upstairs", rows().host(row));
+    QDeadlineTimer deadline(std::chrono::seconds(10));
+    while (paints.painted.isEmpty() && !deadline.hasExpired()) {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    view().viewport()->removeEventFilter(&paints);
+    EXPECT_EQ(rows().deviceRow(row).title, "Printer upstairs");
+    const QRect rowRect =
+        view().visualRect(rows().index(row, 0)).intersected(view().viewport()->rect());
+    EXPECT_EQ(paints.painted.boundingRect(), rowRect);
 }
 
 TEST_F(DeviceListTest, HeaderClicksToggleTheSortButNotOnTheStatusColumn) {

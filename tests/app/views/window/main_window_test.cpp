@@ -1,7 +1,9 @@
 #include "app/views/window/main_window.h"
 
-#include "app/model/saved_scan.h"
+#include "app/model/favourite_ranges.h"
 #include "app/model/host_presenter.h"
+#include "app/model/pending_preferences.h"
+#include "app/model/saved_scan.h"
 #include "app/views/chrome/search_field.h"
 #include "app/views/chrome/status_bar.h"
 #include "app/views/chrome/top_bar.h"
@@ -17,15 +19,22 @@
 #include "app/views/inspector/inspector_view.h"
 #include "app/views/window/side_column.h"
 #include "app/views/window/welcome_view.h"
+#include "core/model/json_preferences_store.h"
+#include "core/model/persisted_store.h"
 #include "core/report/snapshot_io.h"
 #include "support/layout_requests.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
 
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <functional>
@@ -192,6 +201,66 @@ TEST_F(MainWindowTest, AQuitDuringASaveWaitsForTheFile) {
     processEvents();
     EXPECT_FALSE(window().isVisible()) << "the window closes once the file is saved";
     EXPECT_TRUE(SavedScan::read(file));
+}
+
+// Closing the window or quitting while a change of the preferences waits for their lock, which
+// another program holds, waits for it as for a save: the line says why, and the window closes
+// once the change is written. A quit asked again while it waits quits without it.
+TEST_F(MainWindowTest, AQuitWaitsForThePreferencesWhileAnotherProgramHoldsTheirLock) {
+    QTemporaryDir folder;
+    const std::filesystem::path file =
+        std::filesystem::path(folder.path().toStdString()) / "preferences.json";
+    auto written = std::make_shared<JsonPreferencesStore>(file);
+    written->writeInBackground(std::chrono::milliseconds(50));
+    store = written;
+    const auto stored = [&](const std::string& range) {
+        return FavouriteRanges::contains(PersistedStore::loadRanges(JsonPreferencesStore(file)),
+                                         range);
+    };
+    const auto waitUntil = [](const std::function<bool()>& condition) {
+        QDeadlineTimer deadline(std::chrono::seconds(20));
+        while (!condition() && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        return condition();
+    };
+    const auto quitAsked = [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    };
+    const std::string lockHeld = "Preferences not saved yet: another program holds their lock. "
+                                 "Quit again to leave without them";
+
+    for (const bool quitAgain : {false, true}) {
+        SCOPED_TRACE(quitAgain ? "quit again" : "lock released");
+        window().show();
+        processEvents();
+        const std::string range = quitAgain ? "10.2.0.0/16" : "10.1.0.0/16";
+        const int other =
+            ::open((file.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        controller().settings().setRangeInput(range);
+        controller().favourites().toggle(range);
+        quitAsked();
+        EXPECT_TRUE(window().isVisible()) << "closed before the preferences were written";
+        EXPECT_TRUE(waitUntil([&] { return model().status().statusMessage() == lockHeld; }))
+            << model().status().statusMessage();
+        if (quitAgain) {
+            // Closed rather than quit: a quit that goes through ends every later event loop.
+            window().close();
+            EXPECT_FALSE(window().isVisible()) << "a second quit waits no more";
+            EXPECT_TRUE(model().pendingPreferences().leftUnwritten());
+            ::close(other);
+            continue;
+        }
+        EXPECT_TRUE(window().isVisible());
+        ::close(other);
+        EXPECT_TRUE(waitUntil([&] { return !window().isVisible(); }))
+            << "the window closes once the preferences are written";
+        EXPECT_TRUE(stored(range));
+        EXPECT_FALSE(model().pendingPreferences().leftUnwritten());
+    }
 }
 
 // Delete in the list removes the selected hosts, as the Device menu's command does; the menu
