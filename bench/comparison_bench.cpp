@@ -15,8 +15,8 @@
 // wrong one ends the bench with exit 1. The resident memory after the steps is printed too.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
-#include "app/model/window_presentation.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/window_presentation.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"

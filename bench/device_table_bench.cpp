@@ -6,7 +6,7 @@
 // With --bonjour the model's background services are on (Bonjour announcing a few services).
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_list_view.h"

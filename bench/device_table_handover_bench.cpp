@@ -11,8 +11,8 @@
 // Aim: every table pass and every hand-over under 20 ms.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/saved_scan.h"
-#include "app/model/scan_controller.h"
+#include "app/model/hosts/saved_scan.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_table_model.h"

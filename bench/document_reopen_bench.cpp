@@ -13,8 +13,8 @@
 // A document the window would not save, or an open that fails, ends the bench with exit 1.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/saved_scan.h"
-#include "app/model/scan_controller.h"
+#include "app/model/hosts/saved_scan.h"
+#include "app/model/run/scan_controller.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "support/process_status.h"

@@ -10,7 +10,7 @@
 // main thread, as the window once did, and ends with exit 1 unless both hold the same bytes.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/freed_memory.h"

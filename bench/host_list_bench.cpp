@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/model/host_filter.h"
-#include "app/model/host_sort_order.h"
-#include "app/model/sort_choice.h"
+#include "app/model/list/host_filter.h"
+#include "app/model/list/host_sort_order.h"
+#include "app/model/list/sort_choice.h"
 #include "core/model/host.h"
 
 namespace {

@@ -18,7 +18,7 @@
 // 256 KiB each). Aim: under 32 MiB over the listed hosts. Run it in the network jail: every
 // connect goes to loopback.
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "support/bench_bonjour.h"

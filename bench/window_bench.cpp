@@ -20,7 +20,7 @@
 // percentile. Aims: no stall over 50 ms at the 99th percentile; first sort by name and every
 // search keystroke under 50 ms.
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_table_model.h"

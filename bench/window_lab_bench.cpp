@@ -21,8 +21,8 @@
 // Each figure is one line "KEY VALUE..." on standard output. With QUARRYMAP_BENCH_EVENTS=1, each
 // scan run also prints its 30 most frequent events by receiver's class and event type; with
 // QUARRYMAP_BENCH_SHOT=PREFIX, the first scan's window is saved as pictures (shootDuringTheScan).
-#include "app/model/scan_controller.h"
-#include "app/model/scan_hosts.h"
+#include "app/model/hosts/scan_hosts.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/chrome/profile_picker.h"
 #include "app/views/chrome/profile_segment.h"
 #include "app/views/chrome/search_field.h"

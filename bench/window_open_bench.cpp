@@ -17,7 +17,7 @@
 // deletion of one host shown without an event over 50 ms. Then every host is removed, and the
 // resident memory printed before and a second after (what a large removal gives back).
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_table_model.h"

@@ -14,9 +14,9 @@
 // window must stay free and say so, and the star land once the lock is released.
 // Aim: no main-thread turn over 16 ms.
 #include "app/model/app_model.h"
-#include "app/model/favourite_ranges.h"
-#include "app/model/scan_controller.h"
-#include "app/model/status_line.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/stored/favourite_ranges.h"
+#include "app/model/window/status_line.h"
 #include "app/views/appearance.h"
 #include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/window/main_window.h"

@@ -19,8 +19,8 @@
 // could not paint. Aim: none over 50 ms. A step that fails or never shows ends the bench with
 // exit 1, and no figure.
 #include "app/model/app_model.h"
-#include "app/model/saved_scan.h"
-#include "app/model/scan_controller.h"
+#include "app/model/hosts/saved_scan.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_table_model.h"

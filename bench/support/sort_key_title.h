@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/model/sort_key.h"
+#include "app/model/list/sort_key.h"
 #include "app/views/device_table/device_column.h"
 
 namespace quarry {

@@ -4,9 +4,9 @@
 // model saved must save and reopen without an alert, with the same hosts, field for field.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_comparison.h"
-#include "app/model/scan_controller.h"
-#include "app/model/window_presentation.h"
+#include "app/model/comparison/scan_comparison.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/window_presentation.h"
 #include "core/model/host_fields.h"
 #include "core/model/memory_preferences_store.h"
 

@@ -4,7 +4,7 @@
 // stay documents the list shows.
 //   saved_scan_seeds OUTDIR
 #include "app/headless/synthetic_scan.h"
-#include "app/model/saved_scan.h"
+#include "app/model/hosts/saved_scan.h"
 #include "core/model/host.h"
 #include "core/model/vendor_status.h"
 #include "core/report/snapshot_io.h"

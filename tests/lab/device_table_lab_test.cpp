@@ -2,7 +2,7 @@
 // answers shows as a row, in address order, while the window's widgets run offscreen.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_table_model.h"
 #include "core/model/ipv4.h"

@@ -1,4 +1,4 @@
-#include "app/model/ping_monitor.h"
+#include "app/model/device/ping_monitor.h"
 
 #include "lab/lab_env.h"
 

@@ -3,7 +3,7 @@
 // hosts, Wake-on-LAN and the Bonjour findings of the application model.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/updater/kettle_updater.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/scan_snapshot.h"

@@ -2,7 +2,7 @@
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/updater/kettle_updater.h"
 #include "core/model/memory_preferences_store.h"
 

@@ -9,7 +9,7 @@
 #include <variant>
 
 #include "app/headless/headless_scan_options.h"
-#include "app/model/imported_targets.h"
+#include "app/model/run/imported_targets.h"
 #include "core/io/output_file.h"
 #include "core/model/host.h"
 #include "core/model/ipv4.h"

@@ -3,7 +3,7 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/headless/synthetic_scan.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/updater/app_version.h"
 #include "core/async/stop_bridge.h"
 #include "core/discovery/network_scanner.h"

@@ -1,7 +1,7 @@
 #include "app/headless/synthetic_scan.h"
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "core/model/localization.h"
 
 #include <algorithm>

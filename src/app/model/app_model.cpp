@@ -1,9 +1,9 @@
 #include "app/model/app_model.h"
 
 #include "app/bonjour/mdns_discovery.h"
-#include "app/model/bonjour_sync.h"
-#include "app/model/pending_preferences.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/bonjour_sync.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/pending_preferences.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
 #include "core/model/preferences_store.h"

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/model/documents.h"
-#include "app/model/host_actions.h"
-#include "app/model/ping_monitor.h"
-#include "app/model/sheet_inputs.h"
-#include "app/model/status_line.h"
-#include "app/model/window_presentation.h"
+#include "app/model/device/host_actions.h"
+#include "app/model/device/ping_monitor.h"
+#include "app/model/window/documents.h"
+#include "app/model/window/sheet_inputs.h"
+#include "app/model/window/status_line.h"
+#include "app/model/window/window_presentation.h"
 #include "app/platform/clock.h"
 #include "app/platform/desktop_services.h"
 #include "app/platform/timer_factory.h"

@@ -1,7 +1,7 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/bonjour_sync.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/bonjour_sync.h"
+#include "app/model/run/scan_controller.h"
 
 namespace quarry {
 

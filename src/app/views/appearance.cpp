@@ -4,7 +4,7 @@
 #include <QProxyStyle>
 #include <QStyleFactory>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/fonts.h"
 #include "app/views/frame_clock.h"
 #include "app/views/theme_color.h"

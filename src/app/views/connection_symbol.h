@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/host_actions.h"
+#include "app/model/device/host_actions.h"
 
 #include <string_view>
 

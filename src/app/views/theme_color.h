@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 
 namespace quarry {
 

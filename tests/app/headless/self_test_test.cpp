@@ -1,7 +1,7 @@
 #include "app/headless/self_test.h"
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/model/persisted_store.h"
 #include "core/probes/oui_lookup.h"

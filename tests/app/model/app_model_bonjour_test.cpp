@@ -1,7 +1,7 @@
 #include "support/app_model_fixture.h"
 #include "support/queued_calls.h"
 
-#include "app/model/saved_scan.h"
+#include "app/model/hosts/saved_scan.h"
 #include "core/model/ipv4.h"
 #include "core/report/snapshot_io.h"
 

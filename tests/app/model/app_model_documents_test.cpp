@@ -1,6 +1,6 @@
 #include "app/model/app_model.h"
 
-#include "app/model/saved_scan.h"
+#include "app/model/hosts/saved_scan.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "core/report/snapshot_io.h"

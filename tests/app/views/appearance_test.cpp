@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 

@@ -3,8 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/chrome/missing_hosts.h"
 #include "app/views/controls/outside_text.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 

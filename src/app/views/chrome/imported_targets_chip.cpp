@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/symbol_button.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"

@@ -1,7 +1,7 @@
 #include "app/views/chrome/network_choices.h"
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "core/model/localization.h"
 #include "core/model/persisted_store.h"
 #include "core/text/unicode_text.h"

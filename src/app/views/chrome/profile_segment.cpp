@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/fonts.h"

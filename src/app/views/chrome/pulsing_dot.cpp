@@ -3,7 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/symbol_button.h"
 #include "app/views/controls/field_palette.h"
 #include "app/views/fonts.h"

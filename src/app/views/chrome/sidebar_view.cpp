@@ -6,8 +6,8 @@
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/bonjour_service_row.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/chrome/filter_toggle.h"

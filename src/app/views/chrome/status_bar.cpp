@@ -5,8 +5,8 @@
 #include <QPainter>
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/chrome/chrome_text.h"

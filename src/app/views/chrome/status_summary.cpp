@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/model/format.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/text/format.h"
 #include "core/model/localization.h"
 #include "core/text/count_text.h"
 

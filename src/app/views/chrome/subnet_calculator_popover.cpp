@@ -4,8 +4,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/focus_ring.h"

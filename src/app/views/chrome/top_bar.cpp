@@ -11,8 +11,8 @@
 #include <utility>
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/chrome/imported_targets_chip.h"
 #include "app/views/chrome/network_menu_button.h"

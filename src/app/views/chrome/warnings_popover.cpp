@@ -2,8 +2,8 @@
 
 #include <QVBoxLayout>
 
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/controls/plain_label.h"

@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/chip.h"
 #include "app/views/controls/hover_fade.h"
 #include "app/views/theme_color.h"

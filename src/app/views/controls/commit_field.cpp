@@ -3,7 +3,7 @@
 #include <QFocusEvent>
 #include <QPainter>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/field_palette.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"

@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {

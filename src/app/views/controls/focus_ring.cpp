@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {

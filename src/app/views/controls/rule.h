@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 
 class QWidget;
 

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/animation_clock.h"
 #include "app/views/theme_color.h"
 

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/fonts.h"
 #include "app/views/theme_color.h"
 

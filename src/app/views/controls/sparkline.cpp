@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/theme_color.h"
 
 namespace quarry {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/hover_fade.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"

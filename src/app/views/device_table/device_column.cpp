@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "app/model/format.h"
-#include "app/model/host_presenter.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/text/format.h"
 #include "app/views/device_table/device_row.h"
 #include "core/model/localization.h"
 

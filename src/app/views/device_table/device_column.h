@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/model/sort_key.h"
+#include "app/model/list/sort_key.h"
 
 class QRectF;
 

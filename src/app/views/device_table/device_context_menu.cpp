@@ -1,9 +1,9 @@
 #include "app/views/device_table/device_context_menu.h"
 
 #include "app/model/app_model.h"
-#include "app/model/host_actions.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/device/host_actions.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/connection_symbol.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/host_operation.h"

@@ -5,8 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "app/model/host_list_view.h"
-#include "app/model/theme.h"
+#include "app/model/list/host_list_view.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"

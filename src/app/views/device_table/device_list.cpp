@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/device_table/device_empty_view.h"
 #include "app/views/device_table/device_list_view.h"
 #include "app/views/device_table/device_row_delegate.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "core/model/host.h"
 #include "core/report/host_change.h"
 

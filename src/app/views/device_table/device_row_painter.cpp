@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "app/model/host_presenter.h"
-#include "app/model/theme.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/chip.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/fonts.h"

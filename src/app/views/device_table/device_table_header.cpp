@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/device_table/device_column_layout.h"
 #include "app/views/fonts.h"
 #include "app/views/symbols.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/model/sort_choice.h"
+#include "app/model/list/sort_choice.h"
 #include "app/views/device_table/device_column.h"
 
 namespace quarry {

@@ -6,10 +6,10 @@
 #include <limits>
 #include <utility>
 
-#include "app/model/host_labels.h"
-#include "app/model/host_presenter.h"
-#include "app/model/removed_positions.h"
-#include "app/model/scan_controller.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/labels/host_labels.h"
+#include "app/model/list/removed_positions.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/controls/shown_host.h"
 #include "app/views/text.h"
 #include "core/model/localization.h"

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/device_table/device_column.h"
 #include "app/views/device_table/device_row.h"
 #include "core/model/uuid.h"

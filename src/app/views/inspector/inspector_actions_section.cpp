@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "app/model/app_model.h"
-#include "app/model/host_actions.h"
-#include "app/model/scan_controller.h"
+#include "app/model/device/host_actions.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/connection_symbol.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/section_header.h"

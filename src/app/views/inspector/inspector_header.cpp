@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/model/host_presenter.h"
-#include "app/model/theme.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/chip.h"
 #include "app/views/controls/line_limited_label.h"
 #include "app/views/controls/outside_text.h"

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
-#include "app/model/host_presenter.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/platform/timer_factory.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/line_limited_label.h"

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/model/format.h"
-#include "app/model/ping_monitor.h"
-#include "app/model/theme.h"
+#include "app/model/device/ping_monitor.h"
+#include "app/model/text/format.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rounded_box.h"
 #include "app/views/controls/section_header.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/symbol_view.h"
 #include "app/views/fonts.h"

@@ -3,10 +3,10 @@
 #include <QVBoxLayout>
 
 #include "app/model/app_model.h"
-#include "app/model/host_actions.h"
-#include "app/model/host_presenter.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/device/host_actions.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/line_limited_label.h"

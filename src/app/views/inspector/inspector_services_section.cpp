@@ -4,9 +4,9 @@
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/host_actions.h"
-#include "app/model/host_presenter.h"
-#include "app/model/theme.h"
+#include "app/model/device/host_actions.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/section_header.h"

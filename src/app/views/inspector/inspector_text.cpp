@@ -1,6 +1,6 @@
 #include "app/views/inspector/inspector_text.h"
 
-#include "app/model/format.h"
+#include "app/model/text/format.h"
 #include "core/model/localization.h"
 #include "core/model/vendor_status.h"
 

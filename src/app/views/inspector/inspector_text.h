@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/model/host_actions.h"
-#include "app/model/theme.h"
+#include "app/model/device/host_actions.h"
+#include "app/model/window/theme.h"
 #include "core/model/host.h"
 
 #include <cstddef>

@@ -6,9 +6,9 @@
 
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
-#include "app/model/ping_monitor.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/device/ping_monitor.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/platform/timer_factory.h"
 #include "app/views/inspector/inspector_batch_view.h"
 #include "app/views/inspector/inspector_detail_page.h"

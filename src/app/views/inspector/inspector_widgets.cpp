@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/rule.h"
 #include "app/views/theme_color.h"

@@ -1,6 +1,6 @@
 #include "app/views/inspector/label_field_validator.h"
 
-#include "app/model/host_labels.h"
+#include "app/model/labels/host_labels.h"
 
 #include <algorithm>
 

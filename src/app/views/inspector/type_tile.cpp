@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/symbols.h"
 #include "app/views/theme_color.h"
 

@@ -3,7 +3,7 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/headless/self_test.h"
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/appearance.h"
 #include "app/views/offscreen/offscreen_rendering.h"

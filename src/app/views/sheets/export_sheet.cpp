@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "app/model/app_model.h"
-#include "app/model/documents.h"
-#include "app/model/export_format.h"
-#include "app/model/scan_controller.h"
+#include "app/model/files/export_format.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/documents.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"

@@ -1,6 +1,6 @@
 #include "app/views/sheets/preferences_view.h"
 
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/field_palette.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/fonts.h"

@@ -7,7 +7,7 @@
 
 #include <string_view>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/text.h"
 
 class QBoxLayout;

@@ -1,7 +1,7 @@
 #include "app/views/window/content_view.h"
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/scan_progress_bar.h"

@@ -1,7 +1,7 @@
 #include "app/views/window/list_area.h"
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/display_refresh.h"
 #include "app/views/theme_color.h"
 #include "app/views/window/drop_highlight.h"

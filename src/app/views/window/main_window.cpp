@@ -1,8 +1,8 @@
 #include "app/views/window/main_window.h"
 
 #include "app/model/app_model.h"
-#include "app/model/pending_preferences.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/pending_preferences.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/window/content_view.h"

@@ -1,7 +1,7 @@
 #include "app/views/window/menu_commands.h"
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/host_operation.h"
 #include "app/views/text.h"

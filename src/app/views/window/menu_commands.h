@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/model/host_actions.h"
+#include "app/model/device/host_actions.h"
 #include "app/views/host_operation.h"
 #include "core/model/rescan_interval.h"
 #include "core/model/scan_profile.h"

@@ -1,6 +1,6 @@
 #include "app/views/window/sheet_content.h"
 
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/sheets/about_sheet.h"
 #include "app/views/sheets/export_sheet.h"
 #include "app/views/sheets/help_manual_sheet.h"

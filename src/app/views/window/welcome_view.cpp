@@ -3,7 +3,7 @@
 #include <QEvent>
 
 #include "app/model/app_model.h"
-#include "app/model/scan_controller.h"
+#include "app/model/run/scan_controller.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/keyboard_group.h"
 #include "app/views/controls/line_limited_label.h"

@@ -2,8 +2,8 @@
 
 #include "chrome_fixture.h"
 
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/filter_toggle.h"
 #include "app/views/chrome/sidebar_row.h"
 #include "app/views/chrome/symbol_button.h"

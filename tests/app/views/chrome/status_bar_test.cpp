@@ -2,8 +2,8 @@
 
 #include "chrome_fixture.h"
 
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/comparison_popover.h"
 #include "app/views/chrome/diff_chip.h"
 #include "app/views/chrome/status_summary.h"

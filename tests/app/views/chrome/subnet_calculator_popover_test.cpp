@@ -2,8 +2,8 @@
 
 #include "chrome_fixture.h"
 
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/text_button.h"

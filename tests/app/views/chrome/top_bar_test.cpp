@@ -3,8 +3,8 @@
 #include "chrome_fixture.h"
 
 #include "../window/window_fixture.h"
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/chrome/imported_targets_chip.h"
 #include "app/views/chrome/network_menu_button.h"
 #include "app/views/chrome/profile_picker.h"

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/theme_color.h"
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/format.h"
-#include "app/model/theme.h"
+#include "app/model/text/format.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/chip.h"
 #include "app/views/controls/commit_field.h"

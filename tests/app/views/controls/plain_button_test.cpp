@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/fonts.h"
 #include "app/views/offscreen/offscreen_rendering.h"
 #include "app/views/symbols.h"

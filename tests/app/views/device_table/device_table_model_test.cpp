@@ -11,7 +11,7 @@
 #include <random>
 #include <set>
 
-#include "app/model/host_presenter.h"
+#include "app/model/device/host_presenter.h"
 #include "app/views/controls/outside_text.h"
 #include "device_table_fixture.h"
 #include "scripted_host_operations.h"

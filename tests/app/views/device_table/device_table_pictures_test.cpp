@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/device_table/device_context_menu.h"
 #include "app/views/device_table/device_empty_view.h"
 #include "app/views/theme_color.h"

@@ -3,7 +3,7 @@
 // not see whole.
 #include "inspector_fixture.h"
 
-#include "app/model/host_labels.h"
+#include "app/model/labels/host_labels.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/inspector/inspector_detail_page.h"
 #include "app/views/inspector/inspector_label_editor.h"

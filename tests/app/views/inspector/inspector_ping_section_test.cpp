@@ -1,8 +1,8 @@
 // The live-ping section fed by a real monitor whose pings the test answers.
 #include "app/views/inspector/inspector_ping_section.h"
 
-#include "app/model/ping_monitor.h"
-#include "app/model/theme.h"
+#include "app/model/device/ping_monitor.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/sparkline.h"
 #include "app/views/theme_color.h"
 #include "support/language_guard.h"

@@ -2,7 +2,7 @@
 // with a few sampled colours and sizes checked.
 #include "inspector_fixture.h"
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/inspector/inspector_actions_section.h"

@@ -2,7 +2,7 @@
 #include "app/views/inspector/inspector_text.h"
 
 #include "../../model/host_fixtures.h"
-#include "app/model/format.h"
+#include "app/model/text/format.h"
 #include "core/model/vendor_status.h"
 #include "support/language_guard.h"
 

@@ -2,9 +2,9 @@
 // life, the name editor, and its buttons reaching the model.
 #include "inspector_fixture.h"
 
-#include "app/model/host_labels.h"
-#include "app/model/host_presenter.h"
-#include "app/model/ping_monitor.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/device/ping_monitor.h"
+#include "app/model/labels/host_labels.h"
 #include "app/views/controls/action_chip.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/focus_ring.h"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/model/export_format.h"
+#include "app/model/files/export_format.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/sheets/choice_chip.h"

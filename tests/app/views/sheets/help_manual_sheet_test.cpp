@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/headless/headless_scan_options.h"
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/controls/plain_button.h"
 #include "app/views/sheets/help_manual_sheet.h"
 #include "app/views/sheets/help_manual_text.h"

@@ -2,8 +2,8 @@
 
 #include "sheet_fixture.h"
 
-#include "app/model/scan_controller.h"
-#include "app/model/theme.h"
+#include "app/model/run/scan_controller.h"
+#include "app/model/window/theme.h"
 #include "app/views/theme_color.h"
 #include "support/view_snapshot.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "../window/window_fixture.h"
-#include "app/model/export_format.h"
+#include "app/model/files/export_format.h"
 #include "app/views/chrome/subnet_calculator_popover.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/focus_ring.h"

@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "app/model/theme.h"
+#include "app/model/window/theme.h"
 #include "app/views/sheets/shortcut_groups.h"
 #include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/theme_color.h"

@@ -1,9 +1,9 @@
 #include "app/views/window/main_window.h"
 
-#include "app/model/favourite_ranges.h"
-#include "app/model/host_presenter.h"
-#include "app/model/pending_preferences.h"
-#include "app/model/saved_scan.h"
+#include "app/model/device/host_presenter.h"
+#include "app/model/hosts/saved_scan.h"
+#include "app/model/stored/favourite_ranges.h"
+#include "app/model/window/pending_preferences.h"
 #include "app/views/chrome/search_field.h"
 #include "app/views/chrome/status_bar.h"
 #include "app/views/chrome/top_bar.h"

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model/host_presenter.h"
+#include "app/model/device/host_presenter.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/device_table/device_list.h"

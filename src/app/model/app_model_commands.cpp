@@ -1,0 +1,157 @@
+#include "app/model/app_model.h"
+
+#include "app/model/run/scan_controller.h"
+#include "core/probes/network_interface.h"
+#include "core/probes/port_scanner.h"
+#include "core/text/count_text.h"
+#include "core/text/unicode_text.h"
+
+namespace quarry {
+
+void AppModel::startScan() {
+    m_scan->settings().setProfile(m_scan->settings().defaultProfile());
+    m_scan->start();
+    // The user's latest request wins over a file still being read.
+    if (m_scan->progress().state().isScanning()) {
+        m_documents->cancelPendingReads();
+    }
+    // The error also stays in the status line after the flash, until the controller clears it.
+    if (const auto& error = m_scan->progress().lastError()) {
+        m_status->flash(*error, true);
+    }
+}
+
+void AppModel::useInterface(const NetworkInterfaceInfo& interface) {
+    if (m_scan->progress().state().isScanning()) {
+        return;
+    }
+    m_documents->cancelPendingReads();
+    m_scan->settings().setImportedTargets(std::nullopt);
+    m_scan->settings().setRangeInput(interface.cidr());
+}
+
+void AppModel::setRange(std::string_view range) {
+    if (m_scan->progress().state().isScanning()) {
+        return;
+    }
+    m_documents->cancelPendingReads();
+    m_scan->settings().setImportedTargets(std::nullopt);
+    m_scan->settings().setRangeInput(std::string(text::trimSpacesAndTabs(range)));
+    m_scan->progress().setLastError(std::nullopt);
+}
+
+void AppModel::editRange() {
+    m_documents->cancelPendingReads();
+}
+
+void AppModel::selectAll() {
+    std::set<Uuid> visible;
+    for (const auto& host : m_scan->list().filteredHosts()) {
+        visible.insert(host.id);
+    }
+    m_scan->hosts().setSelection(std::move(visible));
+}
+
+std::vector<Host> AppModel::visibleSelectedHosts() const {
+    const auto& selection = m_scan->hosts().selection();
+    std::vector<Host> selected;
+    if (selection.empty()) {
+        return selected;
+    }
+    for (auto& host : m_scan->list().filteredHosts()) {
+        if (selection.contains(host.id)) {
+            selected.push_back(std::move(host));
+        }
+    }
+    return selected;
+}
+
+void AppModel::copySelectedIPs() {
+    const auto hosts = visibleSelectedHosts();
+    if (hosts.empty()) {
+        return;
+    }
+    std::string text;
+    for (const auto& host : hosts) {
+        if (!text.empty()) {
+            text += '\n';
+        }
+        text += host.ip;
+    }
+    m_desktop.clipboard->setText(text);
+    if (hosts.size() == 1) {
+        m_status->flash(L("Adresse " + hosts.front().ip + " copiée",
+                          "Address " + hosts.front().ip + " copied"));
+    } else {
+        const auto n = Format::grouped(static_cast<long long>(hosts.size()));
+        m_status->flash(L(n + " adresses copiées", n + " addresses copied"));
+    }
+}
+
+void AppModel::copy(const std::string& text, const std::string& what) {
+    m_desktop.clipboard->setText(text);
+    // Only the last letter decides: "Adresse MAC copié" is what French readers get.
+    const bool feminine = !what.empty() && what.back() == 'e';
+    m_status->flash(L(what + (feminine ? " copiée" : " copié"), what + " copied"));
+}
+
+void AppModel::deleteSelected() {
+    const auto selection = m_scan->hosts().selection();
+    if (selection.empty()) {
+        return;
+    }
+    m_scan->deleteHosts(selection);
+    const auto n = Format::grouped(static_cast<long long>(selection.size()));
+    const bool one = selection.size() == 1;
+    m_status->flash(L(n + (one ? " appareil retiré" : " appareils retirés") + " de la liste",
+                      n + (one ? " device removed" : " devices removed") + " from the list"));
+}
+
+void AppModel::refreshSelected() {
+    if (m_scan->progress().state().isScanning()) {
+        return;
+    }
+    for (const auto& id : m_scan->hosts().selection()) {
+        m_scan->refreshHost(id);
+    }
+}
+
+void AppModel::wakeSelected() {
+    m_scan->runWakeOnLAN(m_scan->hosts().selection());
+}
+
+void AppModel::beginPortScan(std::optional<std::set<Uuid>> ids) {
+    auto targets = ids ? std::move(*ids) : m_scan->hosts().selection();
+    if (targets.empty() || m_scan->progress().state().isScanning()) {
+        return;
+    }
+    m_inputs->setPortScanTargets(std::move(targets));
+    m_presentation->setPresented(Presentation::portScan, true);
+}
+
+bool AppModel::startPortScan() {
+    auto ports = PortScanner::parsePorts(m_inputs->portsInput());
+    if (!ports) {
+        return false;
+    }
+    m_presentation->setPresented(Presentation::portScan, false);
+    m_scan->runPortScan(std::move(*ports), m_inputs->fetchBanners(), m_inputs->portScanTargets());
+    // A saved scan landing now would stop the port scan; a baseline being read goes on.
+    if (m_scan->progress().portScanStatus().inProgress()) {
+        m_documents->cancelPendingOpen();
+    }
+    return true;
+}
+
+void AppModel::setLabel(const std::optional<std::string>& label, const Host& host) {
+    // Labels follow the MAC, which the current copy may have learned since the caller's.
+    for (const auto& current : m_scan->hosts().all()) {
+        if (current.id == host.id) {
+            m_scan->labels().set(label, current);
+            return;
+        }
+    }
+    m_scan->labels().set(label, host);
+}
+
+} // namespace quarry

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "app/model/labels/label_index.h"
+#include "app/model/list/host_filter.h"
+#include "app/model/list/host_sort_order.h"
+#include "core/model/localization.h"
+#include "core/model/mac_address.h"
+#include "core/model/uuid.h"
+
+namespace quarry {
+
+struct Host;
+class RemovedPositions;
+
+// The device list's hosts (positions into the host list, filtered and in order), kept between
+// reads and brought up to date at the next read by the least work each change needs, so the
+// table, the status bar and the sheets share one result per change:
+// - appended or changed hosts are tested alone and put in their place in the sorted list;
+// - removed hosts are taken out of it, the others keeping their place;
+// - a new order sorts the shown hosts again without filtering them;
+// - a new filter, search or label table filters every host again;
+// - one host's label edited in place tests again only the hosts it concerns, its index of the
+//   labels following the edit;
+// - a replaced host list, or a change of language, starts afresh.
+// The owner reports every change; a read gives what HostFilter::select followed by
+// HostSorter::sort would give. Main thread only.
+class ShownHostList {
+public:
+    // What the list follows besides the hosts.
+    struct Rules {
+        HostFilter filter;
+        LabelTable labels;
+        SortOrder order;
+        friend bool operator==(const Rules&, const Rules&) = default;
+    };
+    // The shown list as a view of its rows keeps it: each row's position and host id, and each
+    // position's row (-1 when hidden). Reading a million rows' hosts for their ids takes longer
+    // than a frame: these are made with a list made beforehand, and a view takes them whole.
+    struct Rows {
+        std::vector<std::size_t> positions;
+        std::vector<Uuid> ids;
+        std::vector<int> rowOfPosition;
+
+        static Rows of(const std::vector<Host>& hosts, const std::vector<std::size_t>& shown);
+    };
+    // The list of a new host list made beforehand, off the main thread: the hosts that `rules`
+    // show, in their order, in `language`, and its rows. A list of a /16 takes longer than a
+    // frame to make.
+    struct Prepared {
+        Rules rules;
+        AppLanguage language = AppLanguage::system;
+        std::vector<std::size_t> shown;
+        Rows rows;
+
+        // With `sorter` holding the keys of `hosts`.
+        static Prepared of(const std::vector<Host>& hosts, HostSorter& sorter, Rules rules);
+    };
+
+    void hostAppended(std::size_t position, const Host& host);
+    void hostUpdated(std::size_t position, const Host& host);
+    // A new host list, its keys made by this list's sorter, which keeps the texts it has
+    // collated before.
+    void hostsReplaced(const std::vector<Host>& hosts);
+    // A new host list, whose keys are assigned to `sorter` (HostSorter::assignAll), e.g. off
+    // the main thread. Its list made beforehand, if any, is taken as it is at the next read if
+    // nothing changed since it was made: neither a host nor the rules nor the language.
+    void hostsReplaced(HostSorter sorter, std::optional<Prepared> prepared = std::nullopt);
+    // Hosts taken out of the list: the shown list keeps its order without them.
+    void hostsRemoved(const RemovedPositions& removed);
+    void filterChanged();
+    void orderChanged();
+    // The label table was replaced or changed in more than one host's label.
+    void labelsChanged();
+    // The table read at the next read was edited in place by HostLabels::set for `edited`
+    // alone, and nothing else of it changed.
+    void hostLabelChanged(const std::vector<Host>& hosts, const Host& edited);
+
+    const std::vector<std::size_t>& positions(const std::vector<Host>& hosts,
+                                              const HostFilter& filter, const LabelTable& labels,
+                                              const SortOrder& order);
+    // The rows of the list made beforehand, once, if the last read gave that list and nothing
+    // changed since.
+    std::optional<Rows> takeRows();
+
+private:
+    enum class Work {
+        none,     // only the pending hosts, if any
+        resort,   // the same hosts in a new order
+        refilter, // everything again
+    };
+
+    void startAfresh();
+    // Takes the list made beforehand if it was made for these rules and language.
+    bool takePrepared(const HostFilter& filter, const LabelTable& labels, const SortOrder& order,
+                      AppLanguage language);
+    void markPending(std::size_t position);
+    void refilter(const std::vector<Host>& hosts, const HostFilter& filter,
+                  const LabelTable& labels, const SortOrder& order);
+    void placePending(const std::vector<Host>& hosts, const HostFilter& filter,
+                      const LabelTable& labels, const SortOrder& order);
+    const LabelIndex& labelIndex(const LabelTable& labels);
+
+    HostSorter m_sorter;
+    std::vector<std::size_t> m_shown;
+    Work m_work = Work::refilter;
+    AppLanguage m_language = AppLanguage::system;
+    std::optional<Prepared> m_prepared;
+    // The rows of the list made beforehand while m_shown is that list and no view took them.
+    std::optional<Rows> m_rows;
+    // The labels' index, kept from read to read: building it anew is most of a refilter's
+    // cost with tens of thousands of labels. It borrows the table read.
+    std::optional<LabelIndex> m_labelIndex;
+    // Hosts appended or changed since the last read, each once.
+    std::vector<std::size_t> m_pending;
+    std::vector<bool> m_isPending;
+};
+
+} // namespace quarry
