@@ -4,6 +4,7 @@
 #include "app/model/run/bonjour_sync.h"
 #include "app/model/run/scan_controller.h"
 #include "app/model/window/pending_preferences.h"
+#include "app/platform/preferences_watch.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
 #include "core/model/preferences_store.h"
@@ -39,6 +40,7 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     m_status = std::make_unique<StatusLine>(*m_scan, m_timers);
     followPreferencesWriter();
     m_pendingPreferences = std::make_unique<PendingPreferences>(m_defaults, *m_status);
+    followPreferencesFile();
     connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
             [this](int sent, int failed) { m_hostActions.reportWake(sent, failed); });
     m_documents = std::make_unique<Documents>(
@@ -65,6 +67,17 @@ void AppModel::followPreferencesWriter() {
             status,
             [status, event] { status->setPreferencesWaiting(event == Event::waitingForLock); },
             Qt::QueuedConnection);
+    });
+}
+
+void AppModel::followPreferencesFile() {
+    if (!m_defaults || !m_defaults->file()) {
+        return;
+    }
+    m_preferencesWatch = std::make_unique<PreferencesWatch>(m_defaults);
+    connect(m_preferencesWatch.get(), &PreferencesWatch::changed, this, [this] {
+        m_scan->labels().followStore();
+        m_scan->favourites().followStore();
     });
 }
 

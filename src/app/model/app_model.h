@@ -35,16 +35,17 @@ class KettleUpdater;
 class MDNSDiscovery;
 class PendingPreferences;
 class PreferencesStore;
+class PreferencesWatch;
 class ScanController;
 struct Host;
 struct NetworkInterfaceInfo;
 
 // The one model of the main window. It builds and owns what the window shows and acts on:
-// the scan controller (which keeps the preferences the scan follows), the window's
-// presentation, the sheets' inputs, the status line, the documents, the Bonjour browser, the
-// inspector's ping monitor and the updater. It keeps the sort choice of the device list and the
-// language, and carries out what the user does to the range, the selection and devices. Main
-// thread only.
+// the scan controller (which keeps the preferences the scan follows), the watch on the
+// preferences' file, the window's presentation, the sheets' inputs, the status line, the
+// documents, the Bonjour browser, the inspector's ping monitor and the updater. It keeps the
+// sort choice of the device list and the language, and carries out what the user does to the
+// range, the selection and devices. Main thread only.
 //
 // Built with services off (headless modes, tests), it starts nothing that reaches the network:
 // no subnet detection, no Bonjour browsing, no update check, no vendor-registry preload.
@@ -140,6 +141,9 @@ private:
     void startServices(const std::vector<std::string>& arguments, const Environment& environment);
     // The status line says when a change of the preferences waits for their lock.
     void followPreferencesWriter();
+    // Labels and favourite ranges follow what another window, the command line or an editor
+    // writes to the preferences' file.
+    void followPreferencesFile();
     // Keeps the hosts' Bonjour fields in step with the browser from now on.
     void observeBonjour();
     // Copies what Bonjour knows into the alive hosts. While observing, the synchronisation that
@@ -163,6 +167,7 @@ private:
     std::unique_ptr<PendingPreferences> m_pendingPreferences;
     // Released before the status line: the preferences' worker tells it of a lock it waits for.
     std::shared_ptr<void> m_preferencesListening;
+    std::unique_ptr<PreferencesWatch> m_preferencesWatch;
     AppLanguage m_language = AppLanguage::system;
     std::unique_ptr<BonjourSync> m_bonjourSync;
 

@@ -1,5 +1,6 @@
 #include "app/model/app_model.h"
 
+#include "app/model/run/scan_controller.h"
 #include "app/updater/kettle_updater.h"
 #include "support/app_model_fixture.h"
 
@@ -241,6 +242,80 @@ TEST(AppModelPreferences, ChangesWaitingForTheLockShowAtOnceAndTheLineSaysSo) {
     EXPECT_EQ(PersistedStore::loadRanges(written),
               (std::vector<SavedRange>{{"10.0.0.0/24", std::nullopt}}));
     EXPECT_EQ(m.scan().labels().label(printer), "Printer");
+}
+
+// What another window, the command line or an editor writes to the preferences reaches a
+// running window's labels and favourites, also when the folder did not exist at its start.
+TEST(AppModelPreferences, AWindowFollowsLabelsAndFavouritesWrittenElsewhere) {
+    QTemporaryDir folder;
+    const std::filesystem::path file =
+        std::filesystem::path(folder.path().toStdString()) / "quarrymap" / "preferences.json";
+    AppModel window(std::make_shared<JsonPreferencesStore>(file), false, AppModel::headlessParts());
+    QSignalSpy labelsChanged(&window.scan().labels(), &DeviceLabels::changed);
+    QSignalSpy favouritesChanged(&window.scan().favourites(), &FavouriteList::changed);
+
+    AppModel other(std::make_shared<JsonPreferencesStore>(file), false, AppModel::headlessParts());
+    other.scan().favourites().toggle("10.9.9.0/24");
+    other.setLabel("Printer", test::hostAt("10.0.0.5"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return window.scan().favourites().contains("10.9.9.0/24") &&
+               window.scan().labels().table() == LabelTable{{"10.0.0.5", "Printer"}};
+    }));
+    EXPECT_GE(favouritesChanged.count(), 1);
+    EXPECT_GE(labelsChanged.count(), 1);
+
+    // Then a hand edit in place, which renames nothing.
+    auto edited = nlohmann::json::parse(std::ifstream(file));
+    edited[std::string(PersistedStore::labelsKey)]["10.0.0.9"] = "NAS";
+    edited.erase(std::string(PersistedStore::savedRangesKey));
+    std::ofstream(file) << edited.dump(2);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return window.scan().favourites().ranges().empty() &&
+               window.scan().labels().table() ==
+                   LabelTable{{"10.0.0.5", "Printer"}, {"10.0.0.9", "NAS"}};
+    }));
+}
+
+// Two windows whose preferences are written on their workers: every change shows at once in its
+// window, lands in the file with the other's, and reaches the other window.
+TEST(AppModelPreferences, TwoWindowsWritingInTheBackgroundKeepEachOthersEntries) {
+    QTemporaryDir folder;
+    const std::filesystem::path file = folder.filePath("preferences.json").toStdString();
+    const auto background = [&file] {
+        auto made = std::make_shared<JsonPreferencesStore>(file);
+        made->writeInBackground();
+        return made;
+    };
+    const auto firstStore = background();
+    const auto secondStore = background();
+    AppModel first(firstStore, false, AppModel::headlessParts());
+    AppModel second(secondStore, false, AppModel::headlessParts());
+    for (int i = 1; i <= 20; ++i) {
+        const std::string ip = "10.0.0." + std::to_string(i);
+        first.setLabel("First " + std::to_string(i), test::hostAt(ip));
+        second.setLabel("Second " + std::to_string(i), test::hostAt("10.1.0." + std::to_string(i)));
+        ASSERT_EQ(first.scan().labels().table().at(ip), "First " + std::to_string(i));
+    }
+    first.scan().favourites().toggle("10.0.0.0/24");
+    second.scan().favourites().toggle("10.1.0.0/24");
+    EXPECT_TRUE(first.scan().favourites().contains("10.0.0.0/24"));
+    ASSERT_TRUE(firstStore->flush(std::chrono::minutes(1)));
+    ASSERT_TRUE(secondStore->flush(std::chrono::minutes(1)));
+
+    AppModel reopened(std::make_shared<JsonPreferencesStore>(file), false,
+                      AppModel::headlessParts());
+    const auto& labels = reopened.scan().labels().table();
+    const auto& ranges = reopened.scan().favourites().ranges();
+    EXPECT_EQ(labels.size(), 40u);
+    EXPECT_EQ(ranges.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return first.scan().labels().table() == labels &&
+                   second.scan().labels().table() == labels &&
+                   first.scan().favourites().ranges() == ranges &&
+                   second.scan().favourites().ranges() == ranges;
+        },
+        60'000));
 }
 
 TEST(AppModelBuildNumber, ReadsSignedDecimalWholeNumbersWithin64Bits) {

@@ -14,7 +14,6 @@
 #include "app/platform/clock.h"
 #include "app/platform/host_operations.h"
 #include "app/platform/paced_wake_up.h"
-#include "app/platform/preferences_watch.h"
 #include "app/platform/scan_operations.h"
 #include "app/platform/timer_factory.h"
 #include "core/discovery/scan_stream.h"
@@ -95,8 +94,7 @@ public:
     // --- Preferences (scan_controller_preferences.cpp) -------------------------------------
     // Follows what `store` holds now (the settings', the list's, the labels and the favourites)
     // and writes them there from now on. Without it there are no labels or favourites at first,
-    // and changes are followed and written nowhere. The labels and favourites follow what other
-    // processes write to the store's file from then on.
+    // and changes are followed and written nowhere.
     void usePreferences(std::shared_ptr<PreferencesStore> store);
 
     // --- Hosts and selection ---------------------------------------------------------------
@@ -245,7 +243,6 @@ private:
     // Labels and favourites; the hosts' list of what is shown reads the labels.
     DeviceLabels m_labels;
     FavouriteList m_favourites;
-    std::unique_ptr<PreferencesWatch> m_preferencesWatch;
     ScanHosts m_scanHosts{m_labels};
     // Hosts of a reopened saved scan whose services came from the document, not the browser.
     std::unordered_set<Uuid> m_savedServices;

@@ -6,14 +6,6 @@ namespace quarry {
 // favourites live in the same store.
 
 void ScanController::usePreferences(std::shared_ptr<PreferencesStore> store) {
-    m_preferencesWatch.reset();
-    if (store && store->file()) {
-        m_preferencesWatch = std::make_unique<PreferencesWatch>(store);
-        connect(m_preferencesWatch.get(), &PreferencesWatch::changed, this, [this] {
-            m_labels.followStore();
-            m_favourites.followStore();
-        });
-    }
     m_labels.useStore(store);
     m_favourites.useStore(store);
     m_settings.usePreferences(store);

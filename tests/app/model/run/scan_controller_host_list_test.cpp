@@ -156,44 +156,6 @@ TEST_F(HostListTest, TwoWindowsOnOneFileKeepEachOthersLabelsAndFavourites) {
               (std::vector<SavedRange>{{"10.1.0.0/24", std::nullopt}}));
 }
 
-// Two windows whose preferences are written on their workers: every change shows at once in its
-// window, lands in the file with the other's, and reaches the other window.
-TEST_F(HostListTest, TwoWindowsWritingInTheBackgroundKeepEachOthersEntries) {
-    const auto file = pathOf("preferences.json");
-    const auto background = [&file] {
-        auto made = std::make_shared<JsonPreferencesStore>(file);
-        made->writeInBackground();
-        return made;
-    };
-    const auto firstStore = background();
-    const auto secondStore = background();
-    auto first = makeController(firstStore);
-    auto second = makeController(secondStore);
-    for (int i = 1; i <= 20; ++i) {
-        const std::string ip = "10.0.0." + std::to_string(i);
-        first->labels().set("First " + std::to_string(i), hostAt(ip));
-        second->labels().set("Second " + std::to_string(i), hostAt("10.1.0." + std::to_string(i)));
-        ASSERT_EQ(first->labels().table().at(ip), "First " + std::to_string(i));
-    }
-    first->favourites().toggle("10.0.0.0/24");
-    second->favourites().toggle("10.1.0.0/24");
-    EXPECT_TRUE(first->favourites().contains("10.0.0.0/24"));
-    ASSERT_TRUE(firstStore->flush(std::chrono::minutes(1)));
-    ASSERT_TRUE(secondStore->flush(std::chrono::minutes(1)));
-
-    auto reopened = makeController(std::make_shared<JsonPreferencesStore>(file));
-    EXPECT_EQ(reopened->labels().table().size(), 40u);
-    EXPECT_EQ(reopened->favourites().ranges().size(), 2u);
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return first->labels().table() == reopened->labels().table() &&
-                   second->labels().table() == reopened->labels().table() &&
-                   first->favourites().ranges() == reopened->favourites().ranges() &&
-                   second->favourites().ranges() == reopened->favourites().ranges();
-        },
-        60'000));
-}
-
 // A store that makes the changes handed to it later only when told, as a worker would.
 class LaterStore final : public PreferencesStore {
 public:
@@ -270,35 +232,6 @@ TEST_F(HostListTest, AStarClickedInAWindowDoesWhatItShowed) {
                     ->favourites()
                     .ranges()
                     .empty());
-}
-
-// What another window, the command line or an editor writes to the preferences reaches a
-// running window's labels and favourites, also when the folder did not exist at its start.
-TEST_F(HostListTest, AWindowFollowsLabelsAndFavouritesWrittenElsewhere) {
-    const auto file = pathOf("quarrymap/preferences.json");
-    auto window = makeController(std::make_shared<JsonPreferencesStore>(file));
-    QSignalSpy labelsChanged(&window->labels(), &DeviceLabels::changed);
-    QSignalSpy favouritesChanged(&window->favourites(), &FavouriteList::changed);
-
-    auto other = makeController(std::make_shared<JsonPreferencesStore>(file));
-    other->favourites().toggle("10.9.9.0/24");
-    other->labels().set("Printer", hostAt("10.0.0.5"));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return window->favourites().contains("10.9.9.0/24") &&
-               window->labels().table() == LabelTable{{"10.0.0.5", "Printer"}};
-    }));
-    EXPECT_GE(favouritesChanged.count(), 1);
-    EXPECT_GE(labelsChanged.count(), 1);
-
-    // Then a hand edit in place, which renames nothing.
-    auto edited = nlohmann::json::parse(std::ifstream(file));
-    edited[std::string(PersistedStore::labelsKey)]["10.0.0.9"] = "NAS";
-    edited.erase(std::string(PersistedStore::savedRangesKey));
-    std::ofstream(file) << edited.dump(2);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return window->favourites().ranges().empty() &&
-               window->labels().table() == LabelTable{{"10.0.0.5", "Printer"}, {"10.0.0.9", "NAS"}};
-    }));
 }
 
 TEST_F(HostListTest, AHandEditOfThePreferencesIsKeptByTheNextChange) {
