@@ -8,6 +8,9 @@
 
 namespace quarry {
 
+// What the user does to the range, the selection and the devices: scans, port scans, copies,
+// removals, refreshes, wake-ups and labels.
+
 void AppModel::startScan() {
     m_scan->settings().setProfile(m_scan->settings().defaultProfile());
     m_scan->start();

@@ -14,7 +14,8 @@
 
 namespace quarry {
 
-// Reads files on worker threads, so the window keeps drawing while a large one loads. Only the
+// Work on a file (a read, a save, an export) on worker threads, so the window keeps drawing
+// while a large one is read or written; each piece of work is called a read below. Only the
 // latest read lands, on the reader's own thread: a newer read or cancel() asks the older one's
 // work to stop (its stop token) and drops what it found, however far it got. One read holds
 // memory at a time: a newer read starts its work only once the older one has ended and what it

@@ -144,7 +144,7 @@ public:
     // interface's subnet (read, never scanned).
     void detectDefaultSubnetIfNeeded();
 
-    // --- Saved scans, comparison and target import (scan_controller_files.cpp) --------
+    // --- Saved scans, comparison and target import (scan_controller_files.cpp) -------------
     // The file of the saved scan on display; nothing for a live scan.
     const std::optional<std::filesystem::path>& snapshotURL() const { return m_snapshotURL; }
     // Shows a saved scan in place of the current one: stops what runs, drops an imported list,
@@ -191,7 +191,7 @@ private:
     void retireStream();
     void reapRetiredStreams();
 
-    // --- Saved scans (scan_controller_files.cpp) ---------------------------------------
+    // --- Saved scans (scan_controller_files.cpp) -------------------------------------------
     // A run starts: the comparison's diff and the shown file are dropped.
     void clearComparisonForRun();
     void setSnapshotURL(std::optional<std::filesystem::path> url);
