@@ -68,17 +68,12 @@ public:
     // removal of hosts leaves them as they are.
     bool showDeadHosts() const { return m_filter.showDeadHosts; }
     void setShowDeadHosts(bool show);
-    bool filterHasOpenPorts() const { return m_filter.hasOpenPorts; }
     void setFilterHasOpenPorts(bool on);
-    bool filterHasLabel() const { return m_filter.hasLabel; }
     void setFilterHasLabel(bool on);
-    bool filterHasVendor() const { return m_filter.hasVendor; }
     void setFilterHasVendor(bool on);
-    bool filterIdentifiedDevice() const { return m_filter.identifiedDevice; }
     void setFilterIdentifiedDevice(bool on);
-    const std::optional<std::string>& filterService() const { return m_filter.service; }
     void setFilterService(std::optional<std::string> service);
-    // The whole filter the setters above change.
+    // The whole filter the setters above change: each flag is read there.
     const HostFilter& filter() const { return m_filter; }
     const std::string& searchQuery() const { return m_filter.searchQuery; }
     void setSearchQuery(std::string query);

@@ -272,7 +272,7 @@ void SidebarView::rebuildServices() {
     m_serviceRows.clear();
     m_servicesEmpty = nullptr;
     ScanController& scan = m_model.scan();
-    const auto& filter = scan.list().filterService();
+    const auto& filter = scan.list().filter().service;
 
     m_serviceClear->setVisible(filter.has_value());
 
@@ -294,7 +294,7 @@ void SidebarView::rebuildServices() {
         const std::string type = entry.type;
         connect(row, &QAbstractButton::clicked, this, [this, type] {
             ScanController& scan = m_model.scan();
-            scan.list().setFilterService(scan.list().filterService() == type
+            scan.list().setFilterService(scan.list().filter().service == type
                                              ? std::nullopt
                                              : std::optional<std::string>(type));
         });
@@ -306,8 +306,8 @@ void SidebarView::rebuildServices() {
 
 void SidebarView::followFilters() {
     const ScanController& scan = m_model.scan();
-    const bool states[] = {scan.list().filterHasOpenPorts(), scan.list().filterHasLabel(),
-                           scan.list().filterHasVendor(), scan.list().filterIdentifiedDevice(),
+    const bool states[] = {scan.list().filter().hasOpenPorts, scan.list().filter().hasLabel,
+                           scan.list().filter().hasVendor, scan.list().filter().identifiedDevice,
                            scan.list().showDeadHosts()};
     for (std::size_t i = 0; i < m_filterRows.size(); ++i) {
         m_filterRows[i]->setOn(states[i]);

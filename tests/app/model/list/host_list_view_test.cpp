@@ -239,7 +239,7 @@ TEST_F(HostListViewTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
             c.list().setSearchQuery(c.list().searchQuery().empty() ? "a" : "");
         }
         if (round % 11 == 10) {
-            c.list().setFilterHasVendor(!c.list().filterHasVendor());
+            c.list().setFilterHasVendor(!c.list().filter().hasVendor);
         }
         // Changes both of the order and of the hosts before the next read.
         c.list().setSortChoice(choices[std::size_t(round + 3) % choices.size()]);

@@ -175,14 +175,14 @@ TEST_F(SidebarTest, FilterRowsSwitchTheirFlagsAlsoWhileScanning) {
         row->click();
         EXPECT_TRUE(row->isOn());
     }
-    EXPECT_TRUE(controller().list().filterHasOpenPorts());
-    EXPECT_TRUE(controller().list().filterHasLabel());
-    EXPECT_TRUE(controller().list().filterHasVendor());
-    EXPECT_TRUE(controller().list().filterIdentifiedDevice());
+    EXPECT_TRUE(controller().list().filter().hasOpenPorts);
+    EXPECT_TRUE(controller().list().filter().hasLabel);
+    EXPECT_TRUE(controller().list().filter().hasVendor);
+    EXPECT_TRUE(controller().list().filter().identifiedDevice);
     EXPECT_TRUE(model().scan().list().showDeadHosts());
     EXPECT_EQ(store->value(HostListView::showDeadSetting.key), nlohmann::json(true));
     rows[0]->click();
-    EXPECT_FALSE(controller().list().filterHasOpenPorts());
+    EXPECT_FALSE(controller().list().filter().hasOpenPorts);
     EXPECT_FALSE(rows[0]->isOn());
 }
 
@@ -193,7 +193,7 @@ TEST_F(SidebarTest, BonjourSectionSaysWhetherItListens) {
     controller().list().setFilterService(std::string("Partage d'écran"));
     EXPECT_TRUE(sidebar().serviceFilterClearButton()->isVisibleTo(&sidebar()));
     sidebar().serviceFilterClearButton()->click();
-    EXPECT_FALSE(controller().list().filterService());
+    EXPECT_FALSE(controller().list().filter().service);
 }
 
 // The browser restarts when the network changes: the section must not stay on "stopped".
@@ -288,10 +288,10 @@ TEST_F(SidebarKeys, TabReachesOneRowTheArrowsTheOthersAndReturnOrSpacePressesThe
     press(Qt::Key_Down);
     EXPECT_TRUE(holdsTheMarkedFocus(bar.filterRows()[0]));
     press(Qt::Key_Space);
-    EXPECT_TRUE(controller().list().filterHasOpenPorts());
+    EXPECT_TRUE(controller().list().filter().hasOpenPorts);
     press(Qt::Key_Down);
     press(Qt::Key_Return);
-    EXPECT_TRUE(controller().list().filterHasLabel());
+    EXPECT_TRUE(controller().list().filter().hasLabel);
     for (int i = 0; i < 6; ++i) {
         press(Qt::Key_Down);
     }

@@ -181,7 +181,7 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
     std::mt19937 random(7);
     const std::vector<std::function<void()>> steps{
         [&] {
-            controller().list().setFilterHasOpenPorts(!controller().list().filterHasOpenPorts());
+            controller().list().setFilterHasOpenPorts(!controller().list().filter().hasOpenPorts);
         },
         [&] { controller().list().setSearchQuery(std::to_string(random() % 10)); },
         [&] { controller().list().setSearchQuery("host-1"); },
@@ -197,7 +197,7 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
             controller().deleteHosts(doomed);
         },
         [&] { controller().labels().set("zz label", controller().hosts().all()[random() % 100]); },
-        [&] { controller().list().setFilterHasLabel(!controller().list().filterHasLabel()); },
+        [&] { controller().list().setFilterHasLabel(!controller().list().filter().hasLabel); },
     };
     for (int i = 0; i < 60; ++i) {
         steps[random() % steps.size()]();
