@@ -41,6 +41,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 
 namespace {
@@ -193,7 +194,14 @@ int main(int argc, char** argv) {
     model.scan().applySnapshot(listedHosts());
     runFor(500ms);
 
-    const auto stored = [&] { return quarry::JsonPreferencesStore(file); };
+    // What the file holds, read on a thread of its own: the blocks of a file of 30,000 labels
+    // parsed and freed here would wait in the window's heap to be gathered at its next paint,
+    // which the window itself never has to do.
+    const auto inFile = [&](const std::function<bool(const quarry::PreferencesStore&)>& holds) {
+        return std::async(std::launch::async,
+                          [&] { return holds(quarry::JsonPreferencesStore(file)); })
+            .get();
+    };
     double starLongest = 0;
     double labelLongest = 0;
     std::string starWhat;
@@ -209,18 +217,21 @@ int main(int argc, char** argv) {
         const auto star = measure(
             app, [&] { model.scan().favourites().toggle(range); },
             [&] {
-                return store->flush(0ms) &&
-                       quarry::FavouriteRanges::contains(
-                           quarry::PersistedStore::loadRanges(stored()), range);
+                return store->flush(0ms) && inFile([&](const quarry::PreferencesStore& stored) {
+                           return quarry::FavouriteRanges::contains(
+                               quarry::PersistedStore::loadRanges(stored), range);
+                       });
             });
         const quarry::Host& host = hosts[static_cast<std::size_t>(round) % hosts.size()];
         const std::string text = "Renamed " + std::to_string(round);
         const auto label = measure(
             app, [&] { model.setLabel(text, host); },
             [&] {
-                return store->flush(0ms) &&
-                       quarry::MACAddress::label(quarry::PersistedStore::loadLabels(stored()),
-                                                 host.mac, host.ip) == text;
+                return store->flush(0ms) && inFile([&](const quarry::PreferencesStore& stored) {
+                           return quarry::MACAddress::label(
+                                      quarry::PersistedStore::loadLabels(stored), host.mac,
+                                      host.ip) == text;
+                       });
             });
         if (star.longest > starLongest) {
             starLongest = star.longest;
@@ -252,11 +263,13 @@ int main(int argc, char** argv) {
         heldLongest = milliseconds(app.longest);
         const bool shown = model.scan().favourites().contains(range);
         ::close(other);
-        heldWritten = shown && runUntil([&] {
-                          return store->flush(0ms) &&
-                                 quarry::FavouriteRanges::contains(
-                                     quarry::PersistedStore::loadRanges(stored()), range);
-                      });
+        heldWritten =
+            shown && runUntil([&] {
+                return store->flush(0ms) && inFile([&](const quarry::PreferencesStore& stored) {
+                           return quarry::FavouriteRanges::contains(
+                               quarry::PersistedStore::loadRanges(stored), range);
+                       });
+            });
     }
 
     std::printf("case:                         %d labels, a %.1f MB file; %d hosts listed\n",

@@ -87,10 +87,13 @@ qsizetype fittingEnd(QStringView text, qsizetype from, qsizetype to, std::size_t
     return end;
 }
 
-void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host) {
+void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host,
+         OtherForms otherForms) {
     const auto mac = host.mac ? MACAddress::parse(*host.mac) : std::nullopt;
-    if (mac) {
+    if (mac && otherForms == OtherForms::mayBeHeld) {
         eraseWrittenForms(labels, *mac);
+    } else if (mac) {
+        labels.erase(mac->canonical());
     }
     // A label given while only the address was known moves to the MAC.
     labels.erase(host.ip);
@@ -103,6 +106,12 @@ void set(LabelTable& labels, const std::optional<std::string>& text, const Host&
     } else {
         labels[key] = std::string(trimmed);
     }
+}
+
+bool holdsOtherForms(const LabelTable& labels) {
+    return std::any_of(labels.begin(), labels.end(), [](const auto& entry) {
+        return !MACAddress::isCanonical(entry.first) && MACAddress::parse(entry.first);
+    });
 }
 
 std::vector<std::size_t> sharingLabel(const Host& edited, const std::vector<Host>& hosts) {

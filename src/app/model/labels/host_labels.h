@@ -38,7 +38,13 @@ qsizetype fittingEnd(QStringView text, qsizetype from, qsizetype to, std::size_t
 // form of the host's MAC and the entry under its address are dropped, so the device keeps one
 // entry. The text is stored trimmed of white space and line breaks, and cut to
 // maxLabelCharacters between two grapheme clusters (fittingEnd).
-void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host);
+// `otherForms`: whether `labels` may hold a MAC under a key other than its canonical one; the
+// keys are read only when it may.
+enum class OtherForms { mayBeHeld, noneHeld };
+void set(LabelTable& labels, const std::optional<std::string>& text, const Host& host,
+         OtherForms otherForms = OtherForms::mayBeHeld);
+// Whether a key of `labels` is a MAC written otherwise than in its canonical form.
+bool holdsOtherForms(const LabelTable& labels);
 
 // The positions of the hosts whose label may change when that of `edited` is set: the same
 // MAC in any written form, or the same address.

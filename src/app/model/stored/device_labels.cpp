@@ -11,11 +11,21 @@ namespace quarry {
 DeviceLabels::DeviceLabels(QObject* parent) : QObject(parent) {}
 
 void DeviceLabels::useStore(std::shared_ptr<PreferencesStore> store) {
-    tellWhen(m_table.useStore(std::move(store)));
+    const bool differs = m_table.useStore(std::move(store));
+    noteOtherForms();
+    tellWhen(differs);
 }
 
 void DeviceLabels::followStore() {
-    tellWhen(m_table.reload());
+    const bool differs = m_table.reload();
+    if (differs) {
+        noteOtherForms();
+    }
+    tellWhen(differs);
+}
+
+void DeviceLabels::noteOtherForms() {
+    m_otherForms = HostLabels::holdsOtherForms(table());
 }
 
 std::optional<std::string> DeviceLabels::label(const Host& host) const {
@@ -24,9 +34,15 @@ std::optional<std::string> DeviceLabels::label(const Host& host) const {
 
 void DeviceLabels::set(const std::optional<std::string>& text, const Host& host) {
     const bool inPlace = m_table.editsInPlace();
+    // Only the first run of the edit is made to the table held, when it edits in place: a store
+    // that writes on a worker makes it again there, to the table the file holds.
+    const auto otherForms = inPlace && !m_otherForms ? HostLabels::OtherForms::noneHeld
+                                                     : HostLabels::OtherForms::mayBeHeld;
+    auto firstRun = std::make_shared<std::atomic<bool>>(true);
     // Edits own what they use: a store that writes on a worker makes them there too.
-    const bool differs = m_table.change([text, host](LabelTable& table) {
-        HostLabels::set(table, text, host);
+    const bool differs = m_table.change([text, host, otherForms, firstRun](LabelTable& table) {
+        HostLabels::set(table, text, host,
+                        firstRun->exchange(false) ? otherForms : HostLabels::OtherForms::mayBeHeld);
         return true;
     });
     if (differs && inPlace) {
@@ -41,13 +57,17 @@ int DeviceLabels::mergeMissing(const LabelTable& other) {
     // What this window's table refuses is told; the stored table's count is not needed.
     auto refused = std::make_shared<std::atomic<int>>(0);
     auto firstRun = std::make_shared<std::atomic<bool>>(true);
-    tellWhen(m_table.change([other, refused, firstRun](LabelTable& table) {
+    const bool differs = m_table.change([other, refused, firstRun](LabelTable& table) {
         const auto merged = HostLabels::mergeMissing(table, other);
         if (firstRun->exchange(false)) {
             *refused = merged.refused;
         }
         return merged.added > 0;
-    }));
+    });
+    if (differs) {
+        noteOtherForms();
+    }
+    tellWhen(differs);
     return *refused;
 }
 

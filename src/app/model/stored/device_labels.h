@@ -49,8 +49,13 @@ signals:
 
 private:
     void tellWhen(bool differs);
+    // After the table was replaced or merged into, not after an edit of one label.
+    void noteOtherForms();
 
     std::optional<Host> m_editedAlone;
+    // Whether the table held may have a MAC under another key than its canonical one: an edit
+    // then reads every key that may be one, else only the canonical key.
+    bool m_otherForms = false;
 
     StoredCollection<LabelTable> m_table{{&PersistedStore::loadLabels,
                                           &PersistedStore::updateLabels,
