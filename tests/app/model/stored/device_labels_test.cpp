@@ -1,9 +1,9 @@
-#include "app/model/device_labels.h"
+#include "app/model/stored/device_labels.h"
 
 #include "core/model/json_preferences_store.h"
 #include "core/model/persisted_store.h"
 
-#include "host_fixtures.h"
+#include "app/model/host_fixtures.h"
 
 #include <QTemporaryDir>
 
