@@ -28,7 +28,8 @@ enum class DeviceColumn {
 
 // What each cell of the device table says in words, in the current language: the model gives
 // it for the cell and the painter writes it (the name and services cells draw their chips
-// around the same words).
+// around the same words). Defined beside each cell's drawing, in device_row_painter.cpp, so
+// that a column's words and looks are written in one place.
 namespace DeviceCellText {
 
 // The status dot's help: "Responds to ping".

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/model/device/host_presenter.h"
+#include "app/model/text/format.h"
 #include "app/model/window/theme.h"
 #include "app/views/controls/chip.h"
 #include "app/views/controls/outside_text.h"
@@ -95,7 +96,8 @@ ChangeLook changeLook(HostChange::Kind kind) {
 } // namespace
 
 // One layout pass over a row: with a painter it draws, without one it only records hotspots.
-// Each column's drawing (DeviceCellDrawing, below) calls the cell functions here.
+// Each column's drawing (DeviceCellDrawing, below) calls the cell functions here; its words
+// (DeviceCellText) stand beside it.
 class DeviceCellPass {
 public:
     using Hotspot = DeviceRowPainter::Hotspot;
@@ -386,6 +388,56 @@ private:
     std::optional<std::size_t> m_hovered;
     std::vector<Hotspot> m_spots;
 };
+
+namespace DeviceCellText {
+
+std::string status(const DeviceRow& row) {
+    return HostPresenter::statusHelp(row.host);
+}
+
+std::string ip(const DeviceRow& row) {
+    return row.host.ip;
+}
+
+std::string name(const DeviceRow& row) {
+    return row.title.value_or("—");
+}
+
+std::string vendor(const DeviceRow& row) {
+    return row.host.vendor.value_or(DeviceRow::vendorFallback(row.host));
+}
+
+std::string mac(const DeviceRow& row) {
+    return row.host.mac.value_or("—");
+}
+
+std::string services(const DeviceRow& row) {
+    const auto cell = HostPresenter::servicesCell(row.host);
+    std::vector<std::string> parts;
+    for (const auto& chip : cell.services) {
+        parts.push_back(chip.text);
+    }
+    for (const auto& chip : cell.ports) {
+        parts.push_back(chip.text);
+    }
+    if (cell.overflow > 0) {
+        parts.push_back("+" + std::to_string(cell.overflow));
+    }
+    if (cell.serviceTitle) {
+        parts.push_back(*cell.serviceTitle);
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        joined += i == 0 ? parts[i] : ", " + parts[i];
+    }
+    return joined;
+}
+
+std::string latency(const DeviceRow& row) {
+    return Format::latency(row.host.rttMs);
+}
+
+} // namespace DeviceCellText
 
 namespace DeviceCellDrawing {
 
