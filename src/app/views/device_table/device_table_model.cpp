@@ -149,7 +149,7 @@ void DeviceTableModel::follow(HostListView::ShownListChange change) {
         return;
     case Change::hostsReplaced:
         if (std::exchange(m_removalFollowed, false)) {
-            sync();
+            syncRows(true);
         } else {
             rowsFollowReplacedHosts();
         }
@@ -252,9 +252,16 @@ void DeviceTableModel::scheduleSync() {
 }
 
 void DeviceTableModel::sync() {
+    syncRows(false);
+}
+
+void DeviceTableModel::syncRows(bool afterRemoval) {
     m_sinceSync.start();
     m_syncPending = false;
-    apply(m_scan.list().filteredPositions());
+    const auto& positions = m_scan.list().filteredPositions();
+    if (!afterRemoval || !takeOutRemovedRows(positions)) {
+        apply(positions);
+    }
     announceUpdates();
 }
 
@@ -300,12 +307,45 @@ int DeviceTableModel::changedRuns(const std::vector<std::size_t>& newPositions) 
     return runs;
 }
 
+bool DeviceTableModel::takeOutRemovedRows(const std::vector<std::size_t>& positions) {
+    // The shown list must be the rows left, in their order, and the rows gone a few runs.
+    std::size_t next = 0;
+    std::optional<std::size_t> firstGone;
+    int runs = 0;
+    bool previousGone = false;
+    for (std::size_t row = 0; row < m_positions.size(); ++row) {
+        const bool gone = m_positions[row] == kGone;
+        if (gone) {
+            runs += !previousGone;
+            firstGone = firstGone.value_or(row);
+        } else if (next == positions.size() || positions[next++] != m_positions[row]) {
+            return false;
+        }
+        previousGone = gone;
+    }
+    if (next != positions.size() || runs > kMaxRuns) {
+        return false;
+    }
+    if (firstGone) {
+        removeRowsWhere([](std::size_t position) { return position == kGone; });
+        // The rows above the first one gone keep their numbers.
+        for (std::size_t row = *firstGone; row < m_positions.size(); ++row) {
+            m_rowOfPosition[m_positions[row]] = static_cast<int>(row);
+        }
+    }
+    return true;
+}
+
 void DeviceTableModel::removeMissing() {
+    removeRowsWhere([this](std::size_t position) { return !shownAfter(position); });
+}
+
+template <typename Gone> void DeviceTableModel::removeRowsWhere(Gone goneAt) {
     // Runs go from the first to the last; the slots of the rows gone form a gap that grows
     // behind them, so each survivor moves once, straight to its final slot, and the rows are
     // whole at every signal.
     const std::size_t slotCount = m_positions.size();
-    const auto gone = [&](std::size_t slot) { return !shownAfter(m_positions[slot]); };
+    const auto gone = [&](std::size_t slot) { return goneAt(m_positions[slot]); };
     std::size_t removed = 0;
     std::size_t unmoved = 0; // survivors from here on are still in their old slots
     for (std::size_t begin = 0; begin < slotCount;) {

@@ -81,11 +81,17 @@ private:
     // The rows keep their hosts through a removal; those removed go at the next pass.
     void rowsFollowRemovedHosts(const std::vector<std::size_t>& positions);
     void scheduleSync();
+    void syncRows(bool afterRemoval);
     void apply(const std::vector<std::size_t>& positions);
     bool shownBefore(std::size_t position) const;
     bool shownAfter(std::size_t position) const;
     int changedRuns(const std::vector<std::size_t>& newPositions) const;
     void removeMissing();
+    // Takes the rows of hosts just removed out where they stand, when that alone gives the
+    // shown list (a deletion, with nothing else changed meanwhile): a million rows need no
+    // new index. False, changing nothing, when the list changed otherwise.
+    bool takeOutRemovedRows(const std::vector<std::size_t>& positions);
+    template <typename Gone> void removeRowsWhere(Gone gone);
     void moveSlotsDown(std::size_t begin, std::size_t end, std::size_t by);
     bool reorderSurvivors();
     void insertNew(const std::vector<std::size_t>& newPositions);

@@ -207,6 +207,47 @@ TEST_F(DeviceTableModelTest, FiltersSortsSearchesAndRemovalsKeepTheRowsInStep) {
     EXPECT_EQ(s_testerWarnings, 0);
 }
 
+// A deletion takes its rows out where they stand, one signal a run and nothing else; one made
+// while a changed host waits to move ends, as well, as the table built afresh.
+TEST_F(DeviceTableModelTest, ADeletionTakesOutItsRowsAloneEvenWithAChangeWaiting) {
+    DeviceTableModel& table = testedRows();
+    RowMirror mirror(table);
+    std::vector<ScanEvent> events;
+    for (int n = 0; n < 300; ++n) {
+        events.emplace_back(std::in_place_type<HostEvent>, hostAt(n, n % 90 + 1));
+    }
+    startRun();
+    feed(events);
+    controller().list().toggleSort(SortKey::latency);
+    settleRows();
+    ASSERT_EQ(table.shownIds(), expectedIds());
+
+    QSignalSpy removals(&table, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserts(&table, &QAbstractItemModel::rowsInserted);
+    QSignalSpy layouts(&table, &QAbstractItemModel::layoutChanged);
+    const int row = 120;
+    controller().deleteHosts({table.shownIds()[row], table.shownIds()[row + 1]});
+    ASSERT_EQ(table.shownIds(), expectedIds());
+    ASSERT_EQ(removals.count(), 1);
+    EXPECT_EQ(removals.first().at(1).toInt(), row);
+    EXPECT_EQ(removals.first().at(2).toInt(), row + 1);
+    EXPECT_EQ(inserts.count() + layouts.count(), 0);
+
+    // A host of the run answers slower, so its row is to move, and another is deleted before
+    // the table's next pass.
+    Host slower = controller().hosts().all()[10];
+    slower.rttMs = 500;
+    feed({HostEvent{slower}});
+    controller().deleteHosts({table.shownIds()[200]});
+    EXPECT_EQ(table.shownIds(), expectedIds());
+    endRun();
+    settleRows();
+    EXPECT_EQ(table.shownIds(), expectedIds());
+    EXPECT_EQ(rows().host(rows().rowCount() - 1).ip, slower.ip);
+    EXPECT_EQ(mirror.mismatches(), 0);
+    EXPECT_EQ(s_testerWarnings, 0);
+}
+
 // Most rows removed at once give back the room they took; a large list replaced by another
 // (an open over a scan) ends as the table built afresh.
 TEST_F(DeviceTableModelTest, LargeRemovalsAndReplacementsKeepTheRowsInStep) {
