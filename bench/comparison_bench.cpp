@@ -103,12 +103,6 @@ private:
     std::jthread m_thread;
 };
 
-void pause(std::chrono::milliseconds duration) {
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // A browser that finds nothing.
 class Silence final : public quarry::BonjourBackend {
 public:
@@ -212,7 +206,7 @@ int main(int argc, char** argv) {
             if (Clock::now() > deadline) {
                 fail(std::string(step) + ": nothing shown after 600 s");
             }
-            pause(5ms);
+            bench::pause(5ms);
         }
     };
     const auto shown = [&] { return scan.comparison().diff().has_value() && listed(); };
@@ -221,14 +215,14 @@ int main(int argc, char** argv) {
     std::printf("%-28s %14s %12s %14s\n", "step", "longest turn", "shown after", "peak memory");
     const auto step = [&](const char* name, const std::function<void()>& action,
                           const std::function<bool()>& done) {
-        pause(200ms);
+        bench::pause(200ms);
         probe.restart();
         const auto begin = Clock::now();
         action();
         settle(name, done);
         const double after = bench::milliseconds(Clock::now() - begin);
         // Whatever the step left for later turns (freeing, repainting) counts too.
-        pause(300ms);
+        bench::pause(300ms);
         std::printf("%-28s %11.1f ms %9.0f ms %10.0f MiB\n", name, probe.longest(), after,
                     bench::peakResidentMiB());
         std::fflush(stdout);

@@ -39,6 +39,8 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 // About 222 bytes a host once saved: the default 560,000 make 119 MiB, under the largest
 // document read (128 MiB), which holds about 604,000.
 quarry::Host record(std::uint32_t i) {
@@ -94,12 +96,6 @@ int save(quarry::AppModel& model) {
     return 0;
 }
 
-void pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -135,7 +131,7 @@ int main(int argc, char** argv) {
     auto lastOpen = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (i > 0) {
-            pause(gapMs);
+            bench::pause(std::chrono::milliseconds(gapMs));
         }
         lastOpen = std::chrono::steady_clock::now();
         model.documents().open(files[i]);
@@ -144,13 +140,13 @@ int main(int argc, char** argv) {
                     bench::statusMiB("VmHWM"));
     }
     while (model.documents().openingFile()) {
-        pause(10);
+        bench::pause(10ms);
     }
     const std::chrono::duration<double> loading = std::chrono::steady_clock::now() - lastOpen;
     while (!model.documents().fileReadersIdle()) {
-        pause(10);
+        bench::pause(10ms);
     }
-    pause(100);
+    bench::pause(100ms);
     if (model.presentation().alert()) {
         // A failed read measures nothing: no figure is printed.
         std::fprintf(stderr, "the open failed: %s\n",

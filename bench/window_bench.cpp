@@ -51,6 +51,7 @@ namespace {
 using bench::Clock;
 using bench::milliseconds;
 using bench::timed;
+using namespace std::chrono_literals;
 using TimedApplication = bench::TimedApplication<QApplication>;
 
 constexpr int kHosts = 65'536;
@@ -117,12 +118,6 @@ void produce(std::stop_token stop, quarry::ScanEventQueue& queue) {
     queue.push(DoneEvent{});
 }
 
-void pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 // Stands in for the C library's malloc_trim in this benchmark, so --keep-freed can turn the
@@ -150,9 +145,9 @@ int repeatedRuns(TimedApplication& app, quarry::ScanController& controller,
         app.exec();
         const int alive = controller.hosts().aliveCount();
         for (int waited = 0; table.rowCount() < alive && waited < 2000; waited += 10) {
-            pause(10);
+            bench::pause(10ms);
         }
-        pause(200);
+        bench::pause(200ms);
         resident.push_back(bench::residentMiB());
         const auto heap = mallinfo2();
         std::printf("run %d: %.1f s, %d rows, resident %.1f MiB (%.1f MiB of it in use)\n", run,
@@ -196,7 +191,7 @@ int main(int argc, char** argv) {
     quarry::MainWindow window(model);
     window.resize(quarry::MainWindow::defaultSize);
     window.show();
-    pause(50);
+    bench::pause(50ms);
     auto& listArea = window.content().listArea();
     auto& table = qobject_cast<quarry::DeviceList*>(&listArea.deviceList())->tableModel();
     const int expectedRows = threeAlive ? 3 : kHosts;
@@ -217,7 +212,7 @@ int main(int argc, char** argv) {
     controller.start();
     app.exec();
     for (int waited = 0; table.rowCount() < expectedRows && waited < 2000; waited += 10) {
-        pause(10);
+        bench::pause(10ms);
     }
     const auto wall = Clock::now() - begin;
     const double p99 = milliseconds(app.percentile(0.99));

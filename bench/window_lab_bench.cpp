@@ -276,12 +276,6 @@ AnswerProbe* probe = nullptr;
 // The event loop's first turn.
 Clock::time_point loopStart;
 
-void pause(std::chrono::milliseconds duration) {
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 // Handles events until `ready` holds or `limit` has passed; checks every `step`.
 bool waitUntil(const std::function<bool()>& ready, Clock::duration limit,
                std::chrono::milliseconds step = 10ms) {
@@ -290,7 +284,7 @@ bool waitUntil(const std::function<bool()>& ready, Clock::duration limit,
         if (Clock::now() > deadline) {
             return false;
         }
-        pause(step);
+        bench::pause(step);
     }
     return true;
 }
@@ -471,12 +465,12 @@ void shootDuringTheScan() {
 }
 
 void scanRuns() {
-    pause(1000ms);
+    bench::pause(1000ms);
     // The idle window's main thread does little but answer the probe: what the probe's own
     // wake-ups cost it, a second at a time.
     const double idleCpuBefore = cpuSeconds(RUSAGE_THREAD);
     const auto idleBegin = Clock::now();
-    pause(2000ms);
+    bench::pause(2000ms);
     const double idleMainCpuPerS =
         (cpuSeconds(RUSAGE_THREAD) - idleCpuBefore) / seconds(Clock::now() - idleBegin);
     std::printf("idle rss_mib %.1f peak_mib %.1f heap_mib %.1f main_cpu_per_s %.4f\n",
@@ -522,7 +516,7 @@ void scanRuns() {
         const double mainCpu = cpuSeconds(RUSAGE_THREAD) - mainCpuBefore;
         printEventCounts();
         const auto answer = probe->spread();
-        pause(1000ms);
+        bench::pause(1000ms);
         std::printf(
             "run %d wall_s %.2f done_s %.2f cpu_s %.2f main_cpu_s %.2f rows %d rss_mib %.1f "
             "peak_mib %.1f heap_mib %.1f\n",
@@ -534,7 +528,7 @@ void scanRuns() {
             if (!saveThroughDialog(options.save)) {
                 return fail("the scan was not saved");
             }
-            pause(1000ms);
+            bench::pause(1000ms);
             std::printf("saved %s rss_mib %.1f\n", options.save.c_str(), statusMiB("VmRSS"));
         }
     }
@@ -575,7 +569,7 @@ void openSaved() {
     if (landed) {
         printAnswer("answer hand-over", probe->spreadPendingBetween(*landed, listed));
     }
-    pause(1000ms);
+    bench::pause(1000ms);
 
     auto& header = part<quarry::DeviceList>()->header();
     std::vector<double> sorts;
@@ -594,7 +588,7 @@ void openSaved() {
             const auto& rows = part<quarry::DeviceList>()->tableModel();
             firstRowAfterName = rows.rowCount() > 0 ? rows.host(0).ip : "-";
         }
-        pause(300ms);
+        bench::pause(300ms);
     }
     std::printf("sort_check redrawn %d of %zu first_row_by_name %s\n", redrawn, sorts.size(),
                 firstRowAfterName.c_str());
@@ -609,7 +603,7 @@ void openSaved() {
     std::vector<double> keystrokes;
     const auto typeOne = [&](int code, const QString& text) {
         keystrokes.push_back(untilRedrawn([&] { key(edit, code, text); }, 50ms));
-        pause(100ms);
+        bench::pause(100ms);
     };
     const QString text = QString::fromStdString(options.search);
     for (const QChar c : text) {

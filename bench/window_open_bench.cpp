@@ -48,6 +48,7 @@
 namespace {
 
 using bench::Clock;
+using namespace std::chrono_literals;
 using bench::milliseconds;
 using TimedApplication = bench::TimedApplication<QApplication>;
 
@@ -130,12 +131,6 @@ private:
     std::function<bool()> m_listed;
 };
 
-void pause(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -193,7 +188,7 @@ int main(int argc, char** argv) {
         }
     });
     for (int waited = 0; !watch.listedPaint && waited < 60'000; waited += 5) {
-        pause(5);
+        bench::pause(5ms);
     }
     if (longText && !model.scan().hosts().all().empty() &&
         model.scan().hosts().selection().empty()) {
@@ -223,7 +218,7 @@ int main(int argc, char** argv) {
         app.recordSpans = true;
         QTimer::singleShot(0, &model, [&] { model.scan().deleteHosts({id}); });
         for (int waited = 0; !deletion.listedPaint && waited < 60'000; waited += 5) {
-            pause(5);
+            bench::pause(5ms);
         }
         app.recordSpans = false;
         app.removeEventFilter(&deletion);
@@ -243,9 +238,9 @@ int main(int argc, char** argv) {
         }
         model.scan().deleteHosts(everyone);
         for (int waited = 0; table.rowCount() > 0 && waited < 60'000; waited += 5) {
-            pause(5);
+            bench::pause(5ms);
         }
-        pause(1000);
+        bench::pause(1000ms);
         if (table.rowCount() == 0) {
             removedAll = std::pair(before, bench::residentMiB());
         }

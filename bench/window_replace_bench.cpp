@@ -133,12 +133,6 @@ void write(const std::filesystem::path& file, const quarry::ScanSnapshot& snapsh
     }
 }
 
-void pause(std::chrono::milliseconds duration) {
-    QEventLoop loop;
-    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -195,7 +189,7 @@ int main(int argc, char** argv) {
             if (Clock::now() > deadline) {
                 fail(std::string(step) + ": nothing shown after 600 s");
             }
-            pause(5ms);
+            bench::pause(5ms);
         }
     };
     const auto compared = [&] {
@@ -220,14 +214,14 @@ int main(int argc, char** argv) {
         settle("the first baseline", compared);
     }
     malloc_trim(0);
-    pause(300ms);
+    bench::pause(300ms);
 
     app.reset();
     std::string step;
     if (longBaseline) {
         step = "a baseline of 10 MB texts lands";
         scan.hosts().setSelection({scan.hosts().all().front().id});
-        pause(300ms);
+        bench::pause(300ms);
         app.reset();
         QTimer::singleShot(0, &model, [&] { model.documents().compare(longFile); });
         settle(step.c_str(), [&] {
@@ -242,7 +236,7 @@ int main(int argc, char** argv) {
                    (baselineHosts == 0 || compared());
         });
     }
-    pause(300ms);
+    bench::pause(300ms);
     const double longest = milliseconds(app.longest);
     std::printf("case:               %s over %u listed hosts%s, %s\n", step.c_str(), hosts,
                 baselineHosts > 0

@@ -25,6 +25,13 @@ inline double milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Lets the event loop run for `duration`: what the window does meanwhile goes on.
+inline void pause(std::chrono::milliseconds duration) {
+    QEventLoop loop;
+    QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Milliseconds an action takes, with the events it posted handled.
 template <typename Action> double timed(Action&& action) {
     const auto begin = Clock::now();
