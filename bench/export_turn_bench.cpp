@@ -6,8 +6,9 @@
 // Lists HOSTS hosts (1,000,000), exports the shown rows (or every alive host with --all) in
 // FORMAT (csv) to FILE (a temporary file, removed after) or to the clipboard, and prints how
 // long the export took, the longest the main thread was held meanwhile (the longest gap between
-// two turns of a 1 ms timer) and the peak memory. It then makes the same export at once on the
-// main thread, as the window once did, and ends with exit 1 unless both hold the same bytes.
+// two turns of a 1 ms timer) and the peak memory, over the hosts listed against what one copy of
+// them weighs. It then makes the same export at once on the main thread, as the window once did,
+// and ends with exit 1 unless both hold the same bytes.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/model/run/scan_controller.h"
@@ -142,10 +143,21 @@ int main(int argc, char** argv) {
         QTimer::singleShot(500, &settle, &QEventLoop::quit);
         settle.exec();
     }
+    // What one copy of the listed hosts weighs, the measure of the aim.
+    double copyMiB = 0;
+    {
+        quarry::FreedMemory::giveBack();
+        const double before = bench::statusMiB("VmRSS");
+        auto copied = model.scan().hosts().all();
+        copyMiB = bench::statusMiB("VmRSS") - before;
+        copied = {};
+    }
     // The peak from here on is the export's: the hosts listed and what the export adds.
     quarry::FreedMemory::giveBack();
     std::ofstream("/proc/self/clear_refs") << "5";
-    std::printf("%u hosts listed: %.0f MiB now\n", count, bench::statusMiB("VmRSS"));
+    const double listedMiB = bench::statusMiB("VmRSS");
+    std::printf("%u hosts listed: %.0f MiB now; one copy of them: %.0f MiB\n", count, listedMiB,
+                copyMiB);
     {
         // What the click costs at least when every alive host is exported: one pass over them.
         QElapsedTimer pass;
@@ -177,6 +189,7 @@ int main(int argc, char** argv) {
                 static_cast<long long>(held.totalMs), static_cast<long long>(held.longestMs),
                 static_cast<long long>(held.longestAtMs), bench::statusMiB("VmRSS"),
                 bench::statusMiB("VmHWM"));
+    const double peakMiB = bench::statusMiB("VmHWM");
 
     // The same export made and written at once on the main thread, as the window once did.
     QElapsedTimer inline_;
@@ -197,5 +210,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%zu bytes, the same as made at once\n", exported.size());
+    // The text is what the export makes; the aim is for what it holds besides.
+    const double textMiB = static_cast<double>(exported.size()) / (1024.0 * 1024.0);
+    std::printf("peak over the hosts listed: %.0f MiB, against one copy of them (%.0f MiB) and "
+                "the text (%.0f MiB)\n",
+                peakMiB - listedMiB, copyMiB, textMiB);
     return 0;
 }

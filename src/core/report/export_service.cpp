@@ -255,7 +255,19 @@ void fillRow(Row& row, const LabelFunction& label) {
     });
 }
 
+RowSource sourceOf(const std::vector<Row>& rows) {
+    return {rows.size(), [&rows](const RowSource::Visit& visit) {
+                for (const Row& row : rows) {
+                    visit(row);
+                }
+            }};
+}
+
 std::string csv(const std::vector<Row>& rows) {
+    return csv(sourceOf(rows));
+}
+
+std::string csv(const RowSource& rows) {
     std::string out;
     std::string_view separator;
     for (const CsvColumn& column : kCsvColumns) {
@@ -264,30 +276,45 @@ std::string csv(const std::vector<Row>& rows) {
         separator = ",";
     }
     out += '\n';
-    out.reserve(out.size() + rows.size() * 96);
-    for (const Row& row : rows) {
-        separator = {};
+    out.reserve(out.size() + rows.count * 96);
+    rows.each([&out](const Row& row) {
+        std::string_view separator;
         for (const CsvColumn& column : kCsvColumns) {
             out += separator;
             column.write(out, row);
             separator = ",";
         }
         out += '\n';
-    }
+    });
     return out;
 }
 
 Result<std::string, Error> json(const std::vector<Row>& rows) {
+    return json(sourceOf(rows));
+}
+
+Result<std::string, Error> json(const RowSource& rows) {
     std::string out;
-    out.reserve(rows.size() * 400 + 2);
+    out.reserve(rows.count * 400 + 2);
     JsonWriter w(out);
     w.beginArray();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].rttMs && !std::isfinite(*rows[i].rttMs))
-            return unexpected(Error{JsonFields::indexPath("", i) +
-                                    L(".rttMs : une latence doit être un nombre fini",
-                                      ".rttMs: a round-trip time must be a finite number")});
-        writeRow(w, rows[i]);
+    std::size_t index = 0;
+    std::optional<Error> failure;
+    rows.each([&](const Row& row) {
+        if (failure) {
+            return;
+        }
+        if (row.rttMs && !std::isfinite(*row.rttMs)) {
+            failure = Error{JsonFields::indexPath("", index) +
+                            L(".rttMs : une latence doit être un nombre fini",
+                              ".rttMs: a round-trip time must be a finite number")};
+            return;
+        }
+        writeRow(w, row);
+        ++index;
+    });
+    if (failure) {
+        return unexpected(std::move(*failure));
     }
     w.endArray();
     return out;
@@ -312,33 +339,40 @@ Result<std::vector<Row>, Error> rowsFromJson(std::string_view bytes) {
 }
 
 std::string ipPortList(const std::vector<Row>& rows) {
+    return ipPortList(sourceOf(rows));
+}
+
+std::string ipPortList(const RowSource& rows) {
     std::string out;
-    for (const Row& row : rows) {
+    rows.each([&out](const Row& row) {
         for (int port : row.openPorts) {
             out += row.ip;
             out += ':';
             appendInt(out, port);
             out += '\n';
         }
-    }
+    });
     return out;
 }
 
 std::string textReport(const std::vector<Row>& rows, std::string_view rangeInput,
                        long long scannedTotal, long long aliveCount,
                        std::chrono::system_clock::time_point now) {
-    std::vector<ReportLine> lines;
-    lines.reserve(rows.size());
+    return textReport(sourceOf(rows), rangeInput, scannedTotal, aliveCount, now);
+}
+
+std::string textReport(const RowSource& rows, std::string_view rangeInput, long long scannedTotal,
+                       long long aliveCount, std::chrono::system_clock::time_point now) {
+    // The columns' widths first, then the lines: a million lines' cells held at once would
+    // weigh more than their rows.
     std::array<std::size_t, std::size(kReportColumns)> widths{};
     for (std::size_t i = 0; i < widths.size(); ++i)
         widths[i] = kReportColumns[i].minWidth;
-    for (const Row& row : rows) {
-        ReportLine& line = lines.emplace_back();
-        for (std::size_t i = 0; i < line.size(); ++i) {
-            line[i] = kReportColumns[i].cell(row);
-            widths[i] = std::max(widths[i], TerminalText::characterCount(line[i]));
-        }
-    }
+    rows.each([&widths](const Row& row) {
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            widths[i] =
+                std::max(widths[i], TerminalText::characterCount(kReportColumns[i].cell(row)));
+    });
 
     auto appendLine = [&](std::string& out, const ReportLine& line) {
         for (std::size_t i = 0; i + 1 < line.size(); ++i) {
@@ -350,7 +384,7 @@ std::string textReport(const std::vector<Row>& rows, std::string_view rangeInput
     };
 
     std::string out;
-    out.reserve(512 + rows.size() * (widths[0] + widths[1] + widths[2] + 40));
+    out.reserve(512 + rows.count * (widths[0] + widths[1] + widths[2] + 40));
     out += L("Rapport Quarrymap", "Quarrymap Report");
     out += '\n';
     out += L("Généré le : ", "Generated: ") + DateText::localMinute(now) + '\n';
@@ -369,8 +403,12 @@ std::string textReport(const std::vector<Row>& rows, std::string_view rangeInput
         header[i] = L(kReportColumns[i].frenchHeader, kReportColumns[i].englishHeader);
     appendLine(out, header);
     out += rule + '\n';
-    for (const ReportLine& line : lines)
+    ReportLine line;
+    rows.each([&](const Row& row) {
+        for (std::size_t i = 0; i < line.size(); ++i)
+            line[i] = kReportColumns[i].cell(row);
         appendLine(out, line);
+    });
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include "core/result.h"
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,17 @@ struct Heading {
     std::chrono::system_clock::time_point now;
 };
 
-// Fills rows that each hold a whole host (ExportService::fillRow), labelled from `labels`.
-void fillRows(std::vector<ExportService::Row>& rows, const LabelTable& labels);
+// The rows of an export of `hosts`, made one at a time as they are read: those at `positions`,
+// in that order, or, with `aliveOnly`, those of them alive; labelled from `labels`. A million
+// rows held whole would weigh more than their hosts. `hosts` and `positions` must outlive it.
+ExportService::RowSource rowsOf(const std::vector<Host>& hosts,
+                                const std::vector<std::size_t>& positions, bool aliveOnly,
+                                const LabelTable& labels);
 
 // The export's text in `format`, or why there is none.
 Result<std::string, std::string>
 render(ExportFormat format, const std::vector<ExportService::Row>& rows, const Heading& heading);
+Result<std::string, std::string> render(ExportFormat format, const ExportService::RowSource& rows,
+                                        const Heading& heading);
 
 } // namespace quarry::ExportText

@@ -130,28 +130,15 @@ struct ExportOutcome {
     std::optional<std::string> failure;
 };
 
-// Fills the rows, renders them and writes the text on a worker, each step letting go of what
-// the one before needed.
-// The rows of an export, from the hosts listed when it was asked: those at `positions`, in that
-// order, or, with `aliveOnly`, those of them alive. Each host is moved into its row.
-std::vector<ExportService::Row>
-exportedRows(std::vector<Host> listed, const std::vector<std::size_t>& positions, bool aliveOnly) {
-    std::vector<ExportService::Row> rows;
-    rows.reserve(positions.size());
-    for (const std::size_t position : positions) {
-        Host& host = listed[position];
-        if (!aliveOnly || host.status == Host::Status::alive) {
-            rows.push_back(ExportService::Row{std::move(host), {}, {}});
-        }
-    }
-    return rows;
-}
-
-ExportOutcome makeExport(std::vector<ExportService::Row> rows, const ExportRequest& request,
+// Renders the rows of the hosts listed when the export was asked (ExportText::rowsOf) and writes
+// the text on a worker, each step letting go of what the one before needed.
+ExportOutcome makeExport(std::vector<Host> listed, const std::vector<std::size_t>& positions,
+                         bool aliveOnly, const ExportRequest& request,
                          const std::stop_token& stop) {
-    ExportText::fillRows(rows, request.labels);
-    auto text = ExportText::render(request.format, rows, request.heading);
-    rows = {};
+    auto text = ExportText::render(request.format,
+                                   ExportText::rowsOf(listed, positions, aliveOnly, request.labels),
+                                   request.heading);
+    listed = {};
     FreedMemory::giveBack();
     if (!text) {
         return {std::nullopt, text.error()};
@@ -628,8 +615,8 @@ void Documents::startExport(const std::optional<std::filesystem::path>& file) {
             if (!hosts) {
                 return [] {};
             }
-            auto rows = exportedRows(std::move(*hosts).take(), positions, aliveOnly);
-            auto made = std::make_shared<ExportOutcome>(makeExport(std::move(rows), request, stop));
+            auto made = std::make_shared<ExportOutcome>(
+                makeExport(std::move(*hosts).take(), positions, aliveOnly, request, stop));
             return [this, made, format = request.format, file = request.file] {
                 if (made->failure) {
                     showExportFailure(*made->failure);
