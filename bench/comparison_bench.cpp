@@ -9,7 +9,8 @@
 // their addresses, and one host in 50 has another name), opens the scan, then times: the
 // baseline landing, the scan opened again, one host deleted, one host refreshed. For each, the
 // longest wait of an event posted to the main thread every 5 ms (what the window cannot paint
-// during), how long until the comparison is shown, and the peak resident memory so far. The
+// during), how long until the comparison is shown, and the resident memory before the step, at
+// its peak and after it, against what one copy of the hosts listed weighs. The
 // comparison shown at the end must be the one worked out whole from the hosts shown, and the
 // window's list must list every host shown; a failed open, a comparison that never comes or a
 // wrong one ends the bench with exit 1. The resident memory after the steps is printed too.
@@ -17,6 +18,7 @@
 #include "app/model/app_model.h"
 #include "app/model/run/scan_controller.h"
 #include "app/model/window/window_presentation.h"
+#include "app/platform/freed_memory.h"
 #include "app/updater/kettle_updater.h"
 #include "app/views/appearance.h"
 #include "app/views/device_table/device_list.h"
@@ -29,6 +31,7 @@
 #include "core/model/memory_preferences_store.h"
 #include "core/report/snapshot_diff.h"
 #include "support/bench_bonjour.h"
+#include "support/process_status.h"
 #include "support/timed_application.h"
 
 #include <QApplication>
@@ -212,19 +215,24 @@ int main(int argc, char** argv) {
     const auto shown = [&] { return scan.comparison().diff().has_value() && listed(); };
     std::printf("%s, %u hosts\n", modelAlone ? "the model alone" : "the real window, offscreen",
                 count);
-    std::printf("%-28s %14s %12s %14s\n", "step", "longest turn", "shown after", "peak memory");
+    std::printf("%-28s %14s %12s %12s %12s %12s\n", "step", "longest turn", "shown after", "before",
+                "step's peak", "after");
     const auto step = [&](const char* name, const std::function<void()>& action,
                           const std::function<bool()>& done) {
         bench::pause(200ms);
+        // The step's own peak: the kernel's high-water mark starts again from what is resident.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const double before = bench::statusMiB("VmRSS");
         probe.restart();
         const auto begin = Clock::now();
         action();
         settle(name, done);
-        const double after = bench::milliseconds(Clock::now() - begin);
+        const double shownAfter = bench::milliseconds(Clock::now() - begin);
         // Whatever the step left for later turns (freeing, repainting) counts too.
         bench::pause(300ms);
-        std::printf("%-28s %11.1f ms %9.0f ms %10.0f MiB\n", name, probe.longest(), after,
-                    bench::peakResidentMiB());
+        std::printf("%-28s %11.1f ms %9.0f ms %8.0f MiB %8.0f MiB %8.0f MiB\n", name,
+                    probe.longest(), shownAfter, before, bench::statusMiB("VmHWM"),
+                    bench::statusMiB("VmRSS"));
         std::fflush(stdout);
     };
 
@@ -234,6 +242,16 @@ int main(int argc, char** argv) {
             return scan.hosts().all().size() == count && !model.documents().openingFile() &&
                    listed();
         });
+    // The measure of the aim for memory: a step holds no more than the hosts and one copy.
+    {
+        quarry::FreedMemory::giveBack();
+        const double before = bench::statusMiB("VmRSS");
+        auto copied = scan.hosts().all();
+        std::printf("(one copy of the hosts listed: %.0f MiB)\n",
+                    bench::statusMiB("VmRSS") - before);
+        copied = {};
+        quarry::FreedMemory::giveBack();
+    }
     step(
         "baseline lands", [&] { model.documents().compare(baselineFile); },
         [&] { return !model.documents().comparingFile() && shown(); });

@@ -68,9 +68,11 @@ ComparisonIndex::baselineOf(std::shared_ptr<const ScanSnapshot> snapshot) {
     baseline->records.reserve(snapshot->hosts.size());
     for (const Host& record : snapshot->hosts) {
         // An odd anchor's text is never one of a key: no followed host can match it.
-        if (const auto key = keyOf(record); key && *key != odd) {
+        const auto key = keyOf(record);
+        if (key && *key != odd) {
             baseline->records[*key] = &record; // the later record counts
         }
+        baseline->oddAnchors = baseline->oddAnchors || key == odd;
     }
     baseline->snapshot = std::move(snapshot);
     return baseline;
@@ -90,6 +92,35 @@ ComparisonIndex ComparisonIndex::build(const std::vector<Host>& hosts,
         }
     }
     return index;
+}
+
+std::optional<SnapshotDiff> ComparisonIndex::wholeDiff(const std::vector<Host>& hosts) const {
+    if (m_keys.size() != hosts.size() || m_baseline->oddAnchors ||
+        std::find(m_keys.begin(), m_keys.end(), odd) != m_keys.end()) {
+        return std::nullopt;
+    }
+    SnapshotDiff diff(m_baseline->snapshot->createdAt);
+    // Of the hosts that share an anchor the later counts: read from the last, each anchor once.
+    std::unordered_set<Key> shared;
+    for (std::size_t position = hosts.size(); position-- > 0;) {
+        const Key key = m_keys[position];
+        if (key == 0 || (m_counts.at(key) > 1 && !shared.insert(key).second)) {
+            continue;
+        }
+        const auto match = m_baseline->records.find(key);
+        const Host& host = hosts[position];
+        if (auto change = SnapshotDiff::changeOf(
+                &host, match == m_baseline->records.end() ? nullptr : match->second)) {
+            diff.setChange(MACAddress::anchor(host.mac, host.ip), std::move(change));
+        }
+    }
+    for (const auto& [key, record] : m_baseline->records) {
+        if (!m_counts.contains(key)) {
+            diff.setChange(MACAddress::anchor(record->mac, record->ip),
+                           HostChange::missing(*record));
+        }
+    }
+    return diff;
 }
 
 void ComparisonIndex::counted(Key key, int sign) {

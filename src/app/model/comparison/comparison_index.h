@@ -3,6 +3,7 @@
 #include "core/model/host.h"
 #include "core/report/host_change.h"
 #include "core/report/scan_snapshot.h"
+#include "core/report/snapshot_diff.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
     struct Baseline {
         std::shared_ptr<const ScanSnapshot> snapshot;
         std::unordered_map<Key, const Host*> records;
+        // Whether an answering record is anchored by another text, which `records` leaves out.
+        bool oddAnchors = false;
     };
     // What a comparison becomes: each anchor's entry, none where there is no change.
     using Patch = std::vector<std::pair<std::string, std::optional<HostChange>>>;
@@ -41,6 +44,11 @@ public:
                                  std::shared_ptr<const Baseline> baseline);
 
     const std::shared_ptr<const Baseline>& baseline() const { return m_baseline; }
+
+    // The comparison of the hosts this index was made of, worked out from its keys as
+    // SnapshotDiff::compute finds it, without a table of every anchor's text on either side;
+    // nothing when an answering host or record has an anchor of another text.
+    std::optional<SnapshotDiff> wholeDiff(const std::vector<Host>& hosts) const;
 
     // Follows the hosts at these positions of `hosts`, each changed or appended since the index
     // last saw them, and the hosts removed before (removing()): the entries to set, or nothing

@@ -234,8 +234,11 @@ void ScanComparison::startWorker(std::vector<Host> hosts) {
             if (!records) {
                 records = ComparisonIndex::baselineOf(baseline);
             }
-            outcome = std::make_shared<Outcome>(Outcome{SnapshotDiff::compute(*copy, *baseline),
-                                                        ComparisonIndex::build(*copy, records)});
+            auto index = ComparisonIndex::build(*copy, records);
+            auto diff = index.wholeDiff(*copy);
+            outcome = std::make_shared<Outcome>(
+                Outcome{diff ? std::move(*diff) : SnapshotDiff::compute(*copy, *baseline),
+                        std::move(index)});
         }
         copy = nullptr;
         records = nullptr;
