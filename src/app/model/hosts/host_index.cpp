@@ -1,10 +1,32 @@
 #include "app/model/hosts/host_index.h"
 
 #include "app/model/list/removed_positions.h"
+#include "core/model/ipv4.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace quarry {
+
+namespace {
+
+// The address as a number when written in its canonical dotted form, the only form that number
+// stands for.
+std::optional<std::uint32_t> canonicalAddress(const std::string& ip) {
+    const auto address = IPv4::uint32(ip);
+    if (!address || IPv4::string(*address) != ip) {
+        return std::nullopt;
+    }
+    return address;
+}
+
+template <typename Table, typename Key>
+std::optional<std::uint32_t> numberIn(const Table& table, const Key& key) {
+    const auto found = table.find(key);
+    return found == table.end() ? std::nullopt : std::optional(found->second);
+}
+
+} // namespace
 
 HostIndex HostIndex::of(const std::vector<Host>& hosts) {
     HostIndex index;
@@ -16,17 +38,19 @@ HostIndex HostIndex::of(const std::vector<Host>& hosts) {
 }
 
 std::optional<std::size_t> HostIndex::position(const std::string& ip) const {
-    const auto found = m_byAddress.find(ip);
-    return found == m_byAddress.end() ? std::nullopt : positionOf(found->second);
+    const auto address = canonicalAddress(ip);
+    const auto number = address ? numberIn(m_byAddress, *address) : numberIn(m_byOtherAddress, ip);
+    return number ? positionOf(*number) : std::nullopt;
 }
 
 std::optional<std::size_t> HostIndex::position(const Uuid& id) const {
-    const auto found = m_byId.find(id);
-    return found == m_byId.end() ? std::nullopt : positionOf(found->second);
+    const auto number = numberIn(m_byId, id);
+    return number ? positionOf(*number) : std::nullopt;
 }
 
 bool HostIndex::isExact() const {
-    return m_byAddress.size() == m_numbers.size() && m_byId.size() == m_numbers.size();
+    return m_byAddress.size() + m_byOtherAddress.size() == m_numbers.size() &&
+           m_byId.size() == m_numbers.size();
 }
 
 void HostIndex::reserve(std::size_t count) {
@@ -36,7 +60,10 @@ void HostIndex::reserve(std::size_t count) {
 }
 
 void HostIndex::append(const Host& host) {
-    const std::size_t number = m_next++;
+    if (m_next == m_numberLimit) {
+        numberAgain();
+    }
+    const auto number = static_cast<std::uint32_t>(m_next++);
     m_numbers.push_back(number);
     index(host, number);
 }
@@ -48,26 +75,28 @@ void HostIndex::idChanged(const Uuid& before, const Uuid& now, std::size_t posit
 
 void HostIndex::remove(const std::vector<Host>& hosts, const RemovedPositions& removed) {
     for (const std::size_t position : removed.positions()) {
-        m_byAddress.erase(hosts[position].ip);
+        forget(hosts[position].ip);
         m_byId.erase(hosts[position].id);
     }
     removed.eraseFrom(m_numbers);
     if (removed.isLarge()) {
-        // Erasing keeps the buckets; those of the hosts removed go too.
+        // Erasing keeps the room; that of the hosts removed goes too.
         m_byAddress.rehash(0);
+        m_byOtherAddress.rehash(0);
         m_byId.rehash(0);
     }
 }
 
-std::optional<std::size_t> HostIndex::positionOf(std::size_t number) const {
+std::optional<std::size_t> HostIndex::positionOf(std::uint32_t number) const {
     if (m_numbers.empty()) {
         return std::nullopt;
     }
     // Until a host is removed from their midst, numbers follow positions one for one.
-    const std::size_t first = m_numbers.front();
+    const std::uint32_t first = m_numbers.front();
     if (m_numbers.back() - first == m_numbers.size() - 1) {
-        return number >= first && number - first < m_numbers.size() ? std::optional(number - first)
-                                                                    : std::nullopt;
+        return number >= first && number - first < m_numbers.size()
+                   ? std::optional<std::size_t>(number - first)
+                   : std::nullopt;
     }
     const auto found = std::lower_bound(m_numbers.begin(), m_numbers.end(), number);
     if (found == m_numbers.end() || *found != number) {
@@ -76,9 +105,40 @@ std::optional<std::size_t> HostIndex::positionOf(std::size_t number) const {
     return static_cast<std::size_t>(found - m_numbers.begin());
 }
 
-void HostIndex::index(const Host& host, std::size_t number) {
-    m_byAddress[host.ip] = number;
+void HostIndex::numberAgain() {
+    // Entries of hosts no longer listed go; the others take their position as their number.
+    const auto renumber = [this](auto& table) {
+        for (auto entry = table.begin(); entry != table.end();) {
+            if (const auto position = positionOf(entry->second)) {
+                entry->second = static_cast<std::uint32_t>(*position);
+                ++entry;
+            } else {
+                table.erase(entry++);
+            }
+        }
+    };
+    renumber(m_byAddress);
+    renumber(m_byOtherAddress);
+    renumber(m_byId);
+    std::iota(m_numbers.begin(), m_numbers.end(), std::uint32_t{0});
+    m_next = m_numbers.size();
+}
+
+void HostIndex::index(const Host& host, std::uint32_t number) {
+    if (const auto address = canonicalAddress(host.ip)) {
+        m_byAddress[*address] = number;
+    } else {
+        m_byOtherAddress[host.ip] = number;
+    }
     m_byId[host.id] = number;
+}
+
+void HostIndex::forget(const std::string& ip) {
+    if (const auto address = canonicalAddress(ip)) {
+        m_byAddress.erase(*address);
+    } else {
+        m_byOtherAddress.erase(ip);
+    }
 }
 
 } // namespace quarry

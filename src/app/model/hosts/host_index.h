@@ -3,7 +3,12 @@
 #include "core/model/host.h"
 #include "core/model/uuid.h"
 
+#include <absl/container/flat_hash_map.h>
+
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -16,10 +21,15 @@ class RemovedPositions;
 // Where each listed host is, by address and by id; the later of two hosts that share one is
 // the one found. A host keeps a number while it is listed, and numbers ascend with the list's
 // order: removing hosts takes out their numbers alone, and what the others are found under stays
-// as it is, so a removal from a million hosts costs what the removed ones do.
+// as it is, so a removal from a million hosts costs what the removed ones do. Addresses in their
+// canonical dotted form are held as numbers, in open tables: a million hosts take about 70 MB,
+// against 130 in tables of nodes.
 class HostIndex {
 public:
-    HostIndex() = default;
+    // Numbers are held in 32 bits: once `numbers` have been given, the hosts listed are
+    // numbered again from their positions.
+    explicit HostIndex(std::size_t numbers = std::numeric_limits<std::uint32_t>::max())
+        : m_numberLimit(numbers) {}
     // Of a whole list, numbered from its first host.
     static HostIndex of(const std::vector<Host>& hosts);
 
@@ -38,14 +48,19 @@ public:
     void remove(const std::vector<Host>& hosts, const RemovedPositions& removed);
 
 private:
-    std::optional<std::size_t> positionOf(std::size_t number) const;
-    void index(const Host& host, std::size_t number);
+    std::optional<std::size_t> positionOf(std::uint32_t number) const;
+    void numberAgain();
+    void index(const Host& host, std::uint32_t number);
+    void forget(const std::string& ip);
 
-    std::unordered_map<std::string, std::size_t> m_byAddress;
-    std::unordered_map<Uuid, std::size_t> m_byId;
+    absl::flat_hash_map<std::uint32_t, std::uint32_t> m_byAddress;
+    // Addresses written any other way, as a saved scan may hold them.
+    std::unordered_map<std::string, std::uint32_t> m_byOtherAddress;
+    absl::flat_hash_map<Uuid, std::uint32_t, std::hash<Uuid>> m_byId;
     // The number of the host at each position, ascending.
-    std::vector<std::size_t> m_numbers;
+    std::vector<std::uint32_t> m_numbers;
     std::size_t m_next = 0;
+    std::size_t m_numberLimit;
 };
 
 } // namespace quarry
