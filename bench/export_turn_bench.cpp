@@ -56,6 +56,19 @@ quarry::Host record(std::uint32_t i) {
     return host;
 }
 
+// The system's clocks, but one wall time: the text report says when it was made, and the two
+// exports compared must say the same even a minute apart.
+class OneWallTime final : public quarry::Clock {
+public:
+    std::chrono::system_clock::time_point wallNow() const override { return m_wall; }
+    std::chrono::steady_clock::time_point monotonicNow() const override {
+        return std::chrono::steady_clock::now();
+    }
+
+private:
+    std::chrono::system_clock::time_point m_wall = std::chrono::system_clock::now();
+};
+
 // Keeps the last text copied.
 class KeptClipboard : public quarry::Clipboard {
 public:
@@ -124,6 +137,7 @@ int main(int argc, char** argv) {
     parts.desktop.fileDialogs = std::make_shared<bench::SaveAs>(out);
     auto clipboard = std::make_shared<KeptClipboard>();
     parts.desktop.clipboard = clipboard;
+    parts.clock = std::make_shared<OneWallTime>();
     quarry::AppModel model(store, false, std::move(parts));
     {
         quarry::ScanSnapshot snapshot;
