@@ -86,6 +86,14 @@ std::string IPv4::string(std::uint32_t value) {
     return std::string(buffer, out);
 }
 
+std::optional<std::uint32_t> IPv4::canonical(std::string_view text) {
+    const auto value = uint32(text);
+    if (!value || string(*value) != text) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 bool IPv4::isPrivate(std::string_view text) {
     const auto value = uint32(text);
     if (!value) {

@@ -19,6 +19,8 @@ struct IPv4 {
     static std::optional<std::uint32_t> uint32(std::string_view text);
     // "a.b.c.d" without leading zeros.
     static std::string string(std::uint32_t value);
+    // The value of text written exactly as string() writes it; nothing for any other form.
+    static std::optional<std::uint32_t> canonical(std::string_view text);
     // 10/8, 127/8, 169.254/16, 172.16/12 or 192.168/16; false for text that does not read.
     static bool isPrivate(std::string_view text);
 };

@@ -26,7 +26,7 @@ Key macKey(const MACAddress& mac) {
 
 // The key of an anchor's text; `odd` for a text that is neither canonical form.
 Key keyOfText(std::string_view text) {
-    if (const auto address = IPv4::uint32(text); address && IPv4::string(*address) == text) {
+    if (const auto address = IPv4::canonical(text)) {
         return kAddress | *address;
     }
     // A saved scan may hold a MAC's text as an address.

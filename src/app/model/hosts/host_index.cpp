@@ -10,16 +10,6 @@ namespace quarry {
 
 namespace {
 
-// The address as a number when written in its canonical dotted form, the only form that number
-// stands for.
-std::optional<std::uint32_t> canonicalAddress(const std::string& ip) {
-    const auto address = IPv4::uint32(ip);
-    if (!address || IPv4::string(*address) != ip) {
-        return std::nullopt;
-    }
-    return address;
-}
-
 template <typename Table, typename Key>
 std::optional<std::uint32_t> numberIn(const Table& table, const Key& key) {
     const auto found = table.find(key);
@@ -38,7 +28,7 @@ HostIndex HostIndex::of(const std::vector<Host>& hosts) {
 }
 
 std::optional<std::size_t> HostIndex::position(const std::string& ip) const {
-    const auto address = canonicalAddress(ip);
+    const auto address = IPv4::canonical(ip);
     const auto number = address ? numberIn(m_byAddress, *address) : numberIn(m_byOtherAddress, ip);
     return number ? positionOf(*number) : std::nullopt;
 }
@@ -125,7 +115,7 @@ void HostIndex::numberAgain() {
 }
 
 void HostIndex::index(const Host& host, std::uint32_t number) {
-    if (const auto address = canonicalAddress(host.ip)) {
+    if (const auto address = IPv4::canonical(host.ip)) {
         m_byAddress[*address] = number;
     } else {
         m_byOtherAddress[host.ip] = number;
@@ -134,7 +124,7 @@ void HostIndex::index(const Host& host, std::uint32_t number) {
 }
 
 void HostIndex::forget(const std::string& ip) {
-    if (const auto address = canonicalAddress(ip)) {
+    if (const auto address = IPv4::canonical(ip)) {
         m_byAddress.erase(*address);
     } else {
         m_byOtherAddress.erase(ip);

@@ -26,10 +26,10 @@ class RemovedPositions;
 // against 130 in tables of nodes.
 class HostIndex {
 public:
-    // Numbers are held in 32 bits: once `numbers` have been given, the hosts listed are
+    HostIndex() = default;
+    // Numbers are held in 32 bits: once `numberLimit` have been given, the hosts listed are
     // numbered again from their positions.
-    explicit HostIndex(std::size_t numbers = std::numeric_limits<std::uint32_t>::max())
-        : m_numberLimit(numbers) {}
+    explicit HostIndex(std::size_t numberLimit) : m_numberLimit(numberLimit) {}
     // Of a whole list, numbered from its first host.
     static HostIndex of(const std::vector<Host>& hosts);
 
@@ -60,7 +60,7 @@ private:
     // The number of the host at each position, ascending.
     std::vector<std::uint32_t> m_numbers;
     std::size_t m_next = 0;
-    std::size_t m_numberLimit;
+    std::size_t m_numberLimit = std::numeric_limits<std::uint32_t>::max();
 };
 
 } // namespace quarry

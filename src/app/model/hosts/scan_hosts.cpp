@@ -19,7 +19,7 @@ std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
     if (host.status != Host::Status::dead) {
         return std::nullopt;
     }
-    const auto address = IPv4::uint32(host.ip);
+    const auto address = IPv4::canonical(host.ip);
     if (!address) {
         return std::nullopt;
     }
@@ -27,7 +27,7 @@ std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
     Host bare = blank;
     bare.id = host.id;
     bare.ip = host.ip;
-    if (host != bare || IPv4::string(*address) != host.ip) {
+    if (host != bare) {
         return std::nullopt;
     }
     return address;
@@ -47,8 +47,8 @@ std::optional<Host> ScanHosts::byAddress(const std::string& ip) const {
     if (const auto position = m_index.position(ip)) {
         return m_hosts[*position];
     }
-    const auto address = IPv4::uint32(ip);
-    if (!address || !m_unanswered.contains(*address) || IPv4::string(*address) != ip) {
+    const auto address = IPv4::canonical(ip);
+    if (!address || !m_unanswered.contains(*address)) {
         return std::nullopt;
     }
     Host record = UnansweredEvent::record(*address);
