@@ -10,7 +10,9 @@
 namespace quarry::FreedMemory {
 
 void giveBack() {
-#if defined(__GLIBC__)
+    // Under AddressSanitizer its own allocator holds the heap: the C library's arenas were never
+    // set up, and walking them from two threads at once crashed.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     malloc_trim(0);
 #endif
 }

@@ -173,6 +173,9 @@ TEST(LatestFileWork, AnOvertakenReadFreesWhatItFoundBeforeTheNextOneBegins) {
 // Giving freed pages back walks the whole heap: hundreds of milliseconds after a list of a
 // million hosts was freed. A landing has it done on a worker, never on the window's thread.
 TEST(LatestFileWork, ALandingGivesFreedPagesBackOffTheWindowsThread) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's allocator replaces the C library's";
+#endif
     const auto window = std::this_thread::get_id();
     bool landed = false;
     LatestFileWork reader;
