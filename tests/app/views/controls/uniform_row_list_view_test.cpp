@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pending_timers.h"
+
 namespace quarry {
 namespace {
 
@@ -83,11 +85,14 @@ struct Seen {
     QImage picture;
 };
 
-// Seen with the keys, as only one window at a time has them.
+// Seen with the keys, as only one window at a time has them, once the view has done what it
+// put off: a click scrolls to its row only after the double-click interval, and on a loaded
+// machine one view would do so a step before the other.
 Seen seen(QListView& view) {
     QApplication::setActiveWindow(&view);
     view.setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
+    EXPECT_TRUE(testing::waitForPendingTimers(view));
     Seen what;
     what.current = view.currentIndex().row();
     what.selected = view.selectionModel()->selectedRows();
@@ -174,12 +179,6 @@ void expectTheSameSession(const std::vector<Step>& session,
 }
 
 TEST(UniformRowListViewTest, ShowsScrollsAndMovesAsQtsListView) {
-#if defined(__SANITIZE_ADDRESS__)
-    // In the sanitized run, among the other tests, the two lists part at one resize (a scroll of
-    // 160 against 0) though they agree alone; not yet understood, so it is compared here only
-    // in the normal build.
-    GTEST_SKIP() << "the two lists part at one resize in the sanitized run";
-#endif
     const auto toRows = [](QStringList rows) {
         return [rows](QStringListModel& model) { model.setStringList(rows); };
     };

@@ -23,6 +23,7 @@
 #include "device_table_fixture.h"
 #include "device_table_fixture_hosts.h"
 #include "support/language_guard.h"
+#include "support/pending_timers.h"
 
 namespace quarry::testing {
 namespace {
@@ -178,26 +179,22 @@ TEST_F(DeviceListTest, SelectionSurvivesSortingAndFiltering) {
 
 // Every row has the same height whatever it shows, so a row's text changing moves no row: a
 // list of a million rows laid out again at each refreshed host held the window for 20-60 ms.
-// Qt's list lays itself out on a timer of its own; none may start, and the rows are repainted.
+// Qt's list puts its layout off on a timer of its own; none may start, and the rows are
+// repainted.
 TEST_F(DeviceListTest, ChangedRowsAreRepaintedWithoutLayingTheListOutAgain) {
-    class Events : public QObject {
+    class Paints : public QObject {
     public:
-        explicit Events(QEvent::Type type) : m_type(type) {}
         int count = 0;
 
     protected:
         bool eventFilter(QObject*, QEvent* event) override {
-            count += event->type() == m_type;
+            count += event->type() == QEvent::Paint;
             return false;
         }
-
-    private:
-        QEvent::Type m_type;
-    };
-    Events timers(QEvent::Timer);
-    Events paints(QEvent::Paint);
-    QApplication::processEvents();
-    view().installEventFilter(&timers);
+    } paints;
+    // What showing and filling the list put off comes first, so that it is not taken for the
+    // change's.
+    ASSERT_TRUE(waitForPendingTimers(view()));
     view().viewport()->installEventFilter(&paints);
     const int last = rows().rowCount() - 1;
     const struct {
@@ -207,16 +204,14 @@ TEST_F(DeviceListTest, ChangedRowsAreRepaintedWithoutLayingTheListOutAgain) {
     } changes[] = {{"one row", 2, 2}, {"every row", 0, last}};
     for (const auto& change : changes) {
         SCOPED_TRACE(change.name);
-        timers.count = 0;
         paints.count = 0;
         emit rows().dataChanged(rows().index(change.first, 0),
                                 rows().index(change.last, rows().columnCount() - 1));
+        EXPECT_FALSE(hasPendingTimers(view())) << "the list is to be laid out again";
         QApplication::processEvents();
         QApplication::processEvents();
-        EXPECT_EQ(timers.count, 0) << "the list was laid out again";
         EXPECT_GT(paints.count, 0) << "the changed rows were not repainted";
     }
-    view().removeEventFilter(&timers);
     view().viewport()->removeEventFilter(&paints);
 }
 
