@@ -8,7 +8,8 @@
 // long the export took, the longest the main thread was held meanwhile (the longest gap between
 // two turns of a 1 ms timer) and the peak memory, over the hosts listed against what one copy of
 // them weighs. It then makes the same export at once on the main thread, as the window once did,
-// and ends with exit 1 unless both hold the same bytes.
+// and ends with exit 1 unless both hold the same bytes, or if the peak passes the hosts listed,
+// one copy of them and the text by more than kPeakMarginMiB.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/model/run/scan_controller.h"
@@ -36,6 +37,10 @@
 #include <unistd.h>
 
 namespace {
+
+// What an export may hold besides one copy of the hosts and its text: a row, buffers, the
+// allocator's slack.
+constexpr double kPeakMarginMiB = 32;
 
 // A host with the fields a deep scan fills in, some with ports and a title.
 quarry::Host record(std::uint32_t i) {
@@ -229,5 +234,10 @@ int main(int argc, char** argv) {
     std::printf("peak over the hosts listed: %.0f MiB, against one copy of them (%.0f MiB) and "
                 "the text (%.0f MiB)\n",
                 peakMiB - listedMiB, copyMiB, textMiB);
+    if (peakMiB - listedMiB > copyMiB + textMiB + kPeakMarginMiB) {
+        std::fprintf(stderr, "the export held %.0f MiB more than one copy and the text\n",
+                     peakMiB - listedMiB - copyMiB - textMiB);
+        return 1;
+    }
     return 0;
 }

@@ -138,7 +138,9 @@ ExportOutcome makeExport(std::vector<Host> listed, const std::vector<std::size_t
     auto text = ExportText::render(request.format,
                                    ExportText::rowsOf(listed, positions, aliveOnly, request.labels),
                                    request.heading);
-    listed = {};
+    // Let go of the copy before the text is converted or written: `listed = {}` would clear it
+    // and keep its buffer, half a gigabyte at a million hosts.
+    listed = std::vector<Host>();
     FreedMemory::giveBack();
     if (!text) {
         return {std::nullopt, text.error()};

@@ -212,8 +212,9 @@ void DeviceTableModel::removeAllRows() {
         return;
     }
     beginRemoveRows({}, 0, rowCount() - 1);
-    m_positions = {};
-    m_ids = {};
+    // Fresh vectors, so that the rows' room goes with them (`= {}` would keep it).
+    m_positions = std::vector<std::size_t>();
+    m_ids = std::vector<Uuid>();
     endRemoveRows();
 }
 

@@ -338,6 +338,9 @@ TEST_F(DeviceTableModelTest, AnOpenedDocumentBringsItsRowsWhole) {
         EXPECT_EQ(layouts.count(), 0);
         EXPECT_EQ(mirror.mismatches(), 0);
         EXPECT_FALSE(held.isValid());
+        if (c.opened == 0) {
+            EXPECT_EQ(table.shownIds().capacity(), 0u) << "the rows before kept their room";
+        }
         if (table.rowCount() > 0) { // a host changed redraws its row
             const int middle = table.rowCount() / 2;
             QSignalSpy changes(&table, &QAbstractItemModel::dataChanged);
