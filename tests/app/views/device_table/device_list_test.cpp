@@ -23,7 +23,6 @@
 #include "device_table_fixture.h"
 #include "device_table_fixture_hosts.h"
 #include "support/language_guard.h"
-#include "support/pending_timers.h"
 
 namespace quarry::testing {
 namespace {
@@ -192,9 +191,7 @@ TEST_F(DeviceListTest, ChangedRowsAreRepaintedWithoutLayingTheListOutAgain) {
             return false;
         }
     } paints;
-    // What showing and filling the list put off comes first, so that it is not taken for the
-    // change's.
-    ASSERT_TRUE(waitForPendingTimers(view()));
+    settleList();
     view().viewport()->installEventFilter(&paints);
     const int last = rows().rowCount() - 1;
     const struct {
@@ -245,7 +242,7 @@ TEST_F(DeviceListLabelTest, ALabelRepaintsItsDevicesRowAlone) {
         }
     };
     Paints paints;
-    QApplication::processEvents();
+    settleList();
     view().viewport()->installEventFilter(&paints);
     const int row = rowOf(20);
     model().setLabel("Printer upstairs", rows().host(row));

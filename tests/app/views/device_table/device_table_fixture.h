@@ -4,6 +4,7 @@
 #include "app/views/device_table/device_list_view.h"
 #include "app/views/device_table/device_table_model.h"
 #include "support/app_model_fixture.h"
+#include "support/pending_timers.h"
 
 #include <QApplication>
 
@@ -47,6 +48,14 @@ protected:
         if (m_list) {
             rows().sync();
         }
+    }
+
+    // The list does what it put off (its layout, a fetch) and paints it, however slow the
+    // machine, so that a test that watches what comes next is not misled by it.
+    void settleList() {
+        QApplication::processEvents();
+        EXPECT_TRUE(waitForPendingTimers(view()));
+        QApplication::processEvents();
     }
 
     // The shown addresses, in display order.
