@@ -138,10 +138,12 @@ ExportOutcome makeExport(std::vector<Host> listed, const std::vector<std::size_t
     auto text = ExportText::render(request.format,
                                    ExportText::rowsOf(listed, positions, aliveOnly, request.labels),
                                    request.heading);
-    // Let go of the copy before the text is converted or written: `listed = {}` would clear it
-    // and keep its buffer, half a gigabyte at a million hosts.
-    listed = std::vector<Host>();
+    // Let go of the copy before the text is converted or written: the hosts' texts, given back,
+    // then the buffer, half a gigabyte at a million hosts, which `listed = {}` would keep. Its
+    // pages unmapped before the texts were given back held the window's thread 35-75 ms.
+    listed.clear();
     FreedMemory::giveBack();
+    listed = std::vector<Host>();
     if (!text) {
         return {std::nullopt, text.error()};
     }
