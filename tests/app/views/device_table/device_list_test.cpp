@@ -27,6 +27,24 @@
 namespace quarry::testing {
 namespace {
 
+// The paints that reach a widget from now on, how many and what they cover; Qt stops sending
+// them when it goes.
+class Paints : public QObject {
+public:
+    explicit Paints(QWidget& widget) { widget.installEventFilter(this); }
+    int count = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
 class DeviceListTest : public DeviceTableTest {
 protected:
     void SetUp() override {
@@ -181,18 +199,8 @@ TEST_F(DeviceListTest, SelectionSurvivesSortingAndFiltering) {
 // Qt's list puts its layout off on a timer of its own; none may start, and the rows are
 // repainted.
 TEST_F(DeviceListTest, ChangedRowsAreRepaintedWithoutLayingTheListOutAgain) {
-    class Paints : public QObject {
-    public:
-        int count = 0;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override {
-            count += event->type() == QEvent::Paint;
-            return false;
-        }
-    } paints;
     settleList();
-    view().viewport()->installEventFilter(&paints);
+    Paints paints(*view().viewport());
     const int last = rows().rowCount() - 1;
     const struct {
         const char* name;
@@ -209,7 +217,6 @@ TEST_F(DeviceListTest, ChangedRowsAreRepaintedWithoutLayingTheListOutAgain) {
         QApplication::processEvents();
         EXPECT_GT(paints.count, 0) << "the changed rows were not repainted";
     }
-    view().viewport()->removeEventFilter(&paints);
 }
 
 // Over preferences written on a worker, as the window keeps them: a label edit is then known
@@ -229,21 +236,8 @@ protected:
 // One device's label changes the title of its row alone. Every row in view repainted had each
 // long title shaped again: 20-40 ms of the window's thread with 30,000 labels of 250 bytes.
 TEST_F(DeviceListLabelTest, ALabelRepaintsItsDevicesRowAlone) {
-    class Paints : public QObject {
-    public:
-        QRegion painted;
-
-    protected:
-        bool eventFilter(QObject*, QEvent* event) override {
-            if (event->type() == QEvent::Paint) {
-                painted += static_cast<QPaintEvent*>(event)->region();
-            }
-            return false;
-        }
-    };
-    Paints paints;
     settleList();
-    view().viewport()->installEventFilter(&paints);
+    Paints paints(*view().viewport());
     const int row = rowOf(20);
     model().setLabel("Printer upstairs", rows().host(row));
     QDeadlineTimer deadline(std::chrono::seconds(10));
