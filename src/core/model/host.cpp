@@ -1,6 +1,7 @@
 #include "core/model/host.h"
 
 #include <functional>
+#include <ostream>
 #include <type_traits>
 
 #include "core/model/host_fields.h"
@@ -36,6 +37,36 @@ template <typename T> std::size_t hashOf(const std::vector<T>& values) {
         combine(seed, hashOf(v));
     }
     return seed;
+}
+
+void print(std::ostream& out, const std::string& text) {
+    out << '"' << text << '"';
+}
+void print(std::ostream& out, double number) {
+    out << number;
+}
+void print(std::ostream& out, int number) {
+    out << number;
+}
+template <typename Enum>
+requires std::is_enum_v<Enum>
+void print(std::ostream& out, Enum value) {
+    out << rawValue(value);
+}
+template <typename T> void print(std::ostream& out, const std::optional<T>& value) {
+    if (value) {
+        print(out, *value);
+    } else {
+        out << "none";
+    }
+}
+template <typename T> void print(std::ostream& out, const std::vector<T>& values) {
+    out << '[';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        out << (i ? ", " : "");
+        print(out, values[i]);
+    }
+    out << ']';
 }
 
 } // namespace
@@ -142,6 +173,15 @@ std::string label(Host::Role role) {
         return L("Passerelle", "Gateway");
     }
     return {};
+}
+
+void PrintTo(const Host& host, std::ostream* out) {
+    *out << "{id: " << host.id.toString();
+    HostFields::forEach([&](const auto& field) {
+        *out << ", " << field.key << ": ";
+        print(*out, host.*field.member);
+    });
+    *out << '}';
 }
 
 } // namespace quarry

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,9 @@ std::string_view rawValue(Host::Role role);
 
 // "This computer" / "Gateway" in the current language.
 std::string label(Host::Role role);
+
+// Every field by its key, for test failures and logs: "{ip: 10.0.0.1, hostname: none, ...}".
+void PrintTo(const Host& host, std::ostream* out);
 
 } // namespace quarry
 

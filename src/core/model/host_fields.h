@@ -22,11 +22,17 @@ enum class Saved { yes, no };
 enum class Exported { yes, no };
 // Whether the shown copy of a host (shownHost) cuts the text to what a view can show.
 enum class Shown { whole, cut };
+// What a single host's refresh (refreshedHost) writes into the field: the refresh's finding
+// when it has one, else what was listed; its finding even when it has none (how the host
+// answers now); nothing, for a later port scan to fill; the MAC look-up's finding, which
+// comes as one with the MAC; or what was listed, always.
+enum class Refreshed { whenFound, always, emptied, withMac, never };
 
 struct Traits {
     Saved saved = Saved::yes;
     Exported exported = Exported::yes;
     Shown shown = Shown::whole;
+    Refreshed refreshed = Refreshed::whenFound;
 };
 
 // One finding of a Host: its key in saved scans and exports, where it lives in Host and how
@@ -41,6 +47,7 @@ template <typename T> struct Field {
     constexpr bool saved() const { return traits.saved == Saved::yes; }
     constexpr bool exported() const { return traits.exported == Exported::yes; }
     constexpr bool cutWhenShown() const { return traits.shown == Shown::cut; }
+    constexpr Refreshed refreshed() const { return traits.refreshed; }
 };
 
 template <typename T>
@@ -55,24 +62,29 @@ constexpr Field<T> field(std::string_view key, T Host::*member, Traits traits = 
 // and writes (HostJson, SnapshotDecoder): an optional text, number, int or coded enumeration, or
 // a list of ints or texts.
 inline constexpr auto kAll = std::tuple{
-    field("ip", &Host::ip),
-    field("hostname", &Host::hostname, {.shown = Shown::cut}),
-    field("mac", &Host::mac),
-    field("vendor", &Host::vendor, {.shown = Shown::cut}),
-    field("vendorStatus", &Host::vendorStatus),
-    field("rttMs", &Host::rttMs),
-    field("ttl", &Host::ttl),
+    field("ip", &Host::ip, {.refreshed = Refreshed::never}),
+    field("hostname", &Host::hostname, {.shown = Shown::cut, .refreshed = Refreshed::always}),
+    field("mac", &Host::mac, {.refreshed = Refreshed::withMac}),
+    field("vendor", &Host::vendor, {.shown = Shown::cut, .refreshed = Refreshed::withMac}),
+    field("vendorStatus", &Host::vendorStatus, {.refreshed = Refreshed::withMac}),
+    field("rttMs", &Host::rttMs, {.refreshed = Refreshed::always}),
+    field("ttl", &Host::ttl, {.refreshed = Refreshed::always}),
     field("netbiosName", &Host::netbiosName, {.shown = Shown::cut}),
     field("workgroup", &Host::workgroup, {.shown = Shown::cut}),
-    field("openPorts", &Host::openPorts),
-    field("serviceTitle", &Host::serviceTitle, {.shown = Shown::cut}),
-    field("model", &Host::model, {.exported = Exported::no, .shown = Shown::cut}),
-    field("bonjourName", &Host::bonjourName, {.exported = Exported::no, .shown = Shown::cut}),
-    field("services", &Host::services, {.exported = Exported::no}),
-    field("role", &Host::role),
-    field("status", &Host::status),
+    field("openPorts", &Host::openPorts, {.refreshed = Refreshed::emptied}),
+    field("serviceTitle", &Host::serviceTitle,
+          {.shown = Shown::cut, .refreshed = Refreshed::emptied}),
+    // Bonjour's findings: its synchronisation keeps them, not a refresh.
+    field("model", &Host::model,
+          {.exported = Exported::no, .shown = Shown::cut, .refreshed = Refreshed::never}),
+    field("bonjourName", &Host::bonjourName,
+          {.exported = Exported::no, .shown = Shown::cut, .refreshed = Refreshed::never}),
+    field("services", &Host::services, {.exported = Exported::no, .refreshed = Refreshed::never}),
+    field("role", &Host::role, {.refreshed = Refreshed::never}),
+    field("status", &Host::status, {.refreshed = Refreshed::always}),
     // How the address first answered is of the run that found it only.
-    field("discoveredBy", &Host::discoveredBy, {.saved = Saved::no, .exported = Exported::no}),
+    field("discoveredBy", &Host::discoveredBy,
+          {.saved = Saved::no, .exported = Exported::no, .refreshed = Refreshed::always}),
 };
 
 inline constexpr std::size_t kCount = std::tuple_size_v<decltype(kAll)>;

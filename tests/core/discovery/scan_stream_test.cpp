@@ -133,7 +133,7 @@ TEST(FoundSet, FirstFinderWinsEvenUnderRacingThreads) {
     const auto entries = found.snapshot();
     EXPECT_TRUE(std::is_sorted(entries.begin(), entries.end(),
                                [](const auto& a, const auto& b) { return a.first < b.first; }));
-    EXPECT_FALSE(found.insert(5, {std::nullopt, std::nullopt, Host::Discovery::arp}));
+    EXPECT_FALSE(found.insert(5, DiscoverResult::neighbour()));
     EXPECT_TRUE(found.contains(1000));
     EXPECT_FALSE(found.contains(0));
 }

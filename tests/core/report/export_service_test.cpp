@@ -3,6 +3,7 @@
 #include "core/model/host_fields.h"
 #include "core/model/localization.h"
 #include "core/report/snapshot_io.h"
+#include "support/host_samples.h"
 #include "support/language_guard.h"
 #include "support/locale_fixture.h"
 
@@ -225,44 +226,11 @@ TEST_F(ExportServiceTest, JsonRefusesWhatItCannotWriteOrRead) {
         R"([{"ip":"10.0.0.1","openPorts":[],"status":{"alive":{}},"extra":1,"label":null}])"));
 }
 
-// A value of each kind of finding that a fresh host does not have. A finding of a new kind
-// needs one here before the tests below build.
-void giveSample(std::string& text) {
-    text = "10.0.0.9";
-}
-void giveSample(std::optional<std::string>& text) {
-    text = "sample";
-}
-void giveSample(std::optional<double>& number) {
-    number = 12.5;
-}
-void giveSample(std::optional<int>& number) {
-    number = 64;
-}
-void giveSample(std::vector<int>& numbers) {
-    numbers = {22, 80};
-}
-void giveSample(std::vector<std::string>& texts) {
-    texts = {"sample"};
-}
-void giveSample(std::optional<VendorStatus>& status) {
-    status = VendorStatus::notFound;
-}
-void giveSample(std::optional<Host::Role>& role) {
-    role = Host::Role::gateway;
-}
-void giveSample(std::optional<Host::Discovery>& discovery) {
-    discovery = Host::Discovery::arp;
-}
-void giveSample(Host::Status& status) {
-    status = Host::Status::dead;
-}
-
 // The reader names its keys by hand: a finding that the writer exports and the reader forgets
 // would come back empty.
 TEST_F(ExportServiceTest, EveryExportedFindingComesBackFromTheReader) {
     Row full = row("");
-    HostFields::forEach([&](const auto& field) { giveSample(full.*field.member); });
+    HostFields::forEach([&](const auto& field) { testing::giveSample(full.*field.member); });
     full.label = "desk";
     full.deviceType = "router";
 

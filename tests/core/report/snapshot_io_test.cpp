@@ -1,9 +1,11 @@
 #include "core/report/snapshot_io.h"
 
+#include "core/model/host_fields.h"
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
 #include "core/report/json_fields.h"
 #include "core/text/date_text.h"
+#include "support/host_samples.h"
 #include "support/language_guard.h"
 #include "support/locale_fixture.h"
 
@@ -132,6 +134,24 @@ TEST_F(SnapshotIOTest, WriteReadWriteGivesTheSameBytesAndLosesNothing) {
     auto again = SnapshotIO::encode(*read);
     ASSERT_TRUE(again);
     EXPECT_EQ(*again, *bytes);
+}
+
+// Field by field, so that a new finding's reader and writer are both there.
+TEST_F(SnapshotIOTest, EverySavedFindingComesBack) {
+    ScanSnapshot original = sampleSnapshot();
+    original.hosts = {testing::withEverySample(record(""))};
+    original.hosts.front().ip = "10.0.0.9";
+    const auto bytes = SnapshotIO::encode(original);
+    ASSERT_TRUE(bytes) << bytes.error().description;
+    const auto read = SnapshotIO::decode(*bytes);
+    ASSERT_TRUE(read) << JsonFields::describe(read.error());
+    ASSERT_EQ(read->hosts.size(), 1u);
+    HostFields::forEach([&](const auto& field) {
+        if (field.saved()) {
+            EXPECT_TRUE(read->hosts.front().*field.member == original.hosts.front().*field.member)
+                << field.key;
+        }
+    });
 }
 
 // Under a bound, a document gives the same bytes while it fits, and only its size once it

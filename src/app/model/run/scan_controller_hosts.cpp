@@ -1,4 +1,5 @@
 #include "app/bonjour/service_record.h"
+#include "app/model/run/refreshed_host.h"
 #include "app/model/run/scan_controller.h"
 #include "app/platform/main_thread.h"
 
@@ -11,43 +12,6 @@ namespace quarry {
 // and only while the refresh's token is still the controller's: a stop (and so every new run or
 // port scan) drops the refreshes in flight, which leaves their hosts `scanning` until something
 // writes them again.
-
-namespace {
-
-// The listed host as a refresh leaves it, from the engine's record of its address.
-Host refreshed(Host host, const Host& record) {
-    if (record.status != Host::Status::alive) {
-        host.status = Host::Status::dead;
-        host.rttMs.reset();
-        host.ttl.reset();
-        host.vendorStatus = VendorStatus::historical;
-        return host;
-    }
-    host.status = Host::Status::alive;
-    host.discoveredBy = record.discoveredBy;
-    host.rttMs = record.rttMs;
-    host.ttl = record.ttl;
-    host.hostname = record.hostname; // no name now clears an earlier one
-    if (record.mac) {
-        host.mac = record.mac;
-        host.vendor = record.vendor;
-        host.vendorStatus = record.vendorStatus;
-    } else if (record.vendorStatus == VendorStatus::queryFailed) {
-        host.vendorStatus = VendorStatus::queryFailed;
-    }
-    if (record.netbiosName) {
-        host.netbiosName = record.netbiosName;
-    }
-    if (record.workgroup) {
-        host.workgroup = record.workgroup;
-    }
-    // A later port scan fills them again.
-    host.openPorts.clear();
-    host.serviceTitle.reset();
-    return host;
-}
-
-} // namespace
 
 void ScanController::refreshHost(const Uuid& id) {
     // By the index: a look through a million records held the thread for milliseconds.
@@ -83,8 +47,8 @@ void ScanController::refreshDone(Generation token, const std::string& ip, const 
         return; // removed, or the list was replaced
     }
     const int position = *index;
-    m_scanHosts.update(position,
-                       refreshed(m_scanHosts.all()[static_cast<std::size_t>(position)], record));
+    m_scanHosts.update(
+        position, refreshedHost(m_scanHosts.all()[static_cast<std::size_t>(position)], record));
     m_comparison.recompute();
 }
 

@@ -1,16 +1,22 @@
 #include "app/model/run/scan_controller.h"
 
 #include "app/bonjour/service_record.h"
+#include "core/model/host_fields.h"
 #include "fake_timers.h"
 #include "scripted_host_operations.h"
 #include "scripted_port_pass.h"
 #include "scripted_scan.h"
+#include "support/host_samples.h"
 #include "support/posted_events.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string_view>
+#include <type_traits>
 
 namespace quarry {
 namespace {
@@ -167,6 +173,39 @@ TEST_F(HostOperationsTest, ARefreshWritesWhatTheEngineFound) {
         c.expect(expected);
         EXPECT_EQ(at(0), expected) << c.name;
     }
+}
+
+// Every finding, field by field: what a refresh found replaces what was listed, but for the
+// address, Bonjour's findings and the role, which a refresh leaves, and the ports and title,
+// which it empties for a later port scan. A new finding follows the first rule.
+TEST_F(HostOperationsTest, ARefreshWritesEveryFindingItMadeAndKeepsTheRest) {
+    const std::set<std::string_view> kept = {"ip", "model", "bonjourName", "services", "role"};
+    const std::set<std::string_view> emptied = {"openPorts", "serviceTitle"};
+    Host listed = testing::withEverySample({}, testing::Sample::one);
+    listed.ip = "10.0.0.1";
+    listed.status = Host::Status::alive;
+    listHosts({listed});
+    const Uuid id = at(0).id;
+    controller->refreshHost(id);
+    Host record = testing::withEverySample({}, testing::Sample::other);
+    record.ip = "10.0.0.1";
+    record.status = Host::Status::alive;
+    host.refreshes["10.0.0.1"].done(record);
+    settle();
+
+    const Host& refreshed = at(0);
+    EXPECT_EQ(refreshed.id, id);
+    HostFields::forEach([&](const auto& field) {
+        using Value = typename std::decay_t<decltype(field)>::Value;
+        const Value& now = refreshed.*field.member;
+        if (kept.contains(field.key)) {
+            EXPECT_TRUE(now == listed.*field.member) << field.key << " should stay";
+        } else if (emptied.contains(field.key)) {
+            EXPECT_TRUE(now == Value{}) << field.key << " should be emptied";
+        } else {
+            EXPECT_TRUE(now == record.*field.member) << field.key << " should be refreshed";
+        }
+    });
 }
 
 TEST_F(HostOperationsTest, ARefreshOfARemovedHostWritesNothing) {
