@@ -2,6 +2,8 @@
 // its total busy time and its longest single stall (the window cannot paint during one).
 #pragma once
 
+#include "app/platform/freed_memory.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -15,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace bench {
@@ -108,7 +111,13 @@ inline HeldThread timeHeldThread(const std::function<void()>& action,
 // `Application` is QCoreApplication or QApplication.
 template <typename Application> class TimedApplication : public Application {
 public:
-    using Application::Application;
+    // The program's own allocator policy, set as its start-up sets it, so that figures of
+    // memory are the program's.
+    template <typename... Arguments>
+    explicit TimedApplication(Arguments&&... arguments)
+        : Application(std::forward<Arguments>(arguments)...) {
+        quarry::FreedMemory::giveLargeBlocksBackAtOnce();
+    }
 
     bool notify(QObject* receiver, QEvent* event) override {
         const auto begin = Clock::now();

@@ -11,6 +11,7 @@
 #include "app/headless/headless_scan.h"
 #include "app/launch/launch_dispatch.h"
 #include "app/launch/standard_descriptors.h"
+#include "app/platform/freed_memory.h"
 #include "app/updater/app_version.h"
 #include "app/updater/relaunch_helper.h"
 #include "app/views/offscreen/headless_modes.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     quarry::reopenClosedStandardDescriptors();
     // A closed pipe must end a write with EPIPE, never the process.
     std::signal(SIGPIPE, SIG_IGN);
+    // Before any list grows: a million hosts replaced as a whole leave their keys, indexes and
+    // positions behind in blocks of megabytes, which the allocator would otherwise keep.
+    quarry::FreedMemory::giveLargeBlocksBackAtOnce();
     const std::vector<std::string> arguments(argv, argv + argc);
     // Started by the updater once the window has quit: replaces the bundle, nothing else.
     if (arguments.size() == 2 && arguments[1] == quarry::relaunch_helper::modeArgument) {

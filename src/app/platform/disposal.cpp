@@ -25,6 +25,10 @@ void Disposal::giveBack() {
     freeLater(nullptr);
 }
 
+void Disposal::giveBackHere() {
+    FreedMemory::giveBack();
+}
+
 void Disposal::freeLater(std::shared_ptr<const void> garbage) {
     m_worker =
         std::jthread([previous = std::move(m_worker), garbage = std::move(garbage)]() mutable {
@@ -32,7 +36,7 @@ void Disposal::freeLater(std::shared_ptr<const void> garbage) {
                 previous.join();
             }
             garbage = nullptr;
-            FreedMemory::giveBack();
+            giveBackHere();
         });
 }
 

@@ -32,6 +32,11 @@ public:
     template <typename T> void handOver(T value) {
         (*this)(std::make_shared<const T>(std::move(value)));
     }
+
+    // For a worker of its own that has just let go of something large: gives the pages back
+    // from that thread, where the wait holds no one up.
+    static void giveBackHere();
+
 private:
     // Frees `garbage`, if any, then gives the pages back, after the handovers before.
     void freeLater(std::shared_ptr<const void> garbage);

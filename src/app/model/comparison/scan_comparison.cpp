@@ -2,7 +2,7 @@
 
 #include "app/model/hosts/host_list_copy.h"
 #include "app/model/hosts/scan_hosts.h"
-#include "app/platform/freed_memory.h"
+#include "app/platform/disposal.h"
 #include "core/model/mac_address.h"
 
 #include <QTimer>
@@ -246,7 +246,7 @@ void ScanComparison::startWorker(std::vector<Host> hosts) {
         if (stop.stop_requested()) {
             outcome = nullptr;
         }
-        FreedMemory::giveBack();
+        Disposal::giveBackHere();
         ended->store(true);
         if (outcome) {
             QMetaObject::invokeMethod(

@@ -1,7 +1,6 @@
 #include "app/model/files/latest_file_work.h"
 
 #include "app/platform/disposal.h"
-#include "app/platform/freed_memory.h"
 
 #include <utility>
 
@@ -62,7 +61,7 @@ void LatestFileWork::endOvertaken(std::jthread worker, const std::shared_ptr<Rea
     Landing dropped = take(*overtaken);
     if (dropped) {
         dropped = nullptr;
-        FreedMemory::giveBack();
+        Disposal::giveBackHere();
     }
 }
 
@@ -70,7 +69,7 @@ void LatestFileWork::keep(Read& read, Landing landing, const std::stop_token& st
                           std::uint64_t generation) {
     if (stop.stop_requested()) {
         landing = nullptr;
-        FreedMemory::giveBack();
+        Disposal::giveBackHere();
         return;
     }
     {

@@ -1,7 +1,6 @@
 #include "app/model/hosts/scan_hosts.h"
 
 #include "app/model/list/removed_positions.h"
-#include "app/platform/freed_memory.h"
 #include "core/model/ipv4.h"
 #include "core/model/scan_event.h"
 
@@ -36,10 +35,7 @@ std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
 } // namespace
 
 ScanHosts::ScanHosts(const DeviceLabels& labels, QObject* parent)
-    : QObject(parent), m_list(m_hosts, labels, [this] { listUnanswered(); }) {
-    // A list replaced as a whole leaves its keys and indexes behind in blocks of megabytes.
-    FreedMemory::giveLargeBlocksBackAtOnce();
-}
+    : QObject(parent), m_list(m_hosts, labels, [this] { listUnanswered(); }) {}
 
 // --- Reading -------------------------------------------------------------------------------
 

@@ -8,7 +8,7 @@
 #include "app/model/window/sheet_inputs.h"
 #include "app/model/window/status_line.h"
 #include "app/model/window/window_presentation.h"
-#include "app/platform/freed_memory.h"
+#include "app/platform/disposal.h"
 #include "core/async/handoff.h"
 #include "core/io/output_file.h"
 #include "core/report/export_service.h"
@@ -101,7 +101,7 @@ std::optional<std::string> saveDocument(ScanSnapshot snapshot, const std::filesy
                                         const std::stop_token& stop) {
     auto bytes = SavedScan::encode(snapshot, file, stop);
     snapshot = {};
-    FreedMemory::giveBack();
+    Disposal::giveBackHere();
     if (!bytes) {
         return bytes.error();
     }
@@ -142,7 +142,7 @@ ExportOutcome makeExport(std::vector<Host> listed, const std::vector<std::size_t
     // then the buffer, half a gigabyte at a million hosts, which `listed = {}` would keep. Its
     // pages unmapped before the texts were given back held the window's thread 35-75 ms.
     listed.clear();
-    FreedMemory::giveBack();
+    Disposal::giveBackHere();
     listed = std::vector<Host>();
     if (!text) {
         return {std::nullopt, text.error()};
@@ -152,7 +152,7 @@ ExportOutcome makeExport(std::vector<Host> listed, const std::vector<std::size_t
         // window's thread.
         QString converted = QString::fromStdString(*text);
         text = std::string();
-        FreedMemory::giveBack();
+        Disposal::giveBackHere();
         return {std::move(converted), std::nullopt};
     }
     if (stop.stop_requested()) {
@@ -160,7 +160,7 @@ ExportOutcome makeExport(std::vector<Host> listed, const std::vector<std::size_t
     }
     const auto failure = writeRegularFile(request.file->string(), *text);
     text = std::string();
-    FreedMemory::giveBack();
+    Disposal::giveBackHere();
     if (failure) {
         return {std::nullopt, writeFailureText(*request.file, *failure)};
     }
