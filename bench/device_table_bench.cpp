@@ -15,6 +15,7 @@
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "support/bench_bonjour.h"
+#include "support/bench_hosts.h"
 #include "support/sort_key_title.h"
 #include "support/timed_application.h"
 
@@ -46,24 +47,10 @@ constexpr double kMemoryAimMiB = 200;
 // address order, some ports, latencies all over.
 void produce(std::stop_token stop, quarry::ScanEventQueue& queue) {
     using namespace quarry;
-    static const char* const vendors[] = {"Tallowfen Networks", "Orchard Computers",
-                                          "Brightline Imaging", "Example Vendor", "Kestrel"};
     queue.push(PhaseEvent{ScanPhase::discovery});
     for (int i = 0; i < kHosts && !stop.stop_requested(); ++i) {
-        const unsigned scrambled = (static_cast<unsigned>(i) * 2654435761u) >> 8;
-        Host host;
-        host.ip = IPv4::string(0x0A000000u + static_cast<std::uint32_t>(i));
-        host.rttMs = (scrambled % 20000) / 100.0;
-        host.ttl = 64;
+        Host host = bench::vendoredHost(static_cast<std::uint32_t>(i));
         host.discoveredBy = Host::Discovery::icmp;
-        host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
-        host.mac = "02:00:" + std::to_string(10 + i % 89) +
-                   ":00:" + std::to_string(10 + (scrambled % 89)) + ":01";
-        host.vendor = vendors[scrambled % 5];
-        host.vendorStatus = VendorStatus::matched;
-        if (i % 7 == 0) {
-            host.openPorts = {22, 80};
-        }
         queue.push(HostEvent{std::move(host)});
         if (i % 256 == 255) {
             queue.push(ProgressEvent{i + 1, kHosts});

@@ -17,6 +17,7 @@
 #include "app/model/run/scan_controller.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
+#include "support/bench_hosts.h"
 #include "support/process_status.h"
 #include "support/save_as_dialogs.h"
 #include "support/timed_application.h"
@@ -44,17 +45,7 @@ using namespace std::chrono_literals;
 // About 222 bytes a host once saved: the default 560,000 make 119 MiB, under the largest
 // document read (128 MiB), which holds about 604,000.
 quarry::Host record(std::uint32_t i) {
-    const unsigned scrambled = (i * 2654435761u) >> 8;
-    quarry::Host host;
-    host.ip = quarry::IPv4::string(0x0A000000u + i);
-    host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
-    host.mac = "02:00:" + std::to_string(10 + i % 89) +
-               ":00:" + std::to_string(10 + (scrambled % 89)) + ":01";
-    host.ttl = 64;
-    if (i % 7 == 0) {
-        host.openPorts = {22, 80};
-    }
-    return host;
+    return bench::scannedHost(i);
 }
 
 int writeDocument(const char* file, std::uint32_t count) {

@@ -19,6 +19,7 @@
 #include "core/io/output_file.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
+#include "support/bench_hosts.h"
 #include "support/process_status.h"
 #include "support/save_as_dialogs.h"
 #include "support/timed_application.h"
@@ -44,18 +45,11 @@ constexpr double kPeakMarginMiB = 32;
 
 // A host with the fields a deep scan fills in, some with ports and a title.
 quarry::Host record(std::uint32_t i) {
-    const unsigned scrambled = (i * 2654435761u) >> 8;
-    quarry::Host host;
-    host.ip = quarry::IPv4::string(0x0A000000u + i);
-    host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
-    host.mac = "02:00:" + std::to_string(10 + i % 89) +
-               ":00:" + std::to_string(10 + (scrambled % 89)) + ":01";
+    quarry::Host host = bench::scannedHost(i);
     host.vendorStatus = quarry::VendorStatus::matched;
     host.vendor = i % 5 ? "Acme Networks, Inc." : "Synology Incorporated";
     host.rttMs = 0.25 + (i % 100) * 0.37;
-    host.ttl = 64;
     if (i % 7 == 0) {
-        host.openPorts = {22, 80};
         host.serviceTitle = "Dashboard " + std::to_string(i);
     }
     return host;

@@ -29,6 +29,7 @@
 #include "core/model/memory_preferences_store.h"
 #include "core/report/snapshot_io.h"
 #include "support/bench_bonjour.h"
+#include "support/bench_hosts.h"
 #include "support/timed_application.h"
 
 #include <QApplication>
@@ -59,22 +60,7 @@ constexpr double kPaintAimMs = 16;
 constexpr double kDeleteAimMs = 50;
 
 quarry::Host record(int i) {
-    static const char* const vendors[] = {"Tallowfen Networks", "Orchard Computers",
-                                          "Brightline Imaging", "Example Vendor", "Kestrel"};
-    const unsigned scrambled = (static_cast<unsigned>(i) * 2654435761u) >> 8;
-    quarry::Host host;
-    host.ip = quarry::IPv4::string(kFirst + static_cast<std::uint32_t>(i));
-    host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
-    host.mac = "02:00:" + std::to_string(10 + i % 89) +
-               ":00:" + std::to_string(10 + (scrambled % 89)) + ":01";
-    host.vendor = vendors[scrambled % 5];
-    host.vendorStatus = quarry::VendorStatus::matched;
-    host.rttMs = scrambled % 20000 / 100.0;
-    host.ttl = 64;
-    if (i % 7 == 0) {
-        host.openPorts = {22, 80};
-    }
-    return host;
+    return bench::vendoredHost(static_cast<std::uint32_t>(i));
 }
 
 quarry::ScanSnapshot wideDocument(int hosts) {

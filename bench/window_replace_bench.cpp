@@ -32,6 +32,7 @@
 #include "core/model/memory_preferences_store.h"
 #include "core/report/snapshot_io.h"
 #include "support/bench_bonjour.h"
+#include "support/bench_hosts.h"
 #include "support/timed_application.h"
 
 #include <QApplication>
@@ -60,22 +61,7 @@ constexpr int kSmallDocument = 29;
 constexpr double kAimMs = 50;
 
 quarry::Host record(std::uint32_t i) {
-    static const char* const vendors[] = {"Tallowfen Networks", "Orchard Computers",
-                                          "Brightline Imaging", "Example Vendor", "Kestrel"};
-    const unsigned scrambled = (i * 2654435761u) >> 8;
-    quarry::Host host;
-    host.ip = quarry::IPv4::string(kFirst + i);
-    host.hostname = "host-" + std::to_string(scrambled % 100000) + ".lab";
-    host.mac = "02:00:" + std::to_string(10 + i % 89) +
-               ":00:" + std::to_string(10 + (scrambled % 89)) + ":01";
-    host.vendor = vendors[scrambled % 5];
-    host.vendorStatus = quarry::VendorStatus::matched;
-    host.rttMs = scrambled % 20000 / 100.0;
-    host.ttl = 64;
-    if (i % 7 == 0) {
-        host.openPorts = {22, 80};
-    }
-    return host;
+    return bench::vendoredHost(i);
 }
 
 quarry::ScanSnapshot document(std::uint32_t first, std::uint32_t hosts) {
