@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,17 @@ inline std::vector<Host> listFixture() {
     Host dead = hostAt("10.0.0.3", Host::Status::dead);
     dead.hostname = "alpha-old";
     return {b, a, dead, hostAt("10.0.0.1")};
+}
+
+// A saved scan of `hosts`, with `labels`, made at a fixed time.
+inline ScanSnapshot documentOf(const std::vector<Host>& hosts, LabelTable labels = {},
+                               std::string range = "10.0.0.0/24") {
+    ScanSnapshot snapshot;
+    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
+    snapshot.rangeInput = std::move(range);
+    snapshot.hosts = hosts;
+    snapshot.labels = std::move(labels);
+    return snapshot;
 }
 
 // A saved scan of `count` named hosts from 10.0.0.0 + `first` on, in address order.

@@ -45,10 +45,10 @@ std::vector<std::thread::id> takeTrimmers() {
 
 using Landing = LatestFileWork::Landing;
 
-// Only the latest read lands. An older one, a cancelled one and one still running when the
-// reader goes are asked to stop, so a read that honours its token ends at once however large
-// its file, and what it found never lands.
-TEST(LatestFileWork, OnlyTheLatestReadLandsAndEveryOtherIsStopped) {
+// Only the latest job lands. An older one, a cancelled one and one still running when its
+// owner goes are asked to stop, so a job that honours its token ends at once however large
+// its file, and what it made never lands.
+TEST(LatestFileWork, OnlyTheLatestJobLandsAndEveryOtherIsStopped) {
     std::atomic<int> started = 0;
     std::atomic<int> stopped = 0;
     // Runs until told to stop, as the decoding of a huge file would.
@@ -58,7 +58,7 @@ TEST(LatestFileWork, OnlyTheLatestReadLandsAndEveryOtherIsStopped) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ++stopped;
-        return [] { ADD_FAILURE() << "a stopped read landed"; };
+        return [] { ADD_FAILURE() << "a stopped job landed"; };
     };
     const auto waitFor = [](auto done) {
         QDeadlineTimer deadline(std::chrono::seconds(10));
@@ -95,7 +95,7 @@ TEST(LatestFileWork, OnlyTheLatestReadLandsAndEveryOtherIsStopped) {
     EXPECT_EQ(landed.size(), 1u);
 }
 
-// Memory that reads take, counted while it is held.
+// Memory that jobs take, counted while it is held.
 class Buffers {
 public:
     std::shared_ptr<int> take() {
@@ -111,10 +111,10 @@ private:
     std::atomic<int> m_live = 0;
 };
 
-// One read holds memory at a time: a read that a newer one overtakes, while it reads or once its
-// outcome waits to land, and before or after a cancel, has ended and freed what it found before
-// the newer read's work begins. Nothing is timed: the events of the two reads are ordered.
-TEST(LatestFileWork, AnOvertakenReadFreesWhatItFoundBeforeTheNextOneBegins) {
+// One job holds memory at a time: a job that a newer one overtakes, while it works or once its
+// outcome waits to land, and before or after a cancel, has ended and freed what it made before
+// the newer job's work begins. Nothing is timed: the events of the two jobs are ordered.
+TEST(LatestFileWork, AnOvertakenJobFreesWhatItMadeBeforeTheNextOneBegins) {
     struct Case {
         const char* name;
         bool outcomeWaiting;
@@ -155,7 +155,7 @@ TEST(LatestFileWork, AnOvertakenReadFreesWhatItFoundBeforeTheNextOneBegins) {
             auto buffer = buffers.take();
             return [buffer, &landed] { landed.push_back("second"); };
         });
-        // The second read begins without the window's thread: nothing of the first may wait
+        // The second job begins without the window's thread: nothing of the first may wait
         // on the event queue to be freed.
         deadline = QDeadlineTimer(std::chrono::seconds(10));
         while (liveAtSecondStart < 0 && !deadline.hasExpired()) {
@@ -164,7 +164,7 @@ TEST(LatestFileWork, AnOvertakenReadFreesWhatItFoundBeforeTheNextOneBegins) {
         while (reader.file() && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        EXPECT_EQ(liveAtSecondStart, 0) << "the first read still held its memory";
+        EXPECT_EQ(liveAtSecondStart, 0) << "the first job still held its memory";
         EXPECT_EQ(landed, std::vector<std::string>{"second"});
         EXPECT_EQ(buffers.live(), 0) << "a landed outcome is freed once it has landed";
     }

@@ -1,5 +1,6 @@
 #include "app/model/list/host_list_view.h"
 
+#include "app/model/controller_fixture.h"
 #include "app/model/host_fixtures.h"
 #include "app/model/list/host_filter.h"
 #include "app/model/list/sort_choice.h"
@@ -21,6 +22,7 @@
 namespace quarry {
 namespace {
 
+using test::documentOf;
 using test::hostAt;
 using test::ipsOf;
 using test::listFixture;
@@ -28,46 +30,8 @@ using Ips = std::vector<std::string>;
 
 using quarry::testing::settle;
 
-ScanSnapshot documentOf(const std::vector<Host>& hosts) {
-    ScanSnapshot snapshot;
-    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
-    snapshot.rangeInput = "10.0.0.0/24";
-    snapshot.hosts = hosts;
-    return snapshot;
-}
-
-// The list follows the hosts of a controller, fed by a scripted run or a reopened scan, on the
-// test's own preferences.
-class HostListViewTest : public ::testing::Test {
-protected:
-    ScanController& controller() {
-        if (!m_controller) {
-            m_controller = makeController();
-        }
-        return *m_controller;
-    }
-    std::unique_ptr<ScanController> makeController() {
-        ScanController::Operations operations;
-        operations.scan = scan.operation();
-        auto made = std::make_unique<ScanController>(operations, HostOperations{}, clock, timers);
-        made->usePreferences(store);
-        return made;
-    }
-    // Shows `hosts` as a reopened scan: the quickest way to a given list.
-    ScanController& showing(const std::vector<Host>& hosts) {
-        controller().applySnapshot(documentOf(hosts));
-        return controller();
-    }
-
-    LanguageGuard english{AppLanguage::en};
-    std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
-    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
-    std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
-    testing::ScriptedScan scan;
-
-private:
-    std::unique_ptr<ScanController> m_controller;
-};
+// The list follows the hosts of a controller, fed by a scripted run or a reopened scan.
+using HostListViewTest = test::ControllerFixture;
 
 // --- Filters, search and order -------------------------------------------------------------
 

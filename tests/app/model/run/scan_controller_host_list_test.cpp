@@ -1,5 +1,6 @@
 #include "app/model/run/scan_controller.h"
 
+#include "app/model/controller_fixture.h"
 #include "app/model/host_fixtures.h"
 #include "app/model/hosts/saved_scan.h"
 #include "core/model/json_preferences_store.h"
@@ -24,6 +25,7 @@
 namespace quarry {
 namespace {
 
+using test::documentOf;
 using test::hostAt;
 using test::ipsOf;
 using test::listFixture;
@@ -32,48 +34,10 @@ namespace fs = std::filesystem;
 
 using quarry::testing::settle;
 
-Host record(const Host& host) {
-    return Host(host);
-}
-
-ScanSnapshot documentOf(const std::vector<Host>& hosts, LabelTable labels = {},
-                        std::string range = "10.0.0.0/24") {
-    ScanSnapshot snapshot;
-    snapshot.createdAt = std::chrono::sys_seconds(std::chrono::hours(500'000));
-    snapshot.rangeInput = std::move(range);
-    for (const Host& host : hosts) {
-        snapshot.hosts.push_back(record(host));
-    }
-    snapshot.labels = std::move(labels);
-    return snapshot;
-}
-
 // Every test gets its own preferences: labels and favourites are read when a controller is
 // made and written after each change.
-class HostListTest : public ::testing::Test {
+class HostListTest : public test::ControllerFixture {
 protected:
-    ScanController& controller() {
-        if (!m_controller) {
-            m_controller = makeController();
-        }
-        return *m_controller;
-    }
-    // On the test's store unless given another.
-    std::unique_ptr<ScanController>
-    makeController(std::shared_ptr<PreferencesStore> preferences = nullptr) {
-        ScanController::Operations operations;
-        operations.scan = scan.operation();
-        HostOperations hostOperations;
-        hostOperations.defaultSubnet = [this] { return defaultSubnet; };
-        auto made = std::make_unique<ScanController>(operations, hostOperations, clock, timers);
-        made->usePreferences(preferences ? std::move(preferences) : store);
-        return made;
-    }
-    // Shows `hosts` as a reopened scan: the quickest way to a given list.
-    ScanController& showing(const std::vector<Host>& hosts) {
-        controller().applySnapshot(documentOf(hosts));
-        return controller();
-    }
     fs::path pathOf(const std::string& name) const {
         return fs::path(m_dir.path().toStdString()) / name;
     }
@@ -83,16 +47,8 @@ protected:
         return file;
     }
 
-    LanguageGuard english{AppLanguage::en};
-    std::shared_ptr<MemoryPreferencesStore> store = std::make_shared<MemoryPreferencesStore>();
-    std::shared_ptr<testing::FakeClock> clock = std::make_shared<testing::FakeClock>();
-    std::shared_ptr<testing::FakeTimers> timers = std::make_shared<testing::FakeTimers>(clock);
-    testing::ScriptedScan scan;
-    std::optional<std::string> defaultSubnet = "192.168.1.0/24";
-
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<ScanController> m_controller;
 };
 
 // --- Labels and favourites -----------------------------------------------------------------
