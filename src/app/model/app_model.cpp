@@ -3,7 +3,7 @@
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/run/bonjour_sync.h"
 #include "app/model/run/scan_controller.h"
-#include "app/model/window/pending_preferences.h"
+#include "app/model/window/quit_after_preferences.h"
 #include "app/platform/preferences_watch.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
@@ -39,7 +39,7 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     m_scan->usePreferences(m_defaults);
     m_status = std::make_unique<StatusLine>(*m_scan, m_timers);
     followPreferencesWriter();
-    m_pendingPreferences = std::make_unique<PendingPreferences>(m_defaults, *m_status);
+    m_quitAfterPreferences = std::make_unique<QuitAfterPreferences>(m_defaults, *m_status);
     followPreferencesFile();
     connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
             [this](int sent, int failed) { m_hostActions.reportWake(sent, failed); });

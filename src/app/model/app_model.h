@@ -33,7 +33,7 @@ class BonjourSync;
 class DataFetcher;
 class KettleUpdater;
 class MDNSDiscovery;
-class PendingPreferences;
+class QuitAfterPreferences;
 class PreferencesStore;
 class PreferencesWatch;
 class ScanController;
@@ -99,7 +99,7 @@ public:
     StatusLine& status() const { return *m_status; }
     Documents& documents() const { return *m_documents; }
     // The preference changes a quit waits for.
-    PendingPreferences& pendingPreferences() const { return *m_pendingPreferences; }
+    QuitAfterPreferences& quitAfterPreferences() const { return *m_quitAfterPreferences; }
 
     // --- Language ---------------------------------------------------------------------------
     AppLanguage language() const { return m_language; }
@@ -164,7 +164,7 @@ private:
     std::unique_ptr<WindowPresentation> m_presentation;
     std::unique_ptr<SheetInputs> m_inputs;
     std::unique_ptr<StatusLine> m_status;
-    std::unique_ptr<PendingPreferences> m_pendingPreferences;
+    std::unique_ptr<QuitAfterPreferences> m_quitAfterPreferences;
     // Released before the status line: the preferences' worker tells it of a lock it waits for.
     std::shared_ptr<void> m_preferencesListening;
     std::unique_ptr<PreferencesWatch> m_preferencesWatch;

@@ -24,40 +24,40 @@ void LatestFileWork::start(std::filesystem::path file, Work work) {
 
 void LatestFileWork::cancel() {
     ++m_generation;
-    if (m_read) {
+    if (m_job) {
         supersede(nullptr);
     }
     setFile(std::nullopt);
 }
 
 bool LatestFileWork::idle() const {
-    return !m_read || m_read->ended.load();
+    return !m_job || m_job->ended.load();
 }
 
 void LatestFileWork::supersede(Work work) {
     m_worker.request_stop();
-    auto read = std::make_shared<Read>();
-    m_worker = std::jthread([this, generation = m_generation, work = std::move(work), read,
+    auto job = std::make_shared<Job>();
+    m_worker = std::jthread([this, generation = m_generation, work = std::move(work), job,
                              previous = std::move(m_worker),
-                             overtaken = std::move(m_read)](std::stop_token stop) mutable {
-        // The overtaken read ends and gives its memory back before this one takes any.
+                             overtaken = std::move(m_job)](std::stop_token stop) mutable {
+        // The overtaken job ends and gives its memory back before this one takes any.
         endOvertaken(std::move(previous), overtaken);
         if (work && !stop.stop_requested()) {
-            keep(*read, work(stop), stop, generation);
+            keep(*job, work(stop), stop, generation);
         }
-        read->ended.store(true);
+        job->ended.store(true);
     });
-    m_read = std::move(read);
+    m_job = std::move(job);
 }
 
-void LatestFileWork::endOvertaken(std::jthread worker, const std::shared_ptr<Read>& overtaken) {
+void LatestFileWork::endOvertaken(std::jthread worker, const std::shared_ptr<Job>& overtaken) {
     if (worker.joinable()) {
         worker.join();
     }
     if (!overtaken) {
         return;
     }
-    // What it found and did not land is freed here, on a worker, not on the window's thread.
+    // What it made and did not land is freed here, on a worker, not on the window's thread.
     Landing dropped = take(*overtaken);
     if (dropped) {
         dropped = nullptr;
@@ -65,7 +65,7 @@ void LatestFileWork::endOvertaken(std::jthread worker, const std::shared_ptr<Rea
     }
 }
 
-void LatestFileWork::keep(Read& read, Landing landing, const std::stop_token& stop,
+void LatestFileWork::keep(Job& job, Landing landing, const std::stop_token& stop,
                           std::uint64_t generation) {
     if (stop.stop_requested()) {
         landing = nullptr;
@@ -73,8 +73,8 @@ void LatestFileWork::keep(Read& read, Landing landing, const std::stop_token& st
         return;
     }
     {
-        const std::lock_guard lock(read.mutex);
-        read.landing = std::move(landing);
+        const std::lock_guard lock(job.mutex);
+        job.landing = std::move(landing);
     }
     QMetaObject::invokeMethod(
         this, [this, generation] { land(generation); }, Qt::QueuedConnection);
@@ -84,7 +84,7 @@ void LatestFileWork::land(std::uint64_t generation) {
     if (generation != m_generation || !m_file) {
         return;
     }
-    Landing landing = take(*m_read);
+    Landing landing = take(*m_job);
     if (!landing) {
         return;
     }
@@ -96,9 +96,9 @@ void LatestFileWork::land(std::uint64_t generation) {
     Disposal::background().giveBack();
 }
 
-LatestFileWork::Landing LatestFileWork::take(Read& read) {
-    const std::lock_guard lock(read.mutex);
-    return std::exchange(read.landing, nullptr);
+LatestFileWork::Landing LatestFileWork::take(Job& job) {
+    const std::lock_guard lock(job.mutex);
+    return std::exchange(job.landing, nullptr);
 }
 
 void LatestFileWork::setFile(std::optional<std::filesystem::path> file) {

@@ -1,4 +1,4 @@
-#include "app/model/window/pending_preferences.h"
+#include "app/model/window/quit_after_preferences.h"
 
 #include "app/model/window/status_line.h"
 #include "core/model/preferences_store.h"
@@ -8,25 +8,25 @@
 
 namespace quarry {
 
-PendingPreferences::PendingPreferences(std::shared_ptr<PreferencesStore> store, StatusLine& status,
-                                       QObject* parent)
+QuitAfterPreferences::QuitAfterPreferences(std::shared_ptr<PreferencesStore> store,
+                                           StatusLine& status, QObject* parent)
     : QObject(parent), m_store(std::move(store)), m_status(status) {
     if (!m_store) {
         return;
     }
     m_listening = m_store->listen([this](PreferencesStore::WriterEvent event) {
         if (event == PreferencesStore::WriterEvent::written) {
-            QMetaObject::invokeMethod(this, &PendingPreferences::everythingWritten,
+            QMetaObject::invokeMethod(this, &QuitAfterPreferences::everythingWritten,
                                       Qt::QueuedConnection);
         }
     });
 }
 
-PendingPreferences::~PendingPreferences() {
+QuitAfterPreferences::~QuitAfterPreferences() {
     m_listening.reset();
 }
 
-bool PendingPreferences::quitOnceWritten(std::function<void()> quit) {
+bool QuitAfterPreferences::quitOnceWritten(std::function<void()> quit) {
     if (m_quit) {
         m_leftUnwritten = true;
         stopWaiting();
@@ -40,11 +40,11 @@ bool PendingPreferences::quitOnceWritten(std::function<void()> quit) {
     return true;
 }
 
-bool PendingPreferences::anyWaiting() const {
+bool QuitAfterPreferences::anyWaiting() const {
     return m_store && !m_store->flush(std::chrono::milliseconds(0));
 }
 
-void PendingPreferences::everythingWritten() {
+void QuitAfterPreferences::everythingWritten() {
     // Told for the changes given up to then: one given since is still on its way.
     if (!m_quit || anyWaiting()) {
         return;
@@ -54,7 +54,7 @@ void PendingPreferences::everythingWritten() {
     quit();
 }
 
-void PendingPreferences::stopWaiting() {
+void QuitAfterPreferences::stopWaiting() {
     m_quit = nullptr;
     m_status.setQuitWaitsForPreferences(false);
 }

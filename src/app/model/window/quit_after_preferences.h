@@ -14,13 +14,13 @@ class StatusLine;
 // window waits for them as it waits for a save, the status line saying why (another program
 // may hold their lock for long), and closes once they are written. A quit asked again while it
 // waits leaves them unwritten: the user was told. Main thread only.
-class PendingPreferences : public QObject {
+class QuitAfterPreferences : public QObject {
     Q_OBJECT
 
 public:
-    PendingPreferences(std::shared_ptr<PreferencesStore> store, StatusLine& status,
-                       QObject* parent = nullptr);
-    ~PendingPreferences() override;
+    QuitAfterPreferences(std::shared_ptr<PreferencesStore> store, StatusLine& status,
+                         QObject* parent = nullptr);
+    ~QuitAfterPreferences() override;
 
     // Keeps `quit` and gives true while changes wait to be written: `quit` runs once they are.
     // Gives false, keeping nothing, when none wait, or when a quit already waits for them.

@@ -2,7 +2,7 @@
 
 #include "app/model/app_model.h"
 #include "app/model/run/scan_controller.h"
-#include "app/model/window/pending_preferences.h"
+#include "app/model/window/quit_after_preferences.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/window/content_view.h"
@@ -96,7 +96,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     };
     // A save first, then the preferences: each close asked once the one before is written.
     if (m_model.documents().quitOnceSaved(closeAgain) ||
-        m_model.pendingPreferences().quitOnceWritten(closeAgain)) {
+        m_model.quitAfterPreferences().quitOnceWritten(closeAgain)) {
         event->ignore();
         return;
     }

@@ -4,7 +4,7 @@
 #include "app/launch/launch_dispatch.h"
 #include "app/model/app_model.h"
 #include "app/model/run/scan_controller.h"
-#include "app/model/window/pending_preferences.h"
+#include "app/model/window/quit_after_preferences.h"
 #include "app/views/appearance.h"
 #include "app/views/desktop/desktop_platform.h"
 #include "app/views/window/main_window.h"
@@ -92,7 +92,7 @@ int runWindowApplication(int& argc, char** argv, const std::vector<std::string>&
     // Engine objects may still run threads: end without tearing anything down under them.
     // The window waited for the preferences' worker before it closed, unless the user quit
     // again rather than wait; this is for a quit that came another way.
-    if (store && !model->pendingPreferences().leftUnwritten()) {
+    if (store && !model->quitAfterPreferences().leftUnwritten()) {
         store->flush(kPreferencesFlushLimit);
     }
     std::fflush(nullptr);

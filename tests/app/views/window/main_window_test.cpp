@@ -3,7 +3,7 @@
 #include "app/model/device/host_presenter.h"
 #include "app/model/hosts/saved_scan.h"
 #include "app/model/stored/favourite_ranges.h"
-#include "app/model/window/pending_preferences.h"
+#include "app/model/window/quit_after_preferences.h"
 #include "app/views/chrome/search_field.h"
 #include "app/views/chrome/status_bar.h"
 #include "app/views/chrome/top_bar.h"
@@ -250,7 +250,7 @@ TEST_F(MainWindowTest, AQuitWaitsForThePreferencesWhileAnotherProgramHoldsTheirL
             // Closed rather than quit: a quit that goes through ends every later event loop.
             window().close();
             EXPECT_FALSE(window().isVisible()) << "a second quit waits no more";
-            EXPECT_TRUE(model().pendingPreferences().leftUnwritten());
+            EXPECT_TRUE(model().quitAfterPreferences().leftUnwritten());
             ::close(other);
             continue;
         }
@@ -259,7 +259,7 @@ TEST_F(MainWindowTest, AQuitWaitsForThePreferencesWhileAnotherProgramHoldsTheirL
         EXPECT_TRUE(waitUntil([&] { return !window().isVisible(); }))
             << "the window closes once the preferences are written";
         EXPECT_TRUE(stored(range));
-        EXPECT_FALSE(model().pendingPreferences().leftUnwritten());
+        EXPECT_FALSE(model().quitAfterPreferences().leftUnwritten());
     }
 }
 
