@@ -26,6 +26,9 @@ constexpr int kMaxSetAsideCopies = 1000;
 // the store's settling pause apart, still gives it.
 constexpr int kSettlingReads = 10;
 
+// How often a worker holding changes back for a file caught empty reads it again.
+constexpr std::chrono::milliseconds kHeldBackRetryPause{100};
+
 // What reading the file gave: its bytes, or why there are none.
 struct FileBytes {
     enum class Outcome { read, missing, tooLarge, notAFile, failed };
@@ -218,9 +221,9 @@ JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file,
       m_listeners(std::make_shared<Listeners>()) {
     removeLeftoverCopies();
     auto contents = readSettledFile();
-    // Caught empty or damaged from the start, the file is all this process knows.
+    // Caught empty or damaged, the file is not known whole: a write only sets it aside.
     m_base = contents.values;
-    m_baseFile = contents.identity;
+    m_baseFile = contents.mayBeBeingWritten ? std::nullopt : contents.identity;
     m_stored = std::move(contents.values);
     m_values = m_stored;
     // Told when a handler is set, or with the next change's notices.
@@ -281,6 +284,11 @@ JsonPreferencesStore::FileContents JsonPreferencesStore::readFile() const {
         break;
     }
     contents.identity = identityOf(file.info, file.born ? &*file.born : nullptr);
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(file.info.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(file.info.st_mtim.tv_nsec)));
+    contents.writtenLately = std::chrono::system_clock::now() - modified < emptyFilePatience;
     auto parsed = bounded_json::parse(file.bytes, maxFileSize);
     if (!parsed || !parsed->is_object()) {
         contents.state = file.bytes.empty() ? FileState::empty : FileState::notAnObject;
@@ -416,6 +424,7 @@ std::optional<nlohmann::json> JsonPreferencesStore::storedValue(const nlohmann::
 // process holds and could not write counted as stored.
 void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests) {
     FileContents current = readSettledFile();
+    m_holdingBack = false;
     switch (current.state) {
     case FileState::tooLarge:
     case FileState::notAFile:
@@ -425,12 +434,13 @@ void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests) {
         raise(*readFailure(current.state), current.error, {}, current.occupant);
         return;
     case FileState::empty:
-        if (current.identity != m_baseFile) {
-            // Emptied after another writer replaced it: its keys are known to no one here.
+        if (current.identity != m_baseFile && current.writtenLately) {
+            // Emptied just now, and not the file last read whole: its keys are unknown here.
             keepInMemory(requests);
             for (const auto& each : requests) {
                 m_heldBack.insert(each.key);
             }
+            m_holdingBack = true;
             return;
         }
         break;
@@ -679,16 +689,27 @@ bool JsonPreferencesStore::flush(std::chrono::milliseconds limit) {
 void JsonPreferencesStore::work() {
     for (;;) {
         std::vector<Request> batch;
+        bool tryAgain = false;
         {
             std::unique_lock queue(m_queueMutex);
-            m_queueSignal.wait(queue, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty()) {
+            const auto asked = [this] { return m_stopping || !m_queue.empty(); };
+            if (m_holdingBack) {
+                tryAgain = !m_queueSignal.wait_for(queue, kHeldBackRetryPause, asked);
+            } else {
+                m_queueSignal.wait(queue, asked);
+            }
+            if (!tryAgain && m_queue.empty()) {
                 return;
             }
             batch.assign(std::make_move_iterator(m_queue.begin()),
                          std::make_move_iterator(m_queue.end()));
             m_queue.clear();
             m_working = true;
+        }
+        if (tryAgain) {
+            // A reload writes what was held back, once the file reads whole.
+            std::lock_guard lock(m_mutex);
+            batch.push_back({Request::Kind::reload, {}, {}, 0, m_given});
         }
         runBatch(std::move(batch));
         bool drained = false;

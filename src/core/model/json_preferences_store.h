@@ -37,7 +37,8 @@ class FileLock;
 // had, and a change is written over what this process last read whole of that same file.
 // When the file was replaced since (another writer) and is caught empty, what it holds is
 // unknown here: the change waits in memory and is written with the next change or reload
-// that reads the file whole. Only a file that is absent starts afresh.
+// that reads the file whole (the worker tries again by itself), or once the file has stayed
+// empty for `emptyFilePatience`. Only a file that is absent starts afresh.
 // A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty when
 // the store is made, and is copied beside itself, under a name no earlier copy holds
 // ("<name>.unreadable", then "<name>.unreadable-2", ...), before a write replaces it. A file that
@@ -61,6 +62,8 @@ public:
 
     // The pause between two reads of a file that may be caught in the middle of a write.
     static constexpr std::chrono::milliseconds defaultSettlingPause{20};
+    // An empty file not written for this long is no editor's write in progress.
+    static constexpr std::chrono::seconds emptyFilePatience{10};
 
     // `settlingPause`: a harness that feeds the store one broken file after another has no
     // editor to wait for.
@@ -128,6 +131,7 @@ private:
         // Empty or not JSON: perhaps caught while an editor writes it in place.
         bool mayBeBeingWritten = false;
         std::optional<FileIdentity> identity; // a regular file that was read
+        bool writtenLately = false;           // within emptyFilePatience
     };
 
     struct Request {
@@ -219,6 +223,8 @@ private:
     std::condition_variable m_queueSignal;
     std::deque<Request> m_queue;
     bool m_working = false;
+    // Changes wait for the file to read whole: the worker tries them again by itself.
+    std::atomic<bool> m_holdingBack = false;
     bool m_stopping = false;
     std::chrono::milliseconds m_lockPatience = defaultLockPatience;
     std::shared_ptr<Listeners> m_listeners;

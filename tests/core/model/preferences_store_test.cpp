@@ -854,8 +854,8 @@ private:
 
 // An editor that saves in place holds the file empty or half written for longer than the store
 // waits: a reload keeps every value, and a change, at once or on a worker, drops no key, label
-// or favourite, also when another writer replaced the file since the store last read it. Only
-// a file the user deleted starts afresh.
+// or favourite, also when another writer replaced the file since the store last read it, or
+// when the store was made meanwhile. Only a file the user deleted starts afresh.
 TEST_F(JsonPreferences, AFileHeldEmptyByAnEditorLosesNoKey) {
     const LabelTable labels = [] {
         LabelTable table;
@@ -866,16 +866,19 @@ TEST_F(JsonPreferences, AFileHeldEmptyByAnEditorLosesNoKey) {
     }();
     const std::vector<SavedRange> ranges = {{"10.0.0.0/24", "Office"}, {"10.1.0.0/24", {}}};
     enum class Editor { emptied, halfWritten, deleted };
+    // When the editor starts.
+    enum class Start { afterTheStoreRead, afterAnotherWriter, beforeTheStore };
     struct Case {
         const char* name;
         Editor editor;
-        bool replacedSince; // by another writer, after the store last read the file
+        Start start;
     };
     const Case cases[] = {
-        {"emptied", Editor::emptied, false},
-        {"half written", Editor::halfWritten, false},
-        {"emptied once another writer replaced it", Editor::emptied, true},
-        {"deleted", Editor::deleted, false},
+        {"emptied", Editor::emptied, Start::afterTheStoreRead},
+        {"half written", Editor::halfWritten, Start::afterTheStoreRead},
+        {"emptied once another writer replaced it", Editor::emptied, Start::afterAnotherWriter},
+        {"emptied before the store was made", Editor::emptied, Start::beforeTheStore},
+        {"deleted", Editor::deleted, Start::afterTheStoreRead},
     };
     for (const bool onWorker : {false, true}) {
         for (const Case& c : cases) {
@@ -887,31 +890,40 @@ TEST_F(JsonPreferences, AFileHeldEmptyByAnEditorLosesNoKey) {
                 PersistedStore::saveLabels(other, labels);
                 PersistedStore::saveRanges(other, ranges);
             }
+            std::optional<InPlaceEditor> editor;
+            const auto startEditor = [&] {
+                const std::string whole = readAll(m_file);
+                if (c.editor == Editor::deleted) {
+                    std::filesystem::remove(m_file);
+                } else {
+                    editor.emplace(m_file, whole,
+                                   c.editor == Editor::halfWritten ? whole.size() / 2 : 0);
+                }
+            };
+            if (c.start == Start::beforeTheStore) {
+                startEditor();
+            }
             JsonPreferencesStore store(m_file);
             store.setNoticeHandler([](const PreferencesNotice&) {});
             if (onWorker) {
                 store.writeInBackground();
             }
-            if (c.replacedSince) {
+            if (c.start == Start::afterAnotherWriter) {
                 JsonPreferencesStore(m_file).setInteger("another.writer", 1);
             }
-            const std::string whole = readAll(m_file);
-            std::optional<InPlaceEditor> editor;
-            if (c.editor == Editor::deleted) {
-                std::filesystem::remove(m_file);
-            } else {
-                editor.emplace(m_file, whole,
-                               c.editor == Editor::halfWritten ? whole.size() / 2 : 0);
+            if (c.start != Start::beforeTheStore) {
+                startEditor();
             }
             const bool kept = c.editor != Editor::deleted;
+            const std::size_t shown = kept && c.start != Start::beforeTheStore ? labels.size() : 0u;
             store.reload();
             ASSERT_TRUE(store.flush(kPatience));
-            EXPECT_EQ(PersistedStore::loadLabels(store).size(), kept ? labels.size() : 0u);
+            EXPECT_EQ(PersistedStore::loadLabels(store).size(), shown);
 
             store.setBoolean("quarrymap.inspector", true);
             ASSERT_TRUE(store.flush(kPatience));
             EXPECT_EQ(store.boolean("quarrymap.inspector"), true);
-            EXPECT_EQ(PersistedStore::loadLabels(store).size(), kept ? labels.size() : 0u);
+            EXPECT_EQ(PersistedStore::loadLabels(store).size(), shown);
             if (editor) {
                 editor->finish();
             }
@@ -925,8 +937,10 @@ TEST_F(JsonPreferences, AFileHeldEmptyByAnEditorLosesNoKey) {
                       kept ? ranges : std::vector<SavedRange>{});
             EXPECT_EQ(written.string("other.tool.key"),
                       kept ? std::optional<std::string>("kept") : std::nullopt);
-            EXPECT_EQ(written.integer("another.writer"),
-                      c.replacedSince ? std::optional<std::int64_t>(1) : std::nullopt);
+            EXPECT_EQ(written.integer("another.writer"), c.start == Start::afterAnotherWriter
+                                                             ? std::optional<std::int64_t>(1)
+                                                             : std::nullopt);
+            EXPECT_EQ(PersistedStore::loadLabels(store).size(), kept ? labels.size() : 0u);
         }
     }
 }
