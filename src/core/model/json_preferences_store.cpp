@@ -377,7 +377,7 @@ void JsonPreferencesStore::modify(std::string_view key, const Change& change) {
         std::lock_guard writing(m_writeMutex);
         makeFolder();
         FileLock fileLock(m_path);
-        writeChanges({{Request::Kind::change, std::string(key), change}});
+        writeChanges({{Request::Kind::change, std::string(key), change}}, Writer::atOnce);
         publishStored(0, Compare::no);
     }
     // Outside the lock: a handler may call back into this very store.
@@ -422,7 +422,7 @@ std::optional<nlohmann::json> JsonPreferencesStore::storedValue(const nlohmann::
 
 // Each change is made to the value the file holds after the ones before it, with what this
 // process holds and could not write counted as stored.
-void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests) {
+void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests, Writer writer) {
     FileContents current = readSettledFile();
     m_holdingBack = false;
     switch (current.state) {
@@ -434,8 +434,11 @@ void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests) {
         raise(*readFailure(current.state), current.error, {}, current.occupant);
         return;
     case FileState::empty:
-        if (current.identity != m_baseFile && current.writtenLately) {
-            // Emptied just now, and not the file last read whole: its keys are unknown here.
+        // Emptied just now, and not the file last read whole: its keys are unknown here. A
+        // store that writes at once and never read the file whole knows no key to keep, and
+        // has no worker to try again: it writes.
+        if (current.identity != m_baseFile && current.writtenLately &&
+            (m_baseFile || writer == Writer::worker)) {
             keepInMemory(requests);
             for (const auto& each : requests) {
                 m_heldBack.insert(each.key);
@@ -609,7 +612,7 @@ bool JsonPreferencesStore::reload() {
             // What waited for the file to read whole is written once it does.
             makeFolder();
             FileLock fileLock(m_path);
-            writeChanges({});
+            writeChanges({}, Writer::atOnce);
         }
         changed = publishStored(0, Compare::yes);
     }
@@ -756,7 +759,7 @@ void JsonPreferencesStore::runBatch(std::vector<Request> batch) {
             if (!fileLock) {
                 return; // ending
             }
-            writeChanges(changes);
+            writeChanges(changes, Writer::worker);
         }
         changed = publishStored(given, Compare::yes);
     }

@@ -38,7 +38,8 @@ class FileLock;
 // When the file was replaced since (another writer) and is caught empty, what it holds is
 // unknown here: the change waits in memory and is written with the next change or reload
 // that reads the file whole (the worker tries again by itself), or once the file has stayed
-// empty for `emptyFilePatience`. Only a file that is absent starts afresh.
+// empty for `emptyFilePatience`. So does a change on the worker to a file never read whole
+// (caught empty when the store was made). Only a file that is absent starts afresh.
 // A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty when
 // the store is made, and is copied beside itself, under a name no earlier copy holds
 // ("<name>.unreadable", then "<name>.unreadable-2", ...), before a write replaces it. A file that
@@ -170,7 +171,8 @@ private:
                                               std::string_view key) const;
     // With m_writeMutex and the file lock held: applies the changes in turn to what the file
     // holds (with those held back for a file caught being written) and writes it once.
-    void writeChanges(const std::vector<Request>& requests);
+    enum class Writer { atOnce, worker };
+    void writeChanges(const std::vector<Request>& requests, Writer writer);
     // Replaces the file with `values`, the one there set aside first; false when not written.
     bool writeFile(const nlohmann::json& values, bool setAsideFirst);
     // With m_writeMutex held: takes what the file holds now into m_stored.
