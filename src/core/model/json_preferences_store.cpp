@@ -26,6 +26,9 @@ constexpr int kMaxSetAsideCopies = 1000;
 // the store's settling pause apart, still gives it.
 constexpr int kSettlingReads = 10;
 
+// How often a worker holding changes back for a file caught empty reads it again.
+constexpr std::chrono::milliseconds kHeldBackRetryPause{100};
+
 // What reading the file gave: its bytes, or why there are none.
 struct FileBytes {
     enum class Outcome { read, missing, tooLarge, notAFile, failed };
@@ -33,7 +36,20 @@ struct FileBytes {
     std::string bytes;
     int error = 0;
     PreferencesNotice::Occupant occupant = PreferencesNotice::Occupant::folder; // notAFile
+    struct stat info {};
+    std::optional<statx_timestamp> born; // where the file system tells it
 };
+
+// The birth time of the file open as `fd`, or of the one at `path` when `fd` is AT_FDCWD.
+std::optional<statx_timestamp> birthOf(int fd, const char* path) {
+    struct statx info {};
+    const int flags = fd == AT_FDCWD ? 0 : AT_EMPTY_PATH;
+    if (::statx(fd, fd == AT_FDCWD ? path : "", flags, STATX_BTIME, &info) != 0 ||
+        (info.stx_mask & STATX_BTIME) == 0) {
+        return std::nullopt;
+    }
+    return info.stx_btime;
+}
 
 // What stands in the file's place, given that it is not a regular file.
 PreferencesNotice::Occupant occupantOf(mode_t mode) {
@@ -76,6 +92,8 @@ FileBytes readAll(const std::filesystem::path& path) {
     } else if (static_cast<std::uintmax_t>(info.st_size) > JsonPreferencesStore::maxFileSize) {
         result.outcome = FileBytes::Outcome::tooLarge;
     } else {
+        result.info = info;
+        result.born = birthOf(fd, nullptr);
         result.bytes.resize(static_cast<std::size_t>(info.st_size));
         std::size_t done = 0;
         while (done < result.bytes.size()) {
@@ -203,6 +221,9 @@ JsonPreferencesStore::JsonPreferencesStore(std::filesystem::path file,
       m_listeners(std::make_shared<Listeners>()) {
     removeLeftoverCopies();
     auto contents = readSettledFile();
+    // Caught empty or damaged, the file is not known whole: a write only sets it aside.
+    m_base = contents.values;
+    m_baseFile = contents.mayBeBeingWritten ? std::nullopt : contents.identity;
     m_stored = std::move(contents.values);
     m_values = m_stored;
     // Told when a handler is set, or with the next change's notices.
@@ -222,6 +243,7 @@ std::optional<PreferencesNotice::Kind> JsonPreferencesStore::readFailure(FileSta
     case FileState::unreadable:
         return PreferencesNotice::Kind::unreadable;
     case FileState::missing:
+    case FileState::empty:
     case FileState::read:
         break;
     }
@@ -261,15 +283,41 @@ JsonPreferencesStore::FileContents JsonPreferencesStore::readFile() const {
     case FileBytes::Outcome::read:
         break;
     }
+    contents.identity = identityOf(file.info, file.born ? &*file.born : nullptr);
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(file.info.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(file.info.st_mtim.tv_nsec)));
+    contents.writtenLately = std::chrono::system_clock::now() - modified < emptyFilePatience;
     auto parsed = bounded_json::parse(file.bytes, maxFileSize);
     if (!parsed || !parsed->is_object()) {
-        contents.state = file.bytes.empty() ? FileState::missing : FileState::notAnObject;
+        contents.state = file.bytes.empty() ? FileState::empty : FileState::notAnObject;
         contents.mayBeBeingWritten = true;
         return contents;
     }
     contents.state = FileState::read;
     contents.values = std::move(*parsed);
     return contents;
+}
+
+JsonPreferencesStore::FileIdentity
+JsonPreferencesStore::identityOf(const struct stat& info, const struct statx_timestamp* born) {
+    FileIdentity identity{static_cast<std::uint64_t>(info.st_dev),
+                          static_cast<std::uint64_t>(info.st_ino)};
+    if (born) {
+        identity.bornSeconds = born->tv_sec;
+        identity.bornNanoseconds = born->tv_nsec;
+    }
+    return identity;
+}
+
+std::optional<JsonPreferencesStore::FileIdentity> JsonPreferencesStore::currentFile() const {
+    struct stat info {};
+    if (::stat(m_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return std::nullopt;
+    }
+    const auto born = birthOf(AT_FDCWD, m_path.c_str());
+    return identityOf(info, born ? &*born : nullptr);
 }
 
 JsonPreferencesStore::FileContents JsonPreferencesStore::readSettledFile() const {
@@ -329,7 +377,7 @@ void JsonPreferencesStore::modify(std::string_view key, const Change& change) {
         std::lock_guard writing(m_writeMutex);
         makeFolder();
         FileLock fileLock(m_path);
-        writeChanges({{Request::Kind::change, std::string(key), change}});
+        writeChanges({{Request::Kind::change, std::string(key), change}}, Writer::atOnce);
         publishStored(0, Compare::no);
     }
     // Outside the lock: a handler may call back into this very store.
@@ -374,27 +422,40 @@ std::optional<nlohmann::json> JsonPreferencesStore::storedValue(const nlohmann::
 
 // Each change is made to the value the file holds after the ones before it, with what this
 // process holds and could not write counted as stored.
-void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests) {
+void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests, Writer writer) {
     FileContents current = readSettledFile();
+    m_holdingBack = false;
     switch (current.state) {
     case FileState::tooLarge:
     case FileState::notAFile:
     case FileState::unreadable:
         // Never replace what could not be read: this process goes on with its own copy.
-        for (const auto& each : requests) {
-            auto value = each.change(valueIn(m_stored, each.key));
-            m_unsaved[each.key] = value;
-            apply(m_stored, each.key, std::move(value));
-        }
-        m_lastWriteSucceeded = false;
+        keepInMemory(requests);
         raise(*readFailure(current.state), current.error, {}, current.occupant);
         return;
+    case FileState::empty:
+        // Emptied just now, and not the file last read whole: its keys are unknown here. A
+        // store that writes at once and never read the file whole knows no key to keep, and
+        // has no worker to try again: it writes.
+        if (current.identity != m_baseFile && current.writtenLately &&
+            (m_baseFile || writer == Writer::worker)) {
+            keepInMemory(requests);
+            for (const auto& each : requests) {
+                m_heldBack.insert(each.key);
+            }
+            m_holdingBack = true;
+            return;
+        }
+        break;
     case FileState::missing:
     case FileState::read:
+        takeAsBase(current);
+        break;
     case FileState::notAnObject:
         break;
     }
-    nlohmann::json changed = current.values;
+    // A file caught empty or damaged is written over what was last read of it whole.
+    nlohmann::json changed = m_base;
     std::vector<std::string> keys;
     for (const auto& each : requests) {
         auto value = each.change(storedValue(changed, each.key));
@@ -402,14 +463,26 @@ void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests) {
         apply(changed, each.key, std::move(value));
         keys.push_back(each.key);
     }
+    for (const auto& key : m_heldBack) {
+        if (const auto unsaved = m_unsaved.find(key); unsaved != m_unsaved.end()) {
+            apply(changed, key, unsaved->second);
+            m_unsaved.erase(unsaved);
+        }
+        keys.push_back(key);
+    }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     const bool anyChange = std::any_of(keys.begin(), keys.end(), [&](const std::string& key) {
-        return changes(current.values, key, valueIn(changed, key));
+        return changes(m_base, key, valueIn(changed, key));
     });
     const bool written = !anyChange || writeFile(changed, current.state == FileState::notAnObject);
     m_lastWriteSucceeded = written;
     if (written) {
+        m_heldBack.clear();
+        if (anyChange) {
+            m_base = changed;
+            m_baseFile = currentFile();
+        }
         m_stored = withUnsaved(std::move(changed));
         return;
     }
@@ -417,7 +490,21 @@ void JsonPreferencesStore::writeChanges(const std::vector<Request>& requests) {
     for (const auto& key : keys) {
         m_unsaved[key] = valueIn(changed, key);
     }
-    m_stored = withUnsaved(std::move(current.values));
+    m_stored = withUnsaved(m_base);
+}
+
+void JsonPreferencesStore::keepInMemory(const std::vector<Request>& requests) {
+    for (const auto& each : requests) {
+        auto value = each.change(valueIn(m_stored, each.key));
+        m_unsaved[each.key] = value;
+        apply(m_stored, each.key, std::move(value));
+    }
+    m_lastWriteSucceeded = false;
+}
+
+void JsonPreferencesStore::takeAsBase(const FileContents& contents) {
+    m_base = contents.values;
+    m_baseFile = contents.identity;
 }
 
 // Written, the file is what this process reads from now on.
@@ -454,10 +541,16 @@ bool JsonPreferencesStore::writeFile(const nlohmann::json& values, bool setAside
 
 void JsonPreferencesStore::readStored() {
     auto contents = readSettledFile();
-    m_stored = withUnsaved(std::move(contents.values));
     if (const auto failure = readFailure(contents.state)) {
         raise(*failure, contents.error, {}, contents.occupant);
     }
+    if (contents.mayBeBeingWritten) {
+        return; // says nothing of the keys: the values stay as they were
+    }
+    if (contents.state == FileState::missing || contents.state == FileState::read) {
+        takeAsBase(contents);
+    }
+    m_stored = withUnsaved(std::move(contents.values));
 }
 
 bool JsonPreferencesStore::publishStored(std::uint64_t given, Compare compare) {
@@ -513,7 +606,14 @@ bool JsonPreferencesStore::reload() {
     bool changed = false;
     {
         std::lock_guard writing(m_writeMutex);
-        readStored();
+        if (m_heldBack.empty()) {
+            readStored();
+        } else {
+            // What waited for the file to read whole is written once it does.
+            makeFolder();
+            FileLock fileLock(m_path);
+            writeChanges({}, Writer::atOnce);
+        }
         changed = publishStored(0, Compare::yes);
     }
     deliverNotices();
@@ -592,16 +692,27 @@ bool JsonPreferencesStore::flush(std::chrono::milliseconds limit) {
 void JsonPreferencesStore::work() {
     for (;;) {
         std::vector<Request> batch;
+        bool tryAgain = false;
         {
             std::unique_lock queue(m_queueMutex);
-            m_queueSignal.wait(queue, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_queue.empty()) {
+            const auto asked = [this] { return m_stopping || !m_queue.empty(); };
+            if (m_holdingBack) {
+                tryAgain = !m_queueSignal.wait_for(queue, kHeldBackRetryPause, asked);
+            } else {
+                m_queueSignal.wait(queue, asked);
+            }
+            if (!tryAgain && m_queue.empty()) {
                 return;
             }
             batch.assign(std::make_move_iterator(m_queue.begin()),
                          std::make_move_iterator(m_queue.end()));
             m_queue.clear();
             m_working = true;
+        }
+        if (tryAgain) {
+            // A reload writes what was held back, once the file reads whole.
+            std::lock_guard lock(m_mutex);
+            batch.push_back({Request::Kind::reload, {}, {}, 0, m_given});
         }
         runBatch(std::move(batch));
         bool drained = false;
@@ -635,7 +746,8 @@ void JsonPreferencesStore::runBatch(std::vector<Request> batch) {
     bool changed = false;
     {
         std::lock_guard writing(m_writeMutex);
-        if (changes.empty()) {
+        // What waited for the file to read whole is written once it does.
+        if (changes.empty() && m_heldBack.empty()) {
             readStored();
         } else {
             makeFolder();
@@ -647,7 +759,7 @@ void JsonPreferencesStore::runBatch(std::vector<Request> batch) {
             if (!fileLock) {
                 return; // ending
             }
-            writeChanges(changes);
+            writeChanges(changes, Writer::worker);
         }
         changed = publishStored(given, Compare::yes);
     }

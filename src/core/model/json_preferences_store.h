@@ -13,6 +13,9 @@
 
 #include "core/model/preferences_store.h"
 
+struct stat;
+struct statx_timestamp;
+
 namespace quarry {
 
 class FileLock;
@@ -29,13 +32,19 @@ class FileLock;
 // temporary file behind: the next store made on the file removes it.
 //
 // An editor that saves in place empties the file before writing it again: a read that finds
-// the file empty or not a JSON object is made again after short pauses, and only what it
-// still gives then is taken.
-// A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty and
-// is copied beside itself, under a name no earlier copy holds ("<name>.unreadable", then
-// "<name>.unreadable-2", ...), before the first write replaces it. A file that exists but
-// cannot be read at all (permissions, too large, a folder or a FIFO in its place), or whose
-// copy cannot be made, is never replaced; nor is a file written that would be too large to be
+// the file empty or not a JSON object is made again after short pauses. A file still caught so
+// is someone's write in progress, never a reason to drop keys: a reload keeps the values it
+// had, and a change is written over what this process last read whole of that same file.
+// When the file was replaced since (another writer) and is caught empty, what it holds is
+// unknown here: the change waits in memory and is written with the next change or reload
+// that reads the file whole (the worker tries again by itself), or once the file has stayed
+// empty for `emptyFilePatience`. So does a change on the worker to a file never read whole
+// (caught empty when the store was made). Only a file that is absent starts afresh.
+// A file that is not a JSON object (nesting too deep counts as not JSON) reads as empty when
+// the store is made, and is copied beside itself, under a name no earlier copy holds
+// ("<name>.unreadable", then "<name>.unreadable-2", ...), before a write replaces it. A file that
+// exists but cannot be read at all (permissions, too large, a folder or a FIFO in its place), or
+// whose copy cannot be made, is never replaced; nor is a file written that would be too large to be
 // read back.
 // The store then keeps its changes in memory only, over whatever later reads of the file say,
 // until a change of the same key is written. Each such failure reaches the notice handler once.
@@ -54,6 +63,8 @@ public:
 
     // The pause between two reads of a file that may be caught in the middle of a write.
     static constexpr std::chrono::milliseconds defaultSettlingPause{20};
+    // An empty file not written for this long is no editor's write in progress.
+    static constexpr std::chrono::seconds emptyFilePatience{10};
 
     // `settlingPause`: a harness that feeds the store one broken file after another has no
     // editor to wait for.
@@ -96,11 +107,22 @@ public:
 private:
     enum class FileState {
         missing,
+        empty, // perhaps caught while an editor writes it in place
         read,
         notAnObject, // read, but not a JSON object: set aside before it is replaced
         tooLarge,    // the rest are never replaced
         notAFile,
         unreadable,
+    };
+    // Which file a path led to: a writer's rename makes another, an editor that saves in place
+    // keeps it.
+    struct FileIdentity {
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        // Where the file system tells it: an inode number freed by a rename may come back.
+        std::int64_t bornSeconds = 0;
+        std::uint32_t bornNanoseconds = 0;
+        friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
     };
     struct FileContents {
         nlohmann::json values = nlohmann::json::object();
@@ -109,6 +131,8 @@ private:
         PreferencesNotice::Occupant occupant = PreferencesNotice::Occupant::folder; // notAFile
         // Empty or not JSON: perhaps caught while an editor writes it in place.
         bool mayBeBeingWritten = false;
+        std::optional<FileIdentity> identity; // a regular file that was read
+        bool writtenLately = false;           // within emptyFilePatience
     };
 
     struct Request {
@@ -128,18 +152,27 @@ private:
     // (or is missing).
     static std::optional<PreferencesNotice::Kind> readFailure(FileState state);
     FileContents readFile() const;
+    // `born`: nothing where the file system does not tell it.
+    static FileIdentity identityOf(const struct stat& info, const struct statx_timestamp* born);
+    // The file the path leads to now, if a regular one.
+    std::optional<FileIdentity> currentFile() const;
     // Reads again, a few times, what may be caught in the middle of a write in place.
     FileContents readSettledFile() const;
     void removeLeftoverCopies() const;
     std::optional<std::filesystem::path> keepAside(int& error) const;
+    // A file read whole (or found absent) becomes what later writes start from.
+    void takeAsBase(const FileContents& contents);
+    // With m_writeMutex held: the changes are kept in memory, over every later read of the file.
+    void keepInMemory(const std::vector<Request>& requests);
     // `values` with the changes this store could not write laid over them.
     nlohmann::json withUnsaved(nlohmann::json values) const;
     // The value the writer takes `key` to hold in `values`: the one it could not write, if any.
     std::optional<nlohmann::json> storedValue(const nlohmann::json& values,
                                               std::string_view key) const;
     // With m_writeMutex and the file lock held: applies the changes in turn to what the file
-    // holds and writes it once.
-    void writeChanges(const std::vector<Request>& requests);
+    // holds (with those held back for a file caught being written) and writes it once.
+    enum class Writer { atOnce, worker };
+    void writeChanges(const std::vector<Request>& requests, Writer writer);
     // Replaces the file with `values`, the one there set aside first; false when not written.
     bool writeFile(const nlohmann::json& values, bool setAsideFirst);
     // With m_writeMutex held: takes what the file holds now into m_stored.
@@ -167,8 +200,13 @@ private:
     std::mutex m_writeMutex;
     // What the file held when last read or written, with m_unsaved laid over it.
     nlohmann::json m_stored;
+    // What the file held when last read whole or written (empty: absent), and which file it was.
+    nlohmann::json m_base = nlohmann::json::object();
+    std::optional<FileIdentity> m_baseFile;
     // Changes the file does not hold (nothing: a removal), laid over every later read of it.
     std::map<std::string, std::optional<nlohmann::json>, std::less<>> m_unsaved;
+    // The keys of m_unsaved that wait for the file to read whole, to be written then.
+    std::set<std::string, std::less<>> m_heldBack;
     std::atomic<bool> m_lastWriteSucceeded = true;
 
     // What readers get: m_stored, with the changes not yet written laid over it.
@@ -187,6 +225,8 @@ private:
     std::condition_variable m_queueSignal;
     std::deque<Request> m_queue;
     bool m_working = false;
+    // Changes wait for the file to read whole: the worker tries them again by itself.
+    std::atomic<bool> m_holdingBack = false;
     bool m_stopping = false;
     std::chrono::milliseconds m_lockPatience = defaultLockPatience;
     std::shared_ptr<Listeners> m_listeners;

@@ -825,6 +825,131 @@ TEST_F(JsonPreferences, AReloadCatchingTheFileEmptyWaitsOnTheWorker) {
     EXPECT_EQ(store.integer("a"), 2);
 }
 
+// An editor that saves in place: it empties the file, writes the first `writtenFirst` bytes of
+// `whole`, and the rest only once told to finish.
+class InPlaceEditor {
+public:
+    InPlaceEditor(const std::filesystem::path& file, std::string whole, std::size_t writtenFirst)
+        : m_fd(::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC)), m_whole(std::move(whole)),
+          m_written(writtenFirst) {
+        EXPECT_GE(m_fd, 0);
+        EXPECT_EQ(::write(m_fd, m_whole.data(), m_written), static_cast<ssize_t>(m_written));
+    }
+    ~InPlaceEditor() { finish(); }
+    void finish() {
+        if (m_fd < 0) {
+            return;
+        }
+        const std::string_view rest = std::string_view(m_whole).substr(m_written);
+        EXPECT_EQ(::write(m_fd, rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+        ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    int m_fd;
+    std::string m_whole;
+    std::size_t m_written;
+};
+
+// An editor that saves in place holds the file empty or half written for longer than the store
+// waits: a reload keeps every value, and a change, at once or on a worker, drops no key, label
+// or favourite, also when another writer replaced the file since the store last read it, or
+// (on a worker, which can try again) when the store was made meanwhile. Only a file the user
+// deleted starts afresh.
+TEST_F(JsonPreferences, AFileHeldEmptyByAnEditorLosesNoKey) {
+    const LabelTable labels = [] {
+        LabelTable table;
+        for (int i = 1; i <= 50; ++i) {
+            table["10.0.0." + std::to_string(i)] = "Label " + std::to_string(i);
+        }
+        return table;
+    }();
+    const std::vector<SavedRange> ranges = {{"10.0.0.0/24", "Office"}, {"10.1.0.0/24", {}}};
+    enum class Editor { emptied, halfWritten, deleted };
+    // When the editor starts.
+    enum class Start { afterTheStoreRead, afterAnotherWriter, beforeTheStore };
+    struct Case {
+        const char* name;
+        Editor editor;
+        Start start;
+        bool atOnceToo = true;
+    };
+    const Case cases[] = {
+        {"emptied", Editor::emptied, Start::afterTheStoreRead},
+        {"half written", Editor::halfWritten, Start::afterTheStoreRead},
+        {"emptied once another writer replaced it", Editor::emptied, Start::afterAnotherWriter},
+        {"emptied before the store was made", Editor::emptied, Start::beforeTheStore, false},
+        {"deleted", Editor::deleted, Start::afterTheStoreRead},
+    };
+    for (const bool onWorker : {false, true}) {
+        for (const Case& c : cases) {
+            if (!onWorker && !c.atOnceToo) {
+                continue;
+            }
+            SCOPED_TRACE(std::string(c.name) + (onWorker ? ", on a worker" : ", at once"));
+            std::filesystem::remove_all(m_file.parent_path());
+            {
+                JsonPreferencesStore other(m_file);
+                other.setString("other.tool.key", "kept");
+                PersistedStore::saveLabels(other, labels);
+                PersistedStore::saveRanges(other, ranges);
+            }
+            std::optional<InPlaceEditor> editor;
+            const auto startEditor = [&] {
+                const std::string whole = readAll(m_file);
+                if (c.editor == Editor::deleted) {
+                    std::filesystem::remove(m_file);
+                } else {
+                    editor.emplace(m_file, whole,
+                                   c.editor == Editor::halfWritten ? whole.size() / 2 : 0);
+                }
+            };
+            if (c.start == Start::beforeTheStore) {
+                startEditor();
+            }
+            JsonPreferencesStore store(m_file);
+            store.setNoticeHandler([](const PreferencesNotice&) {});
+            if (onWorker) {
+                store.writeInBackground();
+            }
+            if (c.start == Start::afterAnotherWriter) {
+                JsonPreferencesStore(m_file).setInteger("another.writer", 1);
+            }
+            if (c.start != Start::beforeTheStore) {
+                startEditor();
+            }
+            const bool kept = c.editor != Editor::deleted;
+            const std::size_t shown = kept && c.start != Start::beforeTheStore ? labels.size() : 0u;
+            store.reload();
+            ASSERT_TRUE(store.flush(kPatience));
+            EXPECT_EQ(PersistedStore::loadLabels(store).size(), shown);
+
+            store.setBoolean("quarrymap.inspector", true);
+            ASSERT_TRUE(store.flush(kPatience));
+            EXPECT_EQ(store.boolean("quarrymap.inspector"), true);
+            EXPECT_EQ(PersistedStore::loadLabels(store).size(), shown);
+            if (editor) {
+                editor->finish();
+            }
+            store.reload();
+            ASSERT_TRUE(store.flush(kPatience));
+
+            const JsonPreferencesStore written(m_file);
+            EXPECT_EQ(written.boolean("quarrymap.inspector"), true);
+            EXPECT_EQ(PersistedStore::loadLabels(written), kept ? labels : LabelTable{});
+            EXPECT_EQ(PersistedStore::loadRanges(written),
+                      kept ? ranges : std::vector<SavedRange>{});
+            EXPECT_EQ(written.string("other.tool.key"),
+                      kept ? std::optional<std::string>("kept") : std::nullopt);
+            EXPECT_EQ(written.integer("another.writer"), c.start == Start::afterAnotherWriter
+                                                             ? std::optional<std::int64_t>(1)
+                                                             : std::nullopt);
+            EXPECT_EQ(PersistedStore::loadLabels(store).size(), kept ? labels.size() : 0u);
+        }
+    }
+}
+
 TEST_F(JsonPreferences, DefaultPathFollowsXdgConfigHome) {
     const char* saved = std::getenv("XDG_CONFIG_HOME");
     const std::string previous = saved ? saved : "";

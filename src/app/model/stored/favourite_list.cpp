@@ -6,7 +6,7 @@ namespace quarry {
 
 FavouriteList::FavouriteList(QObject* parent)
     : QObject(parent), m_ranges({&PersistedStore::loadRanges, &PersistedStore::updateRanges,
-                                 &PersistedStore::changeRangesLater, &FavouriteRanges::sort}) {}
+                                 &PersistedStore::changeRangesLater, &FavouriteRanges::order}) {}
 
 void FavouriteList::useStore(std::shared_ptr<PreferencesStore> store) {
     tellWhen(m_ranges.useStore(std::move(store)));

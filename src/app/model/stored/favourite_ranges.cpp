@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <algorithm>
+#include <string>
+#include <unordered_set>
 
 #include "app/model/text/text_collation.h"
 #include "core/text/unicode_text.h"
@@ -14,6 +16,19 @@ namespace {
 auto findRange(std::vector<SavedRange>& ranges, std::string_view range) {
     return std::find_if(ranges.begin(), ranges.end(),
                         [range](const SavedRange& saved) { return saved.range == range; });
+}
+
+// Drops every copy of a text after its first; returns whether it dropped any.
+bool keepEachOnce(std::vector<SavedRange>& ranges) {
+    // Copies: remove_if moves the texts it keeps.
+    std::unordered_set<std::string> seen;
+    const auto dropped =
+        std::remove_if(ranges.begin(), ranges.end(), [&seen](const SavedRange& saved) {
+            return !seen.insert(saved.range).second;
+        });
+    const bool any = dropped != ranges.end();
+    ranges.erase(dropped, ranges.end());
+    return any;
 }
 
 } // namespace
@@ -30,9 +45,10 @@ bool setSaved(std::vector<SavedRange>& ranges, std::string_view rangeInput, bool
     if (trimmed.empty()) {
         return false;
     }
+    const bool dropped = keepEachOnce(ranges);
     const auto found = findRange(ranges, trimmed);
     if ((found != ranges.end()) == saved) {
-        return false;
+        return dropped;
     }
     if (saved) {
         ranges.push_back({std::string(trimmed), std::nullopt});
@@ -44,14 +60,16 @@ bool setSaved(std::vector<SavedRange>& ranges, std::string_view rangeInput, bool
 }
 
 void remove(std::vector<SavedRange>& ranges, std::string_view range) {
+    keepEachOnce(ranges);
     std::erase_if(ranges, [range](const SavedRange& saved) { return saved.range == range; });
 }
 
 bool rename(std::vector<SavedRange>& ranges, std::string_view range,
             const std::optional<std::string>& name) {
+    const bool dropped = keepEachOnce(ranges);
     const auto found = findRange(ranges, range);
     if (found == ranges.end()) {
-        return false;
+        return dropped;
     }
     const std::string_view trimmed = name ? text::trimWhitespace(*name) : std::string_view();
     found->name = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
@@ -66,6 +84,11 @@ void sort(std::vector<SavedRange>& ranges) {
                          return collator.compare(QString::fromStdString(a.displayTitle()),
                                                  QString::fromStdString(b.displayTitle())) < 0;
                      });
+}
+
+void order(std::vector<SavedRange>& ranges) {
+    keepEachOnce(ranges);
+    sort(ranges);
 }
 
 } // namespace quarry::FavouriteRanges
