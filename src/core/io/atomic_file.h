@@ -24,9 +24,14 @@ enum class FileAccess {
 int writeFileAtomically(const std::string& path, std::string_view contents,
                         FileAccess access = FileAccess::asBefore);
 
+// Removes the temporaries of `path` that killed writers left: those whose lock is free. Files
+// that only look like them (a user's ".name.backup") are never touched.
+void removeLeftoverTemporaries(const std::string& path);
+
 // Whether `name` is the name writeFileAtomically gives its temporary file for a file named
-// `target` in the same folder: "." + target + "." and six letters or digits. Its writer holds an
-// exclusive flock on it until it is renamed; a process killed meanwhile may leave one behind.
+// `target` in the same folder: "." + target + ".quarrymap-tmp." and six letters or digits. Its
+// writer holds an exclusive flock on it until it is renamed; a process killed meanwhile may
+// leave one behind.
 bool isTemporaryNameFor(std::string_view name, std::string_view target);
 
 } // namespace quarry
