@@ -59,11 +59,11 @@ std::string folderOrDot(const std::string& directory) {
     return directory.empty() ? "." : directory;
 }
 
-// The mode, the bytes, and the bytes on disk.
+// The mode, the bytes, and the bytes on disk. A mode the file system cannot hold (FAT refuses
+// any change, FUSE may not know the call) is no reason to lose the file: it keeps what the file
+// system gives, and a file system in real trouble fails the write or the flush anyway.
 int fill(int fd, std::string_view contents, mode_t mode) {
-    if (::fchmod(fd, mode) != 0) {
-        return errno;
-    }
+    (void)::fchmod(fd, mode);
     if (const int error = FdSink(fd).write(contents); error != 0) {
         return error;
     }

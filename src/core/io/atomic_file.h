@@ -18,9 +18,10 @@ enum class FileAccess {
 // none), which is flushed to disk, linked under a temporary name and renamed over the target,
 // and the directory is flushed too. A reader never sees half a file, a failed write leaves the
 // old one untouched, a finished one survives a crash, and a writer killed before the end leaves
-// nothing (or, killed between link and rename, a whole temporary). Temporaries of this name
-// that killed writers left are removed after a write. Returns 0, or the errno value of the
-// step that failed.
+// nothing (or, killed between link and rename, a whole temporary). A mode the file system cannot
+// hold (FAT) does not fail the write: the file keeps the one the file system gives. Temporaries
+// of this name that killed writers left are removed after a write. Returns 0, or the errno value
+// of the step that failed.
 int writeFileAtomically(const std::string& path, std::string_view contents,
                         FileAccess access = FileAccess::asBefore);
 
