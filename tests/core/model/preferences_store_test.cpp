@@ -406,8 +406,8 @@ TEST(PreferencesNoticeText, NamesWhatStandsInTheFilesPlace) {
     }
 }
 
-// A notice names the failure in the user's language: errors without words of their own give
-// their number, never the C library's English text.
+// A notice names the failure in the user's language, never with the C library's English text:
+// an error outside every family is said to be unexpected, with its code.
 TEST(PreferencesNoticeText, NamesTheErrorInTheUsersLanguage) {
     struct Case {
         int error;
@@ -417,8 +417,7 @@ TEST(PreferencesNoticeText, NamesTheErrorInTheUsersLanguage) {
     const Case cases[] = {
         {EACCES, "permission denied", "permission refusée"},
         {ENXIO, "no such device or address", "périphérique ou adresse introuvable"},
-        {EPROTO, "system error " + std::to_string(EPROTO),
-         "erreur système " + std::to_string(EPROTO)},
+        {4000, "unexpected system error (code 4000)", "erreur système inattendue (code 4000)"},
     };
     for (const auto& c : cases) {
         const PreferencesNotice notice{
