@@ -1,7 +1,7 @@
 // Preloaded into a process to make every folder behave as a FAT or FUSE FAT mount does: no
 // unnamed files (open with O_TMPFILE fails with EOPNOTSUPP) and no mode changes (fchmod fails
-// with EPERM, or the errno in QUARRYMAP_TEST_FCHMOD_ERRNO). Each refusal adds a line to the file
-// named by QUARRYMAP_TEST_REFUSALS, so that a test knows they happened.
+// with EPERM, or the errno in QUARRYMAP_TEST_FCHMOD_ERRNO; 0 lets them be). Each refusal adds a
+// line to the file named by QUARRYMAP_TEST_REFUSALS, so that a test knows they happened.
 #undef _FORTIFY_SOURCE
 #include <cerrno>
 #include <cstdarg>
@@ -28,8 +28,7 @@ template <typename Function> Function next(const char* name) {
 
 int refusedModeChange() {
     const char* chosen = std::getenv("QUARRYMAP_TEST_FCHMOD_ERRNO");
-    const int error = chosen != nullptr ? std::atoi(chosen) : 0;
-    return error > 0 ? error : EPERM;
+    return chosen != nullptr && *chosen != '\0' ? std::atoi(chosen) : EPERM;
 }
 
 using Open = int (*)(const char*, int, ...);
@@ -99,8 +98,11 @@ int openat64(int folder, const char* path, int flags, ...) {
     return openAtVia("openat64", folder, path, flags, mode);
 }
 
-int fchmod(int, mode_t) {
-    return refuse("fchmod", refusedModeChange());
+int fchmod(int fd, mode_t mode) {
+    if (const int error = refusedModeChange(); error != 0) {
+        return refuse("fchmod", error);
+    }
+    return next<int (*)(int, mode_t)>("fchmod")(fd, mode);
 }
 
 } // extern "C"

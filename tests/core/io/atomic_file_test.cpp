@@ -4,6 +4,7 @@
 
 #include "scratch_folder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,7 +15,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace quarry {
 namespace {
@@ -172,6 +175,38 @@ TEST_F(AtomicFile, AWriteRemovesOnlyItsOwnStaleTemporariesOfItsName) {
     EXPECT_TRUE(fs::exists(locked));
     EXPECT_TRUE(fs::is_directory(m_folder / ".scan.quarrydoc.quarrymap-tmp.Folder"));
     EXPECT_TRUE(fs::is_symlink(m_folder / ".scan.quarrydoc.quarrymap-tmp.Linked"));
+}
+
+// Removers running while writers write: a remover that finds a temporary before its writer has
+// locked it must not make that write fail, and nothing is left once all are done.
+TEST_F(AtomicFile, WritesSucceedWhileOthersRemoveLeftovers) {
+    const fs::path file = m_folder / "export.csv";
+    std::atomic<int> writersLeft{4};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < 4; ++writer) {
+        threads.emplace_back([&, writer] {
+            for (int round = 0; round < 100; ++round) {
+                const std::string text = std::to_string(writer) + ":" + std::to_string(round);
+                if (writeFileAtomically(file.string(), text) != 0) {
+                    ++failures;
+                }
+            }
+            --writersLeft;
+        });
+    }
+    for (int remover = 0; remover < 2; ++remover) {
+        threads.emplace_back([&] {
+            while (writersLeft > 0) {
+                removeLeftoverTemporaries(file.string());
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(entriesIn(m_folder), 1) << "a temporary file was left";
 }
 
 } // namespace
