@@ -45,14 +45,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PersistedStore::saveRanges(store, ranges);
     PersistedStore::saveLabels(store, labels);
     store.setBoolean("quarrymap.sidebar", false);
-    if (store.lastWriteSucceeded() &&
-        JsonPreferencesStore(file, kNoSettlingPause).boolean("quarrymap.sidebar") != false) {
-        std::abort(); // a write that succeeded did not reach the file
-    }
+    // Looked for before reading back: a new store removes what a writer left.
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (isTemporaryNameFor(entry.path().filename().string(), file.filename().string())) {
             std::abort(); // a temporary file was left behind
         }
+    }
+    if (store.lastWriteSucceeded() &&
+        JsonPreferencesStore(file, kNoSettlingPause).boolean("quarrymap.sidebar") != false) {
+        std::abort(); // a write that succeeded did not reach the file
     }
     return 0;
 }

@@ -1,5 +1,5 @@
-// `--self-test` and `--snapshot` as the user starts them: whole processes, with a preferences
-// file of their own that must neither change nor matter.
+// `--self-test`, `--snapshot` and `--scan --output` as the user starts them: whole processes,
+// with a preferences file of their own that must neither change nor matter.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -67,8 +70,9 @@ protected:
     QString language() const { return GetParam(); }
 
     // With `--lang` and the test's language unless `systemLanguage`, which gives the test's
-    // language as the system's choice instead.
-    Outcome run(QStringList arguments, bool systemLanguage = false) const {
+    // language as the system's choice instead; `extra` is added to the environment.
+    Outcome run(QStringList arguments, bool systemLanguage = false,
+                const std::vector<std::pair<QString, QString>>& extra = {}) const {
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("HOME", m_home.path());
@@ -79,6 +83,9 @@ protected:
         environment.remove("LC_ALL");
         environment.remove("LC_MESSAGES");
         environment.insert("LANGUAGE", language());
+        for (const auto& [name, value] : extra) {
+            environment.insert(name, value);
+        }
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(m_home.path());
         if (!systemLanguage) {
@@ -192,6 +199,59 @@ TEST_P(HeadlessModes, UnwritablePathIsAnErrorAndLeavesNoFile) {
         EXPECT_FALSE(QFile::exists(path));
     }
     EXPECT_EQ(QDir(home()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList{"file"});
+}
+
+// The CSV `text` without its round-trip times, which change from scan to scan.
+QByteArray withoutRoundTrips(const QByteArray& text) {
+    QList<QByteArray> lines = text.split('\n');
+    const qsizetype column = lines.front().split(',').indexOf("RTT (ms)");
+    EXPECT_GE(column, 0) << text.toStdString();
+    for (auto& line : lines) {
+        QList<QByteArray> fields = line.split(',');
+        if (column >= 0 && column < fields.size()) {
+            fields.removeAt(column);
+        }
+        line = fields.join(',');
+    }
+    return lines.join('\n');
+}
+
+// A USB stick formatted FAT, or one mounted through FUSE: no unnamed files, and every mode
+// change refused (vfat says EPERM, FUSE ENOSYS). The output is written all the same, as an
+// ordinary folder gets it, with nothing left beside it.
+TEST_P(HeadlessModes, AnOutputIsWrittenWhereTheFileSystemRefusesModeChanges) {
+    const QStringList scan = {"--scan", "127.0.0.1", "--format", "csv", "--quiet", "--output"};
+    QDir(home()).mkpath("disk");
+    const Outcome plain = run(scan + QStringList{home() + "/disk/out.csv"});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    QFile expected(home() + "/disk/out.csv");
+    ASSERT_TRUE(expected.open(QIODevice::ReadOnly));
+    const QByteArray bytes = withoutRoundTrips(expected.readAll());
+    ASSERT_TRUE(bytes.contains("127.0.0.1")) << bytes.toStdString();
+
+    for (const int refusal : {EPERM, ENOSYS}) {
+        const QString stick = home() + "/stick-" + QString::number(refusal);
+        QDir(home()).mkpath(stick);
+        const QString refusals = home() + "/refusals-" + QString::number(refusal);
+        const Outcome outcome = run(scan + QStringList{stick + "/out.csv"}, false,
+                                    {{"LD_PRELOAD", QUARRYMAP_FAT_LIKE_FILE_SYSTEM},
+                                     {"QUARRYMAP_TEST_FCHMOD_ERRNO", QString::number(refusal)},
+                                     {"QUARRYMAP_TEST_REFUSALS", refusals}});
+        EXPECT_EQ(outcome.exitCode, 0) << refusal << ": " << outcome.err.toStdString();
+        EXPECT_TRUE(outcome.err.isEmpty()) << refusal << ": " << outcome.err.toStdString();
+        QFile written(stick + "/out.csv");
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << refusal;
+        EXPECT_EQ(withoutRoundTrips(written.readAll()), bytes) << refusal;
+        EXPECT_EQ(QDir(stick).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"out.csv"})
+            << refusal;
+        // Both refusals were met: the write went the named way and its mode change failed.
+        QFile log(refusals);
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << "the preloaded library refused nothing";
+        const QList<QByteArray> met = log.readAll().split('\n');
+        EXPECT_TRUE(met.contains("O_TMPFILE")) << refusal;
+        EXPECT_TRUE(met.contains("fchmod")) << refusal;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HeadlessModes, ::testing::Values("fr", "en"));

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,15 +12,12 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace quarry {
 
 namespace {
-
-// A temporary left by a killed writer is taken only once it has not been written for this long
-// (and its lock is free, see removeStaleTemporaries).
-constexpr auto kStaleAfter = std::chrono::minutes(2);
 
 // The permissions a plain open(O_CREAT, 0666) would give: temporaries are made as 0600.
 mode_t defaultFileMode() {
@@ -51,21 +47,23 @@ void syncDirectory(const std::string& directory) {
 
 constexpr std::string_view kUniqueSuffix = "XXXXXX";
 
+// Marks a temporary as this program's: no name a user picks for a copy of their own
+// (".report.csv.backup", ".report.csv.Ab12Cd") carries it, so those are never taken for ours.
+constexpr std::string_view kTemporaryMark = "quarrymap-tmp.";
+
 std::string temporaryPrefix(std::string_view target) {
-    return "." + std::string(target) + ".";
+    return "." + std::string(target) + "." + std::string(kTemporaryMark);
 }
 
 std::string folderOrDot(const std::string& directory) {
     return directory.empty() ? "." : directory;
 }
 
-// The file's lock is held from its making to its rename: removeStaleTemporaries leaves it be.
-// Then the mode, the bytes, and the bytes on disk.
+// The mode, the bytes, and the bytes on disk. A mode the file system cannot hold (FAT refuses
+// any change, FUSE may not know the call) is no reason to lose the file: it keeps what the file
+// system gives, and a file system in real trouble fails the write or the flush anyway.
 int fill(int fd, std::string_view contents, mode_t mode) {
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    if (::fchmod(fd, mode) != 0) {
-        return errno;
-    }
+    (void)::fchmod(fd, mode);
     if (const int error = FdSink(fd).write(contents); error != 0) {
         return error;
     }
@@ -119,6 +117,8 @@ std::optional<int> writeUnnamed(const std::string& path, const std::string& dire
         }
         return error;
     }
+    // Locked before it has a name, so no remover ever finds it free.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     int error = fill(fd, contents, mode);
     std::string temporary;
     if (error == 0 && !linkUnderTemporaryName(fd, directory, name, temporary)) {
@@ -136,15 +136,43 @@ std::optional<int> writeUnnamed(const std::string& path, const std::string& dire
     return closeKeepingError(fd, error);
 }
 
+// An open temporary file and its lock, or the errno of what kept it from being made.
+struct LockedTemporary {
+    int fd = -1;
+    int error = 0;
+};
+
+// Makes and locks a named temporary of `name`, held from here to its rename. A remover may take
+// the file in the instant between its making and its locking, when its lock is still free: then
+// this one is left to it (no name, or its lock taken) and another is made.
+LockedTemporary makeLockedTemporary(const std::string& directory, const std::string& name,
+                                    std::vector<char>& temporary) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string pattern = directory + temporaryPrefix(name) + std::string(kUniqueSuffix);
+        temporary.assign(pattern.begin(), pattern.end());
+        temporary.push_back('\0');
+        const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return {-1, errno};
+        }
+        // A file system without locks has no remover to fear: none takes a file it cannot lock.
+        const bool takenByRemover = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat info {};
+        if (!takenByRemover && ::fstat(fd, &info) == 0 && info.st_nlink > 0) {
+            return {fd, 0};
+        }
+        ::close(fd);
+    }
+    return {-1, EEXIST};
+}
+
 // Where the file system refuses unnamed files: a named temporary, removed on failure.
 int writeNamed(const std::string& path, const std::string& directory, const std::string& name,
                std::string_view contents, mode_t mode) {
-    std::string pattern = directory + temporaryPrefix(name) + std::string(kUniqueSuffix);
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::vector<char> temporary;
+    const auto [fd, madeError] = makeLockedTemporary(directory, name, temporary);
     if (fd < 0) {
-        return errno;
+        return madeError;
     }
     int error = fill(fd, contents, mode);
     if (error == 0 && ::rename(temporary.data(), path.c_str()) != 0) {
@@ -156,16 +184,9 @@ int writeNamed(const std::string& path, const std::string& directory, const std:
     return closeKeepingError(fd, error);
 }
 
-bool untouchedFor(const struct stat& info, std::chrono::seconds span) {
-    const auto written = std::chrono::system_clock::from_time_t(info.st_mtim.tv_sec);
-    return std::chrono::system_clock::now() - written >= span;
-}
-
 // Removes the temporary `entry` of the open folder `folder` if a killed writer left it: a
-// regular file of this user, not written for kStaleAfter, whose lock is free. A live writer
-// holds the lock from its temporary's making to its rename, and the age covers the instant
-// before it takes it; a file of another user, or one a writer without the lock (an older
-// version) may still be writing, is left alone.
+// regular file of this user whose lock is free. A live writer holds the lock from its
+// temporary's making to its rename (and makes another should this take it before it locks).
 void removeIfStale(int folder, const char* entry) {
     const int fd =
         ::openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -175,7 +196,7 @@ void removeIfStale(int folder, const char* entry) {
     struct stat info {};
     struct stat named {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
-        untouchedFor(info, kStaleAfter) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
         ::fstatat(folder, entry, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == info.st_dev &&
         named.st_ino == info.st_ino) {
         ::unlinkat(folder, entry, 0);
@@ -205,12 +226,19 @@ void removeStaleTemporaries(const std::string& directory, const std::string& nam
     ::close(folder);
 }
 
+// The folder part of `path` (empty or ending in '/') and its last name.
+std::pair<std::string, std::string> folderAndName(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return {std::string(), path};
+    }
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
 } // namespace
 
 int writeFileAtomically(const std::string& path, std::string_view contents, FileAccess access) {
-    std::string::size_type slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto [directory, name] = folderAndName(path);
     if (name.empty()) {
         return EISDIR;
     }
@@ -223,6 +251,13 @@ int writeFileAtomically(const std::string& path, std::string_view contents, File
     syncDirectory(directory);
     removeStaleTemporaries(directory, name);
     return 0;
+}
+
+void removeLeftoverTemporaries(const std::string& path) {
+    const auto [directory, name] = folderAndName(path);
+    if (!name.empty()) {
+        removeStaleTemporaries(directory, name);
+    }
 }
 
 bool isTemporaryNameFor(std::string_view name, std::string_view target) {

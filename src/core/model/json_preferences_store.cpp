@@ -118,10 +118,9 @@ FileBytes readAll(const std::filesystem::path& path) {
     return result;
 }
 
-// The temporary copies a writer of `file` left in its folder. Writers make them only while
-// holding the file's lock, so whoever holds it may take every one as left by a killed writer.
-std::vector<std::filesystem::path> leftoverCopiesOf(const std::filesystem::path& file) {
-    std::vector<std::filesystem::path> found;
+// Whether a writer of `file` left a temporary copy in its folder: cheap enough for every start,
+// where taking the lock is not.
+bool hasLeftoverCopies(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     const std::string target = file.filename().string();
     std::error_code ec;
@@ -130,10 +129,10 @@ std::vector<std::filesystem::path> leftoverCopiesOf(const std::filesystem::path&
         std::error_code typeError;
         if (isTemporaryNameFor(it->path().filename().string(), target) &&
             it->symlink_status(typeError).type() == std::filesystem::file_type::regular) {
-            found.push_back(it->path());
+            return true;
         }
     }
-    return found;
+    return false;
 }
 
 void writeToStandardError(const PreferencesNotice& notice) {
@@ -330,20 +329,18 @@ JsonPreferencesStore::FileContents JsonPreferencesStore::readSettledFile() const
 }
 
 // Leftovers are removed only when no other writer holds the lock: one that does may be
-// writing its temporary copy this very moment. The lock is not waited for, so that a writer
-// stopped while holding it does not hold up this start; the next start removes them.
+// writing its temporary copy this very moment (and each copy is taken only once its own lock is
+// free). The lock is not waited for, so that a writer stopped while holding it does not hold up
+// this start; the next start removes them.
 void JsonPreferencesStore::removeLeftoverCopies() const {
-    if (leftoverCopiesOf(m_path).empty()) {
+    if (!hasLeftoverCopies(m_path)) {
         return;
     }
     const FileLock lock(m_path, FileLock::Wait::never);
     if (!lock.held()) {
         return;
     }
-    for (const auto& copy : leftoverCopiesOf(m_path)) {
-        std::error_code ignored;
-        std::filesystem::remove(copy, ignored);
-    }
+    removeLeftoverTemporaries(m_path.string());
 }
 
 // Keeps a file we could not understand rather than overwrite it, under a name of its own so

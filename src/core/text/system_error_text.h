@@ -5,8 +5,9 @@
 namespace quarry {
 
 // A short description of an errno value in the current language, for messages such as
-// "Could not write file: ...". Common file and pipe errors have their own words; others are
-// named by their number, never by the C library's English text.
+// "Could not write file: ...". Every error a file, pipe or socket write can meet has words of
+// its own (by family); any other is worded as unexpected with its code, never the C library's
+// English text.
 std::string systemErrorText(int errnum);
 
 } // namespace quarry

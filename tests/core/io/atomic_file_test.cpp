@@ -4,6 +4,7 @@
 
 #include "scratch_folder.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -14,7 +15,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace quarry {
 namespace {
@@ -117,7 +120,10 @@ TEST_F(AtomicFile, AWriterKilledMidWriteLeavesNothing) {
     EXPECT_EQ(entriesIn(m_folder), 1) << "the killed writer left a file";
 }
 
-TEST_F(AtomicFile, AWriteRemovesOnlyTheStaleTemporariesOfItsName) {
+// Only what this program made goes: its marked temporaries of that name whose lock is free,
+// however recent (the lock, not the age, tells a live writer). A user's own copies beside the
+// file stay, whatever they are named.
+TEST_F(AtomicFile, AWriteRemovesOnlyItsOwnStaleTemporariesOfItsName) {
     const fs::path file = m_folder / "scan.quarrydoc";
     const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
     struct Case {
@@ -126,14 +132,20 @@ TEST_F(AtomicFile, AWriteRemovesOnlyTheStaleTemporariesOfItsName) {
         bool removed;
     };
     const Case cases[] = {
-        {".scan.quarrydoc.a1B2c3", true, true},
-        {".scan.quarrydoc.Zz9yY8", false, false}, // maybe being written right now
-        {".scan.quarrydoc.abc12", true, false},
-        {".scan.quarrydoc.abc1234", true, false},
-        {".scan.quarrydoc.ab-123", true, false},
-        {".other.quarrydoc.a1B2c3", true, false},
-        {"scan.quarrydoc.a1B2c3", true, false},
-        {".scan.quarrydocs.a1B2c3", true, false},
+        {".scan.quarrydoc.quarrymap-tmp.a1B2c3", true, true},
+        {".scan.quarrydoc.quarrymap-tmp.Zz9yY8", false, true},
+        // The user's own.
+        {".scan.quarrydoc.backup", true, false},
+        {".scan.quarrydoc.Ab12Cd", true, false},
+        {".scan.quarrydoc.a1B2c3", false, false},
+        // Not the name of one of ours.
+        {".scan.quarrydoc.quarrymap-tmp.abc12", true, false},
+        {".scan.quarrydoc.quarrymap-tmp.abc1234", true, false},
+        {".scan.quarrydoc.quarrymap-tmp.ab-123", true, false},
+        {".scan.quarrydoc.quarrymap-tmpXa1B2c3", true, false},
+        {".other.quarrydoc.quarrymap-tmp.a1B2c3", true, false},
+        {"scan.quarrydoc.quarrymap-tmp.a1B2c3", true, false},
+        {".scan.quarrydocs.quarrymap-tmp.a1B2c3", true, false},
     };
     for (const auto& c : cases) {
         std::ofstream(m_folder / c.name) << "left";
@@ -142,15 +154,16 @@ TEST_F(AtomicFile, AWriteRemovesOnlyTheStaleTemporariesOfItsName) {
         }
     }
     // Held by a live writer: its lock is taken.
-    const fs::path locked = m_folder / ".scan.quarrydoc.Locked";
+    const fs::path locked = m_folder / ".scan.quarrydoc.quarrymap-tmp.Locked";
     std::ofstream(locked) << "being written";
     fs::last_write_time(locked, anHourAgo);
     const int writer = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     ASSERT_EQ(::flock(writer, LOCK_EX), 0);
     // Not regular files.
-    fs::create_directory(m_folder / ".scan.quarrydoc.Folder");
-    fs::create_symlink(m_folder / ".scan.quarrydoc.a1B2c3", m_folder / ".scan.quarrydoc.Linked");
+    fs::create_directory(m_folder / ".scan.quarrydoc.quarrymap-tmp.Folder");
+    fs::create_symlink(m_folder / ".scan.quarrydoc.backup",
+                       m_folder / ".scan.quarrydoc.quarrymap-tmp.Linked");
 
     ASSERT_EQ(writeFileAtomically(file.string(), "saved"), 0);
     ::close(writer);
@@ -160,8 +173,40 @@ TEST_F(AtomicFile, AWriteRemovesOnlyTheStaleTemporariesOfItsName) {
         EXPECT_EQ(fs::exists(m_folder / c.name), !c.removed) << c.name;
     }
     EXPECT_TRUE(fs::exists(locked));
-    EXPECT_TRUE(fs::is_directory(m_folder / ".scan.quarrydoc.Folder"));
-    EXPECT_TRUE(fs::is_symlink(m_folder / ".scan.quarrydoc.Linked"));
+    EXPECT_TRUE(fs::is_directory(m_folder / ".scan.quarrydoc.quarrymap-tmp.Folder"));
+    EXPECT_TRUE(fs::is_symlink(m_folder / ".scan.quarrydoc.quarrymap-tmp.Linked"));
+}
+
+// Removers running while writers write: a remover that finds a temporary before its writer has
+// locked it must not make that write fail, and nothing is left once all are done.
+TEST_F(AtomicFile, WritesSucceedWhileOthersRemoveLeftovers) {
+    const fs::path file = m_folder / "export.csv";
+    std::atomic<int> writersLeft{4};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int writer = 0; writer < 4; ++writer) {
+        threads.emplace_back([&, writer] {
+            for (int round = 0; round < 100; ++round) {
+                const std::string text = std::to_string(writer) + ":" + std::to_string(round);
+                if (writeFileAtomically(file.string(), text) != 0) {
+                    ++failures;
+                }
+            }
+            --writersLeft;
+        });
+    }
+    for (int remover = 0; remover < 2; ++remover) {
+        threads.emplace_back([&] {
+            while (writersLeft > 0) {
+                removeLeftoverTemporaries(file.string());
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(entriesIn(m_folder), 1) << "a temporary file was left";
 }
 
 } // namespace

@@ -406,8 +406,8 @@ TEST(PreferencesNoticeText, NamesWhatStandsInTheFilesPlace) {
     }
 }
 
-// A notice names the failure in the user's language: errors without words of their own give
-// their number, never the C library's English text.
+// A notice names the failure in the user's language, never with the C library's English text:
+// an error outside every family is said to be unexpected, with its code.
 TEST(PreferencesNoticeText, NamesTheErrorInTheUsersLanguage) {
     struct Case {
         int error;
@@ -417,8 +417,7 @@ TEST(PreferencesNoticeText, NamesTheErrorInTheUsersLanguage) {
     const Case cases[] = {
         {EACCES, "permission denied", "permission refusée"},
         {ENXIO, "no such device or address", "périphérique ou adresse introuvable"},
-        {EPROTO, "system error " + std::to_string(EPROTO),
-         "erreur système " + std::to_string(EPROTO)},
+        {4000, "unexpected system error (code 4000)", "erreur système inattendue (code 4000)"},
     };
     for (const auto& c : cases) {
         const PreferencesNotice notice{
@@ -613,26 +612,32 @@ TEST_F(JsonPreferences, AFileCaughtBeingWrittenInPlaceIsReadAgain) {
 }
 
 // A writer killed between making its temporary copy and renaming it leaves the copy, which
-// holds what the file holds (labels included). The next start removes those, and only those.
+// holds what the file holds (labels included). The next start removes those, and only those:
+// the user's own copies stay.
 TEST_F(JsonPreferences, CopiesLeftByAKilledWriterGoAtTheNextStart) {
     JsonPreferencesStore(m_file).setString("quarrymap.labels", "kept");
     const auto folder = m_file.parent_path();
     const auto place = [&folder](const std::string& name) {
         std::ofstream(folder / name) << R"({"quarrymap.labels": {"10.0.0.1": "Router"}})";
     };
-    const std::vector<std::string> leftovers = {".preferences.json.Ab12Cd",
-                                                ".preferences.json.000000"};
-    const std::vector<std::string> others = {
-        ".preferences.json.Ab12C",      ".preferences.json.Ab12Cde", ".preferences.json.Ab-2Cd",
-        ".other.json.Ab12Cd",           "preferences.json.Ab12Cd",   "preferences.json.unreadable",
-        ".preferences.json.lock.Ab12Cd"};
+    const std::vector<std::string> leftovers = {".preferences.json.quarrymap-tmp.Ab12Cd",
+                                                ".preferences.json.quarrymap-tmp.000000"};
+    const std::vector<std::string> others = {".preferences.json.Ab12Cd",
+                                             ".preferences.json.backup",
+                                             ".preferences.json.quarrymap-tmp.Ab12C",
+                                             ".preferences.json.quarrymap-tmp.Ab12Cde",
+                                             ".preferences.json.quarrymap-tmp.Ab-2Cd",
+                                             ".other.json.quarrymap-tmp.Ab12Cd",
+                                             "preferences.json.quarrymap-tmp.Ab12Cd",
+                                             "preferences.json.unreadable",
+                                             ".preferences.json.lock.quarrymap-tmp.Ab12Cd"};
     for (const auto& name : leftovers) {
         place(name);
     }
     for (const auto& name : others) {
         place(name);
     }
-    std::filesystem::create_directory(folder / ".preferences.json.Zz99Zz");
+    std::filesystem::create_directory(folder / ".preferences.json.quarrymap-tmp.Zz99Zz");
 
     {
         // While another writer holds the lock, a copy may be the one it is writing now.
@@ -653,7 +658,7 @@ TEST_F(JsonPreferences, CopiesLeftByAKilledWriterGoAtTheNextStart) {
     for (const auto& name : others) {
         EXPECT_TRUE(std::filesystem::exists(folder / name)) << name;
     }
-    EXPECT_TRUE(std::filesystem::is_directory(folder / ".preferences.json.Zz99Zz"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / ".preferences.json.quarrymap-tmp.Zz99Zz"));
     EXPECT_EQ(started.string("quarrymap.labels"), "kept");
 }
 
