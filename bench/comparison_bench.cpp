@@ -253,8 +253,8 @@ int main(int argc, char** argv) {
         quarry::FreedMemory::giveBack();
     }
     step(
-        "baseline lands", [&] { model.documents().compare(baselineFile); },
-        [&] { return !model.documents().comparingFile() && shown(); });
+        "baseline lands", [&] { model.documents().baseline().compare(baselineFile); },
+        [&] { return !model.documents().baseline().comparingFile() && shown(); });
     step(
         "open", [&] { model.documents().open(scanFile); },
         [&] { return !model.documents().openingFile() && shown(); });

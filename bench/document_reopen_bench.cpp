@@ -73,8 +73,9 @@ int writeDocument(const char* file, std::uint32_t count) {
 // Saves what the model shows, from the event loop, and measures the longest gap between two
 // turns of a 1 ms timer until the save has ended: how long the window could not repaint.
 int save(quarry::AppModel& model) {
-    const auto held = bench::timeHeldThread([&] { model.documents().saveSnapshotPanel(); },
-                                            [&] { return !model.documents().savingFile(); });
+    const auto held =
+        bench::timeHeldThread([&] { model.documents().saver().saveSnapshotPanel(); },
+                              [&] { return !model.documents().saver().savingFile(); });
     if (model.presentation().alert()) {
         std::fprintf(stderr, "the save failed: %s\n",
                      model.presentation().alert()->message.c_str());

@@ -186,12 +186,12 @@ int main(int argc, char** argv) {
     const auto held = bench::timeHeldThread(
         [&] {
             if (copy) {
-                model.documents().copyExport();
+                model.documents().exporter().copyExport();
             } else {
-                model.documents().saveExport();
+                model.documents().exporter().saveExport();
             }
         },
-        [&] { return !model.documents().isExporting(); });
+        [&] { return !model.documents().exporter().isExporting(); });
     if (model.presentation().alert()) {
         std::fprintf(stderr, "the export failed: %s\n",
                      model.presentation().alert()->message.c_str());
@@ -207,7 +207,7 @@ int main(int argc, char** argv) {
     // The same export made and written at once on the main thread, as the window once did.
     QElapsedTimer inline_;
     inline_.start();
-    const auto text = model.documents().exportText(format, visibleOnly);
+    const auto text = model.documents().exporter().exportText(format, visibleOnly);
     const bool written =
         text && (copy || !quarry::writeRegularFile(out.string() + ".inline", *text));
     std::printf("the same export on the main thread: %lld ms (%s)\n",

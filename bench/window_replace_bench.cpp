@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
     }
     settle("listing the hosts", [&] { return rows(hosts); });
     if (baselineHosts > 0) {
-        model.documents().compare(baselineFile);
+        model.documents().baseline().compare(baselineFile);
         settle("the first baseline", compared);
     }
     malloc_trim(0);
@@ -209,9 +209,9 @@ int main(int argc, char** argv) {
         scan.hosts().setSelection({scan.hosts().all().front().id});
         bench::pause(300ms);
         app.reset();
-        QTimer::singleShot(0, &model, [&] { model.documents().compare(longFile); });
+        QTimer::singleShot(0, &model, [&] { model.documents().baseline().compare(longFile); });
         settle(step.c_str(), [&] {
-            return !model.documents().comparingFile() && compared() &&
+            return !model.documents().baseline().comparingFile() && compared() &&
                    scan.comparison().baseline()->rangeInput.size() == kTextBytes;
         });
     } else {

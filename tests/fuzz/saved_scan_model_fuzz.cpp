@@ -82,8 +82,8 @@ private:
 // Opens, comparisons and saves run on a worker thread and land from the event loop: run it
 // until they have.
 void waitForDocuments(const AppModel& model) {
-    while (model.documents().openingFile() || model.documents().comparingFile() ||
-           model.documents().savingFile()) {
+    while (model.documents().openingFile() || model.documents().baseline().comparingFile() ||
+           model.documents().saver().savingFile()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::sendPostedEvents();
@@ -98,7 +98,7 @@ void openAndWait(AppModel& model, const std::filesystem::path& file) {
 // replaces the name in one step), and a failure is an alert.
 void saveAndWait(AppModel& model, const std::filesystem::path& file, const ShownAlerts& alerts) {
     const int before = alerts.count();
-    model.documents().saveSnapshotPanel();
+    model.documents().saver().saveSnapshotPanel();
     waitForDocuments(model);
     if (!std::filesystem::exists(file) && alerts.count() == before) {
         std::fprintf(stderr, "saved_scan_model: a save ended with no file and no alert\n");
@@ -171,8 +171,8 @@ void expectNoDifference(const ScanComparison& comparison) {
 
 void exportEverything(const AppModel& model) {
     for (const ExportFormat format : CaseList<ExportFormat>::values) {
-        (void)model.documents().exportText(format, true);
-        (void)model.documents().exportText(format, false);
+        (void)model.documents().exporter().exportText(format, true);
+        (void)model.documents().exporter().exportText(format, false);
     }
 }
 
@@ -247,7 +247,7 @@ void openSortExportAndSave(const std::uint8_t* data, std::size_t size) {
     (void)model.status().statusMessage();
 
     dialogs->answers.push_back(document);
-    model.documents().compareSnapshotPanel();
+    model.documents().baseline().compareSnapshotPanel();
     waitForDocuments(model);
     expectNoDifference(scan.comparison());
     model.selectAll();

@@ -93,8 +93,9 @@ protected:
     void waitForOpen() {
         QDeadlineTimer deadline(std::chrono::seconds(30));
         while ((model().documents().openingFile() || model().documents().importingFile() ||
-                model().documents().comparingFile() || model().documents().savingFile() ||
-                model().documents().isExporting()) &&
+                model().documents().baseline().comparingFile() ||
+                model().documents().saver().savingFile() ||
+                model().documents().exporter().isExporting()) &&
                !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }

@@ -43,9 +43,9 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
     followPreferencesFile();
     connect(m_scan.get(), &ScanController::wakeOnLANFinished, this,
             [this](int sent, int failed) { m_hostActions.reportWake(sent, failed); });
-    m_documents = std::make_unique<Documents>(
-        Documents::Services{*m_scan, *m_presentation, *m_status, *m_inputs, m_desktop, m_clock,
-                            [this] { syncBonjour(); }});
+    m_documents = std::make_unique<Documents>(DocumentServices{*m_scan, *m_presentation, *m_status,
+                                                               *m_inputs, m_desktop, m_clock,
+                                                               [this] { syncBonjour(); }});
 
     if (startServices) {
         this->startServices(parts.arguments, parts.environment);

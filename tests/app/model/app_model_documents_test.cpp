@@ -1,4 +1,5 @@
 #include "app/model/app_model.h"
+#include "app/model/text/document_date.h"
 
 #include "app/model/hosts/saved_scan.h"
 #include "core/model/ipv4.h"
@@ -122,13 +123,13 @@ private:
 };
 
 TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     EXPECT_TRUE(desktop.dialogs->saveRequests.empty()) << "no hosts: no dialog";
 
     twoHostsAndOneSilent();
     const auto file = folder / "scan.quarrydoc";
     answerDialog(file);
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     ASSERT_EQ(desktop.dialogs->saveRequests.size(), 1u);
     EXPECT_TRUE(matchesWhole(desktop.dialogs->saveRequests[0].proposedName,
                              R"(Quarrymap-\d{4}-\d\d-\d\d-\d{4}\.quarrydoc)"));
@@ -147,8 +148,7 @@ TEST_F(AppModelDocumentsTest, SavedScanRoundTripsThroughAFile) {
     EXPECT_EQ(controller().hosts().all().size(), 3u);
     EXPECT_EQ(controller().snapshotURL(), legacy);
     EXPECT_EQ(model().status().statusMessage(),
-              "Scan from " + Documents::formattedDocumentDate(SavedScan::read(file)->createdAt) +
-                  " opened");
+              "Scan from " + documentDate(SavedScan::read(file)->createdAt) + " opened");
     timers->advance(3s);
     EXPECT_EQ(model().status().statusMessage(), "Opened scan: 2 devices");
 }
@@ -175,18 +175,18 @@ TEST_F(AppModelDocumentsTest, DocumentDatesOfEveryYearShowAsTheyAre) {
     for (const auto& tc : cases) {
         const auto date = DateText::parseIso8601(tc.saved);
         ASSERT_TRUE(date) << tc.saved;
-        EXPECT_EQ(Documents::formattedDocumentDate(*date), tc.english) << tc.saved;
+        EXPECT_EQ(documentDate(*date), tc.english) << tc.saved;
         LanguageGuard french(AppLanguage::fr);
-        EXPECT_EQ(Documents::formattedDocumentDate(*date), tc.french) << tc.saved;
+        EXPECT_EQ(documentDate(*date), tc.french) << tc.saved;
     }
 
     {
         // Shown west of UTC, year 0000 begins in the year before.
         const TimeZoneGuard west("EST5");
         const auto first = DateText::parseIso8601("0000-01-01T00:00:00Z");
-        EXPECT_EQ(Documents::formattedDocumentDate(*first), "Dec 31, -0001 at 7:00 PM");
+        EXPECT_EQ(documentDate(*first), "Dec 31, -0001 at 7:00 PM");
         LanguageGuard french(AppLanguage::fr);
-        EXPECT_EQ(Documents::formattedDocumentDate(*first), "31 déc. -0001 à 19:00");
+        EXPECT_EQ(documentDate(*first), "31 déc. -0001 à 19:00");
     }
 
     // Opened and compared, as the status line shows it.
@@ -212,11 +212,11 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     // A failed comparison keeps the baseline in place, and says why as the reader does.
     const auto base = folder / "base.quarrydoc";
     writeDocument(base, 2);
-    model().documents().compare(base);
+    model().documents().baseline().compare(base);
     waitForOpen();
     ASSERT_TRUE(controller().comparison().baseline());
     answerDialog(folder / "notes.quarrydoc");
-    model().documents().compareSnapshotPanel();
+    model().documents().baseline().compareSnapshotPanel();
     waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Could not compare scan");
     EXPECT_EQ(lastAlert()->message, SavedScan::read(folder / "notes.quarrydoc").error());
@@ -226,7 +226,7 @@ TEST_F(AppModelDocumentsTest, FailedOpenSaveAndCompareAreAlertsThatChangeNothing
     // A folder where a file is: the save fails and the file there stays whole.
     write(folder / "blocker", "keep me");
     answerDialog(folder / "blocker" / "scan.quarrydoc");
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Could not save file");
     EXPECT_EQ(contents(folder / "blocker"), "keep me");
@@ -426,7 +426,7 @@ TEST_F(AppModelDocumentsTest, SavingOverAFileReplacesItWhole) {
     const auto file = folder / "scan.quarrydoc";
     write(file, std::string(1 << 20, 'x'));
     answerDialog(file);
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     waitForOpen();
     ASSERT_TRUE(SavedScan::read(file)) << "no tail of the old file is left";
     EXPECT_FALSE(model().presentation().alert());
@@ -468,7 +468,7 @@ TEST_F(AppModelDocumentsTest, SavesAndExportsGoOnlyToFiles) {
 
             model().presentation().setAlert(std::nullopt);
             answerDialog(tc.file);
-            model().documents().saveSnapshotPanel();
+            model().documents().saver().saveSnapshotPanel();
             waitForOpen();
             ASSERT_TRUE(lastAlert());
             EXPECT_EQ(lastAlert()->title,
@@ -478,7 +478,7 @@ TEST_F(AppModelDocumentsTest, SavesAndExportsGoOnlyToFiles) {
             model().presentation().setAlert(std::nullopt);
             model().presentation().setPresented(Presentation::exportSheet, true);
             answerDialog(tc.file);
-            model().documents().saveExport();
+            model().documents().exporter().saveExport();
             ASSERT_TRUE(lastAlert());
             EXPECT_EQ(lastAlert()->title, english ? "Could not export" : "Export impossible");
             EXPECT_EQ(lastAlert()->message, english ? tc.english : tc.french);
@@ -500,8 +500,8 @@ TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
     const auto file = folder / "scan.quarrydoc";
 
     answerDialog(file);
-    model().documents().saveSnapshotPanel();
-    EXPECT_EQ(model().documents().savingFile(), file);
+    model().documents().saver().saveSnapshotPanel();
+    EXPECT_EQ(model().documents().saver().savingFile(), file);
     EXPECT_EQ(model().status().statusMessage(), "Saving “scan.quarrydoc”…");
     EXPECT_TRUE(model().status().isBusy());
     {
@@ -512,11 +512,11 @@ TEST_F(AppModelDocumentsTest, AScanIsSavedWhileTheWindowGoesOn) {
     const auto expected = SnapshotIO::encode(controller().makeSnapshot()).value();
     controller().deleteHosts({controller().hosts().all()[0].id});
     answerDialog(folder / "second.quarrydoc");
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     EXPECT_EQ(desktop.dialogs->saveRequests.size(), 1u) << "no second save meanwhile";
 
     waitForOpen();
-    EXPECT_FALSE(model().documents().savingFile());
+    EXPECT_FALSE(model().documents().saver().savingFile());
     EXPECT_FALSE(model().status().isBusy());
     EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
     EXPECT_EQ(contents(file), expected) << "the hosts listed when confirmed, the removed one too";
@@ -558,7 +558,7 @@ TEST_F(AppModelDocumentsTest, ASaveHoldsWhatWasListedWhenConfirmed) {
         const auto expected = SnapshotIO::encode(controller().makeSnapshot()).value();
         const auto file = folder / "scan.quarrydoc";
         answerDialog(file);
-        model().documents().saveSnapshotPanel();
+        model().documents().saver().saveSnapshotPanel();
         c.change();
         waitForOpen();
         EXPECT_EQ(model().status().statusMessage(), "Scan saved: scan.quarrydoc");
@@ -578,7 +578,7 @@ TEST_F(AppModelDocumentsTest, AQuitWaitsForTheSaveBeingWritten) {
 
     const auto file = folder / "scan.quarrydoc";
     answerDialog(file);
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     ASSERT_TRUE(model().documents().quitOnceSaved(quit));
     EXPECT_EQ(model().status().statusMessage(),
               "Finishing saving “scan.quarrydoc” before quitting…");
@@ -596,7 +596,7 @@ TEST_F(AppModelDocumentsTest, AQuitWaitsForTheSaveBeingWritten) {
     const auto taken = folder / "taken.quarrydoc";
     write(taken, "before");
     answerDialog(taken);
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     fs::remove(taken);
     fs::create_directory(taken);
     ASSERT_TRUE(model().documents().quitOnceSaved(quit));
@@ -615,7 +615,7 @@ TEST_F(AppModelDocumentsTest, AQuitWaitsForTheExportBeingWritten) {
     const auto quit = [&quits] { ++quits; };
     const auto exported = folder / "hosts.csv";
     answerDialog(exported);
-    model().documents().saveExport();
+    model().documents().exporter().saveExport();
     ASSERT_TRUE(model().documents().quitOnceSaved(quit));
     EXPECT_EQ(model().status().statusMessage(), "Finishing saving “hosts.csv” before quitting…");
     EXPECT_EQ(quits, 0);
@@ -623,7 +623,7 @@ TEST_F(AppModelDocumentsTest, AQuitWaitsForTheExportBeingWritten) {
     EXPECT_EQ(quits, 1);
     EXPECT_TRUE(fs::exists(exported)) << "exported before the quit";
 
-    model().documents().copyExport();
+    model().documents().exporter().copyExport();
     EXPECT_FALSE(model().documents().quitOnceSaved(quit)) << "a copy: nothing to wait for";
     waitForOpen();
     EXPECT_EQ(quits, 1);
@@ -648,7 +648,7 @@ TEST_F(AppModelDocumentsTest, AScanTooLargeToReopenIsNotSaved) {
     const std::string before = model().status().statusMessage();
 
     answerDialog(file);
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not save file");
@@ -663,7 +663,7 @@ TEST_F(AppModelDocumentsTest, AScanTooLargeToReopenIsNotSaved) {
 
     LanguageGuard french(AppLanguage::fr);
     answerDialog(file);
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     waitForOpen();
     EXPECT_EQ(lastAlert()->title, "Enregistrement impossible");
     EXPECT_TRUE(lastAlert()->message.starts_with(
@@ -677,15 +677,15 @@ TEST_F(AppModelDocumentsTest, CompareSetsTheBaseline) {
     twoHostsAndOneSilent();
     const auto file = folder / "base.quarrydoc";
     answerDialog(file);
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     waitForOpen();
     answerDialog(file);
-    model().documents().compareSnapshotPanel();
+    model().documents().baseline().compareSnapshotPanel();
     waitForOpen();
     ASSERT_TRUE(controller().comparison().baseline());
     EXPECT_EQ(model().status().statusMessage(),
-              "Comparing with scan from " + Documents::formattedDocumentDate(
-                                                controller().comparison().baseline()->createdAt));
+              "Comparing with scan from " +
+                  documentDate(controller().comparison().baseline()->createdAt));
 }
 
 // A baseline is read off the main thread, as a saved scan is opened: the call returns at
@@ -696,8 +696,8 @@ TEST_F(AppModelDocumentsTest, ABaselineIsReadWhileTheWindowGoesOn) {
     const auto file = folder / "base.quarrydoc";
     writeDocument(file, 20'000);
 
-    model().documents().compare(file);
-    EXPECT_EQ(model().documents().comparingFile(), file);
+    model().documents().baseline().compare(file);
+    EXPECT_EQ(model().documents().baseline().comparingFile(), file);
     EXPECT_TRUE(model().status().isBusy());
     EXPECT_TRUE(model().status().isIndeterminate());
     EXPECT_EQ(model().status().statusMessage(), "Reading the baseline “base.quarrydoc”…");
@@ -710,7 +710,7 @@ TEST_F(AppModelDocumentsTest, ABaselineIsReadWhileTheWindowGoesOn) {
     EXPECT_FALSE(controller().comparison().baseline()) << "read on a worker, not landed yet";
 
     waitForOpen();
-    EXPECT_FALSE(model().documents().comparingFile());
+    EXPECT_FALSE(model().documents().baseline().comparingFile());
     EXPECT_FALSE(model().status().isBusy());
     ASSERT_TRUE(controller().comparison().baseline());
     // So large a comparison is worked out on a worker too.
@@ -722,8 +722,8 @@ TEST_F(AppModelDocumentsTest, ABaselineIsReadWhileTheWindowGoesOn) {
     EXPECT_EQ(controller().comparison().diff()->modifiedCount(), 2);
     EXPECT_EQ(controller().comparison().diff()->missingCount(), 20'000 - 2);
     EXPECT_EQ(model().status().statusMessage(),
-              "Comparing with scan from " + Documents::formattedDocumentDate(
-                                                controller().comparison().baseline()->createdAt));
+              "Comparing with scan from " +
+                  documentDate(controller().comparison().baseline()->createdAt));
 }
 
 // Only the latest request counts: a comparison overtaken by another comparison or by an open
@@ -743,10 +743,12 @@ TEST_F(AppModelDocumentsTest, AComparisonOvertakenByAnotherRequestLeavesNoTrace)
         std::optional<std::size_t> baselineHosts;
     };
     const Case cases[] = {
-        {"a broken file overtaken", broken, [&](AppModel& m) { m.documents().compare(small); }, 3},
-        {"a small file overtaken", small, [&](AppModel& m) { m.documents().compare(large); },
-         20'000},
-        {"a large file overtaken", large, [&](AppModel& m) { m.documents().compare(small); }, 3},
+        {"a broken file overtaken", broken,
+         [&](AppModel& m) { m.documents().baseline().compare(small); }, 3},
+        {"a small file overtaken", small,
+         [&](AppModel& m) { m.documents().baseline().compare(large); }, 20'000},
+        {"a large file overtaken", large,
+         [&](AppModel& m) { m.documents().baseline().compare(small); }, 3},
     };
     for (const bool outcomeWaiting : {false, true}) {
         for (const auto& tc : cases) {
@@ -756,7 +758,7 @@ TEST_F(AppModelDocumentsTest, AComparisonOvertakenByAnotherRequestLeavesNoTrace)
             int baselines = 0;
             const auto watch = QObject::connect(
                 &controller().comparison(), &ScanComparison::baselineChanged, [&] { ++baselines; });
-            model().documents().compare(tc.first);
+            model().documents().baseline().compare(tc.first);
             if (outcomeWaiting) {
                 waitForReaders();
             }
@@ -807,9 +809,9 @@ TEST_F(AppModelDocumentsTest, ABaselineBeingReadLandsWhateverElseTheUserDoes) {
         twoHostsAndOneSilent();
         controller().comparison().clear();
         model().status().flash("before");
-        model().documents().compare(base);
+        model().documents().baseline().compare(base);
         tc.action(model());
-        EXPECT_EQ(model().documents().comparingFile(), base);
+        EXPECT_EQ(model().documents().baseline().comparingFile(), base);
         EXPECT_EQ(model().status().statusFlash(), "before") << "nothing was cancelled";
         controller().stop();
         waitForOpen();
@@ -836,23 +838,23 @@ TEST_F(AppModelDocumentsTest, OnlyTheUserEndsABaselineBeingRead) {
     };
 
     // Clear Comparison ends the read and the baseline in place.
-    model().documents().compare(small);
+    model().documents().baseline().compare(small);
     waitForOpen();
     ASSERT_TRUE(controller().comparison().baseline());
-    model().documents().compare(base);
-    model().documents().clearComparison();
-    EXPECT_FALSE(model().documents().comparingFile());
+    model().documents().baseline().compare(base);
+    model().documents().baseline().clear();
+    EXPECT_FALSE(model().documents().baseline().comparingFile());
     EXPECT_EQ(model().status().statusFlash(), cancelled);
     letItLand();
     EXPECT_FALSE(controller().comparison().baseline());
 
     // Escape stops the baseline and the open being read; the baseline in place stays.
-    model().documents().compare(small);
+    model().documents().baseline().compare(small);
     waitForOpen();
-    model().documents().compare(base);
+    model().documents().baseline().compare(base);
     model().documents().open(document);
     model().documents().cancelEveryRead();
-    EXPECT_FALSE(model().documents().comparingFile());
+    EXPECT_FALSE(model().documents().baseline().comparingFile());
     EXPECT_FALSE(model().documents().openingFile());
     EXPECT_EQ(model().status().statusFlash(), cancelled);
     letItLand();
@@ -867,7 +869,7 @@ TEST_F(AppModelDocumentsTest, OnlyTheUserEndsABaselineBeingRead) {
     EXPECT_FALSE(controller().snapshotURL());
 
     LanguageGuard french(AppLanguage::fr);
-    model().documents().compare(base);
+    model().documents().baseline().compare(base);
     model().documents().cancelEveryRead();
     EXPECT_EQ(model().status().statusFlash(),
               "Comparaison avec «\u00A0base.quarrydoc\u00A0» annulée");
@@ -1127,18 +1129,18 @@ TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
     twoHostsAndOneSilent();
     model().scan().list().chooseShowDeadHosts(true);
     controller().list().setSearchQuery("nas");
-    const auto visible = model().documents().exportRows(true);
+    const auto visible = model().documents().exporter().exportRows(true);
     ASSERT_EQ(visible.size(), 1u);
     EXPECT_EQ(visible[0].ip, "10.0.0.2");
-    const auto all = model().documents().exportRows(false);
+    const auto all = model().documents().exporter().exportRows(false);
     ASSERT_EQ(all.size(), 2u) << "every alive host, never a silent one";
     EXPECT_EQ(all[0].ip, "10.0.0.1");
 
-    EXPECT_EQ(*model().documents().exportText(ExportFormat::ipPort, true),
+    EXPECT_EQ(*model().documents().exporter().exportText(ExportFormat::ipPort, true),
               "10.0.0.2:22\n10.0.0.2:445\n");
 
     model().presentation().setPresented(Presentation::exportSheet, true);
-    model().documents().copyExport();
+    model().documents().exporter().copyExport();
     waitForOpen();
     ASSERT_EQ(desktop.clipboard->texts.size(), 1u);
     EXPECT_EQ(desktop.clipboard->texts[0].substr(0, 3), "IP,");
@@ -1147,14 +1149,14 @@ TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
     {
         LanguageGuard french(AppLanguage::fr);
         model().inputs().setExportFormat(ExportFormat::ipPort);
-        model().documents().copyExport();
+        model().documents().exporter().copyExport();
         waitForOpen();
         EXPECT_EQ(model().status().statusMessage(), "Export Liste IP:port copié");
     }
 
     model().presentation().setPresented(Presentation::exportSheet, true);
     answerDialog(folder / "ports.txt");
-    model().documents().saveExport();
+    model().documents().exporter().saveExport();
     waitForOpen();
     EXPECT_TRUE(desktop.dialogs->saveRequests.back().proposedName.ends_with(".txt"));
     EXPECT_EQ(contents(folder / "ports.txt"), "10.0.0.2:22\n10.0.0.2:445\n");
@@ -1164,7 +1166,7 @@ TEST_F(AppModelDocumentsTest, ExportsTheShownRowsOrEveryAliveHost) {
     // A failed write keeps the sheet open.
     model().presentation().setPresented(Presentation::exportSheet, true);
     answerDialog(folder / "missing-folder" / "ports.txt");
-    model().documents().saveExport();
+    model().documents().exporter().saveExport();
     waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not export");
@@ -1200,14 +1202,15 @@ TEST_F(AppModelDocumentsTest, AnExportIsWrittenWhileTheWindowGoesOn) {
         controller().list().setSortChoice({SortKey::ip, false});
         model().inputs().setExportFormat(c.format);
         model().inputs().setExportVisibleOnly(c.visibleOnly);
-        const auto expected = model().documents().exportText(c.format, c.visibleOnly).value();
+        const auto expected =
+            model().documents().exporter().exportText(c.format, c.visibleOnly).value();
         const auto file = folder / (std::string("export-") + c.name);
         write(file, "the export before");
 
         model().presentation().setPresented(Presentation::exportSheet, true);
         answerDialog(file);
-        model().documents().saveExport();
-        EXPECT_TRUE(model().documents().isExporting());
+        model().documents().exporter().saveExport();
+        EXPECT_TRUE(model().documents().exporter().isExporting());
         if (&c == &cases[0]) { // later, the flash of the one before shows
             EXPECT_EQ(model().status().statusMessage(),
                       "Exporting to “" + file.filename().string() + "”…");
@@ -1215,14 +1218,14 @@ TEST_F(AppModelDocumentsTest, AnExportIsWrittenWhileTheWindowGoesOn) {
         EXPECT_TRUE(model().status().isBusy());
         const auto requests = desktop.dialogs->saveRequests.size();
         answerDialog(folder / "second");
-        model().documents().saveExport();
-        model().documents().copyExport();
+        model().documents().exporter().saveExport();
+        model().documents().exporter().copyExport();
         EXPECT_EQ(desktop.dialogs->saveRequests.size(), requests) << "no second export meanwhile";
         desktop.dialogs->answers.clear();
         c.change();
 
         waitForOpen();
-        EXPECT_FALSE(model().documents().isExporting());
+        EXPECT_FALSE(model().documents().exporter().isExporting());
         EXPECT_EQ(contents(file), expected);
         EXPECT_EQ(model().status().statusMessage(), "Export saved: " + file.filename().string());
         EXPECT_FALSE(model().presentation().isPresented(Presentation::exportSheet));
@@ -1237,9 +1240,10 @@ TEST_F(AppModelDocumentsTest, AnExportIsWrittenWhileTheWindowGoesOn) {
 TEST_F(AppModelDocumentsTest, AnExportIsCopiedOnceItIsMade) {
     twoHostsAndOneSilent();
     model().inputs().setExportFormat(ExportFormat::json);
-    const auto expected = model().documents().exportText(ExportFormat::json, true).value();
+    const auto expected =
+        model().documents().exporter().exportText(ExportFormat::json, true).value();
     model().presentation().setPresented(Presentation::exportSheet, true);
-    model().documents().copyExport();
+    model().documents().exporter().copyExport();
     EXPECT_TRUE(desktop.clipboard->texts.empty());
     EXPECT_EQ(model().status().statusMessage(), "Preparing the export for the clipboard…");
     {
@@ -1269,17 +1273,17 @@ TEST_F(AppModelDocumentsTest, AFailedExportKeepsTheFileAndSaysWhy) {
 
     model().presentation().setPresented(Presentation::exportSheet, true);
     answerDialog(file);
-    model().documents().saveExport();
+    model().documents().exporter().saveExport();
     waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not export");
     EXPECT_EQ(lastAlert()->message, "[0].rttMs: a round-trip time must be a finite number");
     EXPECT_EQ(contents(file), "the export before");
     EXPECT_TRUE(model().presentation().isPresented(Presentation::exportSheet));
-    EXPECT_FALSE(model().documents().isExporting());
+    EXPECT_FALSE(model().documents().exporter().isExporting());
 
     model().presentation().setAlert(std::nullopt);
-    model().documents().copyExport();
+    model().documents().exporter().copyExport();
     waitForOpen();
     ASSERT_TRUE(lastAlert());
     EXPECT_EQ(lastAlert()->title, "Could not export");

@@ -38,7 +38,7 @@ protected:
         hear(&m.status(), &StatusLine::isIndeterminateChanged, "indeterminate");
         hear(&m.documents(), &Documents::openingFileChanged, "openingFile");
         hear(&m.documents(), &Documents::importingFileChanged, "importingFile");
-        hear(&m.documents(), &Documents::comparingFileChanged, "comparingFile");
+        hear(&m.documents().baseline(), &BaselineLoader::comparingFileChanged, "comparingFile");
         hear(&m, &AppModel::languageChanged, "language");
     }
 };
@@ -68,7 +68,7 @@ TEST_F(AppModelSignalOrderTest, PartsTellTheirChangesInTheModelsOrder) {
          [&](AppModel& m) { m.documents().importTargets(list); },
          {"rangeCommit", "importingFile", "indeterminate", "message"}},
         {"a comparison",
-         [&](AppModel& m) { m.documents().compare(folder / "missing.quarrydoc"); },
+         [&](AppModel& m) { m.documents().baseline().compare(folder / "missing.quarrydoc"); },
          {"comparingFile", "indeterminate", "message"}},
     };
     for (const auto& each : cases) {

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "app/model/run/scan_controller.h"
+#include "app/model/text/document_date.h"
 #include "app/model/window/theme.h"
 #include "app/views/chrome/chrome_text.h"
 #include "app/views/chrome/missing_hosts.h"
@@ -80,7 +81,7 @@ void ComparisonPopover::rebuild() {
     connect(m_clear, &QAbstractButton::clicked, this, &ComparisonPopover::clearComparison);
     column->addWidget(new SectionHeader(localized("Comparaison", "Comparison"), m_clear));
 
-    const QString date = qtext(Documents::formattedDocumentDate(diff->baselineCreatedAt()));
+    const QString date = qtext(documentDate(diff->baselineCreatedAt()));
     column->addWidget(
         new PlainLabel(localized("Référence : scan du ", "Baseline: scan from ") + date, uiFont(11),
                        toQColor(Theme::textDim)));
@@ -113,7 +114,7 @@ void ComparisonPopover::rebuild() {
 }
 
 void ComparisonPopover::clearComparison() {
-    model().documents().clearComparison();
+    model().documents().baseline().clear();
     model().presentation().setPresented(Presentation::diff, false);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/model/app_model.h"
 #include "app/model/run/scan_controller.h"
+#include "app/model/text/document_date.h"
 #include "app/model/window/theme.h"
 #include "app/updater/app_version.h"
 #include "app/updater/kettle_updater.h"
@@ -194,7 +195,7 @@ void StatusBar::refreshChips() {
         m_diffChip->setCounts(diff->newCount(), diff->modifiedCount(), diff->missingCount());
         m_diffChip->setToolTip(
             localized("Comparaison avec le scan du ", "Comparison with scan from ") +
-            qtext(Documents::formattedDocumentDate(diff->baselineCreatedAt())));
+            qtext(documentDate(diff->baselineCreatedAt())));
     } else if (m_model.presentation().isPresented(Presentation::diff)) {
         m_model.presentation().setPresented(Presentation::diff, false);
     }

@@ -82,19 +82,21 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     copy->setSymbol("doc.on.doc");
     copy->setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(copy, TextButton::cornerRadius);
-    connect(copy, &TextButton::clicked, this, [this] { m_model.documents().copyExport(); });
+    connect(copy, &TextButton::clicked, this,
+            [this] { m_model.documents().exporter().copyExport(); });
     buttons->addWidget(copy);
     auto* save = m_save = new TextButton(localized("Enregistrer…", "Save…"));
     save->setSymbol("square.and.arrow.down");
     save->setProminent(true);
     save->setFocusPolicy(Qt::TabFocus);
     FocusRing::attach(save, TextButton::cornerRadius);
-    connect(save, &TextButton::clicked, this, [this] { m_model.documents().saveExport(); });
+    connect(save, &TextButton::clicked, this,
+            [this] { m_model.documents().exporter().saveExport(); });
     buttons->addWidget(save);
     stack->addLayout(buttons);
 
     auto* keys = new SheetKeys(this);
-    keys->setDefaultAction([this] { m_model.documents().saveExport(); });
+    keys->setDefaultAction([this] { m_model.documents().exporter().saveExport(); });
     keys->setCancelAction(closeSheet);
 
     connect(&model.inputs(), &SheetInputs::exportFormatChanged, this, &ExportSheet::refreshFormat);
@@ -103,7 +105,8 @@ ExportSheet::ExportSheet(AppModel& model, QWidget* parent) : QWidget(parent), m_
     // Also sent for every change of the hosts, which moves the alive count.
     connect(&model.scan().list(), &HostListView::filteredHostsChanged, this,
             &ExportSheet::refreshScope);
-    connect(&model.documents(), &Documents::exportingChanged, this, &ExportSheet::refreshButtons);
+    connect(&model.documents().exporter(), &ExportMaker::exportingChanged, this,
+            &ExportSheet::refreshButtons);
     refreshFormat();
     refreshScope();
     refreshButtons();
@@ -127,7 +130,7 @@ void ExportSheet::refreshFormat() {
 }
 
 void ExportSheet::refreshButtons() {
-    const bool free = !m_model.documents().isExporting();
+    const bool free = !m_model.documents().exporter().isExporting();
     m_copy->setEnabled(free);
     m_save->setEnabled(free);
 }

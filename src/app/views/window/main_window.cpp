@@ -55,12 +55,12 @@ void MainWindow::makeStopReadingKey() {
     connect(key, &QShortcut::activated, &documents, &Documents::cancelEveryRead);
     const auto follow = [key, &documents] {
         key->setEnabled(documents.openingFile() || documents.importingFile() ||
-                        documents.comparingFile());
+                        documents.baseline().comparingFile());
     };
-    for (auto signal : {&Documents::openingFileChanged, &Documents::importingFileChanged,
-                        &Documents::comparingFileChanged}) {
+    for (auto signal : {&Documents::openingFileChanged, &Documents::importingFileChanged}) {
         connect(&documents, signal, key, follow);
     }
+    connect(&documents.baseline(), &BaselineLoader::comparingFileChanged, key, follow);
     follow();
 }
 

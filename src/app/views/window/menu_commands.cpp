@@ -122,9 +122,9 @@ void MenuCommands::makeActions(QWidget* window) {
     });
     on(C::stop, [&scan] { scan.stop(); });
     on(C::open, [&model] { model.documents().openSnapshotPanel(); });
-    on(C::save, [&model] { model.documents().saveSnapshotPanel(); });
-    on(C::compare, [&model] { model.documents().compareSnapshotPanel(); });
-    on(C::clearComparison, [&model] { model.documents().clearComparison(); });
+    on(C::save, [&model] { model.documents().saver().saveSnapshotPanel(); });
+    on(C::compare, [&model] { model.documents().baseline().compareSnapshotPanel(); });
+    on(C::clearComparison, [&model] { model.documents().baseline().clear(); });
     on(C::importTargets, [&model] { model.documents().importTargetsPanel(); });
     on(C::exportScan,
        [&model] { model.presentation().setPresented(Presentation::exportSheet, true); });
@@ -304,9 +304,10 @@ void MenuCommands::connectModel() {
     connect(&scan.progress().portScanStatus(), &PortScanStatus::inProgressChanged, this,
             &MenuCommands::refresh);
     connect(&scan.comparison(), &ScanComparison::baselineChanged, this, &MenuCommands::refresh);
-    for (auto signal : {&Documents::comparingFileChanged, &Documents::savingFileChanged}) {
-        connect(&m_model.documents(), signal, this, &MenuCommands::refresh);
-    }
+    connect(&m_model.documents().baseline(), &BaselineLoader::comparingFileChanged, this,
+            &MenuCommands::refresh);
+    connect(&m_model.documents().saver(), &SnapshotSaver::savingFileChanged, this,
+            &MenuCommands::refresh);
     // A run changes its counts at every event and its hosts at every batch; the menus change
     // only when it starts or ends, or when what they read of the hosts changes.
     connect(&scan.progress(), &RunProgress::scanningChanged, this, &MenuCommands::refresh);
@@ -399,9 +400,9 @@ void MenuCommands::refresh() {
                                             : qtext(L("Scanner le réseau", "Scan Network")));
     enable(C::scan, scan.progress().canStart());
     enable(C::stop, scanning);
-    enable(C::save, hasHosts && !m_model.documents().savingFile());
-    enable(C::clearComparison,
-           scan.comparison().baseline() != nullptr || m_model.documents().comparingFile());
+    enable(C::save, hasHosts && !m_model.documents().saver().savingFile());
+    enable(C::clearComparison, scan.comparison().baseline() != nullptr ||
+                                   m_model.documents().baseline().comparingFile());
     enable(C::importTargets, !scanning);
     enable(C::exportScan, hasHosts);
 

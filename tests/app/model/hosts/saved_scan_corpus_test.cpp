@@ -40,7 +40,7 @@ protected:
     }
 
     std::string exported(ExportFormat format) {
-        const auto text = model().documents().exportText(format, /*visibleOnly=*/false);
+        const auto text = model().documents().exporter().exportText(format, /*visibleOnly=*/false);
         return text ? *text : "error: " + text.error();
     }
 };

@@ -148,7 +148,7 @@ protected:
         std::string out;
         for (const ExportFormat format : CaseList<ExportFormat>::values) {
             for (const bool visibleOnly : {true, false}) {
-                const auto text = model().documents().exportText(format, visibleOnly);
+                const auto text = model().documents().exporter().exportText(format, visibleOnly);
                 out += "== " + std::string(rawValue(format)) + " " +
                        (visibleOnly ? "shown" : "all") + ", " + heading + "\n";
                 out += text ? *text : "error: " + text.error();
@@ -156,7 +156,7 @@ protected:
             }
         }
         const LanguageGuard french(AppLanguage::fr);
-        const auto report = model().documents().exportText(ExportFormat::text, false);
+        const auto report = model().documents().exporter().exportText(ExportFormat::text, false);
         out += "== text all, in French, " + heading + "\n" + *report + "\n";
         return out;
     }
@@ -165,7 +165,7 @@ protected:
         const auto file = folder / "scan.quarrydoc";
         fs::remove(file);
         desktop.dialogs->answers.push_back(file);
-        model().documents().saveSnapshotPanel();
+        model().documents().saver().saveSnapshotPanel();
         waitForOpen();
         return "== saved scan\n" + (fs::exists(file) ? contents(file) : "(nothing saved)") + "\n";
     }

@@ -112,7 +112,7 @@ TEST_F(ExportSheetTest, CopyInEveryFormatIsTheModelsRendering) {
             waitForOpen();
             ASSERT_FALSE(desktop.clipboard->texts.empty());
             EXPECT_EQ(desktop.clipboard->texts.back(),
-                      *model().documents().exportText(format, visibleOnly))
+                      *model().documents().exporter().exportText(format, visibleOnly))
                 << rawValue(format);
             EXPECT_FALSE(isOpen()) << "a copy closes the sheet";
         }
@@ -133,7 +133,7 @@ TEST_F(ExportSheetTest, SaveInEveryFormatWritesTheModelsRendering) {
         sheet.formatRows()[i]->click();
         QTest::keyClick(&sheet, Qt::Key_Return); // Return saves
         waitForOpen();
-        EXPECT_EQ(contents(file), *model().documents().exportText(format, true))
+        EXPECT_EQ(contents(file), *model().documents().exporter().exportText(format, true))
             << rawValue(format);
         EXPECT_FALSE(isOpen());
     }
@@ -229,7 +229,7 @@ TEST_F(ExportSheetTest, KeysReachAndChangeEveryChoiceWithAVisibleMark) {
     waitForOpen();
     ASSERT_FALSE(desktop.clipboard->texts.empty());
     EXPECT_EQ(desktop.clipboard->texts.back(),
-              *model().documents().exportText(ExportFormat::json, false));
+              *model().documents().exporter().exportText(ExportFormat::json, false));
     EXPECT_FALSE(isOpen());
 }
 
@@ -265,7 +265,7 @@ TEST_F(ExportSheetTest, CopyAndSaveWaitWhileAnExportIsMade) {
         EXPECT_EQ(model().presentation().alert().has_value(), fails);
         model().presentation().setAlert(std::nullopt);
     }
-    EXPECT_EQ(contents(file), *model().documents().exportText(ExportFormat::csv, true));
+    EXPECT_EQ(contents(file), *model().documents().exporter().exportText(ExportFormat::csv, true));
 }
 
 // Tab reaches Cancel and Save, and Space presses the one that holds the focus.

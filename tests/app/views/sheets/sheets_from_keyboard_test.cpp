@@ -108,7 +108,7 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     waitForOpen();
     ASSERT_FALSE(desktop.clipboard->texts.empty());
     EXPECT_EQ(desktop.clipboard->texts.back(),
-              *model().documents().exportText(ExportFormat::json, false));
+              *model().documents().exporter().exportText(ExportFormat::json, false));
     EXPECT_FALSE(window().sheets().currentSheet());
     activateWindow();
 

@@ -107,7 +107,7 @@ TEST_F(MainWindowTest, EscapeStopsTheFilesBeingReadOnceNoFieldTakesIt) {
         processEvents();
     };
     const auto reading = [this] {
-        return model().documents().comparingFile() || model().documents().openingFile();
+        return model().documents().baseline().comparingFile() || model().documents().openingFile();
     };
 
     struct Case {
@@ -127,7 +127,7 @@ TEST_F(MainWindowTest, EscapeStopsTheFilesBeingReadOnceNoFieldTakesIt) {
         c.focus->setFocus(Qt::TabFocusReason);
         QTest::keyClicks(static_cast<QWidget*>(nullptr), c.focus == list ? "" : "Z");
         processEvents();
-        model().documents().compare(file);
+        model().documents().baseline().compare(file);
         model().documents().open(file);
         ASSERT_TRUE(reading());
         if (c.fieldTakesTheFirstEscape) {
@@ -176,7 +176,7 @@ TEST_F(MainWindowTest, AQuitDuringASaveWaitsForTheFile) {
         const auto taken = root / "taken.quarrydoc";
         std::ofstream(taken) << "before";
         desktop.dialogs->answers.push_back(taken);
-        model().documents().saveSnapshotPanel();
+        model().documents().saver().saveSnapshotPanel();
         std::filesystem::remove(taken);
         std::filesystem::create_directory(taken);
         ask();
@@ -192,7 +192,7 @@ TEST_F(MainWindowTest, AQuitDuringASaveWaitsForTheFile) {
 
     const auto file = root / "scan.quarrydoc";
     desktop.dialogs->answers.push_back(file);
-    model().documents().saveSnapshotPanel();
+    model().documents().saver().saveSnapshotPanel();
     quitAsked();
     EXPECT_TRUE(window().isVisible()) << "closed before the save landed";
     EXPECT_EQ(model().status().statusMessage(),
