@@ -232,8 +232,8 @@ std::string Documents::formattedDocumentDate(std::chrono::sys_seconds date) {
 
 void Documents::readsChanged() {
     using Kind = StatusLine::FileRead::Kind;
-    if (const auto file = fileBeingWritten(); file && m_quitOnceSaved) {
-        m_status.setFileRead(StatusLine::FileRead{Kind::savingBeforeQuit, *file});
+    if (const auto waited = workBeforeQuit(); waited && m_quitOnceSaved) {
+        m_status.setFileRead(*waited);
     } else if (const auto& file = openingFile()) {
         m_status.setFileRead(StatusLine::FileRead{Kind::opening, *file});
     } else if (const auto& file = savingFile()) {
@@ -367,7 +367,7 @@ const std::optional<std::filesystem::path>& Documents::savingFile() const {
 }
 
 bool Documents::quitOnceSaved(std::function<void()> quit) {
-    if (!fileBeingWritten()) {
+    if (!workBeforeQuit()) {
         return false;
     }
     m_quitOnceSaved = std::move(quit);
@@ -375,18 +375,21 @@ bool Documents::quitOnceSaved(std::function<void()> quit) {
     return true;
 }
 
-std::optional<std::filesystem::path> Documents::fileBeingWritten() const {
+std::optional<StatusLine::FileRead> Documents::workBeforeQuit() const {
+    using Kind = StatusLine::FileRead::Kind;
     if (const auto& file = savingFile()) {
-        return file;
+        return StatusLine::FileRead{Kind::savingBeforeQuit, *file};
     }
-    if (isExporting() && !m_exportToClipboard) {
-        return m_exporter->file();
+    // An export for the clipboard too: dropped by the quit, it would leave nothing to paste.
+    if (const auto& file = m_exporter->file()) {
+        return StatusLine::FileRead{
+            m_exportToClipboard ? Kind::copyingExportBeforeQuit : Kind::exportingBeforeQuit, *file};
     }
     return std::nullopt;
 }
 
 void Documents::quitIfEverythingWritten() {
-    if (m_quitOnceSaved && !fileBeingWritten()) {
+    if (m_quitOnceSaved && !workBeforeQuit()) {
         std::exchange(m_quitOnceSaved, nullptr)();
     }
 }
@@ -646,10 +649,10 @@ void Documents::showExportDone(ExportFormat format,
     m_presentation.setPresented(Presentation::exportSheet, false);
     if (file) {
         m_status.flash(L("Export enregistré : ", "Export saved: ") + shownFileName(*file));
-        quitIfEverythingWritten();
-        return;
+    } else {
+        m_status.flash(L("Export " + title(format) + " copié", title(format) + " export copied"));
     }
-    m_status.flash(L("Export " + title(format) + " copié", title(format) + " export copied"));
+    quitIfEverythingWritten();
 }
 
 } // namespace quarry

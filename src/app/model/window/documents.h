@@ -5,6 +5,7 @@
 #include "app/model/files/latest_file_work.h"
 #include "app/model/files/saved_scan_reader.h"
 #include "app/model/run/imported_targets.h"
+#include "app/model/window/status_line.h"
 #include "app/platform/clock.h"
 #include "app/platform/desktop_services.h"
 #include "core/report/export_service.h"
@@ -26,7 +27,6 @@ namespace quarry {
 class FrozenHostList;
 class ScanController;
 class SheetInputs;
-class StatusLine;
 class WindowPresentation;
 
 // The window's files: saved scans opened, saved and compared, target lists imported, and
@@ -98,10 +98,11 @@ public:
     void saveSnapshotPanel();
     // The saved scan being written, until it is saved or its failure is an alert.
     const std::optional<std::filesystem::path>& savingFile() const;
-    // A quit asked while a saved scan or an export is being written to a file waits for it: `quit`
-    // runs once every such file is written, the status line saying meanwhile that the save is
-    // being finished; a write that fails shows its alert and `quit` is dropped. Gives false and
-    // keeps nothing when no file is being written. Asked again, the latest `quit` is kept.
+    // A quit asked while a saved scan is being written or an export made waits for it: `quit`
+    // runs once each is written, or copied for an export to the clipboard, the status line saying
+    // meanwhile which is being finished; one that fails shows its alert and `quit` is dropped.
+    // Gives false and keeps nothing when none is under way. Asked again, the latest `quit` is
+    // kept.
     bool quitOnceSaved(std::function<void()> quit);
     void compareSnapshotPanel();
     void importTargetsPanel();
@@ -134,8 +135,8 @@ private:
     void reportImport(const ImportSummary& summary);
     void cancelPendingImport();
     void cancelPendingComparison();
-    // The saved scan or export being written to a file, if any: what a quit waits for.
-    std::optional<std::filesystem::path> fileBeingWritten() const;
+    // The save or export under way, if any, as the status line names it while a quit waits.
+    std::optional<StatusLine::FileRead> workBeforeQuit() const;
     void quitIfEverythingWritten();
     // Tells the status line which read to name.
     void readsChanged();
@@ -155,7 +156,7 @@ private:
     const DesktopServices& m_desktop;
     std::shared_ptr<Clock> m_clock;
     std::function<void()> m_syncBonjour;
-    // What runs once the files in flight are written.
+    // What runs once the saves and exports under way are done.
     std::function<void()> m_quitOnceSaved;
     // The hosts of the save being made, as listed when it was confirmed.
     std::unique_ptr<FrozenHostList> m_hostCopy;
