@@ -608,25 +608,50 @@ TEST_F(AppModelDocumentsTest, AQuitWaitsForTheSaveBeingWritten) {
               "Finishing saving “taken.quarrydoc” before quitting…");
 }
 
-// An export being written to a file is waited for as a save is; one for the clipboard is not.
-TEST_F(AppModelDocumentsTest, AQuitWaitsForTheExportBeingWritten) {
+// A quit asked while an export is being made waits for it as for a save, the status line
+// saying which, in either language: one for a file is written first, one for the clipboard is
+// copied first.
+TEST_F(AppModelDocumentsTest, AQuitWaitsForTheExportBeingMade) {
     twoHostsAndOneSilent();
     int quits = 0;
     const auto quit = [&quits] { ++quits; };
     const auto exported = folder / "hosts.csv";
-    answerDialog(exported);
-    model().documents().exporter().saveExport();
-    ASSERT_TRUE(model().documents().quitOnceSaved(quit));
-    EXPECT_EQ(model().status().statusMessage(), "Finishing saving “hosts.csv” before quitting…");
-    EXPECT_EQ(quits, 0);
-    waitForOpen();
-    EXPECT_EQ(quits, 1);
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        std::string english;
+        std::string french;
+    };
+    const Case cases[] = {
+        {"a file",
+         [&] {
+             answerDialog(exported);
+             model().documents().exporter().saveExport();
+         },
+         "Finishing the export to “hosts.csv” before quitting…",
+         "Fin de l'export vers «\u00A0hosts.csv\u00A0» avant de quitter…"},
+        {"the clipboard", [&] { model().documents().exporter().copyExport(); },
+         "Finishing the export for the clipboard before quitting…",
+         "Fin de l'export pour le presse-papiers avant de quitter…"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quits = 0;
+        timers->advance(StatusLine::flashDuration); // the case before flashed its outcome
+        c.start();
+        ASSERT_TRUE(model().documents().quitOnceSaved(quit));
+        EXPECT_EQ(model().status().statusMessage(), c.english);
+        {
+            LanguageGuard french(AppLanguage::fr);
+            EXPECT_EQ(model().status().statusMessage(), c.french);
+        }
+        EXPECT_EQ(quits, 0);
+        waitForOpen();
+        EXPECT_EQ(quits, 1);
+    }
     EXPECT_TRUE(fs::exists(exported)) << "exported before the quit";
-
-    model().documents().exporter().copyExport();
-    EXPECT_FALSE(model().documents().quitOnceSaved(quit)) << "a copy: nothing to wait for";
-    waitForOpen();
-    EXPECT_EQ(quits, 1);
+    ASSERT_EQ(desktop.clipboard->texts.size(), 1u) << "copied before the quit";
+    EXPECT_EQ(desktop.clipboard->texts[0].substr(0, 3), "IP,");
 }
 
 // Every port of 150 hosts open makes a document of about 140 MiB, more than an open reads: the

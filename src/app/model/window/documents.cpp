@@ -66,8 +66,8 @@ Documents::~Documents() = default;
 void Documents::readsChanged() {
     using Kind = StatusLine::FileRead::Kind;
     StatusLine& status = m_services.status;
-    if (const auto file = fileBeingWritten(); file && m_quitOnceSaved) {
-        status.setFileRead(StatusLine::FileRead{Kind::savingBeforeQuit, *file});
+    if (const auto waited = workBeforeQuit(); waited && m_quitOnceSaved) {
+        status.setFileRead(*waited);
     } else if (const auto& file = openingFile()) {
         status.setFileRead(StatusLine::FileRead{Kind::opening, *file});
     } else if (const auto& file = m_saver->savingFile()) {
@@ -102,7 +102,7 @@ bool Documents::fileReadersIdle() const {
 // --- Quitting once written -----------------------------------------------------------------
 
 bool Documents::quitOnceSaved(std::function<void()> quit) {
-    if (!fileBeingWritten()) {
+    if (!workBeforeQuit()) {
         return false;
     }
     m_quitOnceSaved = std::move(quit);
@@ -110,12 +110,16 @@ bool Documents::quitOnceSaved(std::function<void()> quit) {
     return true;
 }
 
-std::optional<std::filesystem::path> Documents::fileBeingWritten() const {
+std::optional<StatusLine::FileRead> Documents::workBeforeQuit() const {
+    using Kind = StatusLine::FileRead::Kind;
     if (const auto& file = m_saver->savingFile()) {
-        return file;
+        return StatusLine::FileRead{Kind::savingBeforeQuit, *file};
     }
-    if (m_exporter->isExporting() && !m_exporter->toClipboard()) {
-        return m_exporter->file();
+    // An export for the clipboard too: dropped by the quit, it would leave nothing to paste.
+    if (const auto& file = m_exporter->file()) {
+        return StatusLine::FileRead{m_exporter->toClipboard() ? Kind::copyingExportBeforeQuit
+                                                              : Kind::exportingBeforeQuit,
+                                    *file};
     }
     return std::nullopt;
 }
@@ -125,7 +129,7 @@ void Documents::writeEnded(bool done) {
         m_quitOnceSaved = nullptr;
         return;
     }
-    if (m_quitOnceSaved && !fileBeingWritten()) {
+    if (m_quitOnceSaved && !workBeforeQuit()) {
         std::exchange(m_quitOnceSaved, nullptr)();
     }
 }

@@ -7,6 +7,7 @@
 #include "app/model/window/document_services.h"
 #include "app/model/window/export_maker.h"
 #include "app/model/window/snapshot_saver.h"
+#include "app/model/window/status_line.h"
 
 #include <QObject>
 
@@ -61,10 +62,11 @@ public:
     // No file worker is left: every job has ended and freed what it made, apart from a latest
     // outcome that waits to land.
     bool fileReadersIdle() const;
-    // A quit asked while a saved scan or an export is being written to a file waits for it: `quit`
-    // runs once every such file is written, the status line saying meanwhile that the save is
-    // being finished; a write that fails shows its alert and `quit` is dropped. Gives false and
-    // keeps nothing when no file is being written. Asked again, the latest `quit` is kept.
+    // A quit asked while a saved scan is being written or an export made waits for it: `quit`
+    // runs once each is written, or copied for an export to the clipboard, the status line saying
+    // meanwhile which is being finished; one that fails shows its alert and `quit` is dropped.
+    // Gives false and keeps nothing when none is under way. Asked again, the latest `quit` is
+    // kept.
     bool quitOnceSaved(std::function<void()> quit);
 
 signals:
@@ -76,8 +78,8 @@ private:
     void showImportedTargets(Result<ImportedTargets, TargetFileParser::ParseError> imported);
     void reportImport(const ImportSummary& summary);
     void cancelPendingImport();
-    // The saved scan or export being written to a file, if any: what a quit waits for.
-    std::optional<std::filesystem::path> fileBeingWritten() const;
+    // The save or export under way, if any, as the status line names it while a quit waits.
+    std::optional<StatusLine::FileRead> workBeforeQuit() const;
     // After a save or an export: the quit waiting goes on once everything is written, or is
     // dropped when it failed.
     void writeEnded(bool done);
@@ -85,7 +87,7 @@ private:
     void readsChanged();
 
     DocumentServices m_services;
-    // What runs once the files in flight are written.
+    // What runs once the saves and exports under way are done.
     std::function<void()> m_quitOnceSaved;
     // Last, so their workers are joined before anything their outcomes reach goes.
     std::unique_ptr<SnapshotSaver> m_saver;

@@ -78,9 +78,15 @@ std::string StatusLine::fileReadText() const {
                  "Finishing saving “" + name + "” before quitting…");
     case FileRead::Kind::exporting:
         return L("Export vers «\u00A0" + name + "\u00A0»…", "Exporting to “" + name + "”…");
+    case FileRead::Kind::exportingBeforeQuit:
+        return L("Fin de l'export vers «\u00A0" + name + "\u00A0» avant de quitter…",
+                 "Finishing the export to “" + name + "” before quitting…");
     case FileRead::Kind::copyingExport:
         return L("Préparation de l'export pour le presse-papiers…",
                  "Preparing the export for the clipboard…");
+    case FileRead::Kind::copyingExportBeforeQuit:
+        return L("Fin de l'export pour le presse-papiers avant de quitter…",
+                 "Finishing the export for the clipboard before quitting…");
     case FileRead::Kind::comparing:
         break;
     }

@@ -24,9 +24,9 @@ class StatusLine : public QObject {
 public:
     static constexpr std::chrono::milliseconds flashDuration{3000};
 
-    // A saved scan, a target list or a baseline being read, a scan being saved (the window waiting
-    // for it to quit, or not), an export being saved, or an export being made for the clipboard
-    // (no file), which the line names.
+    // A saved scan, a target list or a baseline being read, a scan being saved, an export being
+    // saved, or an export being made for the clipboard (no file), which the line names; the last
+    // three also as the window waits for them to quit.
     struct FileRead {
         enum class Kind {
             opening,
@@ -35,7 +35,9 @@ public:
             saving,
             savingBeforeQuit,
             exporting,
-            copyingExport
+            exportingBeforeQuit,
+            copyingExport,
+            copyingExportBeforeQuit
         };
         Kind kind;
         std::filesystem::path file;

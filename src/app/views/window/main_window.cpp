@@ -21,7 +21,7 @@ MainWindow::MainWindow(AppModel& model, QWidget* parent) : QMainWindow(parent), 
     setObjectName(QStringLiteral("MainWindow"));
     m_commands = new MenuCommands(model, this);
     m_commands->install(*menuBar());
-    m_sheets = new SheetPresenter(model, this);
+    m_sheets = new SheetPresenter(model, this, {&m_commands->action(MenuCommands::Command::quit)});
     rebuildContent();
     resize(defaultSize);
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
 #include <variant>
 
 namespace quarry {
@@ -20,8 +21,8 @@ using Presentation = Presentation;
 
 } // namespace
 
-SheetPresenter::SheetPresenter(AppModel& model, QWidget* window)
-    : QObject(window), m_model(model), m_window(window) {
+SheetPresenter::SheetPresenter(AppModel& model, QWidget* window, QList<QAction*> windowActions)
+    : QObject(window), m_model(model), m_window(window), m_windowActions(std::move(windowActions)) {
     connect(&m_model.presentation(), &WindowPresentation::presentationChanged, this,
             &SheetPresenter::sync);
     connect(&m_model.presentation(), &WindowPresentation::renamingRangeChanged, this,
@@ -95,6 +96,7 @@ void SheetPresenter::open(const SheetKind& sheet) {
     dialog->setWindowTitle(QStringLiteral("Quarrymap"));
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->addActions(m_windowActions);
     QPalette palette = dialog->palette();
     palette.setColor(QPalette::Window, toQColor(Theme::panel));
     dialog->setPalette(palette);
@@ -160,6 +162,7 @@ void SheetPresenter::syncAlert() {
                                QString::fromStdString(alert->message), parent);
     box->button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     box->setWindowModality(Qt::WindowModal);
+    box->addActions(m_windowActions);
     m_alertBox = box;
     m_alertId = alert->id;
     const Uuid id = alert->id;

@@ -3,7 +3,9 @@
 #include "app/model/app_model.h"
 #include "app/views/window/sheet_content.h"
 
+#include <QAction>
 #include <QDialog>
+#include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -23,7 +25,9 @@ class SheetPresenter : public QObject {
     Q_OBJECT
 
 public:
-    SheetPresenter(AppModel& model, QWidget* window);
+    // `windowActions` keep their keys while a sheet or the alert is open (Quit): each is a
+    // window of its own, which the window's shortcuts do not reach.
+    SheetPresenter(AppModel& model, QWidget* window, QList<QAction*> windowActions = {});
 
     // The open sheet and its kind; nothing when none is open.
     QDialog* currentSheet() const { return m_dialog; }
@@ -45,6 +49,7 @@ private:
 
     AppModel& m_model;
     QWidget* m_window;
+    QList<QAction*> m_windowActions;
     QPointer<QDialog> m_dialog;
     SheetKind m_kind = NamingSheet{};
     QPointer<QWidget> m_content;

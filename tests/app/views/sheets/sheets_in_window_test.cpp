@@ -1,7 +1,9 @@
 // The sheets as the main window presents them: each opens from its flag, and its own keys and
 // buttons close it by clearing that flag.
 #include <QDialog>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -83,6 +85,48 @@ TEST_F(SheetsInWindowTest, NothingDismissesTheUpdateSheetDuringAnInstallation) {
     EXPECT_FALSE(sheets().currentSheet()->close()) << "nor the window's close button";
     processEvents();
     EXPECT_TRUE(model().presentation().isPresented(P::updater));
+}
+
+// A sheet or the alert is a window of its own: Ctrl+Q pressed there, wherever its focus is (a
+// text field too), still quits as the File menu's Quit does.
+TEST_F(SheetsInWindowTest, CtrlQQuitsFromEverySheetAndTheAlert) {
+    threeHosts();
+    controller().hosts().setSelection({controller().hosts().all()[0].id});
+    window().show();
+    processEvents();
+    QSignalSpy quits(&command(Command::quit), &QAction::triggered);
+    const auto quitFrom = [&](QWidget* shown) {
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shown));
+        const auto before = quits.count();
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Q, Qt::ControlModifier);
+        processEvents();
+        EXPECT_EQ(quits.count(), before + 1)
+            << "focus on "
+            << qPrintable(QApplication::focusWidget()
+                              ? QApplication::focusWidget()->metaObject()->className()
+                              : "nothing");
+    };
+    for (const SheetKind& kind : allSheets()) {
+        const auto* flag = std::get_if<P>(&kind);
+        SCOPED_TRACE(flag ? static_cast<int>(*flag) : -1);
+        if (flag) {
+            model().presentation().setPresented(*flag, true);
+        } else {
+            model().presentation().setRenamingRange(SavedRange{"10.0.0.0/24", std::nullopt});
+        }
+        processEvents();
+        quitFrom(sheets().currentSheet());
+        if (flag) {
+            model().presentation().setPresented(*flag, false);
+        } else {
+            model().presentation().setRenamingRange(std::nullopt);
+        }
+        processEvents();
+    }
+    model().presentation().showAlert("Could not save file", "scan.quarrydoc: disk full");
+    processEvents();
+    quitFrom(sheets().currentAlert());
 }
 
 } // namespace

@@ -17,6 +17,8 @@
 #include "app/views/inspector/inspector_detail_page.h"
 #include "app/views/inspector/inspector_label_editor.h"
 #include "app/views/inspector/inspector_view.h"
+#include "app/views/sheets/export_sheet.h"
+#include "app/views/window/sheet_presenter.h"
 #include "app/views/window/side_column.h"
 #include "app/views/window/welcome_view.h"
 #include "core/model/json_preferences_store.h"
@@ -27,6 +29,7 @@
 #include "window_fixture.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -201,6 +204,76 @@ TEST_F(MainWindowTest, AQuitDuringASaveWaitsForTheFile) {
     processEvents();
     EXPECT_FALSE(window().isVisible()) << "the window closes once the file is saved";
     EXPECT_TRUE(SavedScan::read(file));
+}
+
+// Ctrl+Q pressed in the export sheet while its export is being made quits once the export is
+// done, as a quit during a save does: the window stays meanwhile, its status line saying so,
+// and closes once the file is written or the text copied.
+TEST_F(MainWindowTest, CtrlQDuringAnExportQuitsOnceItIsDone) {
+    QTemporaryDir folder;
+    const auto file = std::filesystem::path(folder.path().toStdString()) / "hosts.csv";
+    threeHosts();
+    // Outside the application's own loop QCoreApplication::quit() does nothing; in it, it asks
+    // the application's windows to close, as this does.
+    QObject::connect(&command(Command::quit), &QAction::triggered, &window(), [] {
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+    });
+    struct Case {
+        const char* name;
+        const char* picture;
+        std::function<void(ExportSheet&)> start;
+        std::string waiting;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"to a file", "file",
+         [&](ExportSheet& sheet) {
+             desktop.dialogs->answers.push_back(file);
+             sheet.saveButton()->click();
+         },
+         "Finishing the export to “hosts.csv” before quitting…",
+         [&] { return std::filesystem::exists(file); }},
+        {"to the clipboard", "clipboard", [](ExportSheet& sheet) { sheet.copyButton()->click(); },
+         "Finishing the export for the clipboard before quitting…",
+         [&] { return desktop.clipboard->texts.size() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        timers->advance(StatusLine::flashDuration); // the case before flashed its outcome
+        window().show();
+        processEvents();
+        model().presentation().setPresented(Presentation::exportSheet, true);
+        processEvents();
+        QDialog* dialog = window().sheets().currentSheet();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        auto* sheet = qobject_cast<ExportSheet*>(window().sheets().currentContent());
+        ASSERT_TRUE(sheet);
+        c.start(*sheet);
+        ASSERT_TRUE(model().documents().exporter().isExporting());
+        // At the focused control, with no events run: the export cannot land meanwhile.
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus && focus->window() == dialog);
+        QTest::keyClick(focus, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(window().isVisible()) << "closed before the export was done";
+        EXPECT_EQ(model().status().statusMessage(), c.waiting);
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            LanguageGuard shown(language);
+            model().status().reword();
+            DisplayRefresh::flushAll();
+            // Laid out anew, without landing the export.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            saveViewSnapshot(*window().findChild<StatusBar*>(),
+                             QString::fromStdString(std::string("statusbar-quit-waits-") +
+                                                    c.picture + "-" +
+                                                    std::string(rawValue(language))));
+        }
+        waitForOpen();
+        processEvents();
+        EXPECT_TRUE(c.done());
+        EXPECT_FALSE(window().isVisible()) << "the window closes once the export is done";
+    }
 }
 
 // Closing the window or quitting while a change of the preferences waits for their lock, which
