@@ -33,21 +33,18 @@
 #include "support/bench_bonjour.h"
 #include "support/process_status.h"
 #include "support/timed_application.h"
+#include "support/turn_probe.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
-#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -70,41 +67,6 @@ bool writeDocument(const std::string& file, std::uint32_t first, std::uint32_t c
     out << R"(],"labels":{}})";
     return static_cast<bool>(out.flush());
 }
-
-// Every 5 ms, an event posted to the main thread; the longest wait until it was handled.
-class Probe {
-public:
-    explicit Probe(QObject* target) : m_target(target) {
-        m_thread = std::jthread([this](std::stop_token stop) {
-            while (!stop.stop_requested()) {
-                const auto sent = Clock::now();
-                QMetaObject::invokeMethod(
-                    m_target, [this, sent] { record(bench::milliseconds(Clock::now() - sent)); },
-                    Qt::QueuedConnection);
-                std::this_thread::sleep_for(5ms);
-            }
-        });
-    }
-    void restart() {
-        const std::lock_guard lock(m_mutex);
-        m_longest = 0;
-    }
-    double longest() {
-        const std::lock_guard lock(m_mutex);
-        return m_longest;
-    }
-
-private:
-    void record(double wait) {
-        const std::lock_guard lock(m_mutex);
-        m_longest = std::max(m_longest, wait);
-    }
-
-    QObject* m_target;
-    std::mutex m_mutex;
-    double m_longest = 0;
-    std::jthread m_thread;
-};
 
 // A browser that finds nothing.
 class Silence final : public quarry::BonjourBackend {
@@ -197,8 +159,7 @@ int main(int argc, char** argv) {
         return !table || static_cast<std::size_t>(table->rowCount()) ==
                              scan.list().filteredPositions().size();
     };
-    QObject target;
-    Probe probe(&target);
+    bench::TurnProbe probe;
 
     const auto settle = [&](const char* step, const std::function<bool()>& done) {
         const auto deadline = Clock::now() + 600s;
@@ -230,9 +191,12 @@ int main(int argc, char** argv) {
         const double shownAfter = bench::milliseconds(Clock::now() - begin);
         // Whatever the step left for later turns (freeing, repainting) counts too.
         bench::pause(300ms);
-        std::printf("%-28s %11.1f ms %9.0f ms %8.0f MiB %8.0f MiB %8.0f MiB\n", name,
-                    probe.longest(), shownAfter, before, bench::statusMiB("VmHWM"),
-                    bench::statusMiB("VmRSS"));
+        const auto longest = probe.longest();
+        if (!longest) {
+            fail(std::string(name) + ": the probe saw no turn");
+        }
+        std::printf("%-28s %11.1f ms %9.0f ms %8.0f MiB %8.0f MiB %8.0f MiB\n", name, *longest,
+                    shownAfter, before, bench::statusMiB("VmHWM"), bench::statusMiB("VmRSS"));
         std::fflush(stdout);
     };
 

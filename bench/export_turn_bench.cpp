@@ -1,21 +1,35 @@
-// An export of a large list, as a user who clicks Save… or Copy in the export sheet: the
-// application model alone, without a window or a network.
+// An export of a large list, as a user who clicks Save… or Copy in the export sheet: the real
+// main window, shown on the offscreen platform, with a file dialog that answers at once; no
+// network.
 //
 //   export_turn_bench [HOSTS] [--format csv|json|ipport|text] [--all] [--copy] [--out FILE]
 //
-// Lists HOSTS hosts (1,000,000), exports the shown rows (or every alive host with --all) in
-// FORMAT (csv) to FILE (a temporary file, removed after) or to the clipboard, and prints how
-// long the export took, the longest the main thread was held meanwhile (the longest gap between
-// two turns of a 1 ms timer) and the peak memory, over the hosts listed against what one copy of
-// them weighs. It then makes the same export at once on the main thread, as the window once did,
-// and ends with exit 1 unless both hold the same bytes, or if the peak passes the hosts listed,
-// one copy of them and the text by more than kPeakMarginMiB.
+// Lists HOSTS hosts (1,000,000) in the window, opens the export sheet from its command and
+// clicks its Save… (or Copy) button to export the shown rows (or every alive host with --all)
+// in FORMAT (csv) to FILE (a temporary file, removed after) or to the clipboard, and prints how
+// long the export took, the longest the main thread was held from the click until 300 ms after
+// the export (the longest wait of an event posted to it every 5 ms: whole turns) and the peak
+// memory, over the hosts listed against what one copy of them weighs. It then makes the same
+// export at once on the main thread, as the window once did, and ends with exit 1 unless both
+// hold the same bytes, or if the peak passes the hosts listed, one copy of them and the text by
+// more than kPeakMarginMiB; also when the hosts are never listed, the sheet or its button never
+// comes, or the export fails.
 #include "app/bonjour/mdns_discovery.h"
 #include "app/model/app_model.h"
 #include "app/model/run/scan_controller.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/freed_memory.h"
+#include "app/views/appearance.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_table_model.h"
+#include "app/views/offscreen/offscreen_rendering.h"
+#include "app/views/sheets/export_sheet.h"
+#include "app/views/window/content_view.h"
+#include "app/views/window/list_area.h"
+#include "app/views/window/main_window.h"
+#include "app/views/window/menu_commands.h"
 #include "core/io/output_file.h"
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
@@ -23,21 +37,28 @@
 #include "support/process_status.h"
 #include "support/save_as_dialogs.h"
 #include "support/timed_application.h"
+#include "support/turn_probe.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+using bench::Clock;
+using namespace std::chrono_literals;
 
 // What an export may hold besides one copy of the hosts and its text: a row, buffers, the
 // allocator's slack.
@@ -99,10 +120,51 @@ std::string contents(const std::filesystem::path& file) {
     return text.str();
 }
 
+[[noreturn]] void fail(const std::string& why) {
+    std::fprintf(stderr, "export_turn_bench: %s\n", why.c_str());
+    std::exit(1);
+}
+
+// Runs the event loop until `done` holds; a minute without it ends the bench.
+void waitFor(const char* what, const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + 60s;
+    while (!done()) {
+        if (Clock::now() > deadline) {
+            fail(std::string(what) + ": not after 60 s");
+        }
+        bench::pause(5ms);
+    }
+}
+
+// The export sheet's Save… button (its one prominent text button) or its Copy button (the
+// other), once the sheet shows them enabled.
+quarry::TextButton& sheetButton(const quarry::MainWindow& window, bool copy) {
+    std::vector<quarry::TextButton*> found;
+    waitFor("the export sheet", [&] {
+        const auto* sheet = window.findChild<quarry::ExportSheet*>();
+        found.clear();
+        if (sheet && sheet->isVisible()) {
+            for (auto* button : sheet->findChildren<quarry::TextButton*>()) {
+                if (button->isProminent() != copy && button->isEnabled()) {
+                    found.push_back(button);
+                }
+            }
+        }
+        return !found.empty();
+    });
+    if (found.size() != 1) {
+        fail("the export sheet has " + std::to_string(found.size()) + " such buttons");
+    }
+    return *found.front();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
+    quarry::useOffscreenRendering();
+    QApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    quarry::applyAppearance(application);
     std::uint32_t count = 1'000'000;
     quarry::ExportFormat format = quarry::ExportFormat::csv;
     bool visibleOnly = true;
@@ -138,6 +200,12 @@ int main(int argc, char** argv) {
     parts.desktop.clipboard = clipboard;
     parts.clock = std::make_shared<OneWallTime>();
     quarry::AppModel model(store, false, std::move(parts));
+    quarry::MainWindow window(model);
+    window.resize(quarry::MainWindow::defaultSize);
+    window.show();
+    const auto& table =
+        qobject_cast<const quarry::DeviceList*>(&window.content().listArea().deviceList())
+            ->tableModel();
     {
         quarry::ScanSnapshot snapshot;
         snapshot.createdAt = std::chrono::sys_seconds(std::chrono::seconds(1'790'000'000));
@@ -150,12 +218,11 @@ int main(int argc, char** argv) {
     }
     model.inputs().setExportFormat(format);
     model.inputs().setExportVisibleOnly(visibleOnly);
-    (void)model.scan().list().filteredCount(); // the shown list, as the window has it
-    {
-        QEventLoop settle;
-        QTimer::singleShot(500, &settle, &QEventLoop::quit);
-        settle.exec();
-    }
+    waitFor("the hosts listed in the window", [&] {
+        return model.scan().hosts().all().size() == count &&
+               static_cast<std::size_t>(table.rowCount()) == model.scan().list().filteredCount();
+    });
+    bench::pause(500ms);
     // What one copy of the listed hosts weighs, the measure of the aim.
     double copyMiB = 0;
     {
@@ -183,25 +250,37 @@ int main(int argc, char** argv) {
                     static_cast<long long>(pass.elapsed()));
     }
 
-    const auto held = bench::timeHeldThread(
-        [&] {
-            if (copy) {
-                model.documents().exporter().copyExport();
-            } else {
-                model.documents().exporter().saveExport();
-            }
-        },
-        [&] { return !model.documents().exporter().isExporting(); });
-    if (model.presentation().alert()) {
-        std::fprintf(stderr, "the export failed: %s\n",
-                     model.presentation().alert()->message.c_str());
-        return 1;
+    // Opened from its command, as the menu or its key opens it; clicked from the event loop.
+    auto& exportCommand = window.commands().action(quarry::MenuCommands::Command::exportScan);
+    if (!exportCommand.isEnabled()) {
+        fail("the export command is disabled");
     }
-    std::printf("exported in %lld ms; main thread held at most %lld ms (until %lld ms after the "
-                "click); %.0f MiB now, %.0f MiB peak\n",
-                static_cast<long long>(held.totalMs), static_cast<long long>(held.longestMs),
-                static_cast<long long>(held.longestAtMs), bench::statusMiB("VmRSS"),
-                bench::statusMiB("VmHWM"));
+    exportCommand.trigger();
+    quarry::TextButton& button = sheetButton(window, copy);
+    bench::TurnProbe probe;
+    bench::pause(300ms);
+    probe.restart();
+    const auto click = Clock::now();
+    bool clicked = false;
+    QTimer::singleShot(0, &button, [&] {
+        button.click();
+        clicked = true;
+    });
+    waitFor("the export", [&] {
+        if (model.presentation().alert()) {
+            fail("the export failed: " + model.presentation().alert()->message);
+        }
+        return clicked && !model.documents().exporter().isExporting();
+    });
+    const double exportedMs = bench::milliseconds(Clock::now() - click);
+    // Whatever the export left for later turns (the sheet closing, freeing) counts too.
+    bench::pause(300ms);
+    const auto longest = probe.longest();
+    if (!longest) {
+        fail("the probe saw no turn");
+    }
+    std::printf("exported in %.0f ms; longest turn %.1f ms; %.0f MiB now, %.0f MiB peak\n",
+                exportedMs, *longest, bench::statusMiB("VmRSS"), bench::statusMiB("VmHWM"));
     const double peakMiB = bench::statusMiB("VmHWM");
 
     // The same export made and written at once on the main thread, as the window once did.

@@ -11,11 +11,13 @@
 //   --picture FILE                   keeps the window as drawn at the end
 //
 // Timed from show(): the window's first paint (blank until then), the first paint with the
-// document's rows listed, and every event the main thread handles on the way (the longest one
-// is the longest the window could not paint). Aims: the first paint under 100 ms, the rows
-// listed within 1.5 s (under 100 ms for two long hosts), one more paint under 16 ms, and the
-// deletion of one host shown without an event over 50 ms. Then every host is removed, and the
-// resident memory printed before and a second after (what a large removal gives back).
+// document's rows listed, the time spent in the events the main thread handles on the way, and
+// its whole turns, as the wait of an event posted to it every 5 ms (the longest is the longest
+// the window could not paint). Aims: the first paint under 100 ms, the rows listed within 1.5 s
+// (under 100 ms for two long hosts), one more paint under 16 ms, and the deletion of one host
+// shown, and the 300 ms after it, without a turn over 50 ms. Then every host is removed, and the
+// resident memory printed before and a second after (what a large removal gives back). A probe
+// that sees no turn ends the bench with exit 1.
 #include "app/model/app_model.h"
 #include "app/model/run/scan_controller.h"
 #include "app/views/appearance.h"
@@ -31,6 +33,7 @@
 #include "support/bench_bonjour.h"
 #include "support/bench_hosts.h"
 #include "support/timed_application.h"
+#include "support/turn_probe.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -149,6 +152,7 @@ int main(int argc, char** argv) {
     auto& listArea = window.content().listArea();
     auto& table = qobject_cast<quarry::DeviceList*>(&listArea.deviceList())->tableModel();
 
+    bench::TurnProbe probe;
     const auto begin = Clock::now();
     PaintWatch watch(begin, [&] {
         return static_cast<std::size_t>(table.rowCount()) == expectedRows &&
@@ -156,6 +160,7 @@ int main(int argc, char** argv) {
     });
     app.installEventFilter(&watch);
     app.reset();
+    probe.restart();
     app.recordSpans = true;
     double openCall = 0;
     std::optional<double> read;
@@ -182,7 +187,12 @@ int main(int argc, char** argv) {
     }
     app.recordSpans = false;
     app.removeEventFilter(&watch);
-    const double longest = milliseconds(app.longest);
+    const double busy = milliseconds(app.busy);
+    const auto longest = probe.longest();
+    if (!longest) {
+        std::fprintf(stderr, "window_open_bench: the probe saw no turn\n");
+        return 1;
+    }
 
     QImage picture;
     const double paint = bench::timed([&] { picture = window.grab().toImage(); });
@@ -200,16 +210,20 @@ int main(int argc, char** argv) {
         const int rowsBefore = table.rowCount();
         PaintWatch deletion(Clock::now(), [&] { return table.rowCount() == rowsBefore - 1; });
         app.installEventFilter(&deletion);
-        app.reset();
-        app.recordSpans = true;
+        probe.restart();
         QTimer::singleShot(0, &model, [&] { model.scan().deleteHosts({id}); });
         for (int waited = 0; !deletion.listedPaint && waited < 60'000; waited += 5) {
             bench::pause(5ms);
         }
-        app.recordSpans = false;
         app.removeEventFilter(&deletion);
         if (deletion.listedPaint) {
-            deleted = milliseconds(app.longest);
+            // Whatever the deletion left for later turns counts too.
+            bench::pause(300ms);
+            deleted = probe.longest();
+            if (!deleted) {
+                std::fprintf(stderr, "window_open_bench: the probe saw no turn\n");
+                return 1;
+            }
         }
     }
 
@@ -245,11 +259,11 @@ int main(int argc, char** argv) {
     std::printf("first paint after show:      %.1f ms (aim: under %.0f ms)\n", firstPaint,
                 kFirstPaintAimMs);
     std::printf("rows listed and painted:     %.1f ms (aim: under %.0f ms)\n", listed, listedAimMs);
-    std::printf("main thread until listed:    %.1f ms busy, longest event %.1f ms\n",
-                milliseconds(app.busy), longest);
+    std::printf("main thread until listed:    %.1f ms busy, longest turn %.1f ms\n", busy,
+                *longest);
     std::printf("one paint of the window:     %.1f ms (aim: under %.0f ms)\n", paint, kPaintAimMs);
     if (!longText) {
-        std::printf("one host deleted:            longest event %.1f ms (aim: under %.0f ms)\n",
+        std::printf("one host deleted:            longest turn %.1f ms (aim: under %.0f ms)\n",
                     deleted.value_or(-1), kDeleteAimMs);
     }
     if (!longText) {

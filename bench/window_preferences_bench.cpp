@@ -8,8 +8,9 @@
 //   --rounds N                           N stars and N labels (default 10 each)
 //
 // Each change is made from the event loop, as a click makes it; then the loop runs until the
-// file holds it and what follows (the watch of the file, a reload) is over. Every event the main
-// thread handles meanwhile is timed: the longest is the longest the window could not paint.
+// file holds it and what follows (the watch of the file, a reload) is over. The main thread's
+// whole turns meanwhile are timed, as the wait of an event posted to it every 5 ms: the longest
+// is the longest the window could not paint. The longest single event is named too.
 // Written in the background, a star is then clicked while another program holds the lock: the
 // window must stay free and say so, and the star land once the lock is released.
 // Aim: no main-thread turn over 16 ms.
@@ -27,6 +28,7 @@
 #include "core/report/scan_snapshot.h"
 #include "support/bench_bonjour.h"
 #include "support/timed_application.h"
+#include "support/turn_probe.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -126,20 +128,57 @@ bool runUntil(const std::function<bool()>& condition, std::chrono::milliseconds 
     return true;
 }
 
+// Whether the preferences file holds what `holds` looks for, read on a thread of its own: the
+// blocks of a file of 30,000 labels parsed and freed on the window's thread would wait in its
+// heap to be gathered at its next paint, which the window itself never has to do, and the bench's
+// own wait for the read would count as a turn of the window. False until a read comes back true;
+// the next call after a false one reads again.
+class FileCheck {
+public:
+    using Holds = std::function<bool(const quarry::PreferencesStore&)>;
+    FileCheck(std::filesystem::path file, Holds holds)
+        : m_file(std::move(file)), m_holds(std::move(holds)) {}
+
+    bool operator()() {
+        if (!m_read.valid()) {
+            m_read = std::async(std::launch::async, [file = m_file, holds = m_holds] {
+                return holds(quarry::JsonPreferencesStore(file));
+            });
+        }
+        return m_read.wait_for(0s) == std::future_status::ready && m_read.get();
+    }
+
+private:
+    std::filesystem::path m_file;
+    Holds m_holds;
+    std::future<bool> m_read;
+};
+
 struct Measure {
     double longest = 0;
-    std::string what;
+    std::string what;  // the longest single event
     double change = 0; // the change's own turn, what the model and the list do
     double untilWritten = 0;
     bool written = false;
 };
 
+// The probe's longest turn; a bench whose probe saw none has no figure to print.
+double longestTurn(bench::TurnProbe& probe) {
+    const auto longest = probe.longest();
+    if (!longest) {
+        std::fprintf(stderr, "window_preferences_bench: the probe saw no turn\n");
+        std::exit(2);
+    }
+    return *longest;
+}
+
 // Makes `change` from the event loop, then runs the loop until `written` holds and the file's
-// watch had its time; the longest event handled meanwhile.
-Measure measure(TimedApplication& app, const std::function<void()>& change,
+// watch had its time; the longest turn meanwhile.
+Measure measure(TimedApplication& app, bench::TurnProbe& probe, const std::function<void()>& change,
                 const std::function<bool()>& written) {
     Measure result;
     app.reset();
+    probe.restart();
     app.longestWhat.clear();
     const auto begin = Clock::now();
     bool made = false;
@@ -153,7 +192,7 @@ Measure measure(TimedApplication& app, const std::function<void()>& change,
     result.untilWritten = milliseconds(Clock::now() - begin);
     // The watch of the file waits for quiet, then reads it again.
     runFor(300ms);
-    result.longest = milliseconds(app.longest);
+    result.longest = longestTurn(probe);
     result.what = app.longestWhat;
     return result;
 }
@@ -192,16 +231,10 @@ int main(int argc, char** argv) {
     window.resize(quarry::MainWindow::defaultSize);
     window.show();
     model.scan().applySnapshot(listedHosts());
+    bench::TurnProbe probe;
     runFor(500ms);
 
-    // What the file holds, read on a thread of its own: the blocks of a file of 30,000 labels
-    // parsed and freed here would wait in the window's heap to be gathered at its next paint,
-    // which the window itself never has to do.
-    const auto inFile = [&](const std::function<bool(const quarry::PreferencesStore&)>& holds) {
-        return std::async(std::launch::async,
-                          [&] { return holds(quarry::JsonPreferencesStore(file)); })
-            .get();
-    };
+    const auto inFile = [&](FileCheck::Holds holds) { return FileCheck(file, std::move(holds)); };
     double starLongest = 0;
     double labelLongest = 0;
     std::string starWhat;
@@ -214,25 +247,23 @@ int main(int argc, char** argv) {
     for (int round = 0; round < rounds; ++round) {
         const std::string range = "10." + std::to_string(round + 1) + ".0.0/16";
         model.scan().settings().setRangeInput(range);
+        auto starred = inFile([range](const quarry::PreferencesStore& stored) {
+            return quarry::FavouriteRanges::contains(quarry::PersistedStore::loadRanges(stored),
+                                                     range);
+        });
         const auto star = measure(
-            app, [&] { model.scan().favourites().toggle(range); },
-            [&] {
-                return store->flush(0ms) && inFile([&](const quarry::PreferencesStore& stored) {
-                           return quarry::FavouriteRanges::contains(
-                               quarry::PersistedStore::loadRanges(stored), range);
-                       });
-            });
+            app, probe, [&] { model.scan().favourites().toggle(range); },
+            [&] { return store->flush(0ms) && starred(); });
         const quarry::Host& host = hosts[static_cast<std::size_t>(round) % hosts.size()];
         const std::string text = "Renamed " + std::to_string(round);
-        const auto label = measure(
-            app, [&] { model.setLabel(text, host); },
-            [&] {
-                return store->flush(0ms) && inFile([&](const quarry::PreferencesStore& stored) {
-                           return quarry::MACAddress::label(
-                                      quarry::PersistedStore::loadLabels(stored), host.mac,
-                                      host.ip) == text;
-                       });
+        auto labelled =
+            inFile([text, mac = host.mac, ip = host.ip](const quarry::PreferencesStore& stored) {
+                return quarry::MACAddress::label(quarry::PersistedStore::loadLabels(stored), mac,
+                                                 ip) == text;
             });
+        const auto label = measure(
+            app, probe, [&] { model.setLabel(text, host); },
+            [&] { return store->flush(0ms) && labelled(); });
         if (star.longest > starLongest) {
             starLongest = star.longest;
             starWhat = star.what;
@@ -257,19 +288,17 @@ int main(int argc, char** argv) {
         const bool held = other >= 0 && ::flock(other, LOCK_EX) == 0;
         const std::string range = "10.250.0.0/16";
         model.scan().settings().setRangeInput(range);
-        app.reset();
+        probe.restart();
         QTimer::singleShot(0, &app, [&] { model.scan().favourites().toggle(range); });
         heldSaid = held && runUntil([&] { return model.status().preferencesWaiting(); });
-        heldLongest = milliseconds(app.longest);
+        heldLongest = longestTurn(probe);
         const bool shown = model.scan().favourites().contains(range);
         ::close(other);
-        heldWritten =
-            shown && runUntil([&] {
-                return store->flush(0ms) && inFile([&](const quarry::PreferencesStore& stored) {
-                           return quarry::FavouriteRanges::contains(
-                               quarry::PersistedStore::loadRanges(stored), range);
-                       });
-            });
+        auto starred = inFile([range](const quarry::PreferencesStore& stored) {
+            return quarry::FavouriteRanges::contains(quarry::PersistedStore::loadRanges(stored),
+                                                     range);
+        });
+        heldWritten = shown && runUntil([&] { return store->flush(0ms) && starred(); });
     }
 
     std::printf("case:                         %d labels, a %.1f MB file; %d hosts listed\n",
@@ -279,11 +308,11 @@ int main(int argc, char** argv) {
     std::printf("a star, %2d times:             longest main-thread turn %.1f ms (aim: under "
                 "%.0f ms); in the file after %.0f ms at most\n",
                 rounds, starLongest, kTurnAimMs, starWritten);
-    std::printf("  the longest:                %s\n", starWhat.c_str());
+    std::printf("  the longest event:          %s\n", starWhat.c_str());
     std::printf("a label, %2d times:            longest main-thread turn %.1f ms (aim: under "
                 "%.0f ms); in the file after %.0f ms at most\n",
                 rounds, labelLongest, kTurnAimMs, labelWritten);
-    std::printf("  the longest:                %s\n", labelWhat.c_str());
+    std::printf("  the longest event:          %s\n", labelWhat.c_str());
     std::printf("  the change's own turn:      %.1f ms at most\n", labelChange);
     if (heldLongest) {
         std::printf("a star while the lock is held: longest turn %.1f ms until the line said so"

@@ -13,11 +13,11 @@
 //   --model-only                         the application model alone, without the window
 //
 // The hosts are listed (from a saved scan, when they fit in one) and the first baseline
-// compared before the timing starts. Timed: every
-// event the main thread handles from the open (or the comparison) until its outcome is shown,
-// and 300 ms more for what it left to later turns; the longest one is the longest the window
-// could not paint. Aim: none over 50 ms. A step that fails or never shows ends the bench with
-// exit 1, and no figure.
+// compared before the timing starts. Timed: the main thread's whole turns from the open (or the
+// comparison) until its outcome is shown, and 300 ms more for what it left to later turns, as
+// the wait of an event posted to it every 5 ms; the longest is the longest the window could not
+// paint. Aim: none over 50 ms. The time spent in the events it handled is printed too. A step
+// that fails or never shows ends the bench with exit 1, and no figure.
 #include "app/model/app_model.h"
 #include "app/model/hosts/saved_scan.h"
 #include "app/model/run/scan_controller.h"
@@ -34,6 +34,7 @@
 #include "support/bench_bonjour.h"
 #include "support/bench_hosts.h"
 #include "support/timed_application.h"
+#include "support/turn_probe.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -200,15 +201,18 @@ int main(int argc, char** argv) {
         settle("the first baseline", compared);
     }
     malloc_trim(0);
+    bench::TurnProbe probe;
     bench::pause(300ms);
 
     app.reset();
+    probe.restart();
     std::string step;
     if (longBaseline) {
         step = "a baseline of 10 MB texts lands";
         scan.hosts().setSelection({scan.hosts().all().front().id});
         bench::pause(300ms);
         app.reset();
+        probe.restart();
         QTimer::singleShot(0, &model, [&] { model.documents().baseline().compare(longFile); });
         settle(step.c_str(), [&] {
             return !model.documents().baseline().comparingFile() && compared() &&
@@ -223,7 +227,11 @@ int main(int argc, char** argv) {
         });
     }
     bench::pause(300ms);
-    const double longest = milliseconds(app.longest);
+    const auto turn = probe.longest();
+    if (!turn) {
+        fail(step + ": the probe saw no turn");
+    }
+    const double longest = *turn;
     std::printf("case:               %s over %u listed hosts%s, %s\n", step.c_str(), hosts,
                 baselineHosts > 0
                     ? (", a baseline of " + std::to_string(baselineHosts) + " hosts").c_str()
