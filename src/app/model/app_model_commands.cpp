@@ -3,7 +3,6 @@
 #include "app/model/run/scan_controller.h"
 #include "core/probes/network_interface.h"
 #include "core/probes/port_scanner.h"
-#include "core/text/count_text.h"
 #include "core/text/unicode_text.h"
 
 namespace quarry {
@@ -86,7 +85,7 @@ void AppModel::copySelectedIPs() {
         m_status->flash(L("Adresse " + hosts.front().ip + " copiée",
                           "Address " + hosts.front().ip + " copied"));
     } else {
-        const auto n = Format::grouped(static_cast<long long>(hosts.size()));
+        const auto n = std::to_string(hosts.size());
         m_status->flash(L(n + " adresses copiées", n + " addresses copied"));
     }
 }
@@ -104,7 +103,7 @@ void AppModel::deleteSelected() {
         return;
     }
     m_scan->deleteHosts(selection);
-    const auto n = Format::grouped(static_cast<long long>(selection.size()));
+    const auto n = std::to_string(selection.size());
     const bool one = selection.size() == 1;
     m_status->flash(L(n + (one ? " appareil retiré" : " appareils retirés") + " de la liste",
                       n + (one ? " device removed" : " devices removed") + " from the list"));

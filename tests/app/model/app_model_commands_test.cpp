@@ -53,26 +53,43 @@ TEST_F(AppModelSelectionTest, CopiesOnlySelectedHostsTheListShows) {
     EXPECT_FALSE(model().status().statusFlash());
 }
 
-// Counts in the messages flashed are grouped as the alerts' are, in both languages; the run's
-// own state keeps its count in plain digits.
-TEST_F(AppModelSelectionTest, CountsInMessagesAreGrouped) {
-    startRun("10.0.0.0/21");
+// The run's state and the messages flashed write their counts in plain digits, in both
+// languages.
+TEST_F(AppModelSelectionTest, CountsInMessagesAreInPlainDigits) {
+    startRun("10.0.0.0/20");
     std::vector<ScanEvent> events;
-    for (std::uint32_t i = 0; i < 1'200; ++i) {
+    for (std::uint32_t i = 0; i < 2'400; ++i) {
         events.emplace_back(HostEvent{
             aliveHost("10.0." + std::to_string(i / 250) + "." + std::to_string(1 + i % 250))});
     }
     feed(events);
     endRun();
-    EXPECT_TRUE(model().status().statusMessage().starts_with("1200 devices found"))
+    EXPECT_TRUE(model().status().statusMessage().starts_with("2400 devices found"))
         << model().status().statusMessage();
 
-    model().selectAll();
-    model().copySelectedIPs();
-    EXPECT_EQ(model().status().statusMessage(), "1,200 addresses copied");
-    LanguageGuard french(AppLanguage::fr);
-    model().deleteSelected();
-    EXPECT_EQ(model().status().statusMessage(), "1\u00A0200 appareils retirés de la liste");
+    // Each language copies and removes the first 1200 hosts left.
+    const struct {
+        AppLanguage language;
+        const char* copied;
+        const char* removed;
+    } cases[] = {
+        {AppLanguage::en, "1200 addresses copied", "1200 devices removed from the list"},
+        {AppLanguage::fr, "1200 adresses copiées", "1200 appareils retirés de la liste"},
+    };
+    for (const auto& c : cases) {
+        LanguageGuard guard(c.language);
+        std::set<Uuid> half;
+        for (const auto& host : controller().hosts().all()) {
+            if (half.size() < 1'200) {
+                half.insert(host.id);
+            }
+        }
+        controller().hosts().setSelection(half);
+        model().copySelectedIPs();
+        EXPECT_EQ(model().status().statusMessage(), c.copied);
+        model().deleteSelected();
+        EXPECT_EQ(model().status().statusMessage(), c.removed);
+    }
 }
 
 TEST_F(AppModelSelectionTest, CopyNamesWhatWasCopied) {

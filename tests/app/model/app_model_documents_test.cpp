@@ -1123,30 +1123,44 @@ TEST_F(AppModelDocumentsTest, FrenchImportCounts) {
     EXPECT_EQ(lastAlert()->message, "2 cibles lues. 1 ligne illisible ignorée.");
 }
 
-// Counts in alerts are grouped as the alerts' other numbers are.
-TEST_F(AppModelDocumentsTest, ImportCountsAreGroupedInBothLanguages) {
-    std::string text;
+// The import's flash and its alert write their counts in plain digits.
+TEST_F(AppModelDocumentsTest, ImportCountsAreInPlainDigitsInBothLanguages) {
+    std::string targets;
     for (int i = 0; i < 1500; ++i) {
-        text += "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1) + "\n";
+        targets += "10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250 + 1) + "\n";
     }
+    std::string bad;
     for (int i = 0; i < 1000; ++i) {
-        text += "bad\n";
+        bad += "bad\n";
     }
-    write(folder / "many.txt", text);
+    write(folder / "many.txt", targets);
+    write(folder / "many-bad.txt", targets + bad);
     const struct {
         AppLanguage language;
-        const char* message;
+        const char* file;
+        const char* flash; // else the alert below
+        const char* alert;
     } cases[] = {
-        {AppLanguage::fr, "1\u00A0500 cibles lues. 1\u00A0000 lignes illisibles ignorées."},
-        {AppLanguage::en, "1,500 targets read. 1,000 unreadable lines skipped."},
+        {AppLanguage::fr, "many.txt", "1500 cibles importées", nullptr},
+        {AppLanguage::en, "many.txt", "1500 targets imported", nullptr},
+        {AppLanguage::fr, "many-bad.txt", nullptr,
+         "1500 cibles lues. 1000 lignes illisibles ignorées."},
+        {AppLanguage::en, "many-bad.txt", nullptr,
+         "1500 targets read. 1000 unreadable lines skipped."},
     };
     for (const auto& c : cases) {
         LanguageGuard language(c.language);
-        answerDialog(folder / "many.txt");
+        model().presentation().setAlert(std::nullopt);
+        answerDialog(folder / c.file);
         model().documents().importTargetsPanel();
         waitForOpen();
-        ASSERT_TRUE(lastAlert());
-        EXPECT_EQ(lastAlert()->message, c.message);
+        if (c.flash) {
+            EXPECT_FALSE(lastAlert()) << c.flash;
+            EXPECT_EQ(model().status().statusMessage(), c.flash);
+            continue;
+        }
+        ASSERT_TRUE(lastAlert()) << c.alert;
+        EXPECT_EQ(lastAlert()->message, c.alert);
     }
 }
 

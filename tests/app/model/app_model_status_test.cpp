@@ -84,6 +84,31 @@ TEST_F(AppModelStatusTest, TargetErrorShowsUntilAFlashCoversIt) {
     EXPECT_EQ(model().status().statusMessage(), *controller().progress().lastError());
 }
 
+// The line says why the preferences wait, as a sentence, with or without a quit waiting too.
+TEST_F(AppModelStatusTest, PreferencesHeldByAnotherProgramAreSaidInFullSentences) {
+    const struct {
+        bool quitWaits;
+        AppLanguage language;
+        const char* message;
+    } cases[] = {
+        {false, AppLanguage::en, "Preferences not saved yet: another program holds their lock."},
+        {false, AppLanguage::fr,
+         "Préférences pas encore enregistrées\u00A0: un autre programme les verrouille."},
+        {true, AppLanguage::en,
+         "Preferences not saved yet: another program holds their lock. Quit again to leave "
+         "without them."},
+        {true, AppLanguage::fr,
+         "Préférences pas encore enregistrées\u00A0: un autre programme les verrouille. "
+         "Quittez à nouveau pour partir sans elles."},
+    };
+    for (const auto& c : cases) {
+        LanguageGuard guard(c.language);
+        model().status().setQuitWaitsForPreferences(c.quitWaits);
+        model().status().setPreferencesWaiting(true);
+        EXPECT_EQ(model().status().statusMessage(), c.message);
+    }
+}
+
 TEST_F(AppModelStatusTest, NewerFlashKeepsItsFullTime) {
     auto& m = model();
     m.status().flash("first");

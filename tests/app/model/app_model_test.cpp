@@ -230,7 +230,7 @@ TEST(AppModelPreferences, ChangesWaitingForTheLockShowAtOnceAndTheLineSaysSo) {
     m.scan().favourites().toggle("10.0.0.0/24");
     EXPECT_EQ(m.scan().labels().label(printer), "Printer");
     EXPECT_TRUE(m.scan().favourites().contains("10.0.0.0/24"));
-    const std::string waiting = "Preferences not saved yet: another program holds their lock";
+    const std::string waiting = "Preferences not saved yet: another program holds their lock.";
     EXPECT_TRUE(QTest::qWaitFor([&] { return m.status().statusMessage() == waiting; }, 60'000));
     EXPECT_FALSE(std::filesystem::exists(file));
 

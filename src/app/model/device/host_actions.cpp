@@ -3,7 +3,6 @@
 #include "core/io/atomic_file.h"
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
-#include "core/text/count_text.h"
 #include "core/text/system_error_text.h"
 
 #include <QUrl>
@@ -347,10 +346,9 @@ void HostActions::openRemoteDesktop(const std::string& address) {
 
 void HostActions::reportWake(int sent, int failed) {
     notify("Wake-on-LAN",
-           L("Paquets envoyés : " + Format::grouped(sent) +
-                 ". Échecs : " + Format::grouped(failed) +
+           L("Paquets envoyés : " + std::to_string(sent) + ". Échecs : " + std::to_string(failed) +
                  ". L'envoi ne garantit pas que l'appareil s'est réveillé.",
-             "Packets sent: " + Format::grouped(sent) + ". Failed: " + Format::grouped(failed) +
+             "Packets sent: " + std::to_string(sent) + ". Failed: " + std::to_string(failed) +
                  ". Sending a packet does not guarantee the device woke up."));
 }
 

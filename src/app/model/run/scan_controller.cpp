@@ -4,7 +4,6 @@
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
 #include "core/probes/port_scanner.h"
-#include "core/text/count_text.h"
 
 #include <QMetaObject>
 
@@ -61,7 +60,7 @@ void ScanController::start() {
     const auto n = static_cast<std::int64_t>(addresses.size());
     // A typed range was counted before its duplicates went; an imported list is counted here.
     if (n > kMaxScanAddresses) {
-        const auto count = Format::grouped(n);
+        const auto count = std::to_string(n);
         m_progress.setLastError(
             L("Liste trop grande (" + count + " adresses). Réduisez-la ou scindez-la.",
               "List too large (" + count + " addresses). Narrow or split it."));

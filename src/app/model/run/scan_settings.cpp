@@ -2,7 +2,6 @@
 
 #include "core/model/ipv4.h"
 #include "core/model/localization.h"
-#include "core/text/count_text.h"
 #include "core/text/unicode_text.h"
 
 #include <utility>
@@ -39,7 +38,7 @@ ScanSettings::Targets ScanSettings::resolveTargets() const {
     }
     const auto count = ScanRange::totalHostCount(parsed.ranges);
     if (count > kMaxScanAddresses) {
-        const auto n = Format::grouped(count);
+        const auto n = std::to_string(count);
         return TargetError{L("Plage trop grande (" + n + " adresses). Réduisez-la ou scindez-la.",
                              "Range too large (" + n + " addresses). Narrow or split it.")};
     }

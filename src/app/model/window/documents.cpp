@@ -238,15 +238,14 @@ void Documents::reportImport(const ImportSummary& summary) {
     const auto n = summary.targetCount;
     const auto m = summary.invalidLineCount;
     if (m == 0 && !summary.cutAtLine) {
-        m_services.status.flash(
-            L(Format::groupedCount(n, "cible") + (n >= 2 ? " importées" : " importée"),
-              Format::groupedCount(n, "target") + " imported"));
+        m_services.status.flash(L(Format::count(n, "cible") + (n >= 2 ? " importées" : " importée"),
+                                  Format::count(n, "target") + " imported"));
         return;
     }
     const std::string s = m == 1 ? "" : "s";
     const std::string skipped =
-        L(Format::grouped(m) + " ligne" + s + " illisible" + s + " ignorée" + s + ".",
-          Format::grouped(m) + " unreadable line" + s + " skipped.");
+        L(std::to_string(m) + " ligne" + s + " illisible" + s + " ignorée" + s + ".",
+          std::to_string(m) + " unreadable line" + s + " skipped.");
     std::string message;
     if (summary.cutAtLine) {
         message = listCutMessage(*summary.cutAtLine);
@@ -254,7 +253,7 @@ void Documents::reportImport(const ImportSummary& summary) {
             message += " " + skipped;
         }
     } else {
-        message = L(Format::grouped(n) + " cibles lues. ", Format::grouped(n) + " targets read. ") +
+        message = L(std::to_string(n) + " cibles lues. ", std::to_string(n) + " targets read. ") +
                   skipped;
     }
     m_services.presentation.showAlert(L("Import partiel", "Partial import"), message);

@@ -45,9 +45,9 @@ std::string StatusLine::statusMessage() const {
     if (m_quitWaitsForPreferences) {
         return m_preferencesWaiting
                    ? L("Préférences pas encore enregistrées\u00A0: un autre programme les "
-                       "verrouille. Quittez à nouveau pour partir sans elles",
+                       "verrouille. Quittez à nouveau pour partir sans elles.",
                        "Preferences not saved yet: another program holds their lock. Quit "
-                       "again to leave without them")
+                       "again to leave without them.")
                    : L("Enregistrement des préférences avant de quitter…",
                        "Saving the preferences before quitting…");
     }
@@ -55,8 +55,8 @@ std::string StatusLine::statusMessage() const {
         return fileReadText();
     }
     if (m_preferencesWaiting) {
-        return L("Préférences pas encore enregistrées\u00A0: un autre programme les verrouille",
-                 "Preferences not saved yet: another program holds their lock");
+        return L("Préférences pas encore enregistrées\u00A0: un autre programme les verrouille.",
+                 "Preferences not saved yet: another program holds their lock.");
     }
     if (const auto& error = m_scan.progress().lastError()) {
         return *error;

@@ -23,40 +23,88 @@ const QString kShownMessageName = QStringLiteral("quarrymap_alert_message");
 // Lines end at a plain space only: a no-break space keeps a number with its unit.
 constexpr QChar kBreak = u' ';
 
+// French sets these marks after a space, yet a line never starts with one: each stays with the
+// word before it, as a no-break space would keep it, while the text keeps its plain space.
+bool closesOnItsWord(QChar c) {
+    return c == u':' || c == u';' || c == u'!' || c == u'?' || c == u'\u00BB';
+}
+
+// Nor does a line end with an opening quote: it stays with the word after it.
+bool opensOnItsWord(QChar c) {
+    return c == u'\u00AB';
+}
+
+// The words of `paragraph` between the spaces where a line may end; a run keeps the spaces
+// that hold a mark to its word.
+QStringList unbreakableRuns(const QString& paragraph) {
+    QStringList runs;
+    for (const QString& word : paragraph.split(kBreak)) {
+        const bool joins =
+            !runs.isEmpty() && ((!word.isEmpty() && closesOnItsWord(word.front())) ||
+                                (!runs.back().isEmpty() && opensOnItsWord(runs.back().back())));
+        if (joins) {
+            runs.back() += kBreak + word;
+        } else {
+            runs << word;
+        }
+    }
+    return runs;
+}
+
+// Whether a run too wide for a line may be cut before its character at `at`: not beside a
+// space that holds a mark to its word, nor where the mark would start or its quote end a line.
+bool mayCutBefore(const QString& run, qsizetype at) {
+    const QChar before = run.at(at - 1);
+    const QChar after = run.at(at);
+    return before != kBreak && after != kBreak && !closesOnItsWord(after) &&
+           !opensOnItsWord(before);
+}
+
 int advance(const QFontMetricsF& metrics, const QString& text) {
     return int(std::ceil(metrics.horizontalAdvance(text)));
 }
 
-// The longest start of `word`, in whole characters, that fits in `width`; at least one
-// character, so that a line always moves on.
-qsizetype fittingPrefix(const QString& word, const QFontMetricsF& metrics, int width) {
-    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, word);
-    qsizetype fits = characters.toNextBoundary();
-    for (qsizetype next = characters.toNextBoundary(); next > 0 && next <= word.size();
+// The longest start of `run`, in whole characters, that fits in `width` and ends where the run
+// may be cut; when none fits, the shortest such start, so that a line always moves on; the whole
+// run when it may be cut nowhere.
+qsizetype fittingPrefix(const QString& run, const QFontMetricsF& metrics, int width) {
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+    qsizetype fits = 0;
+    qsizetype shortest = 0;
+    for (qsizetype next = characters.toNextBoundary(); next > 0 && next < run.size();
          next = characters.toNextBoundary()) {
-        if (advance(metrics, word.left(next)) > width) {
+        if (!mayCutBefore(run, next)) {
+            continue;
+        }
+        if (shortest == 0) {
+            shortest = next;
+        }
+        if (advance(metrics, run.left(next)) > width) {
             break;
         }
         fits = next;
     }
-    return std::max<qsizetype>(fits, 1);
+    return fits > 0 ? fits : shortest > 0 ? shortest : run.size();
 }
 
-// A word too wide for a line fills lines of its own, cut where each one is full.
-void appendCutWord(QString word, const QFontMetricsF& metrics, int width, QStringList& lines) {
-    while (advance(metrics, word) > width) {
-        const qsizetype fits = fittingPrefix(word, metrics, width);
-        lines << word.left(fits);
-        word.remove(0, fits);
+// A run too wide for a line fills lines of its own, cut where each one is full.
+void appendCutRun(QString run, const QFontMetricsF& metrics, int width, QStringList& lines) {
+    while (advance(metrics, run) > width) {
+        const qsizetype fits = fittingPrefix(run, metrics, width);
+        if (fits >= run.size()) {
+            break;
+        }
+        lines << run.left(fits);
+        run.remove(0, fits);
     }
-    lines << word;
+    lines << run;
 }
 
 QStringList paragraphLines(const QString& paragraph, const QFontMetricsF& metrics, int width) {
     QStringList lines;
     QString line;
-    for (const QString& word : paragraph.split(kBreak)) {
-        const QString longer = line.isEmpty() ? word : line + kBreak + word;
+    for (const QString& run : unbreakableRuns(paragraph)) {
+        const QString longer = line.isEmpty() ? run : line + kBreak + run;
         if (advance(metrics, longer) <= width) {
             line = longer;
             continue;
@@ -65,11 +113,11 @@ QStringList paragraphLines(const QString& paragraph, const QFontMetricsF& metric
             lines << line;
         }
         line.clear();
-        if (advance(metrics, word) <= width) {
-            line = word;
+        if (advance(metrics, run) <= width) {
+            line = run;
             continue;
         }
-        appendCutWord(word, metrics, width, lines);
+        appendCutRun(run, metrics, width, lines);
         line = lines.takeLast();
     }
     lines << line;
@@ -79,8 +127,8 @@ QStringList paragraphLines(const QString& paragraph, const QFontMetricsF& metric
 int widestWord(const QString& text, const QFontMetricsF& metrics) {
     int widest = 0;
     for (const QString& paragraph : text.split(u'\n')) {
-        for (const QString& word : paragraph.split(kBreak)) {
-            widest = std::max(widest, advance(metrics, word));
+        for (const QString& run : unbreakableRuns(paragraph)) {
+            widest = std::max(widest, advance(metrics, run));
         }
     }
     return widest;

@@ -12,9 +12,11 @@ namespace quarry {
 // The window's alerts: a desktop message box with a title, a message and one OK button. Titles
 // and messages carry file names and error texts, so both are plain text. The message takes the
 // width of a desktop message box before it wraps, and it wraps only at spaces: Qt would also
-// break after a hyphen, cutting a file name such as "big-targets.txt" in two. A word too long
-// for the widest column is cut only where a line is full. The box's own label keeps the text as
-// it is, so what is copied from the alert is the real name.
+// break after a hyphen, cutting a file name such as "big-targets.txt" in two. No line starts
+// with ":", ";", "!", "?" or "»" nor ends with "«": French sets them apart with a space, and
+// they stay with their word as a no-break space would keep them. A word too long for the widest
+// column is cut only where a line is full. The box's own label keeps the text as it is, so what
+// is copied from the alert is the real name.
 namespace AlertBox {
 
 // The narrowest and the widest the message's column is made before it wraps.
@@ -29,8 +31,8 @@ QMessageBox* make(const QString& title, const QString& message, QWidget* parent)
 // that stays reasonable.
 int messageWidth(const QString& message, const QFont& font, int atLeast = 0);
 
-// The lines `message` is shown in at `width`: each paragraph broken at spaces, and a word wider
-// than `width` cut where each of its lines is full.
+// The lines `message` is shown in at `width`: each paragraph broken at spaces, a mark kept with
+// its word, and a word wider than `width` cut where each of its lines is full.
 QStringList lines(const QString& message, const QFont& font, int width);
 
 } // namespace AlertBox

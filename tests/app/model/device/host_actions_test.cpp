@@ -243,20 +243,34 @@ TEST(HostActionsChoice, OpenPortsPointToTheirConnection) {
     }
 }
 
+// Shown whatever the counts, which are in plain digits.
 TEST_F(HostActionsTest, WakeReportIsShownWhateverTheCounts) {
-    actions().reportWake(0, 0);
-    {
-        LanguageGuard french(AppLanguage::fr);
-        actions().reportWake(2, 1);
+    const struct {
+        AppLanguage language;
+        int sent;
+        int failed;
+        const char* message;
+    } cases[] = {
+        {AppLanguage::en, 0, 0,
+         "Packets sent: 0. Failed: 0. Sending a packet does not guarantee the device woke up."},
+        {AppLanguage::fr, 2, 1,
+         "Paquets envoyés : 2. Échecs : 1. L'envoi ne garantit pas que l'appareil s'est "
+         "réveillé."},
+        {AppLanguage::en, 1200, 1000,
+         "Packets sent: 1200. Failed: 1000. Sending a packet does not guarantee the device woke "
+         "up."},
+        {AppLanguage::fr, 1200, 1000,
+         "Paquets envoyés : 1200. Échecs : 1000. L'envoi ne garantit pas que l'appareil s'est "
+         "réveillé."},
+    };
+    for (const auto& c : cases) {
+        LanguageGuard guard(c.language);
+        desktop.alerts->shown.clear();
+        actions().reportWake(c.sent, c.failed);
+        ASSERT_EQ(desktop.alerts->shown.size(), 1u) << c.message;
+        EXPECT_EQ(desktop.alerts->shown[0].first, "Wake-on-LAN");
+        EXPECT_EQ(desktop.alerts->shown[0].second, c.message);
     }
-    ASSERT_EQ(desktop.alerts->shown.size(), 2u);
-    EXPECT_EQ(desktop.alerts->shown[0].first, "Wake-on-LAN");
-    EXPECT_EQ(desktop.alerts->shown[0].second,
-              "Packets sent: 0. Failed: 0. Sending a packet does not guarantee the device "
-              "woke up.");
-    EXPECT_EQ(desktop.alerts->shown[1].second,
-              "Paquets envoyés : 2. Échecs : 1. L'envoi ne garantit pas que l'appareil s'est "
-              "réveillé.");
 }
 
 } // namespace

@@ -87,8 +87,18 @@ TEST_F(ScanControllerTest, AnImportedListReplacesTheRangeAndIsCheckedOnlyForItsL
     c.stop();
     imported.targets.assign(65'537, "10.0.0.1");
     c.settings().setImportedTargets(imported);
-    c.start();
-    EXPECT_EQ(c.progress().lastError(), "List too large (65,537 addresses). Narrow or split it.");
+    const struct {
+        AppLanguage language;
+        std::string error;
+    } tooLarge[] = {
+        {AppLanguage::en, "List too large (65537 addresses). Narrow or split it."},
+        {AppLanguage::fr, "Liste trop grande (65537 adresses). Réduisez-la ou scindez-la."},
+    };
+    for (const auto& [language, error] : tooLarge) {
+        LanguageGuard guard(language);
+        c.start();
+        EXPECT_EQ(c.progress().lastError(), error);
+    }
     EXPECT_EQ(scan.calls().size(), 1u);
 }
 

@@ -39,11 +39,17 @@ TEST(ScanSettingsTargets, ResolvesRangesOrExplainsWhyNot) {
          {},
          "Invalid range (item 2). Examples: 10.0.0.0/24, 192.168.1.50-192.168.1.100",
          "Plage invalide (élément 2). Exemples : 10.0.0.0/24, 192.168.1.50-192.168.1.100"},
+        // The count in plain digits, as the command line's bound is not.
         {"65,537 addresses",
          "10.0.0.0-10.1.0.0",
          {},
-         "Range too large (65,537 addresses). Narrow or split it.",
-         "Plage trop grande (65\u00A0537 adresses). Réduisez-la ou scindez-la."},
+         "Range too large (65537 addresses). Narrow or split it.",
+         "Plage trop grande (65537 adresses). Réduisez-la ou scindez-la."},
+        {"two /8 blocks",
+         "10.0.0.0/8, 11.0.0.0/8",
+         {},
+         "Range too large (33554428 addresses). Narrow or split it.",
+         "Plage trop grande (33554428 adresses). Réduisez-la ou scindez-la."},
     };
     for (const auto& c : cases) {
         ScanSettings settings(notScanning);

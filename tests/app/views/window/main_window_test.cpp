@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, AQuitWaitsForThePreferencesWhileAnotherProgramHoldsTheirL
         QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
     };
     const std::string lockHeld = "Preferences not saved yet: another program holds their lock. "
-                                 "Quit again to leave without them";
+                                 "Quit again to leave without them.";
 
     for (const bool quitAgain : {false, true}) {
         SCOPED_TRACE(quitAgain ? "quit again" : "lock released");

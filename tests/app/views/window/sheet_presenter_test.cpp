@@ -1,7 +1,9 @@
 #include "app/views/window/sheet_presenter.h"
 
+#include "app/views/controls/alert_box.h"
 #include "core/model/json_preferences_store.h"
 #include "core/report/snapshot_io.h"
+#include "core/text/system_error_text.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
 
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <fstream>
 #include <optional>
 
@@ -182,6 +185,74 @@ TEST_F(SheetPresenterTest, AlertsWrapBetweenWordsAtTheWidthOfADesktopMessageBox)
         const auto cut = breaksElsewhere(message, lines, shown->font(), width);
         EXPECT_FALSE(cut) << "cut inside a word: " << cut.value_or(QString()).toStdString();
         saveViewSnapshot(*box, QStringLiteral("alert-%1-%2")
+                                   .arg(++index)
+                                   .arg(c.language == AppLanguage::fr ? "fr" : "en"));
+        box->accept();
+        processEvents();
+    }
+}
+
+// French sets ":", ";", "!", "?" and "»" after a space and "«" before one, yet a wrapped line
+// never starts with the first nor ends with the last: each stays with its word, and the text
+// keeps its plain spaces. The name is the message's widest word, so the column is as wide as the
+// name and a break at every space put the mark on a line of its own.
+TEST_F(SheetPresenterTest, AlertsKeepFrenchMarksWithTheirWords) {
+    struct Case {
+        AppLanguage language;
+        const char* title;
+        QString before; // the text around the file's name; %1 is the read-only file system
+        QString after;
+    };
+    window().show();
+    const Case cases[] = {
+        {AppLanguage::fr, "Enregistrement impossible", "", " : %1"},
+        {AppLanguage::en, "Could not save file", "", ": %1"},
+        {AppLanguage::fr, "Import partiel", "Lecture arrêtée à ", " ; la suite n'a pas été lue."},
+        {AppLanguage::fr, "Remplacer", "Remplacer ", " ? Le fichier existe déjà."},
+        {AppLanguage::fr, "Ouverture impossible", "Impossible d'ouvrir ", " !"},
+        {AppLanguage::fr, "Ouverture impossible", "Le fichier « ", " » est illisible."},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        LanguageGuard language(c.language);
+        // The shortest name wider than the widest column, in the font the message is shown in.
+        model().presentation().showAlert(c.title, "x");
+        QMessageBox* probe = sheets().currentAlert();
+        ASSERT_TRUE(probe);
+        const auto* probeLabel =
+            probe->findChild<QLabel*>(QStringLiteral("quarrymap_alert_message"));
+        ASSERT_TRUE(probeLabel);
+        const QFontMetricsF metrics(probeLabel->font());
+        probe->accept();
+        processEvents();
+        QString name = QStringLiteral("inventaire-étage-2-.quarrydoc");
+        while (metrics.horizontalAdvance(name) <= AlertBox::widestMessage) {
+            name.insert(name.size() - 10, u'x');
+        }
+        const QString message =
+            QString(c.before + name + c.after)
+                .replace(QStringLiteral("%1"), QString::fromStdString(systemErrorText(EROFS)));
+        SCOPED_TRACE(message.toStdString());
+
+        model().presentation().showAlert(c.title, message.toStdString());
+        QMessageBox* box = sheets().currentAlert();
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+        processEvents();
+        const auto* shown = box->findChild<QLabel*>(QStringLiteral("quarrymap_alert_message"));
+        ASSERT_TRUE(shown);
+        const QStringList lines = shown->text().split(u'\n');
+        EXPECT_EQ(lines.join(u' '), message) << "broken at its spaces only";
+        for (const QString& line : lines) {
+            EXPECT_LE(QFontMetricsF(shown->font()).horizontalAdvance(line),
+                      shown->contentsRect().width())
+                << "wider than the label: " << line.toStdString();
+            EXPECT_FALSE(line.startsWith(u':') || line.startsWith(u';') || line.startsWith(u'!') ||
+                         line.startsWith(u'?') || line.startsWith(u'\u00BB') ||
+                         line.endsWith(u'\u00AB'))
+                << "a mark apart from its word: " << lines.join(u'|').toStdString();
+        }
+        saveViewSnapshot(*box, QStringLiteral("alert-marks-%1-%2")
                                    .arg(++index)
                                    .arg(c.language == AppLanguage::fr ? "fr" : "en"));
         box->accept();
