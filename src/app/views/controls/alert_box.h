@@ -14,7 +14,8 @@ namespace quarry {
 // width of a desktop message box before it wraps, and it wraps only at spaces: Qt would also
 // break after a hyphen, cutting a file name such as "big-targets.txt" in two. A word too long
 // for the widest column is cut only where a line is full. The box's own label keeps the text as
-// it is, so what is copied from the alert is the real name.
+// it is, so what is copied from the alert is the real name. Ctrl+C copies the title and the
+// message, a blank line between them. Its button has no icon, as no button of the window has.
 namespace AlertBox {
 
 // The narrowest and the widest the message's column is made before it wraps.
