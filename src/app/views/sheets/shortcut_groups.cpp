@@ -19,10 +19,14 @@ std::string keys(HostOperation operation) {
 }
 
 // `text` with no-break spaces: a key's name is never cut at the end of a line.
-std::string unbroken(std::string text) {
+std::string unbroken(const std::string& text) {
     std::string joined;
     for (const char c : text) {
-        joined += c == ' ' ? std::string("\u00A0") : std::string(1, c);
+        if (c == ' ') {
+            joined += "\u00A0";
+        } else {
+            joined += c;
+        }
     }
     return joined;
 }
