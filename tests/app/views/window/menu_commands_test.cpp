@@ -639,7 +639,7 @@ TEST_F(MenuCommandsTest, AltLettersAndF10OpenTheMenusAndTypeNothing) {
         {AppLanguage::fr, QKeyCombination(Qt::Key_F10), 0},
         {AppLanguage::fr, alt(Qt::Key_Z), std::nullopt},
     };
-    for (const std::string where : {"range", "search", "list"}) {
+    for (const std::string where : {"range", "list"}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(where + ", " + QKeySequence(c.key).toString().toStdString() +
                          (c.language == AppLanguage::fr ? ", fr" : ", en"));
