@@ -5,7 +5,7 @@
 #include "app/updater/kettle_updater.h"
 #include "app/views/host_operation.h"
 #include "app/views/text.h"
-#include "app/views/window/menu_mnemonics.h"
+#include "app/views/controls/menu_mnemonics.h"
 #include "core/model/localization.h"
 
 #include <QAction>

@@ -1,14 +1,16 @@
 #include "app/views/window/menu_commands.h"
 
+#include "app/views/controls/menu_mnemonics.h"
 #include "app/views/sheets/shortcut_groups.h"
-#include "app/views/window/menu_mnemonics.h"
 #include "window_fixture.h"
 
 #include "app/views/chrome/search_field.h"
+#include "app/views/chrome/sidebar_view.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/icon_button.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/device_table/device_context_menu.h"
 #include "app/views/inspector/inspector_label_editor.h"
 #include "core/report/snapshot_io.h"
 #include "support/view_snapshot.h"
@@ -556,6 +558,28 @@ TEST_F(MenuCommandsTest, TitlesFollowTheLanguage) {
     EXPECT_EQ(shown(Command::toggleSidebar), "Masquer la barre latérale");
 }
 
+// Every item of `actions`, one menu's, has an Alt letter that no other item of the menu has, and
+// so do the items of the menus they open.
+void expectOwnLetters(const QString& where, const QList<QAction*>& actions) {
+    std::map<QChar, QString> taken;
+    for (const QAction* action : actions) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        const QString text = action->text();
+        const QChar letter = MenuMnemonics::letter(text);
+        EXPECT_FALSE(letter.isNull())
+            << where.toStdString() << ": no letter in " << text.toStdString();
+        EXPECT_TRUE(letter.isNull() || letter.unicode() < 0x80) << text.toStdString();
+        const auto [other, fresh] = taken.emplace(letter, text);
+        EXPECT_TRUE(fresh || letter.isNull()) << where.toStdString() << ": " << text.toStdString()
+                                              << " and " << other->second.toStdString();
+        if (action->menu()) {
+            expectOwnLetters(MenuMnemonics::plain(text), action->menu()->actions());
+        }
+    }
+}
+
 // Every title of the menu bar and every item of each menu, submenus included, has an Alt letter
 // of its own, in both languages and whatever the items' texts say at the time.
 TEST_F(MenuCommandsTest, EveryTitleAndItemHasAnAltLetterOfItsOwn) {
@@ -573,28 +597,6 @@ TEST_F(MenuCommandsTest, EveryTitleAndItemHasAnAltLetterOfItsOwn) {
              t.startRun("10.0.0.1-10.0.0.3");
          }},
     };
-    // Checks `actions`, one menu's, and then the menus they open.
-    const std::function<void(const QString&, const QList<QAction*>&)> check =
-        [&check](const QString& where, const QList<QAction*>& actions) {
-            std::map<QChar, QString> taken;
-            for (const QAction* action : actions) {
-                if (action->isSeparator()) {
-                    continue;
-                }
-                const QString text = action->text();
-                const QChar letter = MenuMnemonics::letter(text);
-                EXPECT_FALSE(letter.isNull())
-                    << where.toStdString() << ": no letter in " << text.toStdString();
-                EXPECT_TRUE(letter.isNull() || letter.unicode() < 0x80) << text.toStdString();
-                const auto [other, fresh] = taken.emplace(letter, text);
-                EXPECT_TRUE(fresh || letter.isNull())
-                    << where.toStdString() << ": " << text.toStdString() << " and "
-                    << other->second.toStdString();
-                if (action->menu()) {
-                    check(MenuMnemonics::plain(text), action->menu()->actions());
-                }
-            }
-        };
     for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (language == AppLanguage::fr ? ", fr" : ", en"));
@@ -607,7 +609,35 @@ TEST_F(MenuCommandsTest, EveryTitleAndItemHasAnAltLetterOfItsOwn) {
             for (QMenu* menu : t.window().commands().menus()) {
                 titles << menu->menuAction();
             }
-            check(QStringLiteral("menu bar"), titles);
+            expectOwnLetters(QStringLiteral("menu bar"), titles);
+        }
+    }
+}
+
+// The pop-up menus too: a row's, the top bar's buttons', a favourite's.
+TEST_F(MenuCommandsTest, EveryPopUpMenuGivesItsItemsAnAltLetterOfTheirOwn) {
+    for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+        SCOPED_TRACE(language == AppLanguage::fr ? "fr" : "en");
+        WindowScene t;
+        t.model().setLanguage(language);
+        t.window();
+        const auto ids = t.threeHosts();
+        t.controller().favourites().toggle("10.0.0.0/24");
+        processEvents();
+        auto* bar = t.window().findChild<TopBar*>();
+        auto* sidebar = t.window().findChild<SidebarView*>();
+        ASSERT_TRUE(bar && sidebar);
+        DeviceContextMenu one(t.model(), {ids[0]});
+        DeviceContextMenu several(t.model(), {ids[0], ids[1]});
+        const std::vector<std::pair<QString, QMenu*>> menus = {
+            {QStringLiteral("a row's menu"), &one},
+            {QStringLiteral("rows' menu"), &several},
+            {QStringLiteral("network menu"), bar->networkMenu()},
+            {QStringLiteral("tools menu"), bar->toolsMenu()},
+            {QStringLiteral("favourite's menu"), sidebar->favouriteMenu(0)},
+        };
+        for (const auto& [where, menu] : menus) {
+            expectOwnLetters(where, menu->actions());
         }
     }
 }

@@ -1,4 +1,4 @@
-#include "app/views/window/menu_mnemonics.h"
+#include "app/views/controls/menu_mnemonics.h"
 
 #include <QAction>
 #include <QMenu>

@@ -8,9 +8,9 @@ class QMenu;
 
 namespace quarry {
 
-// The Alt letters of menu titles and items, written in their texts as Qt reads them: "&" before
-// the letter, "&&" for an ampersand. Within one menu no two items share a letter, in either
-// language.
+// The Alt letters of menu titles and items, in the menu bar and in every pop-up menu, written in
+// their texts as Qt reads them: "&" before the letter, "&&" for an ampersand. Within one menu no
+// two items share a letter, in either language.
 //
 // A text may carry a letter chosen by hand; that letter is kept. An item without one (its text
 // comes from elsewhere: an operation's title, a connection's name) takes the first free letter
