@@ -195,12 +195,26 @@ TEST(WindowSmoke, ScansTheLabAndSavesTheScanWithTheKeyboard) {
         program.xdotool("key --clearmodifiers Return");
         EXPECT_TRUE(waitFor(15s, [&] { return fs::exists(saved); })) << "nothing saved";
 
+        // Whether a window of the program other than the main one shows, such as an open menu
+        // (a menu has no WM_NAME that a search by name would find).
+        const auto otherWindowShown = [&] {
+            return program.xdotool("search --onlyvisible --class quarrymap").find('\n') !=
+                   std::string::npos;
+        };
         // A range typed into the top bar's field, which sits under the menu bar at the left;
-        // Return there starts its scan.
+        // Alt chords there type nothing (Alt+F opens the File menu; Escape closes it and leaves
+        // its title marked in the menu bar, a second Escape gives the keys back to the field),
+        // and Return starts the scan of the range as typed.
         program.xdotool("windowfocus --sync " + window);
         program.xdotool("mousemove --window " + window + " 280 42 click 1");
         program.xdotool("key --clearmodifiers ctrl+a");
         program.xdotool("type --delay 15 '" + std::string(kTypedRange) + "'");
+        program.xdotool("key --clearmodifiers alt+z");
+        program.xdotool("key --clearmodifiers alt+f");
+        ASSERT_TRUE(waitFor(15s, otherWindowShown)) << "Alt+F opened no menu";
+        program.xdotool("key --clearmodifiers Escape");
+        ASSERT_TRUE(waitFor(15s, [&] { return !otherWindowShown(); })) << "the menu stayed open";
+        program.xdotool("key --clearmodifiers Escape");
         program.xdotool("key --clearmodifiers Return");
         ASSERT_TRUE(waitFor(
             20s,

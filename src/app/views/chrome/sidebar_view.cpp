@@ -15,6 +15,7 @@
 #include "app/views/chrome/symbol_button.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/keyboard_group.h"
+#include "app/views/controls/menu_mnemonics.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/plain_label.h"
 #include "app/views/controls/rule.h"
@@ -260,6 +261,7 @@ QMenu* SidebarView::favouriteMenu(std::size_t index) {
     remove->setIcon(symbolIcon("trash", 11, toQColor(Theme::danger)));
     connect(remove, &QAction::triggered, this,
             [this, favourite] { m_model.scan().favourites().remove(favourite.range); });
+    MenuMnemonics::assign(*m_favouriteMenu);
     return m_favouriteMenu;
 }
 

@@ -26,6 +26,7 @@
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/icon_button.h"
 #include "app/views/controls/keyboard_group.h"
+#include "app/views/controls/menu_mnemonics.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/host_operation.h"
@@ -256,6 +257,7 @@ void TopBar::buildNetworkMenu() {
         connect(entry, &QAction::triggered, this,
                 [this, favourite] { chooseFavourite(m_model, favourite); });
     }
+    MenuMnemonics::assign(*m_networkMenu);
 }
 
 void TopBar::buildToolsMenu() {
@@ -299,6 +301,7 @@ void TopBar::buildToolsMenu() {
         connect(entry, &QAction::triggered, this,
                 [this, interval] { m_model.scan().settings().chooseRescanInterval(interval); });
     }
+    MenuMnemonics::assign(*m_toolsMenu);
 }
 
 void TopBar::openSubnetCalculator() {

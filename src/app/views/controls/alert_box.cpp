@@ -1,9 +1,14 @@
 #include "app/views/controls/alert_box.h"
 
+#include <QAbstractButton>
+#include <QClipboard>
 #include <QFontMetricsF>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -19,6 +24,11 @@ constexpr int kWidestForOneWord = 560;
 
 // The name of the label that shows the message as it is laid out.
 const QString kShownMessageName = QStringLiteral("quarrymap_alert_message");
+
+// What Ctrl+C puts on the clipboard: the title, a blank line, the message.
+QString copiedText(const QString& title, const QString& message) {
+    return message.isEmpty() ? title : title + QStringLiteral("\n\n") + message;
+}
 
 // Lines end at a plain space only: a no-break space keeps a number with its unit.
 constexpr QChar kBreak = u' ';
@@ -200,6 +210,16 @@ QMessageBox* AlertBox::make(const QString& title, const QString& message, QWidge
     box->setTextFormat(Qt::PlainText);
     box->setInformativeText(message);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // A desktop theme may give the box's buttons an icon, which the other buttons of the
+    // window never have: it sits against the text.
+    for (QAbstractButton* button : box->buttons()) {
+        button->setIcon(QIcon());
+    }
+    // Ctrl+C copies what the alert says, whichever of its parts has the keys.
+    auto* copy = new QShortcut(QKeySequence::Copy, box);
+    QObject::connect(copy, &QShortcut::activated, box, [title, message] {
+        QGuiApplication::clipboard()->setText(copiedText(title, message));
+    });
     auto* titleLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
     auto* messageLabel = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
     if (titleLabel) {

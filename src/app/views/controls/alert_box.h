@@ -16,7 +16,8 @@ namespace quarry {
 // with ":", ";", "!", "?" or "»" nor ends with "«": French sets them apart with a space, and
 // they stay with their word as a no-break space would keep them. A word too long for the widest
 // column is cut only where a line is full. The box's own label keeps the text as it is, so what
-// is copied from the alert is the real name.
+// is copied from the alert is the real name. Ctrl+C copies the title and the message, a blank
+// line between them. Its button has no icon, as no button of the window has.
 namespace AlertBox {
 
 // The narrowest and the widest the message's column is made before it wraps.

@@ -5,6 +5,7 @@
 #include "app/model/run/scan_controller.h"
 #include "app/model/window/theme.h"
 #include "app/views/connection_symbol.h"
+#include "app/views/controls/menu_mnemonics.h"
 #include "app/views/controls/outside_text.h"
 #include "app/views/host_operation.h"
 #include "app/views/symbols.h"
@@ -33,6 +34,7 @@ DeviceContextMenu::DeviceContextMenu(AppModel& model, std::set<Uuid> ids, QWidge
     } else {
         buildMultiple();
     }
+    MenuMnemonics::assign(*this);
 }
 
 QAction* DeviceContextMenu::addItem(const std::string& title, std::function<void()> action) {

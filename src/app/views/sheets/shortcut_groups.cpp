@@ -18,6 +18,19 @@ std::string keys(HostOperation operation) {
     return keys(hostOperation(operation).shortcut());
 }
 
+// `text` with no-break spaces: a key's name is never cut at the end of a line.
+std::string unbroken(const std::string& text) {
+    std::string joined;
+    for (const char c : text) {
+        if (c == ' ') {
+            joined += "\u00A0";
+        } else {
+            joined += c;
+        }
+    }
+    return joined;
+}
+
 } // namespace
 
 std::vector<ShortcutGroup> shortcutGroups() {
@@ -53,7 +66,10 @@ std::vector<ShortcutGroup> shortcutGroups() {
              {keys(HostOperation::scanPorts),
               L("Analyser les ports de la sélection", "Scan ports on selection")},
              {keys(HostOperation::wakeOnLAN), "Wake-on-LAN"},
-             {keys(HostOperation::remove), L("Retirer de la liste", "Remove from list")},
+             // Delete in the list does what the menu's key does. The short key comes first:
+             // where the two wrap, the slash stays with it and the long one keeps its line.
+             {keys(Qt::Key_Delete) + "\u00A0/ " + unbroken(keys(HostOperation::remove)),
+              L("Retirer de la liste", "Remove from list")},
              {L("Clic droit", "Right-click"),
               L("Se connecter : HTTP, SSH, SMB, VNC, RDP…", "Connect: HTTP, SSH, SMB, VNC, RDP…")},
          }},

@@ -56,6 +56,7 @@ ListArea::ListArea(AppModel& model, QWidget* deviceList, QWidget* parent)
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_welcome = new WelcomeView(model);
+    connect(m_welcome, &WelcomeView::scanKeysReleased, this, &ListArea::focusDeviceList);
     m_stack->addWidget(m_welcome);
     m_stack->addWidget(m_deviceList);
     m_highlight = new DropHighlight(this);

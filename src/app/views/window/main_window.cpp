@@ -111,14 +111,12 @@ PreferencesWindow* MainWindow::preferencesWindow() const {
     return m_preferences;
 }
 
-void MainWindow::showPreferences() {
+void MainWindow::showPreferences(Qt::FocusReason reason) {
     if (!m_preferences) {
         m_preferences = new PreferencesWindow(m_model);
         m_preferences->setAttribute(Qt::WA_DeleteOnClose);
     }
-    m_preferences->show();
-    m_preferences->raise();
-    m_preferences->activateWindow();
+    m_preferences->present(reason);
 }
 
 } // namespace quarry

@@ -49,7 +49,7 @@ protected:
 private:
     void rebuildContent();
     void updateTitle();
-    void showPreferences();
+    void showPreferences(Qt::FocusReason reason);
     void makeStopReadingKey();
 
     AppModel& m_model;

@@ -5,6 +5,7 @@
 #include "app/updater/kettle_updater.h"
 #include "app/views/host_operation.h"
 #include "app/views/text.h"
+#include "app/views/controls/menu_mnemonics.h"
 #include "core/model/localization.h"
 
 #include <QAction>
@@ -48,13 +49,37 @@ MenuCommands::MenuCommands(AppModel& model, QWidget* window)
 }
 
 bool MenuCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ShortcutOverride) {
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        m_keysLast = true;
         auto* field = qobject_cast<QLineEdit*>(watched);
         if (field && field->window() == m_window) {
             return routeFieldKey(*static_cast<QKeyEvent*>(event));
         }
+        break;
+    }
+    case QEvent::KeyPress:
+        m_keysLast = true;
+        // An Alt chord is for a menu: one that opens none is dropped, not typed (a line edit
+        // would take Alt+Z as a "z").
+        if (qobject_cast<QLineEdit*>(watched) && isAltChord(*static_cast<QKeyEvent*>(event))) {
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        m_keysLast = false;
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool MenuCommands::isAltChord(const QKeyEvent& key) {
+    return (key.modifiers() & Qt::AltModifier) && !key.text().isEmpty() &&
+           key.text().at(0).isPrint();
 }
 
 bool MenuCommands::routeFieldKey(QKeyEvent& key) {
@@ -137,7 +162,9 @@ void MenuCommands::makeActions(QWidget* window) {
     on(C::copyAddress, [&model] { model.copySelectedIPs(); });
     on(C::selectAll, [&model] { model.selectAll(); });
     on(C::find, [&model] { model.presentation().requestSearchFocus(); });
-    on(C::preferences, [this] { emit preferencesRequested(); });
+    on(C::preferences, [this] {
+        emit preferencesRequested(m_keysLast ? Qt::ShortcutFocusReason : Qt::OtherFocusReason);
+    });
 
     // Return belongs to the device list only (added to it by the window), so the range, search
     // and label fields keep their own Return.
@@ -274,6 +301,12 @@ void MenuCommands::install(QMenuBar& bar) {
     for (auto* menu : m_menus) {
         bar.addMenu(menu);
     }
+    // F10 opens the first menu, as elsewhere on a Linux desktop; the arrows go on from there.
+    auto* firstMenu = new QAction(this);
+    firstMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    m_window->addAction(firstMenu);
+    connect(firstMenu, &QAction::triggered, &bar,
+            [&bar, first = m_menus.front()] { bar.setActiveAction(first->menuAction()); });
 }
 
 QAction& MenuCommands::action(Command command) const {
@@ -328,48 +361,63 @@ void MenuCommands::connectModel() {
 
 void MenuCommands::retranslate() {
     using C = Command;
+    // Alt letters chosen by hand ("&"); the texts that come from elsewhere get theirs at the
+    // next refresh(), which always follows.
     const auto title = [this](Command command, std::string_view french, std::string_view english) {
         m_actions.at(command)->setText(qtext(L(french, english)));
     };
-    m_fileMenu->setTitle(qtext(L("Fichier", "File")));
-    title(C::stop, "Arrêter le scan", "Stop Scan");
-    title(C::open, "Ouvrir un scan…", "Open Scan…");
-    title(C::save, "Enregistrer le scan…", "Save Scan…");
-    title(C::compare, "Comparer à un scan…", "Compare with Scan…");
-    title(C::clearComparison, "Effacer la comparaison", "Clear Comparison");
-    title(C::importTargets, "Importer une liste de cibles…", "Import Target List…");
-    title(C::exportScan, "Exporter…", "Export…");
-    title(C::quit, "Quitter Quarrymap", "Quit Quarrymap");
+    const auto unmarked = [](QAction* action, const std::string& text) {
+        action->setText(MenuMnemonics::escaped(qtext(text)));
+    };
+    m_fileMenu->setTitle(qtext(L("&Fichier", "&File")));
+    title(C::stop, "&Arrêter le scan", "S&top Scan");
+    title(C::open, "&Ouvrir un scan…", "&Open Scan…");
+    title(C::save, "&Enregistrer le scan…", "Sa&ve Scan…");
+    title(C::compare, "&Comparer à un scan…", "&Compare with Scan…");
+    title(C::clearComparison, "E&ffacer la comparaison", "C&lear Comparison");
+    title(C::importTargets, "&Importer une liste de cibles…", "&Import Target List…");
+    title(C::exportScan, "E&xporter…", "&Export…");
+    title(C::quit, "&Quitter Quarrymap", "&Quit Quarrymap");
 
-    m_editMenu->setTitle(qtext(L("Édition", "Edit")));
-    title(C::copyAddress, "Copier l'adresse IP", "Copy IP Address");
-    title(C::selectAll, "Tout sélectionner", "Select All");
-    title(C::find, "Rechercher", "Find");
-    title(C::preferences, "Préférences…", "Preferences…");
+    m_editMenu->setTitle(qtext(L("É&dition", "&Edit")));
+    title(C::copyAddress, "&Copier l'adresse IP", "&Copy IP Address");
+    title(C::selectAll, "&Tout sélectionner", "Select &All");
+    title(C::find, "&Rechercher", "&Find");
+    title(C::preferences, "&Préférences…", "&Preferences…");
 
-    m_deviceMenu->setTitle(qtext(L("Appareil", "Device")));
-    title(C::nameDevice, "Nommer l'appareil…", "Name Device…");
+    m_deviceMenu->setTitle(qtext(L("A&ppareil", "&Device")));
+    title(C::nameDevice, "&Nommer l'appareil…", "&Name Device…");
     for (const auto& [command, operation] : kHostOperations) {
-        m_actions.at(command)->setText(qtext(hostOperation(operation).title()));
+        unmarked(m_actions.at(command), hostOperation(operation).title());
     }
-    m_connectMenu->setTitle(qtext(L("Se connecter", "Connect")));
+    m_connectMenu->setTitle(qtext(L("Se &connecter", "&Connect")));
     for (auto& [connection, action] : m_connectActions) {
-        action->setText(qtext(HostActions::label(connection)));
+        unmarked(action, HostActions::label(connection));
     }
 
-    m_viewMenu->setTitle(qtext(L("Affichage", "View")));
-    title(C::showUnresponsive, "Afficher les adresses sans réponse", "Show Unresponsive Addresses");
-    m_profileMenu->setTitle(qtext(L("Profil de scan", "Scan Profile")));
-    m_rescanMenu->setTitle(qtext(L("Rescan automatique", "Auto-Rescan")));
+    m_viewMenu->setTitle(qtext(L("&Affichage", "&View")));
+    title(C::showUnresponsive, "Afficher les adresses &sans réponse",
+          "Show &Unresponsive Addresses");
+    m_profileMenu->setTitle(qtext(L("&Profil de scan", "Scan &Profile")));
+    m_rescanMenu->setTitle(qtext(L("&Rescan automatique", "&Auto-Rescan")));
     for (auto& [interval, action] : m_rescanActions) {
-        action->setText(qtext(label(interval)));
+        unmarked(action, label(interval));
     }
 
-    m_helpMenu->setTitle(qtext(L("Aide", "Help")));
-    title(C::help, "Aide Quarrymap", "Quarrymap Help");
-    title(C::shortcuts, "Raccourcis clavier", "Keyboard Shortcuts");
-    title(C::checkForUpdates, "Rechercher des mises à jour…", "Check for Updates…");
-    title(C::about, "À propos de Quarrymap", "About Quarrymap");
+    m_helpMenu->setTitle(qtext(L("Aid&e", "&Help")));
+    title(C::help, "&Aide Quarrymap", "Quarrymap &Help");
+    title(C::shortcuts, "&Raccourcis clavier", "&Keyboard Shortcuts");
+    title(C::checkForUpdates, "Rechercher des &mises à jour…", "Check for &Updates…");
+    title(C::about, "À &propos de Quarrymap", "&About Quarrymap");
+}
+
+void MenuCommands::markMnemonics() {
+    QList<QAction*> titles;
+    for (const QMenu* menu : m_menus) {
+        titles << menu->menuAction();
+        MenuMnemonics::assign(*menu);
+    }
+    MenuMnemonics::assign(titles);
 }
 
 bool MenuCommands::isScanning() const {
@@ -396,8 +444,8 @@ void MenuCommands::refresh() {
         m_actions.at(command)->setEnabled(enabled);
     };
 
-    m_actions.at(C::scan)->setText(scanning ? qtext(L("Scan en cours…", "Scanning…"))
-                                            : qtext(L("Scanner le réseau", "Scan Network")));
+    m_actions.at(C::scan)->setText(scanning ? qtext(L("&Scan en cours…", "&Scanning…"))
+                                            : qtext(L("&Scanner le réseau", "&Scan Network")));
     enable(C::scan, scan.progress().canStart());
     enable(C::stop, scanning);
     enable(C::save, hasHosts && !m_model.documents().saver().savingFile());
@@ -416,19 +464,21 @@ void MenuCommands::refresh() {
 
     m_actions.at(C::toggleSidebar)
         ->setText(m_model.presentation().showSidebar()
-                      ? qtext(L("Masquer la barre latérale", "Hide Sidebar"))
-                      : qtext(L("Afficher la barre latérale", "Show Sidebar")));
+                      ? qtext(L("Masquer la &barre latérale", "Hide Side&bar"))
+                      : qtext(L("Afficher la &barre latérale", "Show Side&bar")));
     m_actions.at(C::toggleInspector)
         ->setText(m_model.presentation().showInspector()
-                      ? qtext(L("Masquer la fiche", "Hide Inspector"))
-                      : qtext(L("Afficher la fiche", "Show Inspector")));
+                      ? qtext(L("Masquer la &fiche", "Hide &Inspector"))
+                      : qtext(L("Afficher la &fiche", "Show &Inspector")));
     m_actions.at(C::showUnresponsive)->setChecked(scan.list().showDeadHosts());
     for (auto& [profile, action] : m_profileActions) {
         const auto prefix =
             profile == scan.settings().defaultProfile() ? QStringLiteral("✓ ") : QString();
-        action->setText(prefix + qtext(label(profile)));
+        action->setText(MenuMnemonics::escaped(prefix + qtext(label(profile))));
     }
     m_rescanActions.at(scan.settings().rescanInterval())->setChecked(true);
+    // Once every text of the language is set: the letters of the others are known.
+    markMnemonics();
 }
 
 } // namespace quarry

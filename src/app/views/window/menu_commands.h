@@ -34,6 +34,9 @@ class AppModel;
 // (Qt lets a line edit claim keys such as Ctrl+E, "end of line"), except the keys the field
 // needs to edit its text: copy, cut, paste, undo, redo, select all and deleting a word. Before
 // a command runs, from a key or from an opened menu, a half-typed range is committed.
+//
+// Every menu title and item has an Alt letter (MenuMnemonics). Alt with a key types nothing
+// into a text field of the application: it opens a menu or does nothing.
 class MenuCommands : public QObject {
     Q_OBJECT
 
@@ -74,7 +77,7 @@ public:
     // `window` owns the actions; the window-wide shortcuts act while it has the focus.
     MenuCommands(AppModel& model, QWidget* window);
 
-    // Fills `bar` with the File, Edit, Device, View and Help menus.
+    // Fills `bar` with the File, Edit, Device, View and Help menus; F10 opens the first.
     void install(QMenuBar& bar);
 
     QAction& action(Command command) const;
@@ -85,8 +88,10 @@ public:
     const std::vector<QMenu*>& menus() const { return m_menus; }
 
 signals:
-    // "Preferences…" was chosen: the window shows the preferences window.
-    void preferencesRequested();
+    // "Preferences…" was chosen: the window shows the preferences window, its first control
+    // focused for `reason` (ShortcutFocusReason when chosen from the keyboard, so that its
+    // ring shows).
+    void preferencesRequested(Qt::FocusReason reason);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,10 +101,14 @@ private:
     // ignored by the field) or stays with the field.
     bool routeFieldKey(QKeyEvent& key);
     bool isCommandKey(const QKeyEvent& key) const;
+    // Whether `key` is Alt with a key that would type a character.
+    static bool isAltChord(const QKeyEvent& key);
     QAction* make(Command command, const QKeySequence& shortcut = {});
     void makeActions(QWidget* window);
     void connectModel();
     void retranslate();
+    // Gives every menu title and item without an Alt letter one of its own.
+    void markMnemonics();
     // What the menus read of the host list.
     struct HostFacts {
         bool listed = false;
@@ -113,6 +122,8 @@ private:
 
     AppModel& m_model;
     QWidget* m_window;
+    // Whether the last input was a key (else a pointer's button).
+    bool m_keysLast = false;
     std::map<Command, QAction*> m_actions;
     std::map<HostActions::Connection, QAction*> m_connectActions;
     std::map<ScanProfile, QAction*> m_profileActions;

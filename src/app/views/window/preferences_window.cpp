@@ -1,7 +1,10 @@
 #include "app/views/window/preferences_window.h"
 
+#include <QEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 #include "app/model/app_model.h"
 #include "app/views/sheets/preferences_view.h"
@@ -22,6 +25,30 @@ PreferencesWindow::PreferencesWindow(AppModel& model)
     }
     connect(&model, &AppModel::languageChanged, this, &PreferencesWindow::retranslate);
     retranslate();
+}
+
+void PreferencesWindow::present(Qt::FocusReason reason) {
+    m_focusOnActivation = reason;
+    show();
+    raise();
+    activateWindow();
+}
+
+// The window's activation gives the focus back with Qt::ActiveWindowFocusReason, which leaves
+// a ring as it was; given here first, with the opening's reason, the focus stays.
+bool PreferencesWindow::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && m_focusOnActivation) {
+        const auto reason = *std::exchange(m_focusOnActivation, std::nullopt);
+        QWidget* control = focusWidget();
+        if (!control) {
+            const auto controls = m_view->controls();
+            control = controls.empty() ? nullptr : controls.front();
+        }
+        if (control) {
+            control->setFocus(reason);
+        }
+    }
+    return QWidget::event(event);
 }
 
 void PreferencesWindow::retranslate() {

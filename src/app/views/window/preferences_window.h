@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace quarry {
 
 class AppModel;
@@ -19,10 +21,19 @@ public:
 
     PreferencesView& view() const { return *m_view; }
 
+    // Shows the window in front and asks for it to be active; once it is, the control that has
+    // the keys (the first, on opening) takes them for `reason`, so that its ring shows when the
+    // window was opened from the keyboard.
+    void present(Qt::FocusReason reason);
+
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void retranslate();
 
     PreferencesView* m_view;
+    std::optional<Qt::FocusReason> m_focusOnActivation;
 };
 
 } // namespace quarry

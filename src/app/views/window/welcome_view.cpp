@@ -186,8 +186,14 @@ QWidget* WelcomeView::makeButtonRow() {
     }
     (new KeyboardGroup(KeyboardGroup::TabStops::each, nullptr, this))->setItems(buttons);
     connect(m_scanButton, &TextButton::clicked, this, [this] {
+        const bool hadKeys = m_scanButton->hasFocus();
         m_model.presentation().commitRangeEdit();
         m_model.startScan();
+        // The button goes with the run's start: the keys go to the run, not to whatever
+        // follows it in the window.
+        if (hadKeys && m_model.scan().progress().state().isScanning()) {
+            emit scanKeysReleased();
+        }
     });
     connect(m_openButton, &TextButton::clicked, this,
             [this] { m_model.documents().openSnapshotPanel(); });

@@ -37,6 +37,11 @@ public:
     QString subtitleText() const;
     bool showsWarning() const;
 
+signals:
+    // A run started from the Scan button while it had the keys: the button is going, and the
+    // keys with it.
+    void scanKeysReleased();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

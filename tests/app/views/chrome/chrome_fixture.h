@@ -3,6 +3,7 @@
 #include "support/app_model_fixture.h"
 
 #include "app/views/chrome/network_choices.h"
+#include "app/views/controls/menu_mnemonics.h"
 #include "app/views/display_refresh.h"
 #include "core/model/persisted_store.h"
 
@@ -38,7 +39,7 @@ protected:
     // The menu's entry with that text, or nothing.
     static QAction* actionNamed(QMenu* menu, const QString& text) {
         for (QAction* action : menu->actions()) {
-            if (action->text() == text) {
+            if (MenuMnemonics::plain(action->text()) == text) {
                 return action;
             }
         }

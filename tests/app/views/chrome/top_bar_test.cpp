@@ -41,7 +41,8 @@ using testing::ChromeTest;
 QStringList entryTexts(QMenu* menu) {
     QStringList texts;
     for (QAction* action : menu->actions()) {
-        texts << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        texts << (action->isSeparator() ? QStringLiteral("---")
+                                        : MenuMnemonics::plain(action->text()));
     }
     return texts;
 }

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app/views/chrome/status_summary.h"
+#include "app/views/controls/menu_mnemonics.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/device_table/device_context_menu.h"
 #include "app/views/device_table/device_empty_view.h"
@@ -80,7 +81,7 @@ protected:
 
     QAction* action(QMenu& menu, const char* text) {
         for (QAction* item : menu.actions()) {
-            if (item->text() == QString::fromUtf8(text)) {
+            if (MenuMnemonics::plain(item->text()) == QString::fromUtf8(text)) {
                 return item;
             }
         }
@@ -90,7 +91,8 @@ protected:
     QStringList titles(QMenu& menu) {
         QStringList texts;
         for (QAction* item : menu.actions()) {
-            texts << (item->isSeparator() ? QStringLiteral("-") : item->text());
+            texts << (item->isSeparator() ? QStringLiteral("-")
+                                          : MenuMnemonics::plain(item->text()));
         }
         return texts;
     }

@@ -14,6 +14,7 @@
 #include "app/views/chrome/subnet_calculator_popover.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/focus_ring.h"
+#include "app/views/controls/menu_mnemonics.h"
 #include "app/views/controls/text_button.h"
 #include "app/views/sheets/port_scan_sheet.h"
 #include "app/views/text.h"
@@ -116,7 +117,7 @@ TEST_P(SheetsFromKeyboard, ExportCalculatorAndPortScan) {
     auto* bar = window().findChild<TopBar*>();
     const QString calculatorItem = localized("Calculateur de sous-réseau…", "Subnet Calculator…");
     for (QAction* item : bar->toolsMenu()->actions()) {
-        if (item->text() == calculatorItem) {
+        if (MenuMnemonics::plain(item->text()) == calculatorItem) {
             item->trigger();
         }
     }

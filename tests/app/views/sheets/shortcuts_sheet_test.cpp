@@ -11,6 +11,7 @@
 #include "app/views/sheets/shortcut_groups.h"
 #include "app/views/sheets/shortcuts_sheet.h"
 #include "app/views/theme_color.h"
+#include "core/model/localization.h"
 #include "support/language_guard.h"
 #include "support/view_snapshot.h"
 
@@ -40,6 +41,25 @@ TEST(ShortcutGroupsTest, ThreeGroupsWithTheirRowsInBothLanguages) {
     const auto groups = shortcutGroups();
     EXPECT_EQ(groups[0].rows[7].keys, "Ctrl+Maj+O");
     EXPECT_EQ(groups[2].rows[2].keys, "Ctrl+Alt+S");
+}
+
+// Delete in the list removes the selection, as the menu's key does: both are listed.
+TEST(ShortcutGroupsTest, RemovingListsBothItsKeys) {
+    const std::pair<AppLanguage, const char*> cases[] = {
+        {AppLanguage::en, "Del\u00A0/ Ctrl+Backspace"},
+        {AppLanguage::fr, "Suppr\u00A0/ Ctrl+Retour\u00A0arrière"},
+    };
+    for (const auto& [language, keys] : cases) {
+        LanguageGuard guard(language);
+        const auto groups = shortcutGroups();
+        std::vector<std::string> removing;
+        for (const auto& row : groups[1].rows) {
+            if (row.description == L("Retirer de la liste", "Remove from list")) {
+                removing.push_back(row.keys);
+            }
+        }
+        EXPECT_EQ(removing, std::vector<std::string>{keys});
+    }
 }
 
 class ShortcutsSheetTest : public ::testing::TestWithParam<AppLanguage> {};

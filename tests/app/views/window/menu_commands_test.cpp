@@ -1,19 +1,24 @@
 #include "app/views/window/menu_commands.h"
 
+#include "app/views/controls/menu_mnemonics.h"
 #include "app/views/sheets/shortcut_groups.h"
 #include "window_fixture.h"
 
 #include "app/views/chrome/search_field.h"
+#include "app/views/chrome/sidebar_view.h"
 #include "app/views/chrome/top_bar.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/icon_button.h"
 #include "app/views/controls/text_button.h"
+#include "app/views/device_table/device_context_menu.h"
 #include "app/views/inspector/inspector_label_editor.h"
 #include "core/report/snapshot_io.h"
+#include "support/view_snapshot.h"
 
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +27,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 
 namespace quarry {
 namespace {
@@ -279,15 +285,17 @@ TEST_F(MenuCommandsTest, ProfileCheckMarkAndShortcutsActOnTheShownWindow) {
     window().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
     auto& commands = window().commands();
-    EXPECT_EQ(commands.profileAction(ScanProfile::standard).text(),
+    const auto shown = [&](ScanProfile profile) {
+        return MenuMnemonics::plain(commands.profileAction(profile).text());
+    };
+    EXPECT_EQ(shown(ScanProfile::standard),
               QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::standard)));
 
     QTest::keyClick(&window(), Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(model().scan().settings().profile(), ScanProfile::deep);
-    EXPECT_EQ(commands.profileAction(ScanProfile::deep).text(),
+    EXPECT_EQ(shown(ScanProfile::deep),
               QString::fromUtf8("✓ ") + QString::fromStdString(label(ScanProfile::deep)));
-    EXPECT_EQ(commands.profileAction(ScanProfile::standard).text(),
-              QString::fromStdString(label(ScanProfile::standard)));
+    EXPECT_EQ(shown(ScanProfile::standard), QString::fromStdString(label(ScanProfile::standard)));
 
     // A disabled command ignores its key.
     controller().settings().setRangeInput("");
@@ -296,7 +304,7 @@ TEST_F(MenuCommandsTest, ProfileCheckMarkAndShortcutsActOnTheShownWindow) {
     controller().settings().setRangeInput("10.0.0.1");
     QTest::keyClick(&window(), Qt::Key_R, Qt::ControlModifier);
     EXPECT_EQ(scan.calls().size(), 1u);
-    EXPECT_EQ(command(Command::scan).text(), "Scanning…");
+    EXPECT_EQ(MenuMnemonics::plain(command(Command::scan).text()), "Scanning…");
 }
 
 // The window's text fields, by name: the range, the search and the inspector's label.
@@ -537,16 +545,177 @@ TEST_F(MenuCommandsTest, TitlesFollowTheLanguage) {
     const auto titles = [&] {
         QStringList texts;
         for (auto* menu : window().commands().menus()) {
-            texts << menu->title();
+            texts << MenuMnemonics::plain(menu->title());
         }
         return texts;
     };
+    const auto shown = [&](Command which) { return MenuMnemonics::plain(command(which).text()); };
     EXPECT_EQ(titles(), (QStringList{"File", "Edit", "Device", "View", "Help"}));
     model().setLanguage(AppLanguage::fr);
     EXPECT_EQ(titles(), (QStringList{"Fichier", "Édition", "Appareil", "Affichage", "Aide"}));
-    EXPECT_EQ(command(Command::scan).text(), "Scanner le réseau");
-    EXPECT_EQ(command(Command::wakeOnLAN).text(), "Wake-on-LAN");
-    EXPECT_EQ(command(Command::toggleSidebar).text(), "Masquer la barre latérale");
+    EXPECT_EQ(shown(Command::scan), "Scanner le réseau");
+    EXPECT_EQ(shown(Command::wakeOnLAN), "Wake-on-LAN");
+    EXPECT_EQ(shown(Command::toggleSidebar), "Masquer la barre latérale");
+}
+
+// Every item of `actions`, one menu's, has an Alt letter that no other item of the menu has, and
+// so do the items of the menus they open.
+void expectOwnLetters(const QString& where, const QList<QAction*>& actions) {
+    std::map<QChar, QString> taken;
+    for (const QAction* action : actions) {
+        if (action->isSeparator()) {
+            continue;
+        }
+        const QString text = action->text();
+        const QChar letter = MenuMnemonics::letter(text);
+        EXPECT_FALSE(letter.isNull())
+            << where.toStdString() << ": no letter in " << text.toStdString();
+        EXPECT_TRUE(letter.isNull() || letter.unicode() < 0x80) << text.toStdString();
+        const auto [other, fresh] = taken.emplace(letter, text);
+        EXPECT_TRUE(fresh || letter.isNull()) << where.toStdString() << ": " << text.toStdString()
+                                              << " and " << other->second.toStdString();
+        if (action->menu()) {
+            expectOwnLetters(MenuMnemonics::plain(text), action->menu()->actions());
+        }
+    }
+}
+
+// Every title of the menu bar and every item of each menu, submenus included, has an Alt letter
+// of its own, in both languages and whatever the items' texts say at the time.
+TEST_F(MenuCommandsTest, EveryTitleAndItemHasAnAltLetterOfItsOwn) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowScene&)> setUp;
+    };
+    const std::vector<Case> cases = {
+        {"at start", [](WindowScene&) {}},
+        {"panes hidden, scanning, deep profile",
+         [](WindowScene& t) {
+             t.model().presentation().setShowSidebar(false);
+             t.model().presentation().setShowInspector(false);
+             t.model().scan().settings().chooseProfile(ScanProfile::deep);
+             t.startRun("10.0.0.1-10.0.0.3");
+         }},
+    };
+    for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (language == AppLanguage::fr ? ", fr" : ", en"));
+            WindowScene t;
+            t.model().setLanguage(language);
+            t.window();
+            c.setUp(t);
+            processEvents();
+            QList<QAction*> titles;
+            for (QMenu* menu : t.window().commands().menus()) {
+                titles << menu->menuAction();
+            }
+            expectOwnLetters(QStringLiteral("menu bar"), titles);
+        }
+    }
+}
+
+// The pop-up menus too: a row's, the top bar's buttons', a favourite's.
+TEST_F(MenuCommandsTest, EveryPopUpMenuGivesItsItemsAnAltLetterOfTheirOwn) {
+    for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+        SCOPED_TRACE(language == AppLanguage::fr ? "fr" : "en");
+        WindowScene t;
+        t.model().setLanguage(language);
+        t.window();
+        const auto ids = t.threeHosts();
+        t.controller().favourites().toggle("10.0.0.0/24");
+        processEvents();
+        auto* bar = t.window().findChild<TopBar*>();
+        auto* sidebar = t.window().findChild<SidebarView*>();
+        ASSERT_TRUE(bar && sidebar);
+        DeviceContextMenu one(t.model(), {ids[0]});
+        DeviceContextMenu several(t.model(), {ids[0], ids[1]});
+        const std::vector<std::pair<QString, QMenu*>> menus = {
+            {QStringLiteral("a row's menu"), &one},
+            {QStringLiteral("rows' menu"), &several},
+            {QStringLiteral("network menu"), bar->networkMenu()},
+            {QStringLiteral("tools menu"), bar->toolsMenu()},
+            {QStringLiteral("favourite's menu"), sidebar->favouriteMenu(0)},
+        };
+        for (const auto& [where, menu] : menus) {
+            expectOwnLetters(where, menu->actions());
+        }
+    }
+}
+
+// Alt and a menu's letter open that menu, F10 the first, from anywhere in the window and from
+// a text field too, which never takes the key as typed text.
+TEST_F(MenuCommandsTest, AltLettersAndF10OpenTheMenusAndTypeNothing) {
+    struct Case {
+        AppLanguage language;
+        QKeyCombination key;
+        std::optional<std::size_t> opens; // which menu of the bar
+    };
+    const auto alt = [](Qt::Key key) { return QKeyCombination(Qt::AltModifier, key); };
+    const std::vector<Case> cases = {
+        {AppLanguage::en, alt(Qt::Key_F), 0},
+        {AppLanguage::en, alt(Qt::Key_E), 1},
+        {AppLanguage::en, alt(Qt::Key_D), 2},
+        {AppLanguage::en, alt(Qt::Key_V), 3},
+        {AppLanguage::en, alt(Qt::Key_H), 4},
+        {AppLanguage::en, QKeyCombination(Qt::Key_F10), 0},
+        {AppLanguage::en, alt(Qt::Key_Z), std::nullopt},
+        {AppLanguage::en, QKeyCombination(Qt::AltModifier | Qt::ShiftModifier, Qt::Key_Q),
+         std::nullopt},
+        {AppLanguage::fr, alt(Qt::Key_F), 0},
+        {AppLanguage::fr, alt(Qt::Key_D), 1},
+        {AppLanguage::fr, alt(Qt::Key_P), 2},
+        {AppLanguage::fr, alt(Qt::Key_A), 3},
+        {AppLanguage::fr, alt(Qt::Key_E), 4},
+        {AppLanguage::fr, QKeyCombination(Qt::Key_F10), 0},
+        {AppLanguage::fr, alt(Qt::Key_Z), std::nullopt},
+    };
+    for (const std::string where : {"range", "list"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(where + ", " + QKeySequence(c.key).toString().toStdString() +
+                         (c.language == AppLanguage::fr ? ", fr" : ", en"));
+            LanguageGuard guard(c.language);
+            WindowScene t;
+            t.model().setLanguage(c.language);
+            t.window().show();
+            t.window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&t.window()));
+            t.threeHosts();
+            processEvents();
+            QWidget* target = &t.listArea().deviceList();
+            QLineEdit* field = nullptr;
+            if (where != "list") {
+                field = textField(t, where);
+                field->setText(QStringLiteral("10.0.0.1"));
+                target = field;
+            }
+            target->setFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(target->hasFocus() || target->isAncestorOf(QApplication::focusWidget()));
+
+            QTest::keyClick(QApplication::focusWidget(), c.key.key(), c.key.keyboardModifiers());
+            processEvents();
+            QWidget* popup = QApplication::activePopupWidget();
+            if (c.opens) {
+                EXPECT_EQ(popup, t.window().commands().menus().at(*c.opens));
+            } else {
+                EXPECT_EQ(popup, nullptr);
+            }
+            if (field) {
+                EXPECT_EQ(field->text(), QStringLiteral("10.0.0.1")) << "nothing typed";
+            }
+            if (popup && where == "range") {
+                saveViewSnapshot(*popup, QStringLiteral("menu-%1-%2")
+                                             .arg(*c.opens)
+                                             .arg(c.language == AppLanguage::fr ? "fr" : "en"));
+                saveViewSnapshot(
+                    *t.window().menuBar(),
+                    QStringLiteral("menu-bar-%1").arg(c.language == AppLanguage::fr ? "fr" : "en"));
+            }
+            if (popup) {
+                popup->close();
+                processEvents();
+            }
+        }
+    }
 }
 
 // The shortcuts reference sends the reader to the menu that really holds the profile commands.
@@ -567,7 +736,7 @@ TEST_F(MenuCommandsTest, TheShortcutsTipNamesTheProfilesMenu) {
         };
         for (const QMenu* menu : window().commands().menus()) {
             if (holds(menu)) {
-                title = menu->title();
+                title = MenuMnemonics::plain(menu->title());
             }
         }
         ASSERT_FALSE(title.isEmpty());

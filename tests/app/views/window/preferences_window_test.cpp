@@ -4,11 +4,13 @@
 
 #include "app/views/controls/focus_ring.h"
 #include "app/views/sheets/preferences_view.h"
+#include "app/views/window/menu_commands.h"
 #include "support/view_snapshot.h"
 #include "window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QTest>
 
 namespace quarry {
@@ -119,6 +121,68 @@ TEST_F(PreferencesWindowTest, EveryControlShowsItsRingAndTheKeysStayOnTheLanguag
         EXPECT_TRUE(FocusRing::shownFor(view.languagePicker()));
         saveViewSnapshot(*preferences, QStringLiteral("preferences-language-ringed-%1")
                                            .arg(language == AppLanguage::fr ? "fr" : "en"));
+    }
+}
+
+// Opened from the keyboard, the window shows which control has the keys; opened with the
+// pointer, it shows no ring until a key moves the focus.
+TEST_F(PreferencesWindowTest, OpenedFromTheKeyboardItsFirstControlShowsItsRing) {
+    struct Case {
+        const char* name;
+        std::function<void(MenuCommands&)> open;
+        bool ringed;
+    };
+    // Where a keyboard sends the key: to the open menu, else to the focus.
+    const auto press = [](QKeyCombination key) {
+        QWidget* popup = QApplication::activePopupWidget();
+        QTest::keyClick(popup ? popup : QApplication::focusWidget(), key.key(),
+                        key.keyboardModifiers());
+        processEvents();
+    };
+    const Case cases[] = {
+        {"Ctrl+,",
+         [&](MenuCommands&) { press(QKeyCombination(Qt::ControlModifier, Qt::Key_Comma)); }, true},
+        {"Alt and the letters of the Edit menu and its item",
+         [&](MenuCommands&) {
+             press(QKeyCombination(Qt::AltModifier,
+                                   model().language() == AppLanguage::fr ? Qt::Key_D : Qt::Key_E));
+             ASSERT_TRUE(QApplication::activePopupWidget());
+             press(QKeyCombination(Qt::Key_P));
+         },
+         true},
+        {"the Edit menu clicked",
+         [&](MenuCommands& commands) {
+             QMenu* edit = commands.menus().at(1);
+             edit->popup(window().mapToGlobal(QPoint(20, 20)));
+             ASSERT_TRUE(QTest::qWaitForWindowExposed(edit));
+             QAction& item = commands.action(Command::preferences);
+             QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(&item).center());
+             processEvents();
+         },
+         false},
+    };
+    for (const auto language : {AppLanguage::fr, AppLanguage::en}) {
+        model().setLanguage(language);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (language == AppLanguage::fr ? ", fr" : ", en"));
+            window().show();
+            window().activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+            c.open(window().commands());
+            PreferencesWindow* preferences = window().preferencesWindow();
+            ASSERT_NE(preferences, nullptr);
+            QTRY_COMPARE(QApplication::activeWindow(), preferences);
+            QWidget* first = preferences->view().controls().front();
+            EXPECT_EQ(QApplication::focusWidget(), first);
+            EXPECT_EQ(FocusRing::shownFor(first) != nullptr, c.ringed);
+            if (c.ringed) {
+                saveViewSnapshot(*preferences, QStringLiteral("preferences-opened-from-keys-%1")
+                                                   .arg(language == AppLanguage::fr ? "fr" : "en"));
+            }
+            preferences->close();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(window().preferencesWindow(), nullptr);
+        }
     }
 }
 

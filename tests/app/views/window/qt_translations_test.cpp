@@ -139,10 +139,17 @@ TEST_F(QtTranslationsTest, MenusNameKeysAsTheShortcutsSheetDoes) {
     };
     EXPECT_EQ(menuTexts(), "Entrée | Ctrl+Retour arrière | Échap | Ctrl+Maj+R");
 
+    // Each key of the sheet, where a row lists two ("A / B", or "A\u00A0/ B" to wrap after
+    // the slash), its spaces as the menus write them.
     std::vector<std::string> sheetKeys;
     for (const auto& group : shortcutGroups()) {
         for (const auto& row : group.rows) {
-            sheetKeys.push_back(row.keys);
+            for (const QString& keys :
+                 QString::fromStdString(row.keys)
+                     .replace(QStringLiteral("\u00A0/ "), QStringLiteral(" / "))
+                     .split(QStringLiteral(" / "))) {
+                sheetKeys.push_back(QString(keys).replace(u'\u00A0', u' ').toStdString());
+            }
         }
     }
     for (const char* keys : {"Entrée", "Ctrl+Retour arrière", "Échap"}) {

@@ -183,6 +183,42 @@ TEST_F(WelcomeViewTest, TheButtonsAreTabStopsWithTheirRing) {
     }
 }
 
+// Return on Scan starts the run and takes the button away: the keys stay with the run, the list
+// once its rows come, and a Space meanwhile toggles nothing of the window.
+TEST_F(WelcomeViewTest, ReturnOnScanLeavesTheKeysWithTheRun) {
+    window().resize(MainWindow::defaultSize);
+    window().show();
+    window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window()));
+    controller().settings().setRangeInput("10.0.0.1-10.0.0.3");
+    TextButton& scanButton = welcome().scanButton();
+    scanButton.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(scanButton.hasFocus());
+
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+    processEvents();
+    ASSERT_EQ(scan.calls().size(), 1u);
+    ASSERT_FALSE(scanButton.isVisibleTo(&window()));
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused == &listArea() || listArea().isAncestorOf(focused))
+        << focused->metaObject()->className();
+    const bool sidebar = model().presentation().showSidebar();
+    const bool inspector = model().presentation().showInspector();
+    QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Space);
+    processEvents();
+    EXPECT_EQ(model().presentation().showSidebar(), sidebar);
+    EXPECT_EQ(model().presentation().showInspector(), inspector);
+    EXPECT_TRUE(controller().progress().state().isScanning());
+
+    feed({HostEvent{aliveHost("10.0.0.1")}});
+    processEvents();
+    focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(listArea().deviceList().isAncestorOf(focused))
+        << focused->metaObject()->className();
+}
+
 // The narrowest list area the window allows (sidebar and inspector shown): the buttons and the
 // hints wrap, and a range longer than the view leaves the Scan button its symbol and ends its
 // title in "…".
