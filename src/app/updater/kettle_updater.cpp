@@ -69,9 +69,6 @@ std::optional<UpdaterError> sizeError(const ReleaseInfo& release, std::size_t re
     if (!release.size || received == *release.size) {
         return std::nullopt;
     }
-    if (received < *release.size) {
-        return UpdaterError::extractionFailed(ExtractionFailure::incomplete());
-    }
     return UpdaterError::sizeMismatch(*release.size, received);
 }
 

@@ -299,9 +299,15 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
         {"an archive cut right after a ZIP stored inside", FetchResponse{cutAfterTheZipInside, 200},
          std::nullopt,
          "Archive extraction failed: the download is incomplete (the archive is cut short)."},
+        // The announced size is checked before the archive is opened.
         {"an archive shorter than announced", FetchResponse{whole, 200}, std::nullopt,
-         "Archive extraction failed: the download is incomplete (the archive is cut short).", false,
-         "2.0", 42, whole.size() + 1},
+         "The download is incomplete: " +
+             Format::groupedCount(static_cast<long long>(whole.size()), "byte") +
+             " received of the " + Format::grouped(static_cast<long long>(whole.size() + 1)) +
+             " announced.",
+         false, "2.0", 42, whole.size() + 1},
+        {"an archive with bytes after its end", FetchResponse{whole + "more", 200}, std::nullopt,
+         "Archive extraction failed: the archive is damaged."},
         {"an archive longer than announced", FetchResponse{whole, 200}, std::nullopt,
          "The downloaded archive is " + Format::grouped(static_cast<long long>(whole.size())) +
              " bytes long, not the " + Format::grouped(static_cast<long long>(whole.size() - 1)) +
