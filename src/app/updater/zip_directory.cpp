@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
+#include <vector>
 
 namespace quarry::zip_directory {
 
@@ -232,17 +233,17 @@ Result<std::vector<std::uint64_t>, int> signaturesBetween(const OpenFile& file, 
     return found;
 }
 
-// Whether an end record at `at` names a directory that begins with a record: through a ZIP64
-// locator right before it, or where the archive library looks, its directory's size before it.
+// Whether an end record at `at` names a directory that begins with a record, wherever a reader
+// may look for it: where the record says, its size before the record, or where a ZIP64 locator
+// right before it leads.
 bool namesDirectory(const OpenFile& file, std::uint64_t at) {
     const auto end = file.read(at, endSize);
     if (!end) {
         return false;
     }
-    std::optional<std::uint64_t> directoryAt;
-    const auto size = littleEndian(*end, 12, 4);
-    if (size > 0 && size <= at) {
-        directoryAt = at - size;
+    std::vector<std::uint64_t> places{littleEndian(*end, 16, 4)};
+    if (const auto size = littleEndian(*end, 12, 4); size > 0 && size <= at) {
+        places.push_back(at - size);
     }
     if (const auto locator = at >= zip64LocatorSize
                                  ? file.read(at - zip64LocatorSize, zip64LocatorSize)
@@ -250,11 +251,12 @@ bool namesDirectory(const OpenFile& file, std::uint64_t at) {
         locator && locator->starts_with(zip64LocatorSignature)) {
         const auto record = file.read(littleEndian(*locator, 8, 8), zip64EndSize);
         if (record && record->starts_with(zip64EndSignature)) {
-            directoryAt = littleEndian(*record, 48, 8);
+            places.push_back(littleEndian(*record, 48, 8));
         }
     }
-    const auto first = directoryAt ? file.read(*directoryAt, recordSignature.size()) : std::nullopt;
-    return first && *first == recordSignature;
+    return std::any_of(places.begin(), places.end(), [&file](std::uint64_t place) {
+        return file.read(place, recordSignature.size()) == recordSignature;
+    });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fstream>
+#include <vector>
 
 #include "core/text/visible_text.h"
 #include "fake_release.h"
@@ -141,21 +142,33 @@ ZipParts partsOf(const std::string& zip) {
     return {zip.substr(0, at), zip.substr(at, littleEndian32(end, 12)), end};
 }
 
+// The length of each record of the directory.
+std::vector<std::size_t> recordLengths(const std::string& directory) {
+    const auto field = [&directory](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(directory[at]) |
+                                        static_cast<unsigned char>(directory[at + 1]) << 8);
+    };
+    std::vector<std::size_t> lengths;
+    for (std::size_t at = 0; at < directory.size(); at += lengths.back()) {
+        lengths.push_back(46 + field(at + 28) + field(at + 30) + field(at + 32));
+    }
+    return lengths;
+}
+
 // The directory without its last record.
 std::string withoutLastRecord(const std::string& directory) {
+    return directory.substr(0, directory.size() - recordLengths(directory).back());
+}
+
+// The directory without its first record, every local header's place written 1 byte earlier.
+std::string withoutFirstRecordOneByteEarlier(const std::string& directory) {
+    const auto lengths = recordLengths(directory);
+    std::string rest = directory.substr(lengths.front());
     std::size_t at = 0;
-    std::size_t last = 0;
-    while (at < directory.size()) {
-        last = at;
-        at += 46 +
-              (static_cast<unsigned char>(directory[at + 28]) |
-               static_cast<unsigned char>(directory[at + 29]) << 8) +
-              (static_cast<unsigned char>(directory[at + 30]) |
-               static_cast<unsigned char>(directory[at + 31]) << 8) +
-              (static_cast<unsigned char>(directory[at + 32]) |
-               static_cast<unsigned char>(directory[at + 33]) << 8);
+    for (auto length = lengths.begin() + 1; length != lengths.end(); at += *length++) {
+        putLittleEndian(rest, at + 42, littleEndian32(rest, at + 42) - 1, 4);
     }
-    return directory.substr(0, last);
+    return rest;
 }
 
 // An end record naming `records` records in `size` bytes at `at`, with `comment` after it.
@@ -175,26 +188,34 @@ std::string withComment(std::string zip, const std::string& comment) {
     return zip + comment;
 }
 
-// A second directory that lists every entry, the first one, which lists all but the last, being
-// the one at the file's end.
-std::string withAFullerDirectoryFirst(std::string zip) {
+// Two directories, one after the other, each with its end record: one that lists every entry
+// and one that lists all but the last, which comes first or last.
+template <bool fullerLast> std::string withTwoDirectories(std::string zip) {
     const ZipParts parts = partsOf(zip);
     const std::size_t count = littleEndian32(parts.end, 8) & 0xFFFF;
-    const std::string fewer = withoutLastRecord(parts.directory);
-    std::string file = parts.entries + parts.directory +
-                       endRecord(parts.end, count, parts.directory.size(), parts.entries.size());
-    return file + fewer + endRecord(parts.end, count - 1, fewer.size(), file.size());
+    std::pair<std::string, std::size_t> directories[] = {
+        {withoutLastRecord(parts.directory), count - 1}, {parts.directory, count}};
+    if (!fullerLast) {
+        std::swap(directories[0], directories[1]);
+    }
+    std::string file = parts.entries;
+    for (const auto& [directory, records] : directories) {
+        file += directory + endRecord(parts.end, records, directory.size(), file.size());
+    }
+    return file;
 }
 
 // A directory that lists all but the last entry ends the file, its comment holding one that
-// lists them all, whose end record names the wrong place: the archive library used to follow
-// its size alone.
-std::string withAFullerDirectoryInTheComment(std::string zip) {
+// lists all but the first. That one's end record and records name places 1 byte too early: the
+// archive library used to read it from its size before the record, and its records' places as
+// shifted by that much.
+std::string withAnotherDirectoryInTheComment(std::string zip) {
     const ZipParts parts = partsOf(zip);
     const std::size_t count = littleEndian32(parts.end, 8) & 0xFFFF;
     const std::string fewer = withoutLastRecord(parts.directory);
-    const std::string comment =
-        parts.directory + endRecord(parts.end, count, parts.directory.size(), 0);
+    const std::string other = withoutFirstRecordOneByteEarlier(parts.directory);
+    const std::size_t otherAt = parts.entries.size() + fewer.size() + 22;
+    const std::string comment = other + endRecord(parts.end, count - 1, other.size(), otherAt - 1);
     return parts.entries + fewer +
            endRecord(parts.end, count - 1, fewer.size(), parts.entries.size(), comment);
 }
@@ -328,13 +349,19 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
          Kind::damaged,
          {},
          "the archive is damaged",
-         withAFullerDirectoryFirst},
+         withTwoDirectories<false>},
+        {"a second directory before the one at the end, listing less",
+         whole,
+         Kind::damaged,
+         {},
+         "the archive is damaged",
+         withTwoDirectories<true>},
         {"a second directory in the comment",
          whole,
          Kind::damaged,
          {},
          "the archive is damaged",
-         withAFullerDirectoryInTheComment},
+         withAnotherDirectoryInTheComment},
         {"a local header naming another entry than the directory",
          whole,
          Kind::damaged,
