@@ -274,7 +274,7 @@ std::uint32_t Record::readType() const {
         type = (externalAttributes & msDosFolder) != 0 ? S_IFDIR : S_IFREG;
     }
     if (type == S_IFIFO) {
-        type = S_IFREG; // as some archivers store what they read from a pipe
+        type = S_IFREG; // taken for what an archiver read from a pipe
     }
     if (type != S_IFDIR && name.ends_with('/')) {
         return S_IFDIR;

@@ -28,7 +28,8 @@ struct Ending {
         whole,   // an end record of its own ends the file
         noEnd,   // none does: no ZIP archive, or one cut short (at most an inner ZIP's end shows)
         damaged, // a ZIP's end that no download cut short can show: bytes after the end record,
-                 // an end record or ZIP64 locator naming what lies past it
+                 // an end record naming a directory past itself, a ZIP64 locator that names no
+                 // record of its own
     };
 
     Kind kind = Kind::noEnd;
@@ -51,7 +52,8 @@ struct Record {
     // The entry's Unix file type bits (S_IFMT), or 0 when no Unix system made it.
     std::uint32_t unixType() const;
     // The file type the archive library gives the entry (S_IFREG, S_IFDIR, S_IFLNK…): the Unix
-    // type, else MS-DOS's folder bit; a name ending in "/" is a folder, no type a regular file.
+    // type, else MS-DOS's folder bit; a name ending in "/" is a folder, a FIFO or no type a
+    // regular file.
     std::uint32_t readType() const;
 };
 
