@@ -8,11 +8,15 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "app/updater/tree_removal.h"
+#include "app/updater/trimmed_archive.h"
 #include "app/updater/zip_directory.h"
+#include "core/result.h"
 #include "core/text/unicode_text.h"
 
 namespace quarry::archive_extractor {
@@ -49,35 +53,121 @@ bool startsLikeZip(const fs::path& file) {
     return in.read(head, sizeof head) && std::memcmp(head, "PK\x03\x04", sizeof head) == 0;
 }
 
-// What the archive's own directory shows before the library reads it: a download cut short, more
-// entries than taken, a name marked UTF-8 that is not, a special file (a FIFO reads as a plain
-// file through the library). Nothing when the archive may be read.
-std::optional<ExtractionFailure> directoryRefusal(const fs::path& archivePath,
-                                                  const Limits& limits) {
+// The directory the archive's own bytes show, and its end record.
+struct CheckedDirectory {
+    zip_directory::Ending ending;
+    std::vector<zip_directory::Record> records;
+};
+
+// What the archive's own directory shows before the library reads it: a download cut short, a
+// damaged end, a second directory, more entries than taken, a name marked UTF-8 that is not, a
+// special file (a FIFO reads as a plain file through the library). The directory when the
+// archive may be read.
+Result<CheckedDirectory, ExtractionFailure> checkedDirectory(const fs::path& archivePath,
+                                                             const Limits& limits) {
     const auto located = zip_directory::locate(archivePath);
     if (!located) {
-        return ExtractionFailure::unreadableArchive(located.error());
+        return unexpected(ExtractionFailure::unreadableArchive(located.error()));
     }
-    if (!*located) {
+    switch (located->kind) {
+    case zip_directory::Ending::Kind::noEnd:
         // A file that begins as a ZIP archive and does not end as one stopped early.
-        return startsLikeZip(archivePath) ? ExtractionFailure::incomplete()
-                                          : ExtractionFailure::notAnArchive();
+        return unexpected(startsLikeZip(archivePath) ? ExtractionFailure::incomplete()
+                                                     : ExtractionFailure::notAnArchive());
+    case zip_directory::Ending::Kind::damaged:
+        return unexpected(ExtractionFailure::damaged({}));
+    case zip_directory::Ending::Kind::whole:
+        break;
     }
+    CheckedDirectory checked{*located, {}};
     std::optional<ExtractionFailure> refusal;
-    std::size_t entries = 0;
-    zip_directory::forEachRecord(archivePath, **located, [&](const zip_directory::Record& record) {
-        const auto type = record.unixType();
-        if (++entries > limits.maxEntries) {
-            refusal = ExtractionFailure::tooManyEntries(limits.maxEntries);
-        } else if (record.namedInUtf8() && !text::isValidUtf8(record.name)) {
-            refusal = ExtractionFailure::nameNotUtf8(record.name);
-        } else if (type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK) {
-            refusal = ExtractionFailure::unsupportedEntry(record.name);
-        }
-        return !refusal;
-    });
-    return refusal;
+    zip_directory::forEachRecord(
+        archivePath, located->directory, [&](const zip_directory::Record& record) {
+            const auto type = record.unixType();
+            if (checked.records.size() >= limits.maxEntries) {
+                refusal = ExtractionFailure::tooManyEntries(limits.maxEntries);
+            } else if (record.namedInUtf8() && !text::isValidUtf8(record.name)) {
+                refusal = ExtractionFailure::nameNotUtf8(record.name);
+            } else if (type != 0 && type != S_IFREG && type != S_IFDIR && type != S_IFLNK) {
+                refusal = ExtractionFailure::unsupportedEntry(record.name);
+            }
+            checked.records.push_back(record);
+            return !refusal;
+        });
+    if (refusal) {
+        return unexpected(*refusal);
+    }
+    const auto another =
+        zip_directory::holdsAnotherDirectory(archivePath, checked.ending, checked.records);
+    if (!another) {
+        return unexpected(ExtractionFailure::unreadableArchive(another.error()));
+    }
+    if (*another) {
+        return unexpected(ExtractionFailure::damaged({}));
+    }
+    return checked;
 }
+
+// The entries the checked directory lists, each to be met once, and only those, among the
+// entries the library reads: it takes their names from the local headers, and may be led to
+// another directory than the one checked.
+class ListedEntries {
+public:
+    explicit ListedEntries(const std::vector<zip_directory::Record>& records) {
+        for (const auto& record : records) {
+            m_unread.emplace(key(record.name), record);
+        }
+    }
+
+    // Whether the directory lists an entry unread so far with this name, type and size (a
+    // file's bytes, a link's target), which is then read.
+    bool take(archive_entry* entry) {
+        const std::string name = archive_entry_pathname(entry);
+        const auto type = archive_entry_filetype(entry);
+        const auto [first, last] = m_unread.equal_range(key(name));
+        for (auto it = first; it != last; ++it) {
+            if (it->second.readType() == type && sizeMatches(it->second, entry)) {
+                m_unread.erase(it);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // An entry listed and never read, if any.
+    std::optional<std::string> unread() const {
+        if (m_unread.empty()) {
+            return std::nullopt;
+        }
+        return m_unread.begin()->second.name;
+    }
+
+private:
+    // The library composes accents in names it reads as UTF-8, and a folder's name may or may
+    // not end in "/".
+    static std::string key(std::string_view name) {
+        if (name.ends_with('/')) {
+            name.remove_suffix(1);
+        }
+        return text::isValidUtf8(name) ? text::nfc(name) : std::string(name);
+    }
+
+    static bool sizeMatches(const zip_directory::Record& record, archive_entry* entry) {
+        switch (archive_entry_filetype(entry)) {
+        case AE_IFREG:
+            return archive_entry_size_is_set(entry) &&
+                   static_cast<std::uint64_t>(archive_entry_size(entry)) == record.size;
+        case AE_IFLNK: {
+            const char* target = archive_entry_symlink(entry);
+            return target != nullptr && std::strlen(target) == record.size;
+        }
+        default:
+            return true;
+        }
+    }
+
+    std::multimap<std::string, zip_directory::Record> m_unread;
+};
 
 // The entry's path made relative and lexically clean (empty for the folder itself, "." or
 // "./"), or nothing when it could leave the folder.
@@ -205,9 +295,12 @@ void removeContents(const fs::path& root) {
 // Expands the archive into `root`, a canonical path; on failure `root` may hold part of it.
 std::optional<ExtractionFailure> extractInto(const fs::path& archivePath, const fs::path& root,
                                              const Limits& limits) {
-    if (auto refusal = directoryRefusal(archivePath, limits)) {
-        return refusal;
+    auto checked = checkedDirectory(archivePath, limits);
+    if (!checked) {
+        return checked.error();
     }
+    ListedEntries listed(checked->records);
+    TrimmedArchive trimmed(archivePath, checked->ending.endRecordAt);
     ArchivePtr reader(archive_read_new());
     ArchivePtr writer(archive_write_disk_new());
     if (!reader || !writer) {
@@ -219,7 +312,7 @@ std::optional<ExtractionFailure> extractInto(const fs::path& archivePath, const 
     // Links on an entry's way are refused by passesThroughLink, not by the library.
     archive_write_disk_set_options(writer.get(),
                                    ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
-    if (archive_read_open_filename(reader.get(), archivePath.c_str(), 1 << 16) != ARCHIVE_OK) {
+    if (trimmed.open(reader.get()) != ARCHIVE_OK) {
         return readFailure(reader.get());
     }
 
@@ -230,6 +323,9 @@ std::optional<ExtractionFailure> extractInto(const fs::path& archivePath, const 
     for (;;) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF) {
+            if (auto missing = listed.unread()) {
+                return ExtractionFailure::damaged(*missing);
+            }
             break;
         }
         const char* name = archive_entry_pathname(entry);
@@ -242,6 +338,10 @@ std::optional<ExtractionFailure> extractInto(const fs::path& archivePath, const 
         }
         if (++entries > limits.maxEntries) {
             return ExtractionFailure::tooManyEntries(limits.maxEntries);
+        }
+        // Nothing but what was checked is written.
+        if (!listed.take(entry)) {
+            return ExtractionFailure::damaged(name);
         }
         const auto relative = safeRelativePath(name);
         if (!relative) {

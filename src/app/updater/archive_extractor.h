@@ -15,7 +15,9 @@
 // reach PATH_MAX, and a file whose data runs past the size its headers declare. The archive is
 // read through its central directory only, and only once its own bytes show it whole
 // (zip_directory), so an archive cut short is told as an incomplete download, never taken for
-// whole. It never uses the current folder, which its user may not enter.
+// whole, and one whose end no cut can explain as damaged. Only the entries of the directory
+// checked are written: an archive with a second directory, or whose entries as read differ from
+// those listed, is refused. It never uses the current folder, which its user may not enter.
 // Sizes are counted as bytes are written, never taken from the archive's own headers. Modes lose
 // set-id bits and group or world write; folders always keep owner read, write and search.
 namespace quarry::archive_extractor {

@@ -81,7 +81,6 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
     Transfer transfer;
     transfer.maxBytes = request.maxBytes;
     transfer.cancelled = &cancelled;
-    char errorText[CURL_ERROR_SIZE] = {};
     const std::string url = request.url.toString(QUrl::FullyEncoded).toStdString();
     const std::string schemes = joined(request.schemes);
     const std::string redirectSchemes = joined(request.redirectSchemes);
@@ -108,7 +107,6 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, watchTransfer);
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode outcome = curl_easy_perform(h);
     if (transfer.tooLarge || outcome == CURLE_FILESIZE_EXCEEDED) {
@@ -125,9 +123,8 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
         curl_easy_getinfo(h, CURLINFO_OS_ERRNO, &osError);
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        return unexpected(CurlDataFetcher::transferError(
-            outcome, static_cast<int>(osError), status,
-            errorText[0] != '\0' ? errorText : curl_easy_strerror(outcome)));
+        return unexpected(
+            CurlDataFetcher::transferError(outcome, static_cast<int>(osError), status));
     }
 
     FetchResponse response;
@@ -145,10 +142,13 @@ FetchResult perform(const FetchRequest& request, std::atomic<bool>& cancelled,
 
 } // namespace
 
-UpdaterError CurlDataFetcher::transferError(int code, int osError, long httpStatus,
-                                            std::string detail) {
+UpdaterError CurlDataFetcher::transferError(int code, int osError, long httpStatus) {
     using Transfer = UpdaterError::Transfer;
+    const auto withCode = [code](Transfer transfer) {
+        return UpdaterError::transferFailedWithCode(transfer, code);
+    };
     switch (static_cast<CURLcode>(code)) {
+    // The failures users meet, told without a code.
     case CURLE_PARTIAL_FILE:
         return UpdaterError::transferFailed(Transfer::cutShort);
     case CURLE_OPERATION_TIMEDOUT:
@@ -158,11 +158,18 @@ UpdaterError CurlDataFetcher::transferError(int code, int osError, long httpStat
     case CURLE_COULDNT_CONNECT:
         return UpdaterError::transferFailed(Transfer::couldNotConnect, osError);
     case CURLE_PEER_FAILED_VERIFICATION:
+        return UpdaterError::transferFailed(Transfer::certificate);
+    case CURLE_SSL_CONNECT_ERROR:
+        return UpdaterError::transferFailed(Transfer::secureConnection);
+    case CURLE_HTTP_RETURNED_ERROR:
+        return UpdaterError::invalidResponse(static_cast<int>(httpStatus));
+    // The rarer ones, told by their family with their code.
+    case CURLE_QUIC_CONNECT_ERROR:
+        return withCode(Transfer::couldNotConnect);
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-        return UpdaterError::transferFailed(Transfer::certificate);
-    case CURLE_SSL_CONNECT_ERROR:
+        return withCode(Transfer::certificate);
     case CURLE_SSL_ENGINE_NOTFOUND:
     case CURLE_SSL_ENGINE_SETFAILED:
     case CURLE_SSL_CERTPROBLEM:
@@ -173,26 +180,57 @@ UpdaterError CurlDataFetcher::transferError(int code, int osError, long httpStat
     case CURLE_SSL_SHUTDOWN_FAILED:
     case CURLE_SSL_CRL_BADFILE:
     case CURLE_SSL_CLIENTCERT:
-        return UpdaterError::transferFailed(Transfer::secureConnection);
-    case CURLE_HTTP_RETURNED_ERROR:
-        return UpdaterError::invalidResponse(static_cast<int>(httpStatus));
+        return withCode(Transfer::secureConnection);
     case CURLE_GOT_NOTHING:
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
     case CURLE_HTTP2:
     case CURLE_HTTP2_STREAM:
     case CURLE_HTTP3:
-        return UpdaterError::transferFailedWithCode(Transfer::connectionLost, code);
+        return withCode(Transfer::connectionLost);
     case CURLE_BAD_CONTENT_ENCODING:
     case CURLE_WEIRD_SERVER_REPLY:
-        return UpdaterError::transferFailedWithCode(Transfer::unreadableAnswer, code);
+        return withCode(Transfer::unreadableAnswer);
     case CURLE_TOO_MANY_REDIRECTS:
-        return UpdaterError::transferFailedWithCode(Transfer::tooManyRedirects, code);
+        return withCode(Transfer::tooManyRedirects);
     case CURLE_WRITE_ERROR:
     case CURLE_OUT_OF_MEMORY:
-        return UpdaterError::transferFailedWithCode(Transfer::answerNotKept, code);
+    case CURLE_FILESIZE_EXCEEDED:
+        return withCode(Transfer::answerNotKept);
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_NOT_BUILT_IN:
+        return withCode(Transfer::protocolNotAllowed);
+    case CURLE_URL_MALFORMAT:
+        return withCode(Transfer::malformedAddress);
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_PROXY:
+        return withCode(Transfer::proxyFailed);
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_LOGIN_DENIED:
+    case CURLE_TFTP_PERM:
+    case CURLE_TFTP_NOSUCHUSER:
+    case CURLE_AUTH_ERROR:
+        return withCode(Transfer::accessRefused);
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_FILE_COULDNT_READ_FILE:
+    case CURLE_TFTP_NOTFOUND:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+        return withCode(Transfer::nothingAtAddress);
+    case CURLE_FAILED_INIT:
+    case CURLE_READ_ERROR:
+    case CURLE_FUNCTION_NOT_FOUND:
+    case CURLE_BAD_FUNCTION_ARGUMENT:
+    case CURLE_INTERFACE_FAILED:
+    case CURLE_UNKNOWN_OPTION:
+    case CURLE_SETOPT_OPTION_SYNTAX:
+    case CURLE_SEND_FAIL_REWIND:
+    case CURLE_AGAIN:
+    case CURLE_NO_CONNECTION_AVAILABLE:
+    case CURLE_RECURSIVE_API_CALL:
+    case CURLE_UNRECOVERABLE_POLL:
+        return withCode(Transfer::localFailure);
     default:
-        return UpdaterError::transferFailed(Transfer::other, 0, std::move(detail));
+        return withCode(Transfer::exchangeFailed);
     }
 }
 

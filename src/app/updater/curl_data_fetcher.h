@@ -22,9 +22,9 @@ public:
                Completion done) override;
 
     // The error a failed transfer is told by: its CURLcode `code`, the system's errno of a
-    // failed connection, the HTTP status received, and the library's own (English) text, kept
-    // only for the codes that no family of ours tells.
-    static UpdaterError transferError(int code, int osError, long httpStatus, std::string detail);
+    // failed connection and the HTTP status received. The library's own text is English and
+    // for developers: it is never shown.
+    static UpdaterError transferError(int code, int osError, long httpStatus);
 
 private:
     struct Job {

@@ -144,6 +144,9 @@ std::string ExtractionFailure::description() const {
         return L("écriture de " + shown + " impossible", "could not write " + shown) +
                reasonInParentheses(error);
     case Kind::damaged:
+        if (shown.empty()) {
+            return L("l'archive est endommagée", "the archive is damaged");
+        }
         return L("l'archive est endommagée (élément " + shown + ")",
                  "the archive is damaged (entry " + shown + ")");
     }

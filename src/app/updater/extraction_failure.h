@@ -23,7 +23,8 @@ struct ExtractionFailure {
         linkLeavesFolder,  // path: a link absolute or with ".."
         writeThroughLink,  // path: an entry below, or in place of, a link already written
         unwritable,        // path: the entry (empty: the folder itself); error: why, 0 unknown
-        damaged,           // path: an entry whose data does not match its headers
+        damaged,           // path: an entry whose data or headers do not match its listing
+                           // (empty: the archive's end or directories)
     };
 
     Kind kind = Kind::notAnArchive;

@@ -69,9 +69,6 @@ std::optional<UpdaterError> sizeError(const ReleaseInfo& release, std::size_t re
     if (!release.size || received == *release.size) {
         return std::nullopt;
     }
-    if (received < *release.size) {
-        return UpdaterError::extractionFailed(ExtractionFailure::incomplete());
-    }
     return UpdaterError::sizeMismatch(*release.size, received);
 }
 
@@ -375,22 +372,24 @@ std::vector<std::string> KettleUpdater::downloadSchemes() const {
 }
 
 void KettleUpdater::performDownloadAndInstall(const ReleaseInfo& release) {
-    setState(UpdaterState::downloading(0.1));
-    // The sweep holds the installation lock for a moment: that is no other copy installing.
+    // The sweep holds the installation lock while it removes what earlier installations left,
+    // on a slow disk for long: that is no other copy installing.
     if (m_sweeping) {
         m_waitingForSweep = release;
-        QTimer::singleShot(sweepWait, this, &KettleUpdater::resumeAfterSweep);
+        setState(UpdaterState::finishingCleanUp());
         return;
     }
+    setState(UpdaterState::downloading(0.1));
     lockAndDownload(release);
 }
 
 void KettleUpdater::resumeAfterSweep() {
     if (!m_waitingForSweep) {
-        return; // none waits, or the sweep ended first
+        return; // none waits
     }
     const ReleaseInfo release = std::move(*m_waitingForSweep);
     m_waitingForSweep.reset();
+    setState(UpdaterState::downloading(0.1));
     lockAndDownload(release);
 }
 

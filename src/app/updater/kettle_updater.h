@@ -22,6 +22,7 @@
 #include "app/updater/data_fetcher.h"
 #include "app/updater/relaunch_helper.h"
 #include "app/updater/release_info.h"
+#include "app/updater/release_reader.h"
 #include "app/updater/updater_error.h"
 #include "app/updater/updater_state.h"
 #include "core/model/localization.h"
@@ -50,10 +51,7 @@ public:
     static constexpr std::chrono::milliseconds checkTimeout{15000};
     static constexpr std::size_t maxDocumentBytes = 4u << 20;
     static constexpr std::chrono::milliseconds downloadTimeout{120000};
-    static constexpr std::size_t maxArchiveBytes = 512u << 20;
-    // How long an installation waits for the start-up sweep, which holds the installation lock
-    // while it removes staged copies.
-    static constexpr std::chrono::milliseconds sweepWait{30000};
+    static constexpr std::size_t maxArchiveBytes = release_reader::maxArchiveBytes;
 
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
@@ -136,7 +134,8 @@ public:
     // the release page.
     bool canInstallInPlace() const;
     // Downloads, verifies and installs the release, then quits for the relaunch script. Ignored
-    // while an installation runs. Waits first, up to sweepWait, for a running start-up sweep.
+    // while an installation runs. Waits first, however long it takes, for this copy's start-up
+    // sweep, which holds the installation lock while it removes staged copies.
     void downloadAndInstall(const ReleaseInfo& release);
 
     // The team identifier of the build's trusted key, or nothing for a build without one.

@@ -136,13 +136,26 @@ std::optional<std::string> bodyDigest(const std::string& body) {
     return text::asciiLowered(match.captured(1).toStdString());
 }
 
-// The size the asset announces: a whole number of bytes, or nothing.
-std::optional<std::uint64_t> assetSize(const json& asset) {
+// The size the asset announces, nothing when it announces none; why it cannot be the archive's
+// size when it is 0, no whole number of bytes, or more than an update downloads.
+Result<std::optional<std::uint64_t>, UpdaterError> assetSize(const json& asset) {
+    using Reason = UpdaterError::AnnouncedSize;
     const auto it = asset.find("size");
-    if (it == asset.end() || !it->is_number_unsigned()) {
-        return std::nullopt; // a negative number reads as a signed one
+    if (it == asset.end()) {
+        return std::optional<std::uint64_t>();
     }
-    return it->get<std::uint64_t>();
+    if (!it->is_number_unsigned()) { // a negative number reads as a signed one
+        return unexpected(UpdaterError::unusableAnnouncedSize(Reason::notWholeNumber));
+    }
+    const auto size = it->get<std::uint64_t>();
+    if (size == 0) {
+        return unexpected(UpdaterError::unusableAnnouncedSize(Reason::empty));
+    }
+    if (size > maxArchiveBytes) {
+        return unexpected(
+            UpdaterError::unusableAnnouncedSize(Reason::overLimit, size, maxArchiveBytes));
+    }
+    return std::optional<std::uint64_t>(size);
 }
 
 // The first asset whose name or link ends in ".zip" and whose link parses.
@@ -255,11 +268,16 @@ Result<ReleaseInfo, UpdaterError> parseGitHubRelease(std::string_view body) {
         return unexpected(UpdaterError::noZipAssetFound());
     }
 
+    auto size = assetSize(*asset);
+    if (!size) {
+        return unexpected(size.error());
+    }
+
     ReleaseInfo info;
     info.version = version;
     info.downloadURL = link;
     info.sha256 = assetDigest(*asset);
-    info.size = assetSize(*asset);
+    info.size = *size;
     if (!info.sha256) {
         info.sha256 = bodyDigest(notes);
     }

@@ -19,8 +19,12 @@ namespace quarry::release_reader {
 // Fails with invalidManifest.
 Result<ReleaseInfo, UpdaterError> parseManifest(std::string_view body, std::string_view bundleID);
 
-// The hosting service's description of its latest release. Fails with invalidManifest or
-// noZipAssetFound.
+// The largest archive an update downloads.
+constexpr std::uint64_t maxArchiveBytes = 512u << 20;
+
+// The hosting service's description of its latest release. Fails with invalidManifest,
+// noZipAssetFound, or unusableAnnouncedSize when the chosen asset announces a size no archive
+// of an update can have.
 Result<ReleaseInfo, UpdaterError> parseGitHubRelease(std::string_view body);
 
 // Trimmed, and without one leading "v" or "V".

@@ -31,54 +31,103 @@ UpdaterError withKind(UpdaterError::Kind kind) {
     return e;
 }
 
-std::string transferText(UpdaterError::Transfer transfer, int error, int code,
-                         const std::string& detail) {
+// The sentence, without its final stop, that tells how a transfer failed.
+std::string transferSentence(UpdaterError::Transfer transfer, int error) {
     using Transfer = UpdaterError::Transfer;
-    const std::string codeFr = " (erreur " + std::to_string(code) + ").";
-    const std::string codeEn = " (error " + std::to_string(code) + ").";
     switch (transfer) {
     case Transfer::cutShort:
-        return L("Le téléchargement a été interrompu : la connexion s'est fermée avant la fin.",
-                 "The download was cut short: the connection closed before the end.");
+        return L("Le téléchargement a été interrompu : la connexion s'est fermée avant la fin",
+                 "The download was cut short: the connection closed before the end");
     case Transfer::timedOut:
-        return L("Le serveur de mises à jour n'a pas répondu à temps.",
-                 "The update server did not answer in time.");
+        return L("Le serveur de mises à jour n'a pas répondu à temps",
+                 "The update server did not answer in time");
     case Transfer::hostNotFound:
-        return L("Le nom du serveur de mises à jour est introuvable.",
-                 "The update server's name could not be found.");
+        return L("Le nom du serveur de mises à jour est introuvable",
+                 "The update server's name could not be found");
     case Transfer::couldNotConnect:
         if (error == ECONNREFUSED) {
-            return L("Le serveur de mises à jour a refusé la connexion.",
-                     "The update server refused the connection.");
+            return L("Le serveur de mises à jour a refusé la connexion",
+                     "The update server refused the connection");
         }
         return L("Connexion au serveur de mises à jour impossible",
                  "Could not connect to the update server") +
-               (error != 0 ? " (" + systemErrorText(error) + ")." : std::string("."));
+               (error != 0 ? " (" + systemErrorText(error) + ")" : std::string());
     case Transfer::certificate:
-        return L("Le certificat du serveur de mises à jour n'a pas été accepté.",
-                 "The update server's certificate was not accepted.");
+        return L("Le certificat du serveur de mises à jour n'a pas été accepté",
+                 "The update server's certificate was not accepted");
     case Transfer::secureConnection:
-        return L("La connexion sécurisée avec le serveur de mises à jour a échoué.",
-                 "The secure connection with the update server failed.");
+        return L("La connexion sécurisée avec le serveur de mises à jour a échoué",
+                 "The secure connection with the update server failed");
     case Transfer::connectionLost:
-        return L("La connexion avec le serveur de mises à jour a été rompue" + codeFr,
-                 "The connection with the update server broke off" + codeEn);
+        return L("La connexion avec le serveur de mises à jour a été rompue",
+                 "The connection with the update server broke off");
     case Transfer::unreadableAnswer:
-        return L("La réponse du serveur de mises à jour est illisible" + codeFr,
-                 "The update server's answer could not be decoded" + codeEn);
+        return L("La réponse du serveur de mises à jour est illisible",
+                 "The update server's answer could not be decoded");
     case Transfer::tooManyRedirects:
-        return L("Le serveur de mises à jour a renvoyé la demande trop de fois" + codeFr,
-                 "The update server sent the request on too many times" + codeEn);
+        return L("Le serveur de mises à jour a renvoyé la demande trop de fois",
+                 "The update server sent the request on too many times");
     case Transfer::answerNotKept:
-        return L("La réponse du serveur de mises à jour n'a pas pu être conservée" + codeFr,
-                 "The update server's answer could not be kept" + codeEn);
-    case Transfer::other:
+        return L("La réponse du serveur de mises à jour n'a pas pu être conservée",
+                 "The update server's answer could not be kept");
+    case Transfer::protocolNotAllowed:
+        return L("L'adresse de la mise à jour, ou celle vers laquelle le serveur l'a renvoyée, "
+                 "utilise un protocole refusé",
+                 "The update's address, or one the server sent it on to, uses a protocol that is "
+                 "refused");
+    case Transfer::malformedAddress:
+        return L("L'adresse de la mise à jour n'est pas valide",
+                 "The update's address is not valid");
+    case Transfer::proxyFailed:
+        return L("Le passage par le proxy vers le serveur de mises à jour a échoué",
+                 "Going through the proxy to the update server failed");
+    case Transfer::accessRefused:
+        return L("Le serveur de mises à jour a refusé l'accès", "The update server refused access");
+    case Transfer::nothingAtAddress:
+        return L("Rien n'a pu être lu à l'adresse de la mise à jour",
+                 "Nothing could be read at the update's address");
+    case Transfer::localFailure:
+        return L("Le téléchargement n'a pas pu se faire sur cet ordinateur",
+                 "The download could not be done on this computer");
+    case Transfer::exchangeFailed:
         break;
     }
-    // The library's text is English only: our sentence first, in the user's language.
-    return L("Échec de l'échange avec le serveur de mises à jour : ",
-             "The exchange with the update server failed: ") +
-           detail;
+    return L("L'échange avec le serveur de mises à jour a échoué",
+             "The exchange with the update server failed");
+}
+
+std::string transferText(UpdaterError::Transfer transfer, int error, int code) {
+    const std::string number = std::to_string(code);
+    return transferSentence(transfer, error) +
+           (code != 0 ? L(" (erreur " + number + ")", " (error " + number + ")") : std::string()) +
+           ".";
+}
+
+// "1 234 octets", "1 octet", "0 octet"; "1,234 bytes", "1 byte", "0 bytes".
+std::string byteText(std::uint64_t count) {
+    const std::string number = Format::grouped(static_cast<long long>(count));
+    return number + L(count < 2 ? " octet" : " octets", count == 1 ? " byte" : " bytes");
+}
+
+std::string announcedSizeText(UpdaterError::AnnouncedSize reason, std::uint64_t size,
+                              std::uint64_t limit) {
+    using Reason = UpdaterError::AnnouncedSize;
+    switch (reason) {
+    case Reason::empty:
+        return L("La version annonce une archive vide (0 octet).",
+                 "The release announces an empty archive (0 bytes).");
+    case Reason::notWholeNumber:
+        return L("La version annonce pour son archive une taille qui n'est pas un nombre entier "
+                 "d'octets.",
+                 "The release announces a size for its archive that is not a whole number of "
+                 "bytes.");
+    case Reason::overLimit:
+        break;
+    }
+    return L("La version annonce une archive de " + byteText(size) + ", plus que les " +
+                 mebibyteText(limit) + " qu'une mise à jour peut télécharger.",
+             "The release announces an archive of " + byteText(size) + ", more than the " +
+                 mebibyteText(limit) + " an update may download.");
 }
 
 std::string installStepText(UpdaterError::InstallStep step, int error) {
@@ -126,6 +175,15 @@ UpdaterError UpdaterError::sizeMismatch(std::uint64_t announced, std::uint64_t r
     UpdaterError e = withKind(Kind::sizeMismatch);
     e.expected = std::to_string(announced);
     e.actual = std::to_string(received);
+    return e;
+}
+
+UpdaterError UpdaterError::unusableAnnouncedSize(AnnouncedSize reason, std::uint64_t size,
+                                                 std::uint64_t limit) {
+    UpdaterError e = withKind(Kind::unusableAnnouncedSize);
+    e.announcedSize = reason;
+    e.actual = std::to_string(size);
+    e.expected = std::to_string(limit);
     return e;
 }
 
@@ -204,11 +262,10 @@ UpdaterError UpdaterError::installInProgress() {
     return withKind(Kind::installInProgress);
 }
 
-UpdaterError UpdaterError::transferFailed(Transfer transfer, int error, std::string detail) {
+UpdaterError UpdaterError::transferFailed(Transfer transfer, int error) {
     UpdaterError e = withKind(Kind::transferFailed);
     e.transfer = transfer;
     e.error = error;
-    e.message = std::move(detail);
     return e;
 }
 
@@ -250,14 +307,24 @@ std::string UpdaterError::description() const {
                  "SHA-256 checksum mismatch (expected: " + e12 + ", got: " + a12 + ").");
     }
     case Kind::sizeMismatch: {
-        const std::string announced =
-            Format::groupedCount(std::stoll(expected), L("octet", "byte"));
-        const std::string received = Format::groupedCount(std::stoll(actual), L("octet", "byte"));
-        return L("L'archive téléchargée fait " + received + " et non les " + announced +
-                     " annoncés.",
-                 "The downloaded archive is " + received + " long, not the " + announced +
-                     " announced.");
+        const auto announced = std::stoull(expected);
+        const auto received = std::stoull(actual);
+        if (received < announced) {
+            // A size check before the archive is opened: no extraction failed.
+            return L("Le téléchargement est incomplet : " + byteText(received) +
+                         (received < 2 ? " reçu" : " reçus") + " sur un total annoncé de " +
+                         byteText(announced) + ".",
+                     "The download is incomplete: " + byteText(received) + " received of the " +
+                         Format::grouped(static_cast<long long>(announced)) + " announced.");
+        }
+        return L("L'archive téléchargée fait " + byteText(received) +
+                     (announced < 2 ? " et non le " : " et non les ") + byteText(announced) +
+                     (announced < 2 ? " annoncé." : " annoncés."),
+                 "The downloaded archive is " + byteText(received) + " long, not the " +
+                     byteText(announced) + " announced.");
     }
+    case Kind::unusableAnnouncedSize:
+        return announcedSizeText(announcedSize, std::stoull(actual), std::stoull(expected));
     case Kind::extractionFailed:
         return L("Échec de la décompression de l'archive : ", "Archive extraction failed: ") +
                extraction.description() + ".";
@@ -318,7 +385,7 @@ std::string UpdaterError::description() const {
         return L("Une autre copie de Quarrymap installe déjà une mise à jour.",
                  "Another copy of Quarrymap is already installing an update.");
     case Kind::transferFailed:
-        return transferText(transfer, error, code, message);
+        return transferText(transfer, error, code);
     case Kind::installStepFailed:
         return installStepText(step, error);
     case Kind::system:

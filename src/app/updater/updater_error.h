@@ -17,6 +17,7 @@ struct UpdaterError {
         invalidResponse,
         checksumMismatch,
         sizeMismatch,
+        unusableAnnouncedSize,
         extractionFailed,
         invalidCodeSignature,
         teamIdentifierMismatch,
@@ -36,7 +37,9 @@ struct UpdaterError {
         system,
     };
 
-    // How a transfer with the update server failed, as users meet it.
+    // How a transfer with the update server failed, as users meet it. Every code of the
+    // download library falls in one of these families; the library's own (English) text is
+    // never shown.
     enum class Transfer {
         cutShort,         // the connection closed before the announced end
         timedOut,         // no whole answer within the request's time-out
@@ -45,11 +48,24 @@ struct UpdaterError {
         certificate,      // the server's certificate was not accepted
         secureConnection, // the TLS exchange failed otherwise
         // The families of the codes users rarely meet, told with the code (`code`).
-        connectionLost,   // the connection broke off, or closed without an answer
-        unreadableAnswer, // the answer could not be decoded
-        tooManyRedirects, // the server sent the request on too many times
-        answerNotKept,    // this process could not keep the answer it received
-        other,            // message: the download library's own text, in English
+        connectionLost,     // the connection broke off, or closed without an answer
+        unreadableAnswer,   // the answer could not be decoded
+        tooManyRedirects,   // the server sent the request on too many times
+        answerNotKept,      // this process could not keep the answer it received
+        protocolNotAllowed, // the address, or one it was sent on to, is of a refused protocol
+        malformedAddress,   // the address cannot be read as one
+        proxyFailed,        // the proxy between here and the server failed
+        accessRefused,      // the server refused access to what was asked
+        nothingAtAddress,   // nothing could be read at the address
+        localFailure,       // the download library could not work on this machine
+        exchangeFailed,     // any other code: the exchange with the server failed
+    };
+
+    // Why the size a release announces for its archive cannot be right.
+    enum class AnnouncedSize {
+        empty,          // 0 bytes
+        notWholeNumber, // negative, fractional, or no number at all
+        overLimit,      // past what an update downloads (`expected`)
     };
 
     // What the installation could not do on this machine before the archive was checked.
@@ -62,26 +78,31 @@ struct UpdaterError {
 
     Kind kind = Kind::system;
     int status = 0; // invalidResponse
-    // checksumMismatch, sizeMismatch, teamIdentifierMismatch (empty: none), foreignBundle,
-    // versionMismatch, notNewer (the running version)
+    // checksumMismatch, sizeMismatch, unusableAnnouncedSize (the limit),
+    // teamIdentifierMismatch (empty: none), foreignBundle, versionMismatch, notNewer (the
+    // running version)
     std::string expected;
-    // checksumMismatch, sizeMismatch, teamIdentifierMismatch, foreignBundle, versionMismatch,
-    // notNewer (the archive's version)
+    // checksumMismatch, sizeMismatch, unusableAnnouncedSize (the size), teamIdentifierMismatch,
+    // foreignBundle, versionMismatch, notNewer (the archive's version)
     std::string actual;
+    AnnouncedSize announcedSize = AnnouncedSize::empty;  // unusableAnnouncedSize
     ExtractionFailure extraction;                        // extractionFailed
     SignatureFailure signature;                          // invalidCodeSignature
     BundleDefect defect;                                 // unusableBundle
-    Transfer transfer = Transfer::other;                 // transferFailed
+    Transfer transfer = Transfer::exchangeFailed;        // transferFailed
     InstallStep step = InstallStep::makeTemporaryFolder; // installStepFailed
     int error = 0; // transferFailed (couldNotConnect), installStepFailed: the errno, 0 unknown
-    int code = 0;  // transferFailed: the download library's code, for the families that show it
-    std::string message; // system; transferFailed (other)
+    int code = 0;  // transferFailed: the download library's code, shown when not 0
+    std::string message; // system
 
     static UpdaterError invalidResponse(int status);
     static UpdaterError checksumMismatch(std::string expected, std::string actual);
-    // The download is larger than the release feed announced (a shorter one is told as cut
-    // short).
+    // The download is not as long as the release feed announced: shorter, it is incomplete.
     static UpdaterError sizeMismatch(std::uint64_t announced, std::uint64_t received);
+    // The release announces a size its archive cannot have: 0 bytes, no whole number, or more
+    // than `limit` bytes (`size`, for that case).
+    static UpdaterError unusableAnnouncedSize(AnnouncedSize reason, std::uint64_t size = 0,
+                                              std::uint64_t limit = 0);
     static UpdaterError extractionFailed(ExtractionFailure failure);
     static UpdaterError invalidCodeSignature(SignatureFailure failure);
     static UpdaterError teamIdentifierMismatch(std::string expected, std::string actual);
@@ -105,8 +126,8 @@ struct UpdaterError {
     static UpdaterError unusableBundle(BundleDefect defect);
     // Another copy holds the installation lock of the same bundle.
     static UpdaterError installInProgress();
-    static UpdaterError transferFailed(Transfer transfer, int error = 0, std::string detail = {});
-    // A transfer failed with a code of the families of rarer codes, which the text keeps.
+    static UpdaterError transferFailed(Transfer transfer, int error = 0);
+    // A transfer failed with a code users rarely meet, which the text keeps.
     static UpdaterError transferFailedWithCode(Transfer transfer, int code);
     static UpdaterError installStepFailed(InstallStep step, int error);
     static UpdaterError system(std::string message);

@@ -22,6 +22,10 @@ UpdaterState UpdaterState::updateAvailable(ReleaseInfo release) {
     return s;
 }
 
+UpdaterState UpdaterState::finishingCleanUp() {
+    return UpdaterState(Kind::finishingCleanUp);
+}
+
 UpdaterState UpdaterState::downloading(double progress) {
     UpdaterState s(Kind::downloading);
     s.m_progress = progress;

@@ -13,9 +13,10 @@ public:
     enum class Kind {
         idle,
         checking,
-        upToDate,        // text: the running version
-        updateAvailable, // release
-        downloading,     // progress: 0.1, 0.85, 1.0
+        upToDate,         // text: the running version
+        updateAvailable,  // release
+        finishingCleanUp, // an installation waits for the start-up clean-up of an earlier one
+        downloading,      // progress: 0.1, 0.85, 1.0
         installing,
         failed, // text: the error's description, frozen in the language of that moment
     };
@@ -26,6 +27,7 @@ public:
     static UpdaterState checking();
     static UpdaterState upToDate(std::string currentVersion);
     static UpdaterState updateAvailable(ReleaseInfo release);
+    static UpdaterState finishingCleanUp();
     static UpdaterState downloading(double progress);
     static UpdaterState installing();
     static UpdaterState failed(std::string message);

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fstream>
+#include <vector>
 
 #include "core/text/visible_text.h"
 #include "fake_release.h"
@@ -114,6 +115,135 @@ std::string nameNotUtf8(std::string zip) {
     return zip;
 }
 
+std::uint32_t littleEndian32(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 4; i-- > 0;) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    }
+    return value;
+}
+
+void putLittleEndian(std::string& bytes, std::size_t at, std::uint64_t value, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i, value >>= 8) {
+        bytes[at + i] = static_cast<char>(value & 0xFF);
+    }
+}
+
+// A ZIP archive without a comment, in its three parts.
+struct ZipParts {
+    std::string entries;   // local headers and data
+    std::string directory; // the central directory
+    std::string end;       // the end record, 22 bytes
+};
+
+ZipParts partsOf(const std::string& zip) {
+    const std::string end = zip.substr(zip.size() - 22);
+    const std::size_t at = littleEndian32(end, 16);
+    return {zip.substr(0, at), zip.substr(at, littleEndian32(end, 12)), end};
+}
+
+// The length of each record of the directory.
+std::vector<std::size_t> recordLengths(const std::string& directory) {
+    const auto field = [&directory](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(directory[at]) |
+                                        static_cast<unsigned char>(directory[at + 1]) << 8);
+    };
+    std::vector<std::size_t> lengths;
+    for (std::size_t at = 0; at < directory.size(); at += lengths.back()) {
+        lengths.push_back(46 + field(at + 28) + field(at + 30) + field(at + 32));
+    }
+    return lengths;
+}
+
+// The directory without its last record.
+std::string withoutLastRecord(const std::string& directory) {
+    return directory.substr(0, directory.size() - recordLengths(directory).back());
+}
+
+// The directory without its first record, every local header's place written 1 byte earlier.
+std::string withoutFirstRecordOneByteEarlier(const std::string& directory) {
+    const auto lengths = recordLengths(directory);
+    std::string rest = directory.substr(lengths.front());
+    std::size_t at = 0;
+    for (auto length = lengths.begin() + 1; length != lengths.end(); at += *length++) {
+        putLittleEndian(rest, at + 42, littleEndian32(rest, at + 42) - 1, 4);
+    }
+    return rest;
+}
+
+// An end record naming `records` records in `size` bytes at `at`, with `comment` after it.
+std::string endRecord(std::string end, std::size_t records, std::size_t size, std::size_t at,
+                      const std::string& comment = {}) {
+    putLittleEndian(end, 8, records, 2);
+    putLittleEndian(end, 10, records, 2);
+    putLittleEndian(end, 12, size, 4);
+    putLittleEndian(end, 16, at, 4);
+    putLittleEndian(end, 20, comment.size(), 2);
+    return end + comment;
+}
+
+// The archive with `comment` after its end record.
+std::string withComment(std::string zip, const std::string& comment) {
+    putLittleEndian(zip, zip.size() - 2, comment.size(), 2);
+    return zip + comment;
+}
+
+// Two directories, one after the other, each with its end record: one that lists every entry
+// and one that lists all but the last, which comes first or last.
+template <bool fullerLast> std::string withTwoDirectories(std::string zip) {
+    const ZipParts parts = partsOf(zip);
+    const std::size_t count = littleEndian32(parts.end, 8) & 0xFFFF;
+    std::pair<std::string, std::size_t> directories[] = {
+        {withoutLastRecord(parts.directory), count - 1}, {parts.directory, count}};
+    if (!fullerLast) {
+        std::swap(directories[0], directories[1]);
+    }
+    std::string file = parts.entries;
+    for (const auto& [directory, records] : directories) {
+        file += directory + endRecord(parts.end, records, directory.size(), file.size());
+    }
+    return file;
+}
+
+// A directory that lists all but the last entry ends the file, its comment holding one that
+// lists all but the first. That one's end record and records name places 1 byte too early: the
+// archive library used to read it from its size before the record, and its records' places as
+// shifted by that much.
+std::string withAnotherDirectoryInTheComment(std::string zip) {
+    const ZipParts parts = partsOf(zip);
+    const std::size_t count = littleEndian32(parts.end, 8) & 0xFFFF;
+    const std::string fewer = withoutLastRecord(parts.directory);
+    const std::string other = withoutFirstRecordOneByteEarlier(parts.directory);
+    const std::size_t otherAt = parts.entries.size() + fewer.size() + 22;
+    const std::string comment = other + endRecord(parts.end, count - 1, other.size(), otherAt - 1);
+    return parts.entries + fewer +
+           endRecord(parts.end, count - 1, fewer.size(), parts.entries.size(), comment);
+}
+
+// The first local header under Q.app/bin names "Q.app/Min/…", its directory "Q.app/bin/…".
+std::string localNameChanged(std::string zip) {
+    const auto local = zip.find("PK\x03\x04");
+    const auto name = zip.find("Q.app/bin", local);
+    zip[name + 6] = 'M';
+    return zip;
+}
+
+std::string withTrailingBytes(std::string zip) {
+    return zip + "trailing bytes";
+}
+
+// The end record names a directory past its own place.
+std::string endNamingPastItself(std::string zip) {
+    putLittleEndian(zip, zip.size() - 6, 0x7FFFFFF0, 4);
+    return zip;
+}
+
+// The ZIP64 locator names the file's first byte as its end record's place.
+std::string zip64LocatorLying(std::string zip) {
+    putLittleEndian(zip, zip.rfind("PK\x06\x07") + 8, 0, 8);
+    return zip;
+}
+
 TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
     const LanguageGuard english(AppLanguage::en);
     const std::string big(4 << 20, '\0'); // compresses to a few kilobytes
@@ -129,6 +259,7 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
         archive_extractor::Limits limits = {};
         std::string shown = {};                       // a part of the description, when it matters
         std::string (*damage)(std::string) = nullptr; // what happened to the archive's bytes
+        bool zip64 = false;                           // with ZIP64 end records
     };
     const std::vector<ZipEntry> whole{{"Q.app/", "", Type::directory},
                                       {"Q.app/bin/quarrymap", "#!/bin/sh\n"},
@@ -138,6 +269,11 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
                                              test::makeZip({{"Q.app/bin/quarrymap", "x"}}),
                                              Type::file, -1, true},
                                             {"Q.app/bin/quarrymap", "#!/bin/sh\n"}};
+    const std::vector<ZipEntry> holdingAZip64{{"Q.app/", "", Type::directory},
+                                              {"Q.app/share/inner.zip",
+                                               test::makeZip({{"Q.app/bin/quarrymap", "x"}}, true),
+                                               Type::file, -1, true},
+                                              {"Q.app/bin/quarrymap", "#!/bin/sh\n"}};
     const std::string fiveMegabytes(5 << 20, 'x');
     const Case cases[] = {
         {"parent traversal", {{"../escaped", "x"}}, Kind::unsafePath},
@@ -181,6 +317,57 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
          {},
          "the download is incomplete",
          cutAfterTheZipInside<16>},
+        {"cut right after a ZIP64 archive stored inside",
+         holdingAZip64,
+         Kind::incomplete,
+         {},
+         "the download is incomplete",
+         cutAfterTheZipInside<0>},
+        // Ends that no download cut short can show: trying again cannot help.
+        {"bytes after the end record",
+         whole,
+         Kind::damaged,
+         {},
+         "the archive is damaged",
+         withTrailingBytes},
+        {"an end record naming a directory past itself",
+         whole,
+         Kind::damaged,
+         {},
+         "the archive is damaged",
+         endNamingPastItself},
+        {"a ZIP64 locator naming another place",
+         whole,
+         Kind::damaged,
+         {},
+         "the archive is damaged",
+         zip64LocatorLying,
+         true},
+        // Only what the directory checked lists is extracted.
+        {"a second directory before the one at the end",
+         whole,
+         Kind::damaged,
+         {},
+         "the archive is damaged",
+         withTwoDirectories<false>},
+        {"a second directory before the one at the end, listing less",
+         whole,
+         Kind::damaged,
+         {},
+         "the archive is damaged",
+         withTwoDirectories<true>},
+        {"a second directory in the comment",
+         whole,
+         Kind::damaged,
+         {},
+         "the archive is damaged",
+         withAnotherDirectoryInTheComment},
+        {"a local header naming another entry than the directory",
+         whole,
+         Kind::damaged,
+         {},
+         "the archive is damaged (entry Q.app/Min/quarrymap)",
+         localNameChanged},
         {"a stored file larger than its headers say",
          {{"Q.app/f", fiveMegabytes, Type::file, -1, true}},
          Kind::damaged,
@@ -260,7 +447,7 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        const std::string zip = test::makeZip(c.entries);
+        const std::string zip = test::makeZip(c.entries, c.zip64);
         const auto failure = f.extractBytes(c.damage ? c.damage(zip) : zip, c.limits);
         ASSERT_TRUE(failure.has_value());
         const std::string said = failure->description();
@@ -282,6 +469,26 @@ TEST(ArchiveExtractorTest, RefusesHostileArchivesAndWritesNothingOutside) {
             ++siblings;
         }
         EXPECT_EQ(siblings, 2u);
+    }
+}
+
+// A release's comment is its own: whatever it holds, the archive's entries are extracted.
+TEST(ArchiveExtractorTest, ACommentHoldingAnEndSignatureIsFine) {
+    const std::string zip = test::makeZip({{"Q.app/", "", Type::directory},
+                                           {"Q.app/bin/quarrymap", "#!/bin/sh\n"},
+                                           {"Q.app/share/data.txt", "data"}});
+    const std::string signature("PK\x05\x06", 4);
+    const std::pair<const char*, std::string> comments[] = {
+        {"in a sentence", "Built from " + signature + " at noon"},
+        {"an empty archive's end record", signature + std::string(18, '\0')},
+    };
+    for (const auto& [name, comment] : comments) {
+        SCOPED_TRACE(name);
+        Fixture f;
+        const auto failure = f.extractBytes(withComment(zip, comment));
+        ASSERT_FALSE(failure) << failure->description();
+        EXPECT_TRUE(fs::is_regular_file(f.out() / "Q.app/bin/quarrymap"));
+        EXPECT_TRUE(fs::is_regular_file(f.out() / "Q.app/share/data.txt"));
     }
 }
 

@@ -10,12 +10,14 @@
 
 #include <fstream>
 #include <future>
+#include <set>
 
 #include "app/updater/bundle_signature.h"
 #include "app/updater/kettle_updater.h"
 #include "core/model/memory_preferences_store.h"
 #include "fake_platform.h"
 #include "fake_release.h"
+#include "support/english_words.h"
 #include "support/language_guard.h"
 
 // The real libcurl fetcher and the updater on top of it, against an HTTPS server on 127.0.0.1
@@ -191,7 +193,8 @@ TEST_F(HttpsEndToEndTest, FileAddressesOnlyWhereTheRequestAllowsThem) {
     refused.url = local;
     const auto refusal = fetch(refused, trusted.string()); // https only by default
     ASSERT_FALSE(refusal);
-    EXPECT_NE(refusal.error().message.find("file"), std::string::npos) << refusal.error().message;
+    EXPECT_EQ(refusal.error(),
+              UpdaterError::transferFailedWithCode(UpdaterError::Transfer::protocolNotAllowed, 1));
 
     FetchRequest allowed = refused;
     allowed.schemes = {"file"};
@@ -205,7 +208,8 @@ TEST_F(HttpsEndToEndTest, FileAddressesOnlyWhereTheRequestAllowsThem) {
     redirected.redirectSchemes = {"https"};
     const auto redirect = fetch(redirected, trusted.string());
     ASSERT_FALSE(redirect);
-    EXPECT_NE(redirect.error().message.find("file"), std::string::npos) << redirect.error().message;
+    EXPECT_EQ(redirect.error(),
+              UpdaterError::transferFailedWithCode(UpdaterError::Transfer::protocolNotAllowed, 1));
 }
 
 // The failures users meet are told by what happened, in the window's language, without the
@@ -359,7 +363,7 @@ TEST_F(HttpsUpdaterTest, FailedDownloadsLeaveNothingBehind) {
         {"archive cut in its central directory with no length", "/truncated.json",
          "Archive extraction failed: the download is incomplete"},
         {"digest mismatch", "/mismatch.json", "SHA-256"},
-        {"archive over plain file address", "/local.json", "file"},
+        {"archive over plain file address", "/local.json", "uses a protocol that is refused"},
     };
     writeFile(docs / "gone.json", manifestFor(address("/gone.zip"), digest));
     writeFile(docs / "cut.json", manifestFor(address("/cut/1000"), ""));
@@ -395,8 +399,7 @@ TEST_F(HttpsUpdaterTest, AManifestKeptOnThisMachineMayNameALocalArchive) {
 }
 
 // Failures that the local server cannot make are told by their code too: one sentence of ours
-// for each family of codes, the code kept; the library's English text comes only after our
-// sentence, for the codes no family takes.
+// for each family of codes, the code kept; never the library's English text.
 TEST(CurlDataFetcherTest, TransferFailuresAreToldByTheirCode) {
     struct Case {
         const char* name;
@@ -437,18 +440,42 @@ TEST(CurlDataFetcherTest, TransferFailuresAreToldByTheirCode) {
         {"an answer that could not be kept", CURLE_WRITE_ERROR, 0,
          "The update server's answer could not be kept (error 23).",
          "La réponse du serveur de mises à jour n'a pas pu être conservée (erreur 23)."},
-        {"a code no family takes", CURLE_UNSUPPORTED_PROTOCOL, 0,
-         "The exchange with the update server failed: Protocol \"ftp\" not supported",
-         "Échec de l'échange avec le serveur de mises à jour : Protocol \"ftp\" not supported"},
+        {"a plain http address or redirect", CURLE_UNSUPPORTED_PROTOCOL, 0,
+         "The update's address, or one the server sent it on to, uses a protocol that is "
+         "refused (error 1).",
+         "L'adresse de la mise à jour, ou celle vers laquelle le serveur l'a renvoyée, utilise un "
+         "protocole refusé (erreur 1)."},
+        {"a local file that cannot be read", CURLE_FILE_COULDNT_READ_FILE, 0,
+         "Nothing could be read at the update's address (error 37).",
+         "Rien n'a pu être lu à l'adresse de la mise à jour (erreur 37)."},
+        {"a rare TLS failure", CURLE_SSL_CACERT_BADFILE, 0,
+         "The secure connection with the update server failed (error 77).",
+         "La connexion sécurisée avec le serveur de mises à jour a échoué (erreur 77)."},
+        {"a code of another protocol", CURLE_FTP_WEIRD_PASV_REPLY, 0,
+         "The exchange with the update server failed (error 13).",
+         "L'échange avec le serveur de mises à jour a échoué (erreur 13)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto error = CurlDataFetcher::transferError(c.code, c.osError, 503,
-                                                          "Protocol \"ftp\" not supported");
+        const auto error = CurlDataFetcher::transferError(c.code, c.osError, 503);
         for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
             const LanguageGuard guard(language);
             EXPECT_EQ(error.description(), language == AppLanguage::en ? c.english : c.french);
         }
+    }
+    // Every code: in French through and through, the code kept but for the failures users meet.
+    const std::set<int> toldWithoutCode{
+        CURLE_COULDNT_RESOLVE_HOST,    CURLE_COULDNT_CONNECT,    CURLE_PARTIAL_FILE,
+        CURLE_HTTP_RETURNED_ERROR,     CURLE_OPERATION_TIMEDOUT, CURLE_SSL_CONNECT_ERROR,
+        CURLE_PEER_FAILED_VERIFICATION};
+    const LanguageGuard french(AppLanguage::fr);
+    for (int code = 1; code <= 99; ++code) {
+        const std::string text = CurlDataFetcher::transferError(code, 0, 503).description();
+        SCOPED_TRACE(text);
+        EXPECT_EQ(test::englishWordsIn(text), std::vector<std::string>{});
+        EXPECT_EQ(text.find(curl_easy_strerror(static_cast<CURLcode>(code))), std::string::npos);
+        EXPECT_EQ(text.find("(erreur " + std::to_string(code) + ")") != std::string::npos,
+                  !toldWithoutCode.contains(code));
     }
 }
 

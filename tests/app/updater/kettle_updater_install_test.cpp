@@ -299,9 +299,15 @@ TEST_F(KettleUpdaterInstallTest, RefusalsLeaveTheInstallUntouchedAndNoTemporaryF
         {"an archive cut right after a ZIP stored inside", FetchResponse{cutAfterTheZipInside, 200},
          std::nullopt,
          "Archive extraction failed: the download is incomplete (the archive is cut short)."},
+        // The announced size is checked before the archive is opened.
         {"an archive shorter than announced", FetchResponse{whole, 200}, std::nullopt,
-         "Archive extraction failed: the download is incomplete (the archive is cut short).", false,
-         "2.0", 42, whole.size() + 1},
+         "The download is incomplete: " +
+             Format::groupedCount(static_cast<long long>(whole.size()), "byte") +
+             " received of the " + Format::grouped(static_cast<long long>(whole.size() + 1)) +
+             " announced.",
+         false, "2.0", 42, whole.size() + 1},
+        {"an archive with bytes after its end", FetchResponse{whole + "more", 200}, std::nullopt,
+         "Archive extraction failed: the archive is damaged."},
         {"an archive longer than announced", FetchResponse{whole, 200}, std::nullopt,
          "The downloaded archive is " + Format::grouped(static_cast<long long>(whole.size())) +
              " bytes long, not the " + Format::grouped(static_cast<long long>(whole.size() - 1)) +
@@ -634,7 +640,8 @@ private:
 };
 
 // The start-up sweep holds the installation lock while it removes staged copies: an installation
-// asked for meanwhile waits for the sweep, for it is no other copy installing.
+// asked for meanwhile waits for the sweep however long it takes, saying so, for it is no other
+// copy installing.
 TEST_F(KettleUpdaterInstallTest, AnInstallationWaitsForTheStartUpSweep) {
     const auto gate = std::make_shared<Gate>();
     const std::unique_ptr<Gate, void (*)(Gate*)> openedAtTheEnd(gate.get(),
@@ -648,13 +655,15 @@ TEST_F(KettleUpdaterInstallTest, AnInstallationWaitsForTheStartUpSweep) {
     fetcher->answerHttp(200, signedArchive("Quarrymap.app/"));
     updater->downloadAndInstall(release());
     ASSERT_TRUE(QTest::qWaitFor([this] { return !states.empty(); }, 5000));
-    EXPECT_EQ(states.back(), UpdaterState::downloading(0.1)) << states.back().text();
+    EXPECT_EQ(states, std::vector{UpdaterState::finishingCleanUp()}) << states.back().text();
     EXPECT_TRUE(fetcher->calls.empty());
 
     gate->open();
     ASSERT_TRUE(QTest::qWaitFor([this] { return terminations > 0; }, 10000))
         << updater->state().text();
     EXPECT_EQ(spawned.size(), 1u);
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(states[1], UpdaterState::downloading(0.1));
 }
 
 // The window closed while the archive downloads or is checked: the folder goes with the updater.

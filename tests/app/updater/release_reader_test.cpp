@@ -97,6 +97,7 @@ struct FeedCase {
 const std::string kHex = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
 
 TEST(ReleaseReaderTest, FeedTable) {
+    using Size = UpdaterError::AnnouncedSize;
     const std::string upperHexBody =
         R"({"tag_name":"v2","body":"SHA256: )" +
         std::string("0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF0123456789ABCDEF") +
@@ -134,12 +135,25 @@ TEST(ReleaseReaderTest, FeedTable) {
         {"the chosen asset's size",
          R"({"tag_name":"v2","assets":[{"name":"a.txt","size":1},{"name":"b.zip","size":1234,"browser_download_url":"https://x.test/b.zip"}]})",
          std::nullopt, "https://x.test/b.zip", std::nullopt, 1234},
-        {"a size that is no size",
+        {"the largest size an update downloads",
+         R"({"tag_name":"v2","assets":[{"name":"a.zip","size":536870912,"browser_download_url":"https://x.test/a.zip"}]})",
+         std::nullopt, "https://x.test/a.zip", std::nullopt, 536870912},
+        // A size no archive of an update can have is refused before anything is downloaded.
+        {"an empty archive",
+         R"({"tag_name":"v2","assets":[{"name":"a.zip","size":0,"browser_download_url":"https://x.test/a.zip"}]})",
+         UpdaterError::unusableAnnouncedSize(Size::empty)},
+        {"a negative size",
          R"({"tag_name":"v2","assets":[{"name":"a.zip","size":-1,"browser_download_url":"https://x.test/a.zip"}]})",
-         std::nullopt, "https://x.test/a.zip"},
+         UpdaterError::unusableAnnouncedSize(Size::notWholeNumber)},
+        {"a fractional size",
+         R"({"tag_name":"v2","assets":[{"name":"a.zip","size":12.5,"browser_download_url":"https://x.test/a.zip"}]})",
+         UpdaterError::unusableAnnouncedSize(Size::notWholeNumber)},
         {"a size as text",
          R"({"tag_name":"v2","assets":[{"name":"a.zip","size":"12","browser_download_url":"https://x.test/a.zip"}]})",
-         std::nullopt, "https://x.test/a.zip"},
+         UpdaterError::unusableAnnouncedSize(Size::notWholeNumber)},
+        {"more than an update downloads",
+         R"({"tag_name":"v2","assets":[{"name":"a.zip","size":536870913,"browser_download_url":"https://x.test/a.zip"}]})",
+         UpdaterError::unusableAnnouncedSize(Size::overLimit, 536870913, 536870912)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

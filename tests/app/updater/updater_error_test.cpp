@@ -85,7 +85,8 @@ TEST(UpdaterErrorTest, EveryDetailIsInFrenchWithWhatItConcerns) {
         {UpdaterError::extractionFailed(Extraction::duplicateEntry("Q.app/f")), {"Q.app/f"}},
         {UpdaterError::extractionFailed(Extraction::damaged("Q.app/f")), {"endommagée", "Q.app/f"}},
         {UpdaterError::sizeMismatch(1000, 1234),
-         {"1\u00A0234 octets", "1\u00A0000 octets annoncés"}},
+         {"1\u00A0234 octets", "les 1\u00A0000 octets annoncés"}},
+        {UpdaterError::extractionFailed(Extraction::damaged("")), {"l'archive est endommagée."}},
         {UpdaterError::foreignBundle("net.tallowfen.quarrymap", "a\nb"), {"a␊b"}},
         {UpdaterError::transferFailed(Transfer::cutShort), {"interrompu"}},
         {UpdaterError::transferFailed(Transfer::timedOut), {"à temps"}},
@@ -119,6 +120,54 @@ TEST(UpdaterErrorTest, EveryDetailIsInFrenchWithWhatItConcerns) {
         EXPECT_EQ(test::englishWordsIn(text), std::vector<std::string>{});
         for (const auto& shown : c.shown) {
             EXPECT_NE(text.find(shown), std::string::npos) << shown;
+        }
+    }
+}
+
+// Sizes announced and received, each with its noun in the number each language gives it.
+TEST(UpdaterErrorTest, SizesAreToldWithTheNumberOfTheirNoun) {
+    using Size = UpdaterError::AnnouncedSize;
+    struct Case {
+        UpdaterError error;
+        std::string english;
+        std::string french;
+    };
+    const Case cases[] = {
+        {UpdaterError::sizeMismatch(1000, 1234),
+         "The downloaded archive is 1,234 bytes long, not the 1,000 bytes announced.",
+         "L'archive téléchargée fait 1\u00A0234 octets et non les 1\u00A0000 octets annoncés."},
+        {UpdaterError::sizeMismatch(1, 5),
+         "The downloaded archive is 5 bytes long, not the 1 byte announced.",
+         "L'archive téléchargée fait 5 octets et non le 1 octet annoncé."},
+        {UpdaterError::sizeMismatch(1234, 0),
+         "The download is incomplete: 0 bytes received of the 1,234 announced.",
+         "Le téléchargement est incomplet : 0 octet reçu sur un total annoncé de 1\u00A0234 "
+         "octets."},
+        {UpdaterError::sizeMismatch(1234, 1),
+         "The download is incomplete: 1 byte received of the 1,234 announced.",
+         "Le téléchargement est incomplet : 1 octet reçu sur un total annoncé de 1\u00A0234 "
+         "octets."},
+        {UpdaterError::sizeMismatch(1234, 1000),
+         "The download is incomplete: 1,000 bytes received of the 1,234 announced.",
+         "Le téléchargement est incomplet : 1\u00A0000 octets reçus sur un total annoncé de "
+         "1\u00A0234 octets."},
+        {UpdaterError::unusableAnnouncedSize(Size::empty),
+         "The release announces an empty archive (0 bytes).",
+         "La version annonce une archive vide (0 octet)."},
+        {UpdaterError::unusableAnnouncedSize(Size::notWholeNumber),
+         "The release announces a size for its archive that is not a whole number of bytes.",
+         "La version annonce pour son archive une taille qui n'est pas un nombre entier "
+         "d'octets."},
+        {UpdaterError::unusableAnnouncedSize(Size::overLimit, 600000000, 512u << 20),
+         "The release announces an archive of 600,000,000 bytes, more than the 512\u00A0MiB an "
+         "update may download.",
+         "La version annonce une archive de 600\u00A0000\u00A0000 octets, plus que les "
+         "512\u00A0Mio qu'une mise à jour peut télécharger."},
+    };
+    for (const auto& c : cases) {
+        for (const auto language : {AppLanguage::en, AppLanguage::fr}) {
+            const LanguageGuard guard(language);
+            EXPECT_EQ(c.error.description(), language == AppLanguage::en ? c.english : c.french);
         }
     }
 }

@@ -238,6 +238,12 @@ QWidget* UpdateSheet::makeStatus(const UpdaterState& state) {
         column->addWidget(bar);
         return holder;
     }
+    case Kind::finishingCleanUp:
+        return statusRow(new Spinner,
+                         new PlainLabel(localized("Fin du nettoyage d'une mise à jour précédente…",
+                                                  "Finishing the clean-up of an earlier update…"),
+                                        uiFont(12, QFont::Medium), toQColor(Theme::text)),
+                         8);
     case Kind::installing:
         return statusRow(new Spinner,
                          new PlainLabel(localized("Vérification de la signature et installation…",
@@ -330,6 +336,7 @@ QWidget* UpdateSheet::makeButtons(const UpdaterState& state) {
         closeButton(closeText, false);
         m_keys->setCancelAction([this] { closeSheet(); });
         break;
+    case Kind::finishingCleanUp:
     case Kind::downloading:
     case Kind::installing:
         closeButton(closeText, false)->setEnabled(false);
@@ -342,8 +349,8 @@ QWidget* UpdateSheet::makeButtons(const UpdaterState& state) {
 void UpdateSheet::render(const UpdaterState& state) {
     m_shown = state;
     const Kind kind = state.kind();
-    m_emblem->radar()->setActive(kind == Kind::checking || kind == Kind::downloading ||
-                                 kind == Kind::installing);
+    m_emblem->radar()->setActive(kind == Kind::checking || kind == Kind::finishingCleanUp ||
+                                 kind == Kind::downloading || kind == Kind::installing);
     replace(m_status, makeStatus(state), m_stack);
     QWidget* buttons = makeButtons(state);
     delete m_buttons;

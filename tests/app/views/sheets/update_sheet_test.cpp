@@ -83,6 +83,10 @@ TEST_F(UpdateSheetTest, EachStateShowsItsTextsButtonsAndRadar) {
          {"New version available: v2.1.0", "(12)", "Release Notes", "Faster sweeps."},
          {{"Later", true}, {"Release Page…", true}},
          false},
+        {UpdaterState::finishingCleanUp(),
+         {"Finishing the clean-up of an earlier update…"},
+         {{"Close", false}},
+         true},
         {UpdaterState::downloading(0.85), {"Downloading update…", "85%"}, {{"Close", false}}, true},
         {UpdaterState::installing(),
          {"Verifying signature and installing…"},
@@ -165,7 +169,8 @@ TEST_F(UpdateSheetTest, KeysFollowTheState_NothingDismissesAnInstallation) {
     QTest::keyClick(&sheet, Qt::Key_Escape);
     EXPECT_EQ(closes, 2) << "Close is the cancel button";
 
-    for (const auto& state : {UpdaterState::downloading(0.1), UpdaterState::installing()}) {
+    for (const auto& state : {UpdaterState::finishingCleanUp(), UpdaterState::downloading(0.1),
+                              UpdaterState::installing()}) {
         sheet.render(state);
         QTest::keyClick(&sheet, Qt::Key_Escape);
         QTest::keyClick(&sheet, Qt::Key_Return);
@@ -236,6 +241,7 @@ TEST_P(UpdateSheetPicture, EveryStateLooksRight) {
          UpdaterState::updateAvailable(
              release(57, "Balayage plus rapide des grands réseaux.\nNoms Bonjour plus fiables.",
                      "Faster sweeps of large networks.\nMore reliable Bonjour names."))},
+        {"cleanup", UpdaterState::finishingCleanUp()},
         {"downloading", UpdaterState::downloading(0.85)},
         {"installing", UpdaterState::installing()},
         {"failed", UpdaterState::failed(L("Le serveur a répondu HTTP 404 pour le manifeste.",
