@@ -35,7 +35,7 @@
 #include "app/views/window/main_window.h"
 #include "app/views/window/menu_commands.h"
 #include "core/model/ipv4.h"
-#include "core/model/memory_preferences_store.h"
+#include "core/model/json_preferences_store.h"
 #include "core/report/snapshot_io.h"
 #include "support/bench_bonjour.h"
 #include "support/timed_application.h"
@@ -176,8 +176,11 @@ int main(int argc, char** argv) {
         fail("no temporary folder");
     }
 
-    quarry::AppModel model(std::make_shared<quarry::MemoryPreferencesStore>(), false,
-                           quarry::AppModel::headlessParts());
+    // The program's own store of preferences, whose writes go to a worker.
+    auto preferences = std::make_shared<quarry::JsonPreferencesStore>(
+        std::filesystem::path(folder.path().toStdString()) / "quarrymap" / "preferences.json");
+    preferences->writeInBackground();
+    quarry::AppModel model(preferences, false, quarry::AppModel::headlessParts());
     auto& scan = model.scan();
     model.presentation().setShowInspector(true);
     quarry::MainWindow window(model);
@@ -269,7 +272,7 @@ int main(int argc, char** argv) {
         step(
             steps[1], [&] { click(list.viewport(), QPoint(rect.right() - 40, rect.center().y())); },
             [&] {
-                return selection.size() == 1 && selection.contains(id) && rowSelected(row) &&
+                return selection.size() == 1 && scan.hosts().isSelected(id) && rowSelected(row) &&
                        !rowSelected(0);
             });
 

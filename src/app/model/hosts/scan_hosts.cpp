@@ -123,7 +123,30 @@ std::vector<Host> ScanHosts::listedHosts() const {
 
 // --- Selection -----------------------------------------------------------------------------
 
-void ScanHosts::setSelection(std::set<Uuid> selection) {
+bool ScanHosts::isSelected(const Uuid& id) const {
+    const auto position = m_index.position(id);
+    return position && m_selection.contains(*position);
+}
+
+std::set<Uuid> ScanHosts::selectedIds() const {
+    std::set<Uuid> ids;
+    m_selection.forEach([&](std::size_t position) {
+        ids.insert(m_hosts[position].id);
+        return true;
+    });
+    return ids;
+}
+
+void ScanHosts::setSelection(const std::set<Uuid>& ids) {
+    SelectedPositions selection;
+    for (const std::size_t position : positionsOfIds(ids)) {
+        selection.insert(position);
+    }
+    setSelectedPositions(std::move(selection));
+}
+
+void ScanHosts::setSelectedPositions(SelectedPositions selection) {
+    selection.keepBelow(m_hosts.size());
     if (selection == m_selection) {
         return;
     }
@@ -131,12 +154,10 @@ void ScanHosts::setSelection(std::set<Uuid> selection) {
     emit selectionChanged();
 }
 
-std::vector<Host> ScanHosts::selected() const {
+std::vector<Host> ScanHosts::selected(std::size_t atMost) const {
     std::vector<Host> selected;
-    for (const auto& host : m_hosts) {
-        if (m_selection.contains(host.id)) {
-            selected.push_back(host);
-        }
+    for (const std::size_t position : m_selection.positions(atMost)) {
+        selected.push_back(m_hosts[position]);
     }
     return selected;
 }
@@ -260,8 +281,13 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
         m_index = HostIndex::of(m_hosts);
     }
     m_list.hostsRemoved(removed);
+    const std::size_t selectedBefore = m_selection.size();
+    m_selection.follow(removed);
     emit hostsRemoved(positions);
     touched(ShownListChange::hostsReplaced);
+    if (m_selection.size() != selectedBefore) {
+        emit selectionChanged();
+    }
     if (removed.isLarge()) {
         // What the removed hosts held was freed here, into the allocator's free lists.
         m_dispose.giveBack();
@@ -269,6 +295,9 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
 }
 
 void ScanHosts::dropHosts() {
+    // The positions selected meant hosts of the list that goes: afterReplaced tells.
+    m_selectionDropped = !m_selection.empty();
+    m_selection.clear();
     auto dropped = std::make_shared<const std::vector<Host>>(std::exchange(m_hosts, {}));
     emit hostsDropped(dropped);
     if (dropped->size() <= Disposal::worthAWorker) {
@@ -292,6 +321,9 @@ void ScanHosts::afterReplaced(std::optional<std::pair<int, int>> aliveAndDead) {
     }
     emit hostsReset();
     touched(ShownListChange::hostsReplaced);
+    if (std::exchange(m_selectionDropped, false)) {
+        emit selectionChanged();
+    }
 }
 
 void ScanHosts::countStatus(const Host& host, int sign) {
