@@ -149,13 +149,8 @@ bool AppModel::startPortScan() {
 
 void AppModel::setLabel(const std::optional<std::string>& label, const Host& host) {
     // Labels follow the MAC, which the current copy may have learned since the caller's.
-    for (const auto& current : m_scan->hosts().all()) {
-        if (current.id == host.id) {
-            m_scan->labels().set(label, current);
-            return;
-        }
-    }
-    m_scan->labels().set(label, host);
+    const Host* current = m_scan->hosts().find(host.id);
+    m_scan->labels().set(label, current ? *current : host);
 }
 
 } // namespace quarry
