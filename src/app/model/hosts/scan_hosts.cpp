@@ -1,5 +1,6 @@
 #include "app/model/hosts/scan_hosts.h"
 
+#include "app/model/labels/host_labels.h"
 #include "app/model/list/removed_positions.h"
 #include "core/model/ipv4.h"
 #include "core/model/scan_event.h"
@@ -35,7 +36,9 @@ std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
 } // namespace
 
 ScanHosts::ScanHosts(const DeviceLabels& labels, QObject* parent)
-    : QObject(parent), m_list(m_hosts, labels, [this] { listUnanswered(); }) {}
+    : QObject(parent), m_list(
+                           m_hosts, labels, [this] { listUnanswered(); },
+                           [this](const Host& edited) { return sharingLabel(edited); }) {}
 
 // --- Reading -------------------------------------------------------------------------------
 
@@ -85,6 +88,19 @@ std::vector<std::size_t> ScanHosts::positionsWith(const std::set<Key>& keys,
         }
     }
     return out;
+}
+
+std::vector<std::size_t> ScanHosts::sharingLabel(const Host& edited) const {
+    if (!m_index.isExact()) {
+        return HostLabels::sharingLabel(edited, m_hosts);
+    }
+    std::vector<std::size_t> sharing =
+        edited.mac ? m_index.positionsOfMac(*edited.mac) : std::vector<std::size_t>();
+    if (const auto position = m_index.position(edited.ip)) {
+        sharing.insert(std::lower_bound(sharing.begin(), sharing.end(), *position), *position);
+        sharing.erase(std::unique(sharing.begin(), sharing.end()), sharing.end());
+    }
+    return sharing;
 }
 
 std::optional<int> ScanHosts::indexOfAddress(const std::string& ip) const {
@@ -236,6 +252,9 @@ void ScanHosts::update(int index, Host host) {
     countStatus(host, +1);
     if (host.id != slot.id) {
         m_index.idChanged(slot.id, host.id, static_cast<std::size_t>(index));
+    }
+    if (host.mac != slot.mac) {
+        m_index.macChanged(host.mac, static_cast<std::size_t>(index));
     }
     slot = std::move(host);
     m_list.hostUpdated(static_cast<std::size_t>(index));

@@ -54,6 +54,8 @@ public:
     std::vector<std::size_t> positionsOf(const std::set<std::string>& addresses) const;
     // The positions of the hosts with these ids, ascending.
     std::vector<std::size_t> positionsOfIds(const std::set<Uuid>& ids) const;
+    // What HostLabels::sharingLabel gives for these hosts, found through the index.
+    std::vector<std::size_t> sharingLabel(const Host& edited) const;
 
     // The selected hosts by their positions in all(), hidden ones included. The selection
     // follows the list: a removed host leaves it, the others keep their place in it, and a

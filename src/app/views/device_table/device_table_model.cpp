@@ -561,7 +561,7 @@ void DeviceTableModel::followLabels() {
     // One device's label: only the rows of its hosts change title, and a repaint of every row
     // in view would cost more than the edit (long titles are shaped again).
     std::vector<int> rows;
-    for (const std::size_t position : HostLabels::sharingLabel(*edited, m_scan.hosts().all())) {
+    for (const std::size_t position : m_scan.hosts().sharingLabel(*edited)) {
         if (shownBefore(position)) {
             rows.push_back(m_rowOfPosition[position]);
         }
