@@ -145,7 +145,7 @@ void AppModel::setLanguage(AppLanguage language) {
 
 const Host* AppModel::inspectedHost() const {
     const auto& selection = m_scan->hosts().selection();
-    return selection.size() == 1 ? m_scan->hosts().find(*selection.begin()) : nullptr;
+    return selection.size() == 1 ? &m_scan->hosts().all()[*selection.first()] : nullptr;
 }
 
 } // namespace quarry

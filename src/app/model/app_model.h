@@ -149,8 +149,8 @@ private:
     // Copies what Bonjour knows into the alive hosts. While observing, the synchronisation that
     // follows the hosts does it at the end of the turn instead.
     void syncBonjour();
-    // The visible hosts that are selected, in list order.
-    std::vector<Host> visibleSelectedHosts() const;
+    // The positions of the visible hosts that are selected, in list order.
+    std::vector<std::size_t> visibleSelectedPositions() const;
 
     std::shared_ptr<PreferencesStore> m_defaults;
     DesktopServices m_desktop;

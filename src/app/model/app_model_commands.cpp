@@ -47,45 +47,46 @@ void AppModel::editRange() {
 }
 
 void AppModel::selectAll() {
-    std::set<Uuid> visible;
-    for (const auto& host : m_scan->list().filteredHosts()) {
-        visible.insert(host.id);
+    SelectedPositions shown;
+    for (const std::size_t position : m_scan->list().filteredPositions()) {
+        shown.insert(position);
     }
-    m_scan->hosts().setSelection(std::move(visible));
+    m_scan->hosts().setSelectedPositions(std::move(shown));
 }
 
-std::vector<Host> AppModel::visibleSelectedHosts() const {
+std::vector<std::size_t> AppModel::visibleSelectedPositions() const {
     const auto& selection = m_scan->hosts().selection();
-    std::vector<Host> selected;
+    std::vector<std::size_t> selected;
     if (selection.empty()) {
         return selected;
     }
-    for (auto& host : m_scan->list().filteredHosts()) {
-        if (selection.contains(host.id)) {
-            selected.push_back(std::move(host));
+    for (const std::size_t position : m_scan->list().filteredPositions()) {
+        if (selection.contains(position)) {
+            selected.push_back(position);
         }
     }
     return selected;
 }
 
 void AppModel::copySelectedIPs() {
-    const auto hosts = visibleSelectedHosts();
-    if (hosts.empty()) {
+    const auto positions = visibleSelectedPositions();
+    if (positions.empty()) {
         return;
     }
+    const auto& hosts = m_scan->hosts().all();
     std::string text;
-    for (const auto& host : hosts) {
+    for (const std::size_t position : positions) {
         if (!text.empty()) {
             text += '\n';
         }
-        text += host.ip;
+        text += hosts[position].ip;
     }
     m_desktop.clipboard->setText(text);
-    if (hosts.size() == 1) {
-        m_status->flash(L("Adresse " + hosts.front().ip + " copiée",
-                          "Address " + hosts.front().ip + " copied"));
+    if (positions.size() == 1) {
+        const std::string& ip = hosts[positions.front()].ip;
+        m_status->flash(L("Adresse " + ip + " copiée", "Address " + ip + " copied"));
     } else {
-        const auto n = std::to_string(hosts.size());
+        const auto n = std::to_string(positions.size());
         m_status->flash(L(n + " adresses copiées", n + " addresses copied"));
     }
 }
@@ -98,13 +99,13 @@ void AppModel::copy(const std::string& text, const std::string& what) {
 }
 
 void AppModel::deleteSelected() {
-    const auto selection = m_scan->hosts().selection();
-    if (selection.empty()) {
+    const std::size_t count = m_scan->hosts().selection().size();
+    if (count == 0) {
         return;
     }
-    m_scan->deleteHosts(selection);
-    const auto n = std::to_string(selection.size());
-    const bool one = selection.size() == 1;
+    m_scan->deleteSelectedHosts();
+    const auto n = std::to_string(count);
+    const bool one = count == 1;
     m_status->flash(L(n + (one ? " appareil retiré" : " appareils retirés") + " de la liste",
                       n + (one ? " device removed" : " devices removed") + " from the list"));
 }
@@ -113,17 +114,17 @@ void AppModel::refreshSelected() {
     if (m_scan->progress().state().isScanning()) {
         return;
     }
-    for (const auto& id : m_scan->hosts().selection()) {
+    for (const auto& id : m_scan->hosts().selectedIds()) {
         m_scan->refreshHost(id);
     }
 }
 
 void AppModel::wakeSelected() {
-    m_scan->runWakeOnLAN(m_scan->hosts().selection());
+    m_scan->runWakeOnLAN(m_scan->hosts().selectedIds());
 }
 
 void AppModel::beginPortScan(std::optional<std::set<Uuid>> ids) {
-    auto targets = ids ? std::move(*ids) : m_scan->hosts().selection();
+    auto targets = ids ? std::move(*ids) : m_scan->hosts().selectedIds();
     if (targets.empty() || m_scan->progress().state().isScanning()) {
         return;
     }
@@ -147,13 +148,8 @@ bool AppModel::startPortScan() {
 
 void AppModel::setLabel(const std::optional<std::string>& label, const Host& host) {
     // Labels follow the MAC, which the current copy may have learned since the caller's.
-    for (const auto& current : m_scan->hosts().all()) {
-        if (current.id == host.id) {
-            m_scan->labels().set(label, current);
-            return;
-        }
-    }
-    m_scan->labels().set(label, host);
+    const Host* current = m_scan->hosts().find(host.id);
+    m_scan->labels().set(label, current ? *current : host);
 }
 
 } // namespace quarry

@@ -93,15 +93,29 @@ static_assert([] {
 
 HostOperationFacts HostOperationFacts::of(const AppModel& model, const Targets& ids) {
     const ScanController& scan = model.scan();
-    const std::set<Uuid>& targets = ids ? *ids : scan.hosts().selection();
+    const bool scanning = scan.progress().state().isScanning();
+    if (ids) {
+        return {
+            .hasTargets = !ids->empty(),
+            .anyHasMAC = std::any_of(ids->begin(), ids->end(),
+                                     [&scan](const Uuid& id) {
+                                         const Host* host = scan.hosts().find(id);
+                                         return host && host->mac.has_value();
+                                     }),
+            .scanning = scanning,
+        };
+    }
+    // The selection by its positions: every shown host selected is no million look-ups.
+    const auto& hosts = scan.hosts().all();
+    bool anyHasMAC = false;
+    scan.hosts().selection().forEach([&](std::size_t position) {
+        anyHasMAC = hosts[position].mac.has_value();
+        return !anyHasMAC;
+    });
     return {
-        .hasTargets = !targets.empty(),
-        .anyHasMAC = std::any_of(targets.begin(), targets.end(),
-                                 [&scan](const Uuid& id) {
-                                     const Host* host = scan.hosts().find(id);
-                                     return host && host->mac.has_value();
-                                 }),
-        .scanning = scan.progress().state().isScanning(),
+        .hasTargets = !scan.hosts().selection().empty(),
+        .anyHasMAC = anyHasMAC,
+        .scanning = scanning,
     };
 }
 

@@ -3,6 +3,8 @@
 #include "core/probes/network_interface.h"
 #include "support/app_model_fixture.h"
 
+#include <functional>
+
 namespace quarry {
 namespace {
 
@@ -119,7 +121,7 @@ TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelectio
     controller().hosts().setSelection({ids[0]});
     controller().list().setSearchQuery("nas");
     model().selectAll();
-    EXPECT_EQ(controller().hosts().selection(), (std::set<Uuid>{ids[1], ids[2]}));
+    EXPECT_EQ(controller().hosts().selectedIds(), (std::set<Uuid>{ids[1], ids[2]}));
 
     // A hidden selected host goes too.
     controller().hosts().setSelection({ids[0], ids[1]});
@@ -137,6 +139,104 @@ TEST_F(AppModelSelectionTest, SelectAllAndRemoveFollowTheListAndTheWholeSelectio
     timers->advance(3s);
     model().deleteSelected(); // empty selection
     EXPECT_FALSE(model().status().statusFlash());
+}
+
+// The selection holds hosts, not rows: a search leaves it as it is, a removal takes out only the
+// hosts removed, and a new list starts with none. Commands act on it as it is then, and the
+// views hear of every change.
+TEST_F(AppModelSelectionTest, TheSelectionFollowsSearchesRemovalsAndNewLists) {
+    using Step = std::function<void()>;
+    const auto search = [this](std::string query) {
+        return Step([this, query] { controller().list().setSearchQuery(query); });
+    };
+    const auto idOf = [this](const std::string& ip) {
+        return controller().hosts().byAddress(ip).value().id;
+    };
+    const auto select = [&](std::string ip) {
+        return Step([&, ip] { controller().hosts().setSelection({idOf(ip)}); });
+    };
+    const auto remove = [&](std::string ip) {
+        return Step([&, ip] { controller().deleteHosts({idOf(ip)}); });
+    };
+    const Step selectAll = [this] { model().selectAll(); };
+    const Step deleteSelected = [this] { model().deleteSelected(); };
+    const Step reopen = [this] {
+        ScanSnapshot snapshot;
+        snapshot.hosts = {aliveHost("10.0.0.1"), aliveHost("10.0.0.2")};
+        controller().applySnapshot(snapshot);
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> selected; // in list order
+        std::string copied;                // what Copy takes: the selected hosts shown
+        std::vector<std::string> listed;
+    } cases[] = {
+        {"select all, then a search: the hidden stay selected, a copy takes the shown",
+         {selectAll, search("nas")},
+         {"10.0.0.1", "10.0.0.2", "10.0.0.3"},
+         "10.0.0.2\n10.0.0.3",
+         {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
+        {"select all under a search, then the search cleared: those shown then",
+         {search("nas"), selectAll, search("")},
+         {"10.0.0.2", "10.0.0.3"},
+         "10.0.0.2\n10.0.0.3",
+         {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
+        {"select all, then one row",
+         {selectAll, select("10.0.0.2")},
+         {"10.0.0.2"},
+         "10.0.0.2",
+         {"10.0.0.1", "10.0.0.2", "10.0.0.3"}},
+        {"select all, then a host before the others removed: they keep their hosts",
+         {selectAll, remove("10.0.0.1")},
+         {"10.0.0.2", "10.0.0.3"},
+         "10.0.0.2\n10.0.0.3",
+         {"10.0.0.2", "10.0.0.3"}},
+        {"one host selected, then one before it removed",
+         {select("10.0.0.3"), remove("10.0.0.2")},
+         {"10.0.0.3"},
+         "10.0.0.3",
+         {"10.0.0.1", "10.0.0.3"}},
+        {"select all under a search, then delete: only they go",
+         {search("nas"), selectAll, search(""), deleteSelected},
+         {},
+         "",
+         {"10.0.0.1"}},
+        {"select all, then a saved scan replaces the list: nothing selected",
+         {selectAll, reopen},
+         {},
+         "",
+         {"10.0.0.1", "10.0.0.2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        threeHosts();
+        controller().list().setSearchQuery("");
+        desktop.clipboard->texts.clear();
+        std::set<Uuid> heard;
+        const auto listening =
+            QObject::connect(&controller().hosts(), &ScanHosts::selectionChanged, &controller(),
+                             [&] { heard = controller().hosts().selectedIds(); });
+        for (const Step& step : c.steps) {
+            step();
+        }
+        QObject::disconnect(listening);
+        std::vector<std::string> selected;
+        for (const Host& host : controller().hosts().selected()) {
+            selected.push_back(host.ip);
+        }
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(controller().hosts().selection().size(), c.selected.size());
+        EXPECT_EQ(heard, controller().hosts().selectedIds()) << "the views heard the last change";
+        std::vector<std::string> listed;
+        for (const Host& host : controller().hosts().all()) {
+            listed.push_back(host.ip);
+        }
+        EXPECT_EQ(listed, c.listed);
+        model().copySelectedIPs();
+        EXPECT_EQ(copied(), c.copied.empty() ? std::vector<std::string>{}
+                                             : std::vector<std::string>{c.copied});
+    }
 }
 
 TEST_F(AppModelSelectionTest, RangeEditsAndTheirGuards) {

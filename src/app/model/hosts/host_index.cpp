@@ -2,6 +2,7 @@
 
 #include "app/model/list/removed_positions.h"
 #include "core/model/ipv4.h"
+#include "core/model/mac_address.h"
 
 #include <algorithm>
 #include <numeric>
@@ -9,6 +10,28 @@
 namespace quarry {
 
 namespace {
+
+std::uint64_t macNumber(const std::optional<std::string>& text) {
+    if (!text) {
+        return 0;
+    }
+    std::uint64_t number = 0;
+    // The engine's canonical form is read as it stands: parsing a million would hold an open.
+    if (MACAddress::isCanonical(*text)) {
+        for (std::size_t i = 0; i < text->size(); i += 3) {
+            const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'a' + 10; };
+            number = number << 8 |
+                     static_cast<std::uint64_t>(digit((*text)[i]) << 4 | digit((*text)[i + 1]));
+        }
+        return number;
+    }
+    if (const auto mac = MACAddress::parse(*text)) {
+        for (const std::uint8_t byte : mac->bytes()) {
+            number = number << 8 | byte;
+        }
+    }
+    return number;
+}
 
 template <typename Table, typename Key>
 std::optional<std::uint32_t> numberIn(const Table& table, const Key& key) {
@@ -47,6 +70,7 @@ void HostIndex::reserve(std::size_t count) {
     m_byAddress.reserve(count);
     m_byId.reserve(count);
     m_numbers.reserve(count);
+    m_macs.reserve(count);
 }
 
 void HostIndex::append(const Host& host) {
@@ -55,6 +79,7 @@ void HostIndex::append(const Host& host) {
     }
     const auto number = static_cast<std::uint32_t>(m_next++);
     m_numbers.push_back(number);
+    m_macs.push_back(macNumber(host.mac));
     index(host, number);
 }
 
@@ -63,12 +88,31 @@ void HostIndex::idChanged(const Uuid& before, const Uuid& now, std::size_t posit
     m_byId[now] = m_numbers[position];
 }
 
+void HostIndex::macChanged(const std::optional<std::string>& mac, std::size_t position) {
+    m_macs[position] = macNumber(mac);
+}
+
+std::vector<std::size_t> HostIndex::positionsOfMac(const std::string& mac) const {
+    std::vector<std::size_t> positions;
+    const std::uint64_t number = macNumber(mac);
+    if (number == 0) {
+        return positions;
+    }
+    for (std::size_t position = 0; position < m_macs.size(); ++position) {
+        if (m_macs[position] == number) {
+            positions.push_back(position);
+        }
+    }
+    return positions;
+}
+
 void HostIndex::remove(const std::vector<Host>& hosts, const RemovedPositions& removed) {
     for (const std::size_t position : removed.positions()) {
         forget(hosts[position].ip);
         m_byId.erase(hosts[position].id);
     }
     removed.eraseFrom(m_numbers);
+    removed.eraseFrom(m_macs);
     if (removed.isLarge()) {
         // Erasing keeps the room; that of the hosts removed goes too.
         m_byAddress.rehash(0);

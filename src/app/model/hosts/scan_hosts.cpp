@@ -1,5 +1,6 @@
 #include "app/model/hosts/scan_hosts.h"
 
+#include "app/model/labels/host_labels.h"
 #include "app/model/list/removed_positions.h"
 #include "core/model/ipv4.h"
 #include "core/model/scan_event.h"
@@ -35,7 +36,9 @@ std::optional<std::uint32_t> bareUnansweredAddress(const Host& host) {
 } // namespace
 
 ScanHosts::ScanHosts(const DeviceLabels& labels, QObject* parent)
-    : QObject(parent), m_list(m_hosts, labels, [this] { listUnanswered(); }) {}
+    : QObject(parent), m_list(
+                           m_hosts, labels, [this] { listUnanswered(); },
+                           [this](const Host& edited) { return sharingLabel(edited); }) {}
 
 // --- Reading -------------------------------------------------------------------------------
 
@@ -87,6 +90,19 @@ std::vector<std::size_t> ScanHosts::positionsWith(const std::set<Key>& keys,
     return out;
 }
 
+std::vector<std::size_t> ScanHosts::sharingLabel(const Host& edited) const {
+    if (!m_index.isExact()) {
+        return HostLabels::sharingLabel(edited, m_hosts);
+    }
+    std::vector<std::size_t> sharing =
+        edited.mac ? m_index.positionsOfMac(*edited.mac) : std::vector<std::size_t>();
+    if (const auto position = m_index.position(edited.ip)) {
+        sharing.insert(std::lower_bound(sharing.begin(), sharing.end(), *position), *position);
+        sharing.erase(std::unique(sharing.begin(), sharing.end()), sharing.end());
+    }
+    return sharing;
+}
+
 std::optional<int> ScanHosts::indexOfAddress(const std::string& ip) const {
     if (const auto position = m_index.position(ip)) {
         return static_cast<int>(*position);
@@ -123,7 +139,30 @@ std::vector<Host> ScanHosts::listedHosts() const {
 
 // --- Selection -----------------------------------------------------------------------------
 
-void ScanHosts::setSelection(std::set<Uuid> selection) {
+bool ScanHosts::isSelected(const Uuid& id) const {
+    const auto position = m_index.position(id);
+    return position && m_selection.contains(*position);
+}
+
+std::set<Uuid> ScanHosts::selectedIds() const {
+    std::set<Uuid> ids;
+    m_selection.forEach([&](std::size_t position) {
+        ids.insert(m_hosts[position].id);
+        return true;
+    });
+    return ids;
+}
+
+void ScanHosts::setSelection(const std::set<Uuid>& ids) {
+    SelectedPositions selection;
+    for (const std::size_t position : positionsOfIds(ids)) {
+        selection.insert(position);
+    }
+    setSelectedPositions(std::move(selection));
+}
+
+void ScanHosts::setSelectedPositions(SelectedPositions selection) {
+    selection.keepBelow(m_hosts.size());
     if (selection == m_selection) {
         return;
     }
@@ -131,12 +170,10 @@ void ScanHosts::setSelection(std::set<Uuid> selection) {
     emit selectionChanged();
 }
 
-std::vector<Host> ScanHosts::selected() const {
+std::vector<Host> ScanHosts::selected(std::size_t atMost) const {
     std::vector<Host> selected;
-    for (const auto& host : m_hosts) {
-        if (m_selection.contains(host.id)) {
-            selected.push_back(host);
-        }
+    for (const std::size_t position : m_selection.positions(atMost)) {
+        selected.push_back(m_hosts[position]);
     }
     return selected;
 }
@@ -216,6 +253,9 @@ void ScanHosts::update(int index, Host host) {
     if (host.id != slot.id) {
         m_index.idChanged(slot.id, host.id, static_cast<std::size_t>(index));
     }
+    if (host.mac != slot.mac) {
+        m_index.macChanged(host.mac, static_cast<std::size_t>(index));
+    }
     slot = std::move(host);
     m_list.hostUpdated(static_cast<std::size_t>(index));
     emit hostUpdated(index);
@@ -260,8 +300,13 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
         m_index = HostIndex::of(m_hosts);
     }
     m_list.hostsRemoved(removed);
+    const std::size_t selectedBefore = m_selection.size();
+    m_selection.follow(removed);
     emit hostsRemoved(positions);
     touched(ShownListChange::hostsReplaced);
+    if (m_selection.size() != selectedBefore) {
+        emit selectionChanged();
+    }
     if (removed.isLarge()) {
         // What the removed hosts held was freed here, into the allocator's free lists.
         m_dispose.giveBack();
@@ -269,6 +314,9 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
 }
 
 void ScanHosts::dropHosts() {
+    // The positions selected meant hosts of the list that goes: afterReplaced tells.
+    m_selectionDropped = !m_selection.empty();
+    m_selection.clear();
     auto dropped = std::make_shared<const std::vector<Host>>(std::exchange(m_hosts, {}));
     emit hostsDropped(dropped);
     if (dropped->size() <= Disposal::worthAWorker) {
@@ -292,6 +340,9 @@ void ScanHosts::afterReplaced(std::optional<std::pair<int, int>> aliveAndDead) {
     }
     emit hostsReset();
     touched(ShownListChange::hostsReplaced);
+    if (std::exchange(m_selectionDropped, false)) {
+        emit selectionChanged();
+    }
 }
 
 void ScanHosts::countStatus(const Host& host, int sign) {

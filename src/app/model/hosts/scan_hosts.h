@@ -2,6 +2,7 @@
 
 #include "app/model/hosts/host_index.h"
 #include "app/model/hosts/saved_scan.h"
+#include "app/model/hosts/selected_positions.h"
 #include "app/model/hosts/unanswered_addresses.h"
 #include "app/model/list/host_list_view.h"
 #include "app/model/stored/device_labels.h"
@@ -53,11 +54,20 @@ public:
     std::vector<std::size_t> positionsOf(const std::set<std::string>& addresses) const;
     // The positions of the hosts with these ids, ascending.
     std::vector<std::size_t> positionsOfIds(const std::set<Uuid>& ids) const;
+    // What HostLabels::sharingLabel gives for these hosts, found through the index.
+    std::vector<std::size_t> sharingLabel(const Host& edited) const;
 
-    const std::set<Uuid>& selection() const { return m_selection; }
-    void setSelection(std::set<Uuid> selection);
-    // The selected hosts in list order.
-    std::vector<Host> selected() const;
+    // The selected hosts by their positions in all(), hidden ones included. The selection
+    // follows the list: a removed host leaves it, the others keep their place in it, and a
+    // replaced list starts with nothing selected.
+    const SelectedPositions& selection() const { return m_selection; }
+    bool isSelected(const Uuid& id) const;
+    std::set<Uuid> selectedIds() const;
+    // Ids that no listed host has, and positions past the list, are left out.
+    void setSelection(const std::set<Uuid>& ids);
+    void setSelectedPositions(SelectedPositions selection);
+    // The first `atMost` selected hosts, in list order.
+    std::vector<Host> selected(std::size_t atMost = SelectedPositions::kAll) const;
 
     // What the device list shows of these hosts: its filters, search and order follow the
     // views; its shown list follows every write of the hosts.
@@ -69,6 +79,7 @@ public:
     bool isFoldingEvents() const { return m_folding; }
 
 signals:
+    // Also when a removal or a replaced list takes selected hosts out.
     void selectionChanged();
     // Fine-grained changes of the hosts for the table, one per host.
     void hostAppended(int index);
@@ -169,7 +180,9 @@ private:
     HostIndex m_index;
     // Unanswered addresses not yet in m_hosts; they follow its last host.
     UnansweredAddresses m_unanswered;
-    std::set<Uuid> m_selection;
+    SelectedPositions m_selection;
+    // A replaced list took a selection with it, not yet announced.
+    bool m_selectionDropped = false;
     int m_aliveCount = 0;
     int m_deadCount = 0;
     int m_batchDepth = 0;

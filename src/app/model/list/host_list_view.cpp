@@ -1,14 +1,17 @@
 #include "app/model/list/host_list_view.h"
 
+#include "app/model/labels/host_labels.h"
+
 namespace quarry {
 
 // The shown list is kept between reads (ShownHostList); every change below tells it what it must
 // do again.
 
 HostListView::HostListView(const std::vector<Host>& hosts, const DeviceLabels& labels,
-                           std::function<void()> revealUnanswered, QObject* parent)
+                           std::function<void()> revealUnanswered, SharingLabel sharingLabel,
+                           QObject* parent)
     : QObject(parent), m_hosts(hosts), m_labels(labels),
-      m_revealUnanswered(std::move(revealUnanswered)) {
+      m_revealUnanswered(std::move(revealUnanswered)), m_sharingLabel(std::move(sharingLabel)) {
     // Before any view: the shown list is brought up to date before they hear of new labels.
     connect(&m_labels, &DeviceLabels::changed, this, &HostListView::followLabels);
 }
@@ -132,7 +135,9 @@ void HostListView::hostsChanged(ShownListChange change) {
 
 void HostListView::followLabels() {
     if (const Host* edited = m_labels.editedAlone()) {
-        m_shown.hostLabelChanged(m_hosts, *edited);
+        m_shown.hostLabelChanged(m_sharingLabel ? m_sharingLabel(*edited)
+                                                : HostLabels::sharingLabel(*edited, m_hosts),
+                                 *edited);
     } else {
         m_shown.labelsChanged();
     }

@@ -41,9 +41,13 @@ public:
 
     // `hosts` and `labels` are the owner's and outlive this list. `revealUnanswered` lists the
     // addresses the owner keeps aside while unanswered hosts are hidden; it runs once the list
-    // shows such hosts, before anyone hears of it.
+    // shows such hosts, before anyone hears of it. `sharingLabel` gives the positions of the
+    // hosts whose label may change with that of a host, as HostLabels::sharingLabel does (which
+    // reads every host) when none is given.
+    using SharingLabel = std::function<std::vector<std::size_t>(const Host&)>;
     HostListView(const std::vector<Host>& hosts, const DeviceLabels& labels,
-                 std::function<void()> revealUnanswered, QObject* parent = nullptr);
+                 std::function<void()> revealUnanswered, SharingLabel sharingLabel = {},
+                 QObject* parent = nullptr);
 
     // --- Preferences -----------------------------------------------------------------------
     // A filter flag the list keeps in the preferences: the flag and the setting it is stored
@@ -146,6 +150,7 @@ private:
     const std::vector<Host>& m_hosts;
     const DeviceLabels& m_labels;
     std::function<void()> m_revealUnanswered;
+    SharingLabel m_sharingLabel;
     std::shared_ptr<PreferencesStore> m_preferences;
     HostFilter m_filter;
     SortChoice m_sortChoice;

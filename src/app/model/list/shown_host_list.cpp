@@ -89,7 +89,7 @@ void ShownHostList::labelsChanged() {
     filterChanged();
 }
 
-void ShownHostList::hostLabelChanged(const std::vector<Host>& hosts, const Host& edited) {
+void ShownHostList::hostLabelChanged(const std::vector<std::size_t>& sharing, const Host& edited) {
     if (!m_labelIndex) {
         filterChanged();
         return;
@@ -97,7 +97,7 @@ void ShownHostList::hostLabelChanged(const std::vector<Host>& hosts, const Host&
     m_labelIndex->followEdit(edited);
     m_prepared.reset(); // made with the labels before
     // The sort keys hold no label: only whether the host passes may change.
-    for (const std::size_t position : HostLabels::sharingLabel(edited, hosts)) {
+    for (const std::size_t position : sharing) {
         markPending(position);
     }
 }

@@ -76,8 +76,9 @@ public:
     // The label table was replaced or changed in more than one host's label.
     void labelsChanged();
     // The table read at the next read was edited in place by HostLabels::set for `edited`
-    // alone, and nothing else of it changed.
-    void hostLabelChanged(const std::vector<Host>& hosts, const Host& edited);
+    // alone, and nothing else of it changed; `sharing` are the positions of the hosts whose
+    // label it may change (HostLabels::sharingLabel).
+    void hostLabelChanged(const std::vector<std::size_t>& sharing, const Host& edited);
 
     const std::vector<std::size_t>& positions(const std::vector<Host>& hosts,
                                               const HostFilter& filter, const LabelTable& labels,

@@ -115,7 +115,9 @@ public:
     // and title emptied for a later port scan), or `dead`. Any new run, stop or port scan drops
     // it. Several refreshes may be in flight at once.
     void refreshHost(const Uuid& id);
+    // Takes hosts out of the list, and out of the selection.
     void deleteHosts(const std::set<Uuid>& ids);
+    void deleteSelectedHosts();
     // Sends one magic packet per MAC of these hosts (hosts without a MAC are left out);
     // wakeOnLANFinished reports the counts. Nothing at all when no host has a MAC.
     void runWakeOnLAN(const std::set<Uuid>& ids);
@@ -231,6 +233,8 @@ private:
     void refreshDone(Generation token, const std::string& ip, const Host& record);
     // Stops the engine work of every refresh in flight.
     void dropRefreshes();
+    // The hosts at these ascending positions, each given once.
+    void deleteHostsAt(const std::vector<std::size_t>& positions);
     // One alive host's Bonjour fields (applyBonjour).
     void applyDeviceInfo(std::size_t index, const DeviceInfo& info);
 

@@ -60,15 +60,18 @@ void ScanController::dropRefreshes() {
 // --- Removal -------------------------------------------------------------------------------
 
 void ScanController::deleteHosts(const std::set<Uuid>& ids) {
-    const std::vector<std::size_t> removed = m_scanHosts.positionsOfIds(ids);
-    if (removed.empty()) {
+    deleteHostsAt(m_scanHosts.positionsOfIds(ids));
+}
+
+void ScanController::deleteSelectedHosts() {
+    deleteHostsAt(m_scanHosts.selection().positions());
+}
+
+void ScanController::deleteHostsAt(const std::vector<std::size_t>& positions) {
+    if (positions.empty()) {
         return;
     }
-    m_scanHosts.remove(removed);
-    std::set<Uuid> selection;
-    std::set_difference(m_scanHosts.selection().begin(), m_scanHosts.selection().end(), ids.begin(),
-                        ids.end(), std::inserter(selection, selection.end()));
-    m_scanHosts.setSelection(std::move(selection));
+    m_scanHosts.remove(positions);
     m_comparison.recompute();
 }
 

@@ -10,7 +10,7 @@ namespace quarry {
 
 void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
                                  std::optional<std::set<Uuid>> targetIds) {
-    const std::set<Uuid>& ids = targetIds ? *targetIds : m_scanHosts.selection();
+    const std::set<Uuid> ids = targetIds ? std::move(*targetIds) : m_scanHosts.selectedIds();
     std::vector<PortPass::Target> targets;
     for (const auto& host : m_scanHosts.all()) {
         if (ids.contains(host.id)) {

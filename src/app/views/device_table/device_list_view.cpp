@@ -50,15 +50,19 @@ DeviceSelection::State DeviceListView::selectionState() const {
     return {m_model.scan().hosts().selection(), m_anchor};
 }
 
-void DeviceListView::applySelection(const DeviceSelection::State& state) {
+DeviceSelection::Shown DeviceListView::shownRows() const {
+    return {m_rows.shownIds(), m_rows.shownPositions()};
+}
+
+void DeviceListView::applySelection(DeviceSelection::State state) {
     m_anchor = state.anchor;
-    m_model.scan().hosts().setSelection(state.selection);
+    m_model.scan().hosts().setSelectedPositions(std::move(state.selection));
 }
 
 std::set<Uuid> DeviceListView::contextTargets(int row) const {
     const Uuid& id = m_rows.shownIds().at(static_cast<std::size_t>(row));
-    const auto& selection = m_model.scan().hosts().selection();
-    return selection.contains(id) ? selection : std::set<Uuid>{id};
+    const auto& hosts = m_model.scan().hosts();
+    return hosts.isSelected(id) ? hosts.selectedIds() : std::set<Uuid>{id};
 }
 
 std::vector<DeviceRowPainter::Hotspot> DeviceListView::hotspots(int row) const {
@@ -75,8 +79,10 @@ void DeviceListView::revealRow(const Uuid& host) {
     if (found == ids.end()) {
         return;
     }
-    if (m_model.scan().hosts().selection() != std::set<Uuid>{host}) {
-        applySelection({{host}, host});
+    const auto& hosts = m_model.scan().hosts();
+    if (hosts.selection().size() != 1 || !hosts.isSelected(host)) {
+        m_anchor = host;
+        m_model.scan().hosts().setSelection({host});
     }
     scrollTo(m_rows.index(static_cast<int>(found - ids.begin()), 0), EnsureVisible);
 }
@@ -86,7 +92,7 @@ void DeviceListView::revealRow(const Uuid& host) {
 void DeviceListView::clickRow(int row, Qt::KeyboardModifiers modifiers, int clickCount) {
     setFocus(Qt::MouseFocusReason);
     const auto result = DeviceSelection::click(
-        selectionState(), m_rows.shownIds(), static_cast<std::size_t>(row),
+        selectionState(), shownRows(), static_cast<std::size_t>(row),
         {modifiers.testFlag(Qt::ControlModifier), modifiers.testFlag(Qt::ShiftModifier)},
         clickCount);
     applySelection(result.state);
@@ -255,7 +261,7 @@ void DeviceListView::keyPressEvent(QKeyEvent* event) {
     }
     m_rows.sync();
     const auto moved =
-        DeviceSelection::move(selectionState(), m_rows.shownIds(), key == Qt::Key_Up ? -1 : +1,
+        DeviceSelection::move(selectionState(), shownRows(), key == Qt::Key_Up ? -1 : +1,
                               event->modifiers().testFlag(Qt::ShiftModifier));
     if (!moved) {
         event->ignore();

@@ -14,7 +14,7 @@ class DeviceRowDelegate;
 class DeviceTableModel;
 
 // The scrolling rows of the device list. Qt's own selection is off: the selection is the
-// controller's set of ids, changed here by clicks, Ctrl- and Shift-clicks, the arrow keys and
+// controller's set of hosts, changed here by clicks, Ctrl- and Shift-clicks, the arrow keys and
 // Escape; the anchor of Shift ranges is this view's own state. A double click shows the
 // inspector; a right click opens the context menu for the selection or for the row alone; a
 // click on a service or port chip selects that row alone and opens the connection. Delete
@@ -48,7 +48,8 @@ protected:
 
 private:
     DeviceSelection::State selectionState() const;
-    void applySelection(const DeviceSelection::State& state);
+    DeviceSelection::Shown shownRows() const;
+    void applySelection(DeviceSelection::State state);
     void clickRow(int row, Qt::KeyboardModifiers modifiers, int clickCount);
     bool chipClicked(int row, const QPoint& point);
     void openService(const Host& host, const std::string& entry);

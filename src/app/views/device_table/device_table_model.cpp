@@ -94,7 +94,7 @@ DeviceRow DeviceTableModel::deviceRow(int row) const {
     shown.hasLabel = name.isLabel;
     shown.change = m_scan.comparison().change(whole);
     shown.query = m_scan.list().searchQuery();
-    shown.selected = m_scan.hosts().selection().contains(whole.id);
+    shown.selected = m_scan.hosts().isSelected(whole.id);
     shown.alternate = row % 2 == 1;
     return shown;
 }
@@ -117,7 +117,7 @@ QVariant DeviceTableModel::data(const QModelIndex& index, int role) const {
         return qtext(shown.id.toString());
     }
     if (role == SelectedRole) {
-        return m_scan.hosts().selection().contains(shown.id);
+        return m_scan.hosts().isSelected(shown.id);
     }
     if (role != Qt::DisplayRole) {
         return {};
@@ -561,7 +561,7 @@ void DeviceTableModel::followLabels() {
     // One device's label: only the rows of its hosts change title, and a repaint of every row
     // in view would cost more than the edit (long titles are shaped again).
     std::vector<int> rows;
-    for (const std::size_t position : HostLabels::sharingLabel(*edited, m_scan.hosts().all())) {
+    for (const std::size_t position : m_scan.hosts().sharingLabel(*edited)) {
         if (shownBefore(position)) {
             rows.push_back(m_rowOfPosition[position]);
         }

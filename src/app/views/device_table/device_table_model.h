@@ -56,6 +56,9 @@ public:
     // The ids of the shown hosts in display order: the list the selection rules work on. Read
     // it between changes, not from a slot of the model's own signals.
     const std::vector<Uuid>& shownIds() const { return m_ids; }
+    // Each of those rows' position in the host list; the largest std::size_t for a row whose
+    // host was removed and that has not gone yet.
+    const std::vector<std::size_t>& shownPositions() const { return m_positions; }
     std::optional<int> rowOf(const Uuid& id) const;
 
     // Applies pending appended or updated hosts now rather than at the next pass.

@@ -82,8 +82,10 @@ TextButton* InspectorBatchView::button(HostOperation operation) const {
 }
 
 void InspectorBatchView::refresh() {
-    const auto hosts = m_model.scan().hosts().selected();
-    m_count->setText(qs(InspectorText::selectedCountText(hosts.size())));
+    // One more host than the line lists, so that it says there are more.
+    const auto& scanHosts = m_model.scan().hosts();
+    const auto hosts = scanHosts.selected(InspectorText::kListedAddresses + 1);
+    m_count->setText(qs(InspectorText::selectedCountText(scanHosts.selection().size())));
     m_addresses->setFullText(qs(InspectorText::addressLine(hosts)));
     m_header->setTitle(qs(L("Actions groupées", "Batch Actions")));
 

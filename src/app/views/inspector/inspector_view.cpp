@@ -114,7 +114,7 @@ void InspectorView::retranslate() {
 void InspectorView::hostUpdated(int index) {
     const auto& hosts = m_model.scan().hosts().all();
     if (index >= 0 && std::size_t(index) < hosts.size() &&
-        m_model.scan().hosts().selection().contains(hosts[std::size_t(index)].id)) {
+        m_model.scan().hosts().selection().contains(std::size_t(index))) {
         scheduleRefresh();
     }
 }

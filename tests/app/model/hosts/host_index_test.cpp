@@ -75,3 +75,42 @@ TEST(HostIndex, FollowsRemovalsAndNumbersAgainWhenItsNumbersRunOut) {
 
 } // namespace
 } // namespace quarry
+
+namespace quarry {
+namespace {
+
+// A label follows the MAC in any written form: the hosts that share one are found whatever
+// form each holds, and follow removals and MACs learned later.
+TEST(HostIndex, FindsTheHostsThatShareAMacInAnyWrittenForm) {
+    const auto withMac = [](std::string ip, std::optional<std::string> mac) {
+        Host made = host(std::move(ip));
+        made.mac = std::move(mac);
+        return made;
+    };
+    std::vector<Host> hosts{
+        withMac("10.0.0.1", "0a:1b:2c:3d:4e:5f"), withMac("10.0.0.2", "0A-1B-2C-3D-4E-5F"),
+        withMac("10.0.0.3", std::nullopt),        withMac("10.0.0.4", "not a mac"),
+        withMac("10.0.0.5", "0a:1b:2c:3d:4e:50"), withMac("10.0.0.6", "0a1b.2c3d.4e5f")};
+    auto index = HostIndex::of(hosts);
+    const struct {
+        const char* mac;
+        std::vector<std::size_t> positions;
+    } cases[] = {
+        {"0a:1b:2c:3d:4e:5f", {0, 1, 5}}, {"0a1b2c3d4e5f", {0, 1, 5}},
+        {"0a:1b:2c:3d:4e:50", {4}},       {"not a mac", {}},
+        {"00:00:00:00:00:00", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(index.positionsOfMac(c.mac), c.positions) << c.mac;
+    }
+
+    const std::vector<std::size_t> gone{1};
+    index.remove(hosts, RemovedPositions(gone));
+    index.macChanged("0a:1b:2c:3d:4e:5f", 1); // the host without one, now at 1, learns it
+    index.macChanged(std::nullopt, 3);        // the other MAC, now at 3, goes
+    EXPECT_EQ(index.positionsOfMac("0a:1b:2c:3d:4e:5f"), (std::vector<std::size_t>{0, 1, 4}));
+    EXPECT_EQ(index.positionsOfMac("0a:1b:2c:3d:4e:50"), std::vector<std::size_t>{});
+}
+
+} // namespace
+} // namespace quarry

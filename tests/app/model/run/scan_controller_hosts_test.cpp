@@ -267,7 +267,7 @@ TEST_F(HostOperationsTest, RemovalKeepsOrderIndexAndSelectionInStep) {
     EXPECT_EQ(controller->hosts().byAddress("10.0.0.3")->id, third)
         << "the index follows the new positions";
     EXPECT_EQ(controller->hosts().byAddress("10.0.0.1"), std::nullopt);
-    EXPECT_EQ(controller->hosts().selection(), std::set<Uuid>{third});
+    EXPECT_EQ(controller->hosts().selectedIds(), std::set<Uuid>{third});
     EXPECT_EQ(controller->hosts().aliveCount(), 2);
 }
 

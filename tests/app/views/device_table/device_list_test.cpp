@@ -152,6 +152,24 @@ TEST_F(DeviceListTest, MouseAndKeysSelectRows) {
              key(Qt::Key_Escape);
          },
          ips({})},
+        {"a click after select all keeps its row alone",
+         [&] {
+             model().selectAll();
+             click(30);
+         },
+         ips({30})},
+        {"ctrl-click after select all takes its row out",
+         [&] {
+             model().selectAll();
+             click(30, Qt::ControlModifier);
+         },
+         ips({1, 10, 20, 40, 50, 70})},
+        {"up after select all steps from the last row",
+         [&] {
+             model().selectAll();
+             key(Qt::Key_Up);
+         },
+         ips({50})},
     };
     for (const auto& c : cases) {
         controller().hosts().setSelection({});

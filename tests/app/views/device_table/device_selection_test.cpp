@@ -10,13 +10,15 @@ namespace {
 
 using namespace DeviceSelection;
 
-// Gestures on a list of ten rows; rows are named by their position, and `hidden` is the id of a
-// selected host that the filters hide.
+// Gestures on a list of ten rows; rows are named by their place in the list, which shows the
+// hosts of the host list in another order, and `hidden` is the id of a host at `hiddenPosition`
+// that the filters hide.
 class DeviceSelectionTest : public ::testing::Test {
 protected:
     DeviceSelectionTest() {
-        for (int i = 0; i < 10; ++i) {
-            shown.push_back(Uuid::random());
+        for (std::size_t i = 0; i < 10; ++i) {
+            ids.push_back(Uuid::random());
+            positions.push_back(9 - i);
         }
     }
 
@@ -36,12 +38,12 @@ protected:
         std::size_t row = 0;
     };
 
-    std::set<Uuid> rows(std::initializer_list<std::size_t> positions) const {
-        std::set<Uuid> ids;
-        for (const auto p : positions) {
-            ids.insert(shown[p]);
+    SelectedPositions rows(std::initializer_list<std::size_t> rows) const {
+        SelectedPositions selected;
+        for (const auto row : rows) {
+            selected.insert(positions[row]);
         }
-        return ids;
+        return selected;
     }
 
     State run(State state, const std::vector<Gesture>& gestures, bool* inspector = nullptr) {
@@ -76,8 +78,11 @@ protected:
         return state;
     }
 
-    std::vector<Uuid> shown;
+    std::vector<Uuid> ids;
+    std::vector<std::size_t> positions;
+    const Shown shown{ids, positions};
     Uuid hidden = Uuid::random();
+    static constexpr std::size_t hiddenPosition = 10;
 };
 
 TEST_F(DeviceSelectionTest, GesturesGiveTheExpectedSelectionAndAnchor) {
@@ -130,12 +135,12 @@ TEST_F(DeviceSelectionTest, GesturesGiveTheExpectedSelectionAndAnchor) {
     };
     for (const auto& c : cases) {
         const State state = run({}, c.gestures);
-        std::set<Uuid> expected;
-        for (const auto p : c.selected) {
-            expected.insert(shown[p]);
+        SelectedPositions expected;
+        for (const auto row : c.selected) {
+            expected.insert(positions[row]);
         }
-        EXPECT_EQ(state.selection, expected) << c.name;
-        EXPECT_EQ(state.anchor, shown[c.anchor]) << c.name;
+        EXPECT_EQ(state.selection.positions(), expected.positions()) << c.name;
+        EXPECT_EQ(state.anchor, ids[c.anchor]) << c.name;
     }
 }
 
@@ -148,18 +153,18 @@ TEST_F(DeviceSelectionTest, OnlyTheSecondClickOfADoubleClickAsksForTheInspector)
 }
 
 TEST_F(DeviceSelectionTest, HiddenSelectedHostsGoWithRangesAndEscapeButStayWithCtrl) {
-    State start{{hidden, shown[2]}, shown[2]};
+    State start{{hiddenPosition, positions[2]}, ids[2]};
     EXPECT_EQ(run(start, {{Gesture::ctrlClick, 4}}).selection,
-              (std::set<Uuid>{hidden, shown[2], shown[4]}));
+              (SelectedPositions{hiddenPosition, positions[2], positions[4]}));
     EXPECT_EQ(run(start, {{Gesture::shiftClick, 3}}).selection, rows({2, 3}));
     EXPECT_TRUE(run(start, {{Gesture::escape}}).selection.empty());
 }
 
 TEST_F(DeviceSelectionTest, AnAnchorThatLeftTheListCountsAsAbsent) {
-    const State start{{shown[1]}, hidden};
+    const State start{{positions[1]}, hidden};
     const auto clicked = click(start, shown, 6, {false, true}, 1).state;
     EXPECT_EQ(clicked.selection, rows({6}));
-    EXPECT_EQ(clicked.anchor, shown[6]);
+    EXPECT_EQ(clicked.anchor, ids[6]);
     const auto moved = move(start, shown, 1, true);
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->state.selection, rows({2}));
@@ -167,8 +172,10 @@ TEST_F(DeviceSelectionTest, AnAnchorThatLeftTheListCountsAsAbsent) {
 }
 
 TEST_F(DeviceSelectionTest, ArrowsOnAnEmptyListAreNotHandled) {
-    EXPECT_FALSE(move({}, {}, 1, false));
-    EXPECT_FALSE(move({{hidden}, hidden}, {}, -1, true));
+    const std::vector<Uuid> noIds;
+    const std::vector<std::size_t> noPositions;
+    EXPECT_FALSE(move({}, {noIds, noPositions}, 1, false));
+    EXPECT_FALSE(move({{hiddenPosition}, hidden}, {noIds, noPositions}, -1, true));
 }
 
 } // namespace

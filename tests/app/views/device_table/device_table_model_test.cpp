@@ -457,7 +457,7 @@ TEST_F(DeviceTableModelTest, RowsMergedInRunsGiveTheTableBuiltAfresh) {
                 EXPECT_EQ(table.host(index.row()).id, id);
             }
         }
-        EXPECT_EQ(controller().hosts().selection(), selectedBefore);
+        EXPECT_EQ(controller().hosts().selectedIds(), selectedBefore);
         if (lastKept != std::string::npos) {
             EXPECT_EQ(table.host(view().currentIndex().row()).id, heldBefore[lastKept].second);
             EXPECT_TRUE(drawnAsAfresh());
@@ -499,7 +499,7 @@ TEST_F(DeviceTableModelTest, RowsMergedInRunsGiveTheTableBuiltAfresh) {
             ASSERT_TRUE(index.isValid());
             EXPECT_EQ(table.host(index.row()).id, id);
         }
-        EXPECT_EQ(controller().hosts().selection(), selected);
+        EXPECT_EQ(controller().hosts().selectedIds(), selected);
         if (current) {
             EXPECT_EQ(table.host(view().currentIndex().row()).id, *current);
         }

@@ -292,7 +292,7 @@ TEST_F(InspectorPane, ActionButtonsReachTheModel) {
     // Refresh re-probes the device.
     QTest::mouseClick(&refreshButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(controller().hosts().selection(), std::set<Uuid>{listed(kA).id});
+    EXPECT_EQ(controller().hosts().selectedIds(), std::set<Uuid>{listed(kA).id});
     EXPECT_TRUE(hostOperations.refreshes.contains(kA));
 }
 

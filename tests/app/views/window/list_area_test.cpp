@@ -168,7 +168,7 @@ TEST_F(ListAreaFocusTest, ASecondaryClickLeavesTheFocusAndTheSelection) {
 
     QTest::mouseClick(rows().viewport(), Qt::RightButton, {}, rowPoint(2));
     EXPECT_TRUE(search->hasFocus());
-    EXPECT_EQ(controller().hosts().selection(), std::set<Uuid>{ids[0]});
+    EXPECT_EQ(controller().hosts().selectedIds(), std::set<Uuid>{ids[0]});
 
     QTest::mouseClick(rows().viewport(), Qt::LeftButton, {}, rowPoint(2));
     EXPECT_TRUE(rows().hasFocus());

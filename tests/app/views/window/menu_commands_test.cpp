@@ -218,7 +218,7 @@ TEST_F(MenuCommandsTest, CommandsReachTheirModelOperations) {
              t.controller().list().setSearchQuery("10.0.0.2");
          },
          [](WindowScene& t) {
-             EXPECT_EQ(t.controller().hosts().selection(),
+             EXPECT_EQ(t.controller().hosts().selectedIds(),
                        std::set<Uuid>{t.controller().list().filteredHosts().at(0).id});
          }},
         {Command::find, noSetUp,
@@ -514,8 +514,7 @@ TEST_F(MenuCommandsTest, AScanStartedFromTheRangeFieldGivesTheKeysToTheList) {
         QTest::keyClick(focused, Qt::Key_Down);
         ASSERT_EQ(t.controller().hosts().selection().size(), 1u);
         EXPECT_EQ(t.controller().hosts().all().front().ip, "10.0.0.1");
-        EXPECT_TRUE(
-            t.controller().hosts().selection().contains(t.controller().hosts().all().front().id));
+        EXPECT_TRUE(t.controller().hosts().isSelected(t.controller().hosts().all().front().id));
     }
 }
 

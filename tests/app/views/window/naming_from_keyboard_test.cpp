@@ -85,10 +85,10 @@ TEST_P(NamingFromKeyboard, TheNameIsSelectedWholeAndTheKeysComeBackToItsRow) {
         EXPECT_EQ(field.text().toStdString(), c.stored);
 
         EXPECT_EQ(QApplication::focusWidget(), &list) << "the keys are back in the list";
-        EXPECT_EQ(t.controller().hosts().selection(), std::set<Uuid>{ids[0]});
+        EXPECT_EQ(t.controller().hosts().selectedIds(), std::set<Uuid>{ids[0]});
         EXPECT_FALSE(FocusRing::shownFor(&list)) << "no key moved the focus there";
         press(Qt::Key_Down);
-        EXPECT_EQ(t.controller().hosts().selection(), std::set<Uuid>{ids[1]});
+        EXPECT_EQ(t.controller().hosts().selectedIds(), std::set<Uuid>{ids[1]});
         press(Qt::Key_Return);
         EXPECT_TRUE(field.hasFocus()) << "Return names the next device";
     }
@@ -128,7 +128,7 @@ TEST_P(NamingFromKeyboard, TheKeysComeBackToTheNamedRowInView) {
     EXPECT_EQ(storedName(t, named), "Door");
     EXPECT_EQ(storedName(t, other), "");
     EXPECT_EQ(QApplication::focusWidget(), &list);
-    EXPECT_EQ(t.controller().hosts().selection(), std::set<Uuid>{named});
+    EXPECT_EQ(t.controller().hosts().selectedIds(), std::set<Uuid>{named});
     const QRect row = list.visualRect(list.model()->index(0, 0));
     EXPECT_TRUE(list.viewport()->rect().contains(row)) << "the named row is in view";
 }
