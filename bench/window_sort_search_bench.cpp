@@ -161,7 +161,7 @@ private:
 
     void press(QChar key) {
         const bool erase = key == '\b';
-        const int code = erase ? Qt::Key_Backspace : key.toUpper().unicode();
+        const int code = erase ? int(Qt::Key_Backspace) : int(key.toUpper().unicode());
         const QString text = erase ? QString() : QString(key);
         for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent event(type, code, Qt::NoModifier, text);
