@@ -218,6 +218,7 @@ void ScanHosts::listUnanswered() {
     }
     const Batch batch(*this);
     const UnansweredAddresses unanswered = std::exchange(m_unanswered, {});
+    m_list.hostsChanging();
     m_hosts.reserve(m_hosts.size() + unanswered.size());
     unanswered.forEach([this](std::uint32_t address) { append(UnansweredEvent::record(address)); });
 }
@@ -231,11 +232,13 @@ void ScanHosts::forgetUnanswered() {
 }
 
 void ScanHosts::reserve(std::size_t count) {
+    m_list.hostsChanging();
     m_hosts.reserve(count);
     m_index.reserve(count);
 }
 
 void ScanHosts::append(Host host) {
+    m_list.hostsChanging();
     const int index = static_cast<int>(m_hosts.size());
     m_index.append(host);
     countStatus(host, +1);
@@ -246,6 +249,7 @@ void ScanHosts::append(Host host) {
 }
 
 void ScanHosts::update(int index, Host host) {
+    m_list.hostsChanging();
     emit hostUpdating(index);
     auto& slot = m_hosts[static_cast<std::size_t>(index)];
     countStatus(slot, -1);
@@ -287,6 +291,7 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
     if (positions.empty()) {
         return;
     }
+    m_list.hostsChanging();
     emit hostsRemoving(positions);
     const RemovedPositions removed(positions);
     for (const std::size_t position : positions) {
@@ -314,6 +319,7 @@ void ScanHosts::remove(const std::vector<std::size_t>& positions) {
 }
 
 void ScanHosts::dropHosts() {
+    m_list.hostsChanging();
     // The positions selected meant hosts of the list that goes: afterReplaced tells.
     m_selectionDropped = !m_selection.empty();
     m_selection.clear();

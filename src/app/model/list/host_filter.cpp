@@ -8,6 +8,7 @@
 #include "core/model/host.h"
 #include "core/model/localization.h"
 #include "core/report/device_classifier.h"
+#include "core/text/unicode_text.h"
 
 namespace quarry {
 namespace {
@@ -66,6 +67,15 @@ std::vector<std::string> HostFilter::activeFilterNames() const {
         names.push_back(bonjour::displayService(*service));
     }
     return names;
+}
+
+bool HostFilter::isNarrowingOf(const HostFilter& wider) const {
+    HostFilter same = wider;
+    same.searchQuery = searchQuery;
+    // A host passes a search when its lower-cased query is in one of its lower-cased texts; a
+    // text holding this query's holds every part of it.
+    return same == *this &&
+           text::toLower(searchQuery).find(text::toLower(wider.searchQuery)) != std::string::npos;
 }
 
 struct HostFilter::Matcher::Prepared {

@@ -39,6 +39,9 @@ struct HostFilter {
     bool narrows() const;
     // One name per active scope filter, in the current language.
     std::vector<std::string> activeFilterNames() const;
+    // Whether every host this filter shows is one `wider` shows: the same filter but a search
+    // that holds wider's (the user typed on), so this one may be applied to wider's list alone.
+    bool isNarrowingOf(const HostFilter& wider) const;
 
     // Positions in `hosts` of the hosts that pass, in list order.
     std::vector<std::size_t> select(const std::vector<Host>& hosts, const LabelTable& labels) const;

@@ -49,13 +49,13 @@ void HostListView::setFilterFlag(bool HostFilter::*flag, bool on) {
     if (deadHostRule && on) {
         m_revealUnanswered();
     }
-    m_shown.filterChanged();
+    followRules(true);
     if (deadHostRule) {
         emit showDeadHostsChanged();
     } else {
         emit scopeFiltersChanged();
     }
-    emit filteredHostsChanged(ShownListChange::rule);
+    announceRules();
 }
 
 void HostListView::setFilterHasOpenPorts(bool on) {
@@ -79,9 +79,9 @@ void HostListView::setFilterService(std::optional<std::string> service) {
         return;
     }
     m_filter.service = std::move(service);
-    m_shown.filterChanged();
+    followRules(true);
     emit scopeFiltersChanged();
-    emit filteredHostsChanged(ShownListChange::rule);
+    announceRules();
 }
 
 void HostListView::setSearchQuery(std::string query) {
@@ -89,9 +89,9 @@ void HostListView::setSearchQuery(std::string query) {
         return;
     }
     m_filter.searchQuery = std::move(query);
-    m_shown.filterChanged();
+    followRules(true);
     emit searchQueryChanged();
-    emit filteredHostsChanged(ShownListChange::rule);
+    announceRules();
 }
 
 void HostListView::setSortChoice(SortChoice choice) {
@@ -100,13 +100,51 @@ void HostListView::setSortChoice(SortChoice choice) {
     }
     m_sortChoice = choice;
     m_sortOrder = choice.order();
-    m_shown.orderChanged();
+    followRules(false);
     emit sortChoiceChanged();
-    emit filteredHostsChanged(ShownListChange::rule);
+    announceRules();
 }
 
 void HostListView::toggleSort(SortKey key) {
     setSortChoice(m_sortChoice.toggled(key));
+}
+
+void HostListView::setOffThreadFrom(std::size_t hosts) {
+    m_shown.setOffThreadFrom(hosts);
+}
+
+void HostListView::followRules(bool filterChanged) {
+    const auto following =
+        m_shown.followRules(m_hosts, shownListRules(), [this](std::uint64_t made) {
+            // From the worker: the list lands on this thread, unless superseded meanwhile.
+            QMetaObject::invokeMethod(
+                this,
+                [this, made] {
+                    if (m_shown.land(made)) {
+                        emit filteredHostsChanged(ShownListChange::rule);
+                    }
+                },
+                Qt::QueuedConnection);
+        });
+    m_listFollows = following != ShownHostList::Following::offThread;
+    if (following == ShownHostList::Following::atNextRead) {
+        if (filterChanged) {
+            m_shown.filterChanged();
+        } else {
+            m_shown.orderChanged();
+        }
+    }
+}
+
+void HostListView::announceRules() {
+    // A list made on a worker says so when it lands.
+    if (m_listFollows) {
+        emit filteredHostsChanged(ShownListChange::rule);
+    }
+}
+
+void HostListView::hostsChanging() {
+    m_shown.hostsChanging();
 }
 
 void HostListView::hostAppended(std::size_t position) {

@@ -77,6 +77,9 @@ public:
     void setFilterHasVendor(bool on);
     void setFilterIdentifiedDevice(bool on);
     void setFilterService(std::optional<std::string> service);
+    // A rule changed on a list of at least this many hosts makes its list on a worker
+    // (ShownHostList::kOffThreadFrom unless changed, as tests do with a few hosts).
+    void setOffThreadFrom(std::size_t hosts);
     // The whole filter the setters above change: each flag is read there.
     const HostFilter& filter() const { return m_filter; }
     const std::string& searchQuery() const { return m_filter.searchQuery; }
@@ -123,7 +126,9 @@ signals:
     void sortChoiceChanged();
     // What the list shows may have changed: anything filteredHosts() reads (hosts, a filter, the
     // search, the order, the labels) has. The one signal a view of the list follows; for hosts
-    // it comes just before ScanHosts::hostsChanged.
+    // it comes just before ScanHosts::hostsChanged. For new rules on a large list it comes once
+    // their list, made on a worker, lands (takePreparedRows gives its rows); reads give the list
+    // as it was until then.
     void filteredHostsChanged(HostListView::ShownListChange change);
 
 private:
@@ -132,6 +137,8 @@ private:
     void hostAppended(std::size_t position);
     void hostUpdated(std::size_t position);
     void hostsRemoved(const RemovedPositions& removed);
+    // The host list is about to change in any way (a worker may be reading it).
+    void hostsChanging();
     // The shown list's own sorter makes the keys: texts it collated before are not collated
     // again.
     void hostsReplaced();
@@ -146,6 +153,11 @@ private:
     void setFilterFlag(bool HostFilter::*flag, bool on);
     // The labels changed: hosts may be shown or hidden, or move.
     void followLabels();
+    // A filter, the search or the order changed: the shown list follows at the next read, or
+    // on a worker for a large list.
+    void followRules(bool filterChanged);
+    // Sends filteredHostsChanged for new rules, unless a worker makes their list.
+    void announceRules();
 
     const std::vector<Host>& m_hosts;
     const DeviceLabels& m_labels;
@@ -155,6 +167,8 @@ private:
     HostFilter m_filter;
     SortChoice m_sortChoice;
     SortOrder m_sortOrder = m_sortChoice.order();
+    // Whether the list follows the last new rules without a worker.
+    bool m_listFollows = true;
     mutable ShownHostList m_shown;
 };
 

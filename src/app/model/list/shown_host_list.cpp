@@ -1,6 +1,7 @@
 #include "app/model/list/shown_host_list.h"
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 #include "app/model/labels/host_labels.h"
@@ -10,22 +11,180 @@
 
 namespace quarry {
 
+namespace {
+
+// The hosts among `candidates` (every host when null) that `filter` shows, in their order; nothing
+// once asked to stop.
+std::optional<std::vector<std::size_t>> selected(const std::vector<Host>& hosts,
+                                                 const std::vector<std::size_t>* candidates,
+                                                 const HostFilter& filter, const LabelTable& labels,
+                                                 const std::stop_token& stop) {
+    constexpr std::size_t kStopCheck = 4096;
+    const LabelIndex index(labels);
+    const HostFilter::Matcher passes(filter, index);
+    const std::size_t count = candidates ? candidates->size() : hosts.size();
+    std::vector<std::size_t> kept;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % kStopCheck == 0 && stop.stop_requested()) {
+            return std::nullopt;
+        }
+        const std::size_t position = candidates ? (*candidates)[i] : i;
+        if (passes(hosts[position])) {
+            kept.push_back(position);
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+struct ShownHostList::Preparation::Outcome {
+    std::mutex mutex;
+    std::optional<Prepared> prepared;
+};
+
+ShownHostList::ShownHostList() = default;
+
+ShownHostList::~ShownHostList() {
+    stopWorker();
+}
+
+ShownHostList::Following
+ShownHostList::followRules(const std::vector<Host>& hosts, Rules rules,
+                           std::function<void(std::uint64_t preparation)> done) {
+    const AppLanguage language = resolved(Localization::current());
+    if (hosts.size() < m_offThreadFrom) {
+        dropPreparation();
+        return Following::atNextRead;
+    }
+    // The list shown holds every host its rules show, unless some wait to be placed, it is to
+    // be made afresh or it was made in another language; in the order it was made in unless a
+    // new order waits.
+    const bool holds =
+        m_madeFor && m_pending.empty() && m_work != Work::refilter && language == m_language;
+    const bool sameHosts = holds && m_madeFor->filter == rules.filter;
+    const bool narrowed = holds && !sameHosts && rules.filter.isNarrowingOf(m_madeFor->filter);
+    const bool inOrder = holds && m_work == Work::none && m_madeFor->order == rules.order;
+    if (sameHosts && inOrder) {
+        dropPreparation(false);
+        return Following::alreadyShown;
+    }
+    dropPreparation(false);
+    const std::uint64_t number = ++m_preparations;
+    auto outcome = std::make_shared<Preparation::Outcome>();
+    m_preparation =
+        Preparation{number, language, sameHosts ? Work::resort : Work::refilter, outcome};
+    const std::vector<std::size_t>* candidates = sameHosts || narrowed ? &m_shown : nullptr;
+    const bool filter = !sameHosts;
+    // The worker before, asked to stop, ends first: one reads the hosts and keys at a time.
+    m_worker = std::jthread([this, &hosts, candidates, filter, inOrder, number, language,
+                             rules = std::move(rules), outcome, done = std::move(done),
+                             previous = std::move(m_worker)](std::stop_token stop) mutable {
+        if (previous.joinable()) {
+            previous.join();
+        }
+        Prepared prepared{std::move(rules), language, {}, {}};
+        if (filter) {
+            auto kept =
+                selected(hosts, candidates, prepared.rules.filter, prepared.rules.labels, stop);
+            if (!kept) {
+                return;
+            }
+            prepared.shown = std::move(*kept);
+        } else {
+            prepared.shown = *candidates;
+        }
+        if (stop.stop_requested()) {
+            return;
+        }
+        if (!inOrder || !candidates) {
+            m_sorter.sort(hosts, prepared.shown, prepared.rules.order);
+        }
+        if (stop.stop_requested()) {
+            return;
+        }
+        prepared.rows = Rows::of(hosts, prepared.shown);
+        if (!filter) {
+            prepared.rows.reorderOf = *candidates;
+        }
+        {
+            const std::lock_guard lock(outcome->mutex);
+            outcome->prepared = std::move(prepared);
+        }
+        done(number);
+    });
+    return Following::offThread;
+}
+
+bool ShownHostList::land(std::uint64_t preparation) {
+    if (!m_preparation || m_preparation->number != preparation) {
+        return false;
+    }
+    std::optional<Prepared> prepared;
+    {
+        const std::lock_guard lock(m_preparation->outcome->mutex);
+        prepared = std::exchange(m_preparation->outcome->prepared, std::nullopt);
+    }
+    if (!prepared) {
+        return false;
+    }
+    m_preparation.reset();
+    // It ends as soon as it has said so.
+    m_worker.join();
+    // Made after every change of the hosts so far: none waits to be placed.
+    for (const std::size_t position : m_pending) {
+        m_isPending[position] = false;
+    }
+    m_pending.clear();
+    m_prepared = std::move(prepared);
+    m_work = Work::refilter;
+    return true;
+}
+
+void ShownHostList::hostsChanging() {
+    stopWorker();
+}
+
+void ShownHostList::dropPreparation(bool fallBack) {
+    if (!m_preparation) {
+        return;
+    }
+    m_worker.request_stop();
+    const Work work = m_preparation->fallBack;
+    m_preparation.reset();
+    if (fallBack) {
+        m_work = std::max(m_work, work);
+    }
+}
+
+void ShownHostList::stopWorker() {
+    dropPreparation();
+    if (m_worker.joinable()) {
+        m_worker.request_stop();
+        m_worker.join();
+    }
+}
+
 void ShownHostList::hostAppended(std::size_t position, const Host& host) {
+    stopWorker();
     m_sorter.assign(position, host);
     markPending(position);
 }
 
 void ShownHostList::hostUpdated(std::size_t position, const Host& host) {
+    stopWorker();
     m_sorter.assign(position, host);
     markPending(position);
 }
 
 void ShownHostList::hostsReplaced(const std::vector<Host>& hosts) {
+    stopWorker();
     m_sorter.assignAll(hosts);
     startAfresh();
 }
 
 void ShownHostList::hostsReplaced(HostSorter sorter, std::optional<Prepared> prepared) {
+    stopWorker();
     // The keys and collated texts of a large list take longer than a frame to free.
     HostSorter previous = std::exchange(m_sorter, std::move(sorter));
     if (previous.size() > Disposal::worthAWorker) {
@@ -36,6 +195,7 @@ void ShownHostList::hostsReplaced(HostSorter sorter, std::optional<Prepared> pre
 }
 
 void ShownHostList::hostsRemoved(const RemovedPositions& removed) {
+    stopWorker();
     m_sorter.remove(removed);
     m_prepared.reset();
     m_rows.reset();
@@ -66,6 +226,7 @@ ShownHostList::Rows ShownHostList::Rows::of(const std::vector<Host>& hosts,
 }
 
 void ShownHostList::startAfresh() {
+    m_madeFor.reset();
     m_prepared.reset();
     m_rows.reset();
     m_shown.clear();
@@ -75,10 +236,12 @@ void ShownHostList::startAfresh() {
 }
 
 void ShownHostList::filterChanged() {
+    dropPreparation();
     m_work = Work::refilter;
 }
 
 void ShownHostList::orderChanged() {
+    dropPreparation();
     if (m_work == Work::none) {
         m_work = Work::resort;
     }
@@ -90,6 +253,7 @@ void ShownHostList::labelsChanged() {
 }
 
 void ShownHostList::hostLabelChanged(const std::vector<std::size_t>& sharing, const Host& edited) {
+    dropPreparation();
     if (!m_labelIndex) {
         filterChanged();
         return;
@@ -133,19 +297,29 @@ const std::vector<std::size_t>& ShownHostList::positions(const std::vector<Host>
         m_language = language;
         m_work = Work::refilter;
     }
+    if (m_preparation) {
+        if (m_work == Work::none && m_pending.empty()) {
+            return m_shown; // as it was, until the list being made lands
+        }
+        dropPreparation();
+    }
     if (m_work == Work::refilter && takePrepared(filter, labels, order, language)) {
         m_work = Work::none;
+        m_madeFor = MadeFor{filter, order};
         return m_shown;
     }
-    if (m_work != Work::none || !m_pending.empty()) {
-        m_rows.reset(); // of a list about to change
+    if (m_work == Work::none && m_pending.empty()) {
+        return m_shown;
     }
+    stopWorker();   // it may still read what changes below
+    m_rows.reset(); // of a list about to change
     if (m_work == Work::refilter) {
         refilter(hosts, filter, labels, order);
     } else {
         placePending(hosts, filter, labels, order);
     }
     m_work = Work::none;
+    m_madeFor = MadeFor{filter, order};
     return m_shown;
 }
 

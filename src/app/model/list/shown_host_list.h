@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "app/model/labels/label_index.h"
@@ -28,8 +32,20 @@ class RemovedPositions;
 // - a replaced host list, or a change of language, starts afresh.
 // The owner reports every change; a read gives what HostFilter::select followed by
 // HostSorter::sort would give. Main thread only.
+//
+// A large list takes longer than a frame to filter and sort: when the user changes a rule
+// (followRules), its list is made on a worker, from the list shown when the rules only narrow it
+// (a search that grows) or only reorder it, and reads give the list as it was until it lands
+// (land). A later change of the rules supersedes it; any other change (hosts, labels, language)
+// drops it, and the next read makes the list here, as before. The worker reads the hosts and the
+// keys: the owner calls hostsChanging() before it changes the host list in any way.
 class ShownHostList {
 public:
+    ShownHostList();
+    ~ShownHostList();
+    ShownHostList(const ShownHostList&) = delete;
+    ShownHostList& operator=(const ShownHostList&) = delete;
+
     // What the list follows besides the hosts.
     struct Rules {
         HostFilter filter;
@@ -44,6 +60,9 @@ public:
         std::vector<std::size_t> positions;
         std::vector<Uuid> ids;
         std::vector<int> rowOfPosition;
+        // When these rows are a list in a new order and nothing else: that list. A view that
+        // shows it as it is takes them without looking for rows gone or come.
+        std::optional<std::vector<std::size_t>> reorderOf;
 
         static Rows of(const std::vector<Host>& hosts, const std::vector<std::size_t>& shown);
     };
@@ -59,6 +78,29 @@ public:
         // With `sorter` holding the keys of `hosts`.
         static Prepared of(const std::vector<Host>& hosts, HostSorter& sorter, Rules rules);
     };
+
+    // Lists of at least this many hosts are made off the main thread when the rules change.
+    static constexpr std::size_t kOffThreadFrom = 16'384;
+    void setOffThreadFrom(std::size_t hosts) { m_offThreadFrom = hosts; }
+
+    // How the list follows new rules.
+    enum class Following {
+        atNextRead,   // at the next read, as filterChanged() or orderChanged() say
+        offThread,    // on a worker: `done` gets the preparation's number, for land()
+        alreadyShown, // the list shown is already theirs
+    };
+    // The user changed the rules to `rules`: a large list is made again on a worker, which
+    // calls `done` from its own thread once the list is made. Otherwise nothing is done: the
+    // caller says what changed (filterChanged(), orderChanged()).
+    Following followRules(const std::vector<Host>& hosts, Rules rules,
+                          std::function<void(std::uint64_t preparation)> done);
+    // On the main thread, after `done`: takes the list made on the worker, if it is the latest
+    // and still holds, for the next read. False when it was superseded or dropped since.
+    bool land(std::uint64_t preparation);
+    // Whether a list is being made on a worker: reads give the list as it was meanwhile.
+    bool isPreparing() const { return m_preparation.has_value(); }
+    // The host list is about to change: the worker stops reading it first.
+    void hostsChanging();
 
     void hostAppended(std::size_t position, const Host& host);
     void hostUpdated(std::size_t position, const Host& host);
@@ -94,6 +136,27 @@ private:
         refilter, // everything again
     };
 
+    // What the list shown was made for: the filter and the order of the last read that made it.
+    struct MadeFor {
+        HostFilter filter;
+        SortOrder order;
+    };
+    // A list being made on the worker.
+    struct Preparation {
+        std::uint64_t number = 0;
+        AppLanguage language = AppLanguage::system;
+        // What the next read does if it is dropped.
+        Work fallBack = Work::refilter;
+        // Where the worker leaves the list it made.
+        struct Outcome;
+        std::shared_ptr<Outcome> outcome;
+    };
+
+    // Drops the list being made, if any; the next read makes the list, unless `fallBack` is
+    // false (the list shown holds already). The worker may still be ending.
+    void dropPreparation(bool fallBack = true);
+    // Drops the list being made and waits for the worker to end: what it reads may change.
+    void stopWorker();
     void startAfresh();
     // Takes the list made beforehand if it was made for these rules and language.
     bool takePrepared(const HostFilter& filter, const LabelTable& labels, const SortOrder& order,
@@ -118,6 +181,12 @@ private:
     // Hosts appended or changed since the last read, each once.
     std::vector<std::size_t> m_pending;
     std::vector<bool> m_isPending;
+    std::optional<MadeFor> m_madeFor;
+    std::size_t m_offThreadFrom = kOffThreadFrom;
+    std::uint64_t m_preparations = 0;
+    std::optional<Preparation> m_preparation;
+    // Last: it reads the members above, and ends before they go.
+    std::jthread m_worker;
 };
 
 } // namespace quarry

@@ -10,10 +10,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <map>
+#include <utility>
 
 namespace quarry {
 
@@ -50,24 +53,82 @@ std::optional<std::filesystem::path> chosenPath(const QString& file) {
 
 // Each kind of file starts where the user last chose one of its kind during this run, else in
 // the home folder: never in the program's working folder, which the user did not choose.
+//
+// Qt's dialog saves its state with a synced write and waits for its file-information thread when
+// it is destroyed, which held the window's thread for tens of milliseconds at every close. One
+// dialog of each kind and purpose is kept, hidden between uses, until the application quits (its
+// state is saved then, for the next run), these dialogs go or the window it belongs to does.
 class QtFileDialogs final : public FileDialogs {
 public:
+    QtFileDialogs() {
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &m_context,
+                         [this] { dropDialogs(); });
+    }
+    ~QtFileDialogs() override { dropDialogs(); }
+
     std::optional<std::filesystem::path> chooseFileToOpen(const OpenRequest& request) override {
-        return remembered(request.kind,
-                          QFileDialog::getOpenFileName(
-                              QApplication::activeWindow(), QString::fromStdString(request.message),
-                              startFolder(request.kind), nameFilters(request.types)));
+        QFileDialog& dialog = dialogFor(request.kind, QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        prepare(dialog, request.message, request.types);
+        dialog.setDirectory(startFolder(request.kind));
+        dialog.selectFile(QString());
+        return remembered(request.kind, chosenFile(dialog));
     }
     std::optional<std::filesystem::path> chooseFileToSave(const SaveRequest& request) override {
-        const QString proposed =
-            QDir(startFolder(request.kind)).filePath(QString::fromStdString(request.proposedName));
-        return remembered(request.kind,
-                          QFileDialog::getSaveFileName(QApplication::activeWindow(),
-                                                       QString::fromStdString(request.message),
-                                                       proposed, nameFilters(request.types)));
+        QFileDialog& dialog = dialogFor(request.kind, QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        prepare(dialog, request.message, request.types);
+        dialog.setDirectory(startFolder(request.kind));
+        dialog.selectFile(QString::fromStdString(request.proposedName));
+        return remembered(request.kind, chosenFile(dialog));
     }
 
 private:
+    using Purpose = std::pair<Kind, QFileDialog::AcceptMode>;
+
+    // The kept dialog, over the window now active.
+    QFileDialog& dialogFor(Kind kind, QFileDialog::AcceptMode mode) {
+        QWidget* window = QApplication::activeWindow();
+        QPointer<QFileDialog>& dialog = m_dialogs[Purpose(kind, mode)];
+        if (!dialog) {
+            dialog = new QFileDialog(isKept(window) ? nullptr : window);
+            dialog->setAcceptMode(mode);
+        } else if (!isKept(window) && dialog->parentWidget() != window) {
+            dialog->setParent(window, dialog->windowFlags());
+        }
+        return *dialog;
+    }
+
+    // A kept dialog may still count as the active window once closed: it is no window to
+    // stand over.
+    bool isKept(const QWidget* window) const {
+        return std::any_of(m_dialogs.begin(), m_dialogs.end(),
+                           [window](const auto& kept) { return kept.second == window; });
+    }
+
+    void dropDialogs() {
+        for (auto& [purpose, dialog] : m_dialogs) {
+            delete dialog.data();
+        }
+        m_dialogs.clear();
+    }
+
+    static void prepare(QFileDialog& dialog, const std::string& message,
+                        const std::vector<FileType>& types) {
+        dialog.setWindowTitle(QString::fromStdString(message));
+        const QString filters = nameFilters(types);
+        if (!filters.isEmpty()) {
+            dialog.setNameFilter(filters);
+        }
+    }
+
+    static QString chosenFile(QFileDialog& dialog) {
+        if (dialog.exec() != QDialog::Accepted) {
+            return {};
+        }
+        return dialog.selectedFiles().value(0);
+    }
+
     QString startFolder(Kind kind) const {
         const auto found = m_lastFolders.find(kind);
         return found != m_lastFolders.end() ? found->second : QDir::homePath();
@@ -80,6 +141,8 @@ private:
     }
 
     std::map<Kind, QString> m_lastFolders;
+    std::map<Purpose, QPointer<QFileDialog>> m_dialogs;
+    QObject m_context; // ends the connection to the application with these dialogs
 };
 
 class MessageBoxAlerts final : public AlertPresenter {

@@ -10,6 +10,7 @@
 #include "app/model/labels/host_labels.h"
 #include "app/model/list/removed_positions.h"
 #include "app/model/run/scan_controller.h"
+#include "app/platform/disposal.h"
 #include "app/views/controls/shown_host.h"
 #include "app/views/text.h"
 #include "core/model/localization.h"
@@ -155,7 +156,12 @@ void DeviceTableModel::follow(HostListView::ShownListChange change) {
         }
         return;
     case Change::rule:
-        sync();
+        // A large list's new rules come with its rows, made on a worker.
+        if (auto rows = m_scan.list().takePreparedRows()) {
+            followRows(std::move(*rows));
+        } else {
+            sync();
+        }
         return;
     }
 }
@@ -205,6 +211,13 @@ void DeviceTableModel::takeRows(ShownHostList::Rows rows) {
         m_rowOfPosition = std::move(rows.rowOfPosition);
     }
     announceAllRows();
+}
+
+void DeviceTableModel::followRows(ShownHostList::Rows rows) {
+    m_sinceSync.start();
+    m_syncPending = false;
+    apply(rows.positions, &rows);
+    announceUpdates();
 }
 
 void DeviceTableModel::removeAllRows() {
@@ -266,17 +279,29 @@ void DeviceTableModel::syncRows(bool afterRemoval) {
     announceUpdates();
 }
 
-void DeviceTableModel::apply(const std::vector<std::size_t>& positions) {
-    m_newRowOfPosition.assign(m_scan.hosts().all().size(), -1);
-    for (std::size_t row = 0; row < positions.size(); ++row) {
-        m_newRowOfPosition[positions[row]] = static_cast<int>(row);
+void DeviceTableModel::apply(const std::vector<std::size_t>& positions,
+                             ShownHostList::Rows* prepared) {
+    const std::vector<Uuid>* ids = prepared ? &prepared->ids : nullptr;
+    if (prepared) {
+        m_newRowOfPosition = std::move(prepared->rowOfPosition);
+    } else {
+        m_newRowOfPosition.assign(m_scan.hosts().all().size(), -1);
+        for (std::size_t row = 0; row < positions.size(); ++row) {
+            m_newRowOfPosition[positions[row]] = static_cast<int>(row);
+        }
     }
-    if (changedRuns(positions) > kMaxRuns) {
-        replaceInBulk(positions);
+    // A new order alone of the rows shown: none goes or comes, which a look would take a pass
+    // over a million rows in no order to find.
+    const bool reordered = prepared && prepared->reorderOf && *prepared->reorderOf == m_positions;
+    const int runs = reordered ? 0 : changedRuns(positions);
+    if (runs > kMaxRuns) {
+        replaceInBulk(positions, ids);
+    } else if (runs == 0 && prepared) {
+        reorderAll(*prepared);
     } else {
         removeMissing();
         reorderSurvivors();
-        insertNew(positions);
+        insertNew(positions, ids);
     }
     // The rows are the new list now, and its index theirs; the old one is the next pass's.
     std::swap(m_rowOfPosition, m_newRowOfPosition);
@@ -435,7 +460,29 @@ bool DeviceTableModel::reorderSurvivors() {
     return true;
 }
 
-void DeviceTableModel::insertNew(const std::vector<std::size_t>& newPositions) {
+void DeviceTableModel::reorderAll(ShownHostList::Rows& rows) {
+    if (rows.positions == m_positions) {
+        return;
+    }
+    // Every row stays: the new rows and their ids are the list made beforehand, and each
+    // row's new number is known from its position.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const auto persistent = persistentIndexList();
+    for (const QModelIndex& index : persistent) {
+        const std::size_t position = m_positions[static_cast<std::size_t>(index.row())];
+        changePersistentIndex(index, createIndex(m_newRowOfPosition[position], index.column()));
+    }
+    std::vector<std::size_t> positions = std::exchange(m_positions, std::move(rows.positions));
+    std::vector<Uuid> ids = std::exchange(m_ids, std::move(rows.ids));
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // A million rows' room takes longer than a frame to give back.
+    if (positions.size() > Disposal::worthAWorker) {
+        Disposal::background().handOver(std::pair(std::move(positions), std::move(ids)));
+    }
+}
+
+void DeviceTableModel::insertNew(const std::vector<std::size_t>& newPositions,
+                                 const std::vector<Uuid>* ids) {
     const std::vector<InsertedRun> runs = insertedRuns(newPositions);
     if (runs.empty()) {
         return;
@@ -461,7 +508,7 @@ void DeviceTableModel::insertNew(const std::vector<std::size_t>& newPositions) {
         std::move_backward(m_ids.begin() + from, m_ids.begin() + to, m_ids.begin() + to + shift);
         for (std::size_t row = run->begin; row < run->end; ++row) {
             m_positions[row] = newPositions[row];
-            m_ids[row] = hosts[newPositions[row]].id;
+            m_ids[row] = ids ? (*ids)[row] : hosts[newPositions[row]].id;
         }
         m_gapAt = run->survivorsBefore;
         m_gapSize = run->begin - run->survivorsBefore;
@@ -493,11 +540,14 @@ DeviceTableModel::insertedRuns(const std::vector<std::size_t>& newPositions) con
     return runs;
 }
 
-void DeviceTableModel::replaceInBulk(const std::vector<std::size_t>& newPositions) {
+void DeviceTableModel::replaceInBulk(const std::vector<std::size_t>& newPositions,
+                                     const std::vector<Uuid>* ids) {
     const auto& hosts = m_scan.hosts().all();
     const std::size_t before = m_positions.size();
     const std::size_t after = newPositions.size();
-    const auto idAt = [&](std::size_t row) { return hosts[newPositions[row]].id; };
+    const auto idAt = [&](std::size_t row) {
+        return ids ? (*ids)[row] : hosts[newPositions[row]].id;
+    };
     // First the count: rows added at the end hold any of the final hosts for a moment.
     if (after > before) {
         beginInsertRows({}, static_cast<int>(before), static_cast<int>(after - 1));

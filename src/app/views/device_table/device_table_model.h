@@ -80,12 +80,16 @@ private:
     void rowsFollowReplacedHosts();
     // Every row goes and the rows of the replaced list, made beforehand, come in.
     void takeRows(ShownHostList::Rows rows);
+    // The rows follow new rules whose list was made beforehand, with its rows' ids and index.
+    void followRows(ShownHostList::Rows rows);
     void removeAllRows();
     // The rows keep their hosts through a removal; those removed go at the next pass.
     void rowsFollowRemovedHosts(const std::vector<std::size_t>& positions);
     void scheduleSync();
     void syncRows(bool afterRemoval);
-    void apply(const std::vector<std::size_t>& positions);
+    // With the rows of `positions` made beforehand, if any: their ids and index are not made
+    // again, and they are taken.
+    void apply(const std::vector<std::size_t>& positions, ShownHostList::Rows* prepared = nullptr);
     bool shownBefore(std::size_t position) const;
     bool shownAfter(std::size_t position) const;
     int changedRuns(const std::vector<std::size_t>& newPositions) const;
@@ -97,9 +101,14 @@ private:
     template <typename Gone> void removeRowsWhere(Gone gone);
     void moveSlotsDown(std::size_t begin, std::size_t end, std::size_t by);
     bool reorderSurvivors();
-    void insertNew(const std::vector<std::size_t>& newPositions);
+    // The same rows in the order of `rows`, made beforehand.
+    void reorderAll(ShownHostList::Rows& rows);
+    // `ids`: the new rows' ids, if known; else read from the hosts.
+    void insertNew(const std::vector<std::size_t>& newPositions,
+                   const std::vector<Uuid>* ids = nullptr);
     std::vector<InsertedRun> insertedRuns(const std::vector<std::size_t>& newPositions) const;
-    void replaceInBulk(const std::vector<std::size_t>& newPositions);
+    void replaceInBulk(const std::vector<std::size_t>& newPositions,
+                       const std::vector<Uuid>* ids = nullptr);
     void announceUpdates();
     // The rows of the hosts whose label changed, all of them when more than one device's did.
     void followLabels();

@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -223,6 +224,107 @@ TEST_F(HostListViewTest, TheKeptListIsAlwaysWhatAFreshFilterAndSortGive) {
     EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "after changes around a removal";
     LanguageGuard french{AppLanguage::fr};
     EXPECT_EQ(c.list().filteredPositions(), freshList(c)) << "in another language";
+}
+
+// Hosts with names, vendors and MACs that tie, differ in case and accents, or are missing; some
+// unanswered, some with open ports.
+std::vector<Host> variedHosts() {
+    static const std::vector<std::optional<std::string>> names = {
+        std::nullopt, "alpha", "Alpha", "bravo-10", "bravo-9", "Émile", "zulu", "alpha-2"};
+    std::vector<Host> hosts;
+    for (int n = 0; n < 48; ++n) {
+        Host host = hostAt("10.0." + std::to_string(n % 3) + "." + std::to_string((n * 37) % 97),
+                           n % 7 == 3 ? Host::Status::dead : Host::Status::alive);
+        host.hostname = names[std::size_t(n * 5) % names.size()];
+        if (n % 4 != 1) {
+            host.vendor = n % 3 == 0 ? "Acme" : "Brightline";
+        }
+        if (n % 5 != 2) {
+            host.mac = "aa:00:00:00:00:" + std::to_string(10 + n % 11);
+        }
+        if (n % 4 == 0) {
+            host.openPorts = {22, 80};
+        }
+        hosts.push_back(std::move(host));
+    }
+    return hosts;
+}
+
+// A large list follows new rules on a worker: until its list lands, reads give the list as it
+// was, and then what a fresh filter and sort give, whether the new list comes from every host,
+// from the list shown narrowed by a search that grew, or from it reordered.
+TEST_F(HostListViewTest, ALargeListFollowsNewRulesOnAWorker) {
+    auto& c = showing(variedHosts());
+    c.list().setOffThreadFrom(1);
+    using Change = std::function<void(HostListView&)>;
+    const auto search = [](std::string text) {
+        return [text](HostListView& l) { l.setSearchQuery(text); };
+    };
+    const auto sort = [](SortKey key, bool ascending) {
+        return [key, ascending](HostListView& l) { l.setSortChoice({key, ascending}); };
+    };
+    const std::vector<std::pair<const char*, Change>> steps{
+        {"by name", sort(SortKey::name, true)},
+        {"by vendor", sort(SortKey::vendor, true)},
+        {"by name reversed", sort(SortKey::name, false)},
+        {"a search", search("a")},
+        {"the search grows", search("al")},
+        {"it grows in another case", search("ALP")},
+        {"by MAC then", sort(SortKey::mac, true)},
+        {"the search shrinks", search("a")},
+        {"another search", search("é")},
+        {"no search", search("")},
+        {"a scope filter", [](HostListView& l) { l.setFilterHasVendor(true); }},
+        {"the search under it", search("bravo")},
+        {"unanswered shown", [](HostListView& l) { l.setShowDeadHosts(true); }},
+        {"by address", sort(SortKey::ip, true)},
+        {"by latency", sort(SortKey::latency, false)},
+    };
+    for (const auto& [name, change] : steps) {
+        SCOPED_TRACE(name);
+        const std::vector<std::size_t> before = c.list().filteredPositions();
+        QSignalSpy changed(&c.list(), &HostListView::filteredHostsChanged);
+        change(c.list());
+        EXPECT_EQ(c.list().filteredPositions(), before) << "until the new list lands";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() > 0; }));
+        settle();
+        EXPECT_EQ(changed.count(), 1);
+        EXPECT_EQ(c.list().filteredPositions(), freshList(c));
+    }
+}
+
+// A later change of the rules supersedes the list being made, which never lands; a change of
+// the hosts or labels drops it, and the list is made at the next read. Either way the list
+// says once that it changed.
+TEST_F(HostListViewTest, ALargeListBeingMadeGivesWayToLaterChanges) {
+    const std::vector<std::pair<const char*, std::function<void(ScanController&)>>> cases{
+        {"another order",
+         [](auto& c) {
+             c.list().setSortChoice({SortKey::vendor, false});
+         }},
+        {"a search", [](auto& c) { c.list().setSearchQuery("alpha"); }},
+        {"the order back",
+         [](auto& c) {
+             c.list().setSortChoice({SortKey::ip, true});
+         }},
+        {"a host removed", [](auto& c) { c.deleteHosts({c.hosts().all()[5].id}); }},
+        {"a label", [](auto& c) { c.labels().set("Kitchen", c.hosts().all()[7]); }},
+    };
+    for (const auto& [name, meanwhile] : cases) {
+        SCOPED_TRACE(name);
+        const auto made = makeController();
+        auto& c = *made;
+        c.applySnapshot(documentOf(variedHosts()));
+        c.list().setOffThreadFrom(1);
+        settle();
+        QSignalSpy changed(&c.list(), &HostListView::filteredHostsChanged);
+        c.list().setSortChoice({SortKey::name, true});
+        meanwhile(c);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return changed.count() > 0 && c.list().filteredPositions() == freshList(c); }));
+        settle();
+        EXPECT_EQ(changed.count(), 1);
+    }
 }
 
 TEST_F(HostListViewTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {

@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -46,6 +49,7 @@ public:
     }
     QString startFolder;
     QString proposed;
+    QPointer<QFileDialog> shown;
 
 private:
     void answerShownDialog() {
@@ -55,6 +59,7 @@ private:
                 continue;
             }
             m_poll.stop();
+            shown = dialog;
             startFolder = dialog->directory().absolutePath();
             proposed = dialog->selectedFiles().value(0);
             if (m_file.isEmpty()) {
@@ -158,6 +163,38 @@ TEST(QtFileDialogsTest, EachKindStartsWhereTheUserLastChoseOne) {
             ASSERT_TRUE(chosen);
             EXPECT_EQ(QString::fromStdString(chosen->string()), step.answer);
         }
+    }
+}
+
+// Qt's dialog writes its state to disk, synced, and waits for its file-information thread as it
+// goes: a closed dialog is kept for the next choice of its kind, and its close writes nothing.
+TEST(QtFileDialogsTest, AClosedDialogIsKeptAndWritesNothing) {
+    const QFileInfo state(QSettings(QSettings::UserScope, "QtProject").fileName());
+    const bool existed = state.exists();
+    const QDateTime written = existed ? state.lastModified() : QDateTime();
+    const auto dialogs = desktopPlatform().fileDialogs;
+    const FileDialogs::FileType savedScans{"Saved scans", {"quarrydoc"}};
+    std::vector<QPointer<QFileDialog>> shown;
+    for (const bool save : {false, true, false, true}) {
+        SCOPED_TRACE(save ? "save" : "open");
+        DialogAnswer answer({});
+        if (save) {
+            EXPECT_FALSE(dialogs->chooseFileToSave(
+                {FileDialogs::Kind::savedScan, "", {savedScans}, "new.quarrydoc"}));
+        } else {
+            EXPECT_FALSE(
+                dialogs->chooseFileToOpen({FileDialogs::Kind::savedScan, "", {savedScans}}));
+        }
+        ASSERT_TRUE(answer.shown);
+        shown.push_back(answer.shown);
+    }
+    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_EQ(shown[3], shown[1]);
+    EXPECT_NE(shown[0], shown[1]);
+    QFileInfo after(state.filePath());
+    EXPECT_EQ(after.exists(), existed);
+    if (existed && after.exists()) {
+        EXPECT_EQ(after.lastModified(), written);
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/model/list/host_filter.h"
+#include "app/model/list/host_sort_order.h"
 #include "app/views/chrome/status_summary.h"
 #include "app/views/controls/menu_mnemonics.h"
 #include "app/views/controls/text_button.h"
@@ -291,6 +293,61 @@ TEST_F(DeviceListTest, HeaderClicksToggleTheSortButNotOnTheStatusColumn) {
     EXPECT_EQ(shownIPs().front(), "192.168.1.20");    // four open ports
     controller().list().toggleSort(SortKey::latency); // chosen outside the header
     EXPECT_EQ(header.sortedColumn(), DeviceColumn::latency);
+}
+
+// On a large list, a click on a header marks the new order at once and the rows follow once its
+// list, made on a worker, lands; a second click before then supersedes the first, whose order
+// never shows. The selection and the current row stay with their hosts.
+TEST_F(DeviceListTest, RowsFollowAHeaderClickWhenTheirListIsMade) {
+    HostListView& shown = controller().list();
+    shown.setOffThreadFrom(1);
+    DeviceTableHeader& header = list().header();
+    const auto clickHeader = [&](DeviceColumn column) {
+        const auto cell = header.cellRect(column);
+        ASSERT_TRUE(cell);
+        QTest::mouseClick(&header, Qt::LeftButton, {}, cell->center());
+    };
+    const auto listedIn = [&](SortChoice choice) {
+        const auto& hosts = controller().hosts().all();
+        auto positions = shown.filter().select(hosts, controller().labels().table());
+        HostSorter().sort(hosts, positions, choice.order());
+        std::vector<std::string> listed;
+        for (const std::size_t position : positions) {
+            listed.push_back(hosts[position].ip);
+        }
+        return listed;
+    };
+    click(20);
+    click(40, Qt::ControlModifier);
+    const Uuid current = rows().host(view().currentIndex().row()).id;
+    std::vector<std::vector<std::string>> orders; // each order the rows took
+    const auto noteOrder = [&] { orders.push_back(shownIPs()); };
+    QObject::connect(&rows(), &QAbstractItemModel::layoutChanged, &rows(), noteOrder);
+    QObject::connect(&rows(), &QAbstractItemModel::rowsMoved, &rows(), noteOrder);
+    QObject::connect(&rows(), &QAbstractItemModel::modelReset, &rows(), noteOrder);
+    const auto before = shownIPs();
+
+    clickHeader(DeviceColumn::name);
+    EXPECT_EQ(header.sortedColumn(), DeviceColumn::name);
+    EXPECT_EQ(shownIPs(), before) << "the rows wait for their list";
+    clickHeader(DeviceColumn::vendor);
+    EXPECT_EQ(header.sortedColumn(), DeviceColumn::vendor);
+    const auto byVendor = listedIn({SortKey::vendor, true});
+    ASSERT_NE(byVendor, listedIn({SortKey::name, true}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownIPs() == byVendor; }));
+    QTest::qWait(0);
+    EXPECT_EQ(orders, std::vector<std::vector<std::string>>{byVendor})
+        << "the order of the first click never showed";
+    EXPECT_EQ(selectedIPs(), ips({20, 40}));
+    EXPECT_EQ(rows().host(view().currentIndex().row()).id, current);
+
+    // A search narrows the rows the same way, and its erasure brings them back.
+    shown.setSearchQuery("lan");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().rowCount() < int(byVendor.size()); }));
+    EXPECT_EQ(shownIPs(), listedIn({SortKey::vendor, true}));
+    shown.setSearchQuery("");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownIPs() == byVendor; }));
+    EXPECT_EQ(selectedIPs(), ips({20, 40}));
 }
 
 // Each way of narrowing the list is told from a list with nothing to show alike by all that ask:
