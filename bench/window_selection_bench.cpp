@@ -222,10 +222,10 @@ int main(int argc, char** argv) {
     if (withBaseline) {
         const std::filesystem::path file = folder.filePath("baseline.quarrydoc").toStdString();
         write(file, baselineDocument(hosts));
-        model.documents().compare(file);
+        model.documents().baseline().compare(file);
         waitFor("the baseline", [&] {
-            return model.documents().fileReadersIdle() && !model.documents().comparingFile() &&
-                   compared();
+            return model.documents().fileReadersIdle() &&
+                   !model.documents().baseline().comparingFile() && compared();
         });
     }
     malloc_trim(0);
