@@ -64,50 +64,6 @@ inline double residentMiB() {
            (1024.0 * 1024.0);
 }
 
-// How long the main thread was held while an action ran, as a 1 ms timer sees it: the longest
-// gap between two of its turns is the longest the window could not repaint.
-struct HeldThread {
-    qint64 totalMs = 0;     // from the action until `finished` held
-    qint64 longestMs = 0;   // the longest gap
-    qint64 longestAtMs = 0; // when that gap ended, after the action began; -1: before it
-};
-
-// Runs `action` from the event loop, as a click would, then the loop until `finished` holds.
-inline HeldThread timeHeldThread(const std::function<void()>& action,
-                                 const std::function<bool()>& finished) {
-    HeldThread held;
-    QElapsedTimer sinceTick;
-    QElapsedTimer total;
-    QTimer ticker;
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 gap = sinceTick.restart();
-        if (gap > held.longestMs) {
-            held.longestMs = gap;
-            held.longestAtMs = total.isValid() ? total.elapsed() : -1;
-        }
-    });
-    QEventLoop loop;
-    bool asked = false;
-    QTimer::singleShot(50, [&] {
-        total.start();
-        action();
-        asked = true;
-    });
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (asked && finished()) {
-            loop.quit();
-        }
-    });
-    sinceTick.start();
-    ticker.start();
-    watch.start(5);
-    loop.exec();
-    held.totalMs = total.elapsed();
-    return held;
-}
-
 // `Application` is QCoreApplication or QApplication.
 template <typename Application> class TimedApplication : public Application {
 public:
