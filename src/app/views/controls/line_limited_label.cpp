@@ -37,12 +37,14 @@ LineLimitedLabel::LineLimitedLabel(const QString& text, int maxLines, QWidget* p
 
 void LineLimitedLabel::setFullText(const QString& text) {
     m_fullText = oneParagraph(text);
+    forgetHeights();
     refreshShownText();
     updateGeometry();
 }
 
 void LineLimitedLabel::setMaxLines(int maxLines) {
     m_maxLines = maxLines;
+    forgetHeights();
     refreshShownText();
     updateGeometry();
 }
@@ -108,8 +110,24 @@ int LineLimitedLabel::textHeight(const QString& shown) const {
 }
 
 int LineLimitedLabel::heightForWidth(int width) const {
-    const QStringList shown = lines(m_fullText, font(), width - horizontalExtra(), m_maxLines);
-    return textHeight(shown.join(u'\n')) + verticalExtra();
+    return linesHeight(width - horizontalExtra()) + verticalExtra();
+}
+
+int LineLimitedLabel::linesHeight(int textWidth) const {
+    const bool selectable = textInteractionFlags() & Qt::TextSelectableByMouse;
+    for (const KnownHeight& known : m_knownHeights) {
+        if (known.textWidth == textWidth && known.selectable == selectable) {
+            return known.height;
+        }
+    }
+    const int height = textHeight(lines(m_fullText, font(), textWidth, m_maxLines).join(u'\n'));
+    m_knownHeights[m_nextKnownHeight] = {textWidth, selectable, height};
+    m_nextKnownHeight = (m_nextKnownHeight + 1) % m_knownHeights.size();
+    return height;
+}
+
+void LineLimitedLabel::forgetHeights() {
+    m_knownHeights.fill({});
 }
 
 QSize LineLimitedLabel::sizeHint() const {
@@ -131,6 +149,7 @@ void LineLimitedLabel::resizeEvent(QResizeEvent* event) {
 void LineLimitedLabel::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
+        forgetHeights();
         refreshShownText();
         updateGeometry();
     }

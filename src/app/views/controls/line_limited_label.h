@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QStringList>
 
+#include <array>
+
 namespace quarry {
 
 // A plain-text label that wraps its text into the width it is given (at word boundaries, or
@@ -38,12 +40,25 @@ protected:
 
 private:
     int textHeight(const QString& shown) const;
+    int linesHeight(int textWidth) const;
     int horizontalExtra() const;
     int verticalExtra() const;
     void refreshShownText();
+    void forgetHeights();
 
     QString m_fullText;
     int m_maxLines;
+
+    // Nested layouts ask the same widths again and again while a page is laid out, and each
+    // answer shapes the whole text: the last few answers are kept until the text, its limit,
+    // its font or its selectability changes.
+    struct KnownHeight {
+        int textWidth = -1;
+        bool selectable = false;
+        int height = 0;
+    };
+    mutable std::array<KnownHeight, 4> m_knownHeights{};
+    mutable std::size_t m_nextKnownHeight = 0;
 };
 
 } // namespace quarry

@@ -149,6 +149,16 @@ void InspectorDetailPage::showHost(const Host& host) {
     if (!another && m_built && *m_built == inputs) {
         return;
     }
+    if (!another && m_built && m_built->title != inputs.title) {
+        Inputs retitled = *m_built;
+        retitled.title = inputs.title;
+        if (retitled == inputs) {
+            // A label given or taken: a new page would lay out every section again.
+            m_header->setTitle(InspectorWidgets::qs(inputs.title));
+            *m_built = std::move(retitled);
+            return;
+        }
+    }
     build(inputs);
     if (another) {
         verticalScrollBar()->setValue(0);

@@ -86,4 +86,8 @@ InspectorHeader::InspectorHeader(const Host& host, const HostPresenter::Estimate
     layout->addWidget(text, 1, Qt::AlignTop);
 }
 
+void InspectorHeader::setTitle(const QString& title) {
+    m_title->setFullText(title);
+}
+
 } // namespace quarry

@@ -24,6 +24,9 @@ public:
     InspectorHeader(const Host& host, const HostPresenter::Estimate& estimate,
                     const LabelTable& labels, QWidget* parent = nullptr);
 
+    // A label given or taken changes the title alone.
+    void setTitle(const QString& title);
+
     TypeTile* tile() const { return m_tile; }
     LineLimitedLabel* titleLabel() const { return m_title; }
     StatusDot* dot() const { return m_dot; }

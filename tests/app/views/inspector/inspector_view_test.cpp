@@ -18,6 +18,7 @@
 #include "app/views/inspector/inspector_actions_section.h"
 #include "app/views/inspector/inspector_batch_view.h"
 #include "app/views/inspector/inspector_detail_page.h"
+#include "app/views/inspector/inspector_header.h"
 #include "app/views/inspector/inspector_label_editor.h"
 #include "app/views/inspector/inspector_ports_section.h"
 #include "app/views/inspector/inspector_services_section.h"
@@ -146,6 +147,30 @@ TEST_F(InspectorPane, ReturnStoresTheTrimmedNameShowsTheBadgeAndLeavesTheField) 
     EXPECT_FALSE(editor().isSavedBadgeShown());
     EXPECT_TRUE(QTest::qWaitFor([badge] { return badge->opacity() == 0.0; }, 10000))
         << badge->opacity();
+}
+
+// A name changes the title alone: the sections stay (and keep the keys), and the title takes
+// the lines its new text needs, and gives them back.
+TEST_F(InspectorPane, ANameRetitlesThePageInPlace) {
+    addHosts({richHost(kA)});
+    selectOne(kA);
+    const QWidget* actionsBefore = page().actionsSection();
+    const QWidget* headerBefore = page().header();
+    LineLimitedLabel& title = *page().header()->titleLabel();
+    const int oneLine = title.height();
+
+    const QString longName = QStringLiteral("Printer on the second floor beside the kitchen");
+    typeName(longName);
+    pressReturn();
+    EXPECT_EQ(title.fullText(), longName);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title.height() > oneLine; }, 5000)) << title.height();
+    EXPECT_EQ(page().actionsSection(), actionsBefore);
+    EXPECT_EQ(page().header(), headerBefore);
+
+    model().setLabel(std::nullopt, listed(kA));
+    settle();
+    EXPECT_EQ(title.fullText(), "laser-printer");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return title.height() == oneLine; }, 5000)) << title.height();
 }
 
 TEST_F(InspectorPane, TheBadgeEnds1400msAfterTheFirstOfTwoCommits) {
@@ -350,9 +375,9 @@ TEST_F(InspectorPane, TabReachesEveryButtonAndTheArrowsWalkTheActions) {
     press(Qt::Key_Space);
     EXPECT_EQ(desktop.clipboard->texts, (std::vector<std::string>{kA, "3c:2a:f4:10:22:9e"}));
 
-    // A name makes the page again.
+    // Another language makes the page again.
     TextButton* before = actions().copyMACButton();
-    model().setLabel(std::string("Printer"), listed(kA));
+    model().setLanguage(AppLanguage::fr);
     settle();
     ASSERT_NE(actions().copyMACButton(), before);
     EXPECT_TRUE(holdsTheMarkedFocus(actions().copyMACButton()));
