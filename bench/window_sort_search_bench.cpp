@@ -6,7 +6,9 @@
 //
 // Each size is a saved scan of HOSTS named hosts (a MAC, a name, one of 24 vendors, two open
 // ports), opened in the window. Then, as a user does them: clicks on the Name, Vendor, Address
-// and Name headers, Name again (reversed), one keystroke in the search field and its erasure.
+// and Name headers, Name again (reversed), one keystroke in the search field and its erasure,
+// and a click on the Vendor header with the Delete key on a selected row 30 ms later, before the
+// new order lands.
 // For each, the longest wait of an event posted to the main thread every 2 ms by a thread of its
 // own (whole turns: what the window cannot paint during) and how long until the list shows the
 // step's result. A step counts only once the list shows every row the filter and the sorter
@@ -21,6 +23,7 @@
 #include "app/views/appearance.h"
 #include "app/views/chrome/search_field.h"
 #include "app/views/device_table/device_list.h"
+#include "app/views/device_table/device_list_view.h"
 #include "app/views/device_table/device_table_header.h"
 #include "app/views/device_table/device_table_model.h"
 #include "app/views/offscreen/offscreen_rendering.h"
@@ -39,6 +42,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -46,6 +50,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -95,6 +100,7 @@ public:
         auto& list =
             *qobject_cast<quarry::DeviceList*>(&m_window.content().listArea().deviceList());
         m_table = &list.tableModel();
+        m_list = &list.listView();
         m_header = &list.header();
         m_search = m_window.findChild<quarry::SearchField*>();
         if (!m_search) {
@@ -121,6 +127,31 @@ public:
             fail(name + ": the header does not show the column");
         }
         return step(name, list().filter(), choice, [this, at = cell->center()] { click(at); });
+    }
+
+    // A header clicked, and the selected second row deleted before the new order lands.
+    Step sortAndDelete(quarry::SortKey key, const std::string& name) {
+        const quarry::SortChoice choice = list().sortChoice().toggled(key);
+        const auto cell = m_header->cellRect(columnOf(key));
+        if (!cell) {
+            fail(name + ": the header does not show the column");
+        }
+        const quarry::Uuid gone = m_table->shownIds().at(1);
+        m_model.scan().hosts().setSelection({gone});
+        settle(name + ": the selection", [&] {
+            return m_table->data(m_table->index(1, 0), quarry::DeviceTableModel::SelectedRole)
+                .toBool();
+        });
+        const Step measured = step(
+            name, list().filter(), choice,
+            [this, at = cell->center()] {
+                click(at);
+                QTimer::singleShot(30ms, &m_target, [this] { pressDelete(); });
+            },
+            gone);
+        // The bench's keys follow the list again for the steps after.
+        m_sorter.assignAll(hosts());
+        return measured;
     }
 
     Step type(const QString& keys, const std::string& name) {
@@ -156,6 +187,13 @@ private:
                               type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                               Qt::NoModifier);
             QApplication::sendEvent(m_header, &event);
+        }
+    }
+
+    void pressDelete() {
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, Qt::Key_Delete, Qt::NoModifier);
+            QApplication::sendEvent(m_list, &event);
         }
     }
 
@@ -199,8 +237,12 @@ private:
     }
 
     Step step(const std::string& name, const quarry::HostFilter& filter,
-              const quarry::SortChoice& choice, const std::function<void()>& action) {
-        const auto expected = expectedIds(filter, choice);
+              const quarry::SortChoice& choice, const std::function<void()>& action,
+              std::optional<quarry::Uuid> removed = std::nullopt) {
+        auto expected = expectedIds(filter, choice);
+        if (removed) {
+            std::erase(expected, *removed);
+        }
         bench::pause(300ms);
         m_probe.restart();
         const auto begin = Clock::now();
@@ -245,6 +287,7 @@ private:
     quarry::MainWindow m_window{m_model};
     quarry::DeviceTableModel* m_table = nullptr;
     quarry::DeviceTableHeader* m_header = nullptr;
+    quarry::DeviceListView* m_list = nullptr;
     quarry::SearchField* m_search = nullptr;
     quarry::HostSorter m_sorter;
     QObject m_target;
@@ -299,6 +342,7 @@ int main(int argc, char** argv) {
                 run.sort(SortKey::name, "sort by " + name + " reversed"),
                 run.type("7", "search keystroke"),
                 run.type("\b", "its erasure"),
+                run.sortAndDelete(SortKey::vendor, "a row deleted as it sorts"),
             };
             for (const Step& step : steps) {
                 const bool under = step.longestTurn < aim;

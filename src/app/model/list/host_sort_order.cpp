@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "app/model/list/removed_positions.h"
+#include "app/model/list/stoppable_sort.h"
 #include "app/model/text/mac_text_order.h"
 #include "app/model/text/text_collation.h"
 #include "core/model/host.h"
@@ -155,48 +158,68 @@ std::uint64_t orderedBits(double value) {
 
 constexpr std::uint64_t kMissing = std::numeric_limits<std::uint64_t>::max();
 
-// Sorts `positions` by rows of `columns` ordinals (the position last) packed into one number
-// each, when every column's spread fits beside the others in 64 bits, as it does for a sort by
-// name, vendor or address over a few subnets: one comparison of two numbers in place of a
-// comparison of rows. False, with nothing done, when they do not fit.
-bool sortPacked(const std::vector<std::uint64_t>& ordinals, std::size_t columns,
-                std::vector<std::size_t>& positions) {
-    const std::size_t rows = positions.size();
-    std::vector<std::uint64_t> lowest(columns, kMissing);
+// Rows a worker's sort goes through between two looks at whether it is asked to stop.
+constexpr std::size_t kStopCheck = std::size_t(1) << 14;
+
+// The bits each column of `columns` ordinals (the position last) spreads over, when they fit
+// beside each other in 64 bits, as they do for a sort by name, vendor or address over a few
+// subnets: then one comparison of two numbers takes the place of a comparison of rows.
+struct Packing {
+    std::vector<std::uint64_t> lowest;
+    std::vector<int> widths;
+};
+
+std::optional<Packing> packing(std::span<const std::uint64_t> ordinals, std::size_t columns) {
+    const std::size_t rows = ordinals.size() / columns;
+    Packing packing{std::vector<std::uint64_t>(columns, kMissing), std::vector<int>(columns)};
     std::vector<std::uint64_t> highest(columns, 0);
     for (std::size_t row = 0; row < rows; ++row) {
         for (std::size_t column = 0; column < columns; ++column) {
             const std::uint64_t value = ordinals[row * columns + column];
-            lowest[column] = std::min(lowest[column], value);
+            packing.lowest[column] = std::min(packing.lowest[column], value);
             highest[column] = std::max(highest[column], value);
         }
     }
-    std::vector<int> widths(columns);
     int total = 0;
     for (std::size_t column = 0; column < columns; ++column) {
-        widths[column] = std::bit_width(highest[column] - lowest[column]);
-        total += widths[column];
+        packing.widths[column] = std::bit_width(highest[column] - packing.lowest[column]);
+        total += packing.widths[column];
     }
     if (total > 64) {
-        return false;
+        return std::nullopt;
     }
-    std::vector<std::uint64_t> keys(rows);
+    return packing;
+}
+
+// Sorts `positions` by their rows of ordinals packed into one number each. False when asked to
+// stop.
+bool sortPacked(std::span<const std::uint64_t> ordinals, const Packing& packing,
+                std::vector<std::size_t>& positions, const std::stop_token& stop) {
+    const std::size_t rows = positions.size();
+    const std::size_t columns = packing.widths.size();
+    const auto keys = std::make_unique_for_overwrite<std::uint64_t[]>(rows);
     for (std::size_t row = 0; row < rows; ++row) {
+        if (row % kStopCheck == 0 && stop.stop_requested()) {
+            return false;
+        }
         std::uint64_t key = 0;
         for (std::size_t column = 0; column < columns; ++column) {
-            const std::uint64_t value = ordinals[row * columns + column] - lowest[column];
+            const std::uint64_t value = ordinals[row * columns + column] - packing.lowest[column];
             // A shift by the whole width is undefined; a 64-bit column is the only one.
-            key = widths[column] == 64 ? value : (key << widths[column]) | value;
+            const int width = packing.widths[column];
+            key = width == 64 ? value : (key << width) | value;
         }
         keys[row] = key;
     }
-    std::sort(keys.begin(), keys.end());
+    if (!stoppableSort(std::span(keys.get(), rows), std::less<>(), stop)) {
+        return false;
+    }
     // The position is the last column: the key's lowest bits.
-    const int positionWidth = widths[columns - 1];
+    const int positionWidth = packing.widths[columns - 1];
     const std::uint64_t mask =
         positionWidth == 64 ? kMissing : (std::uint64_t(1) << positionWidth) - 1;
     for (std::size_t row = 0; row < rows; ++row) {
-        positions[row] = static_cast<std::size_t>((keys[row] & mask) + lowest[columns - 1]);
+        positions[row] = static_cast<std::size_t>((keys[row] & mask) + packing.lowest[columns - 1]);
     }
     return true;
 }
@@ -381,42 +404,51 @@ void HostSorter::assignAll(const std::vector<Host>& hosts) {
     m_keys->rankAll();
 }
 
-void HostSorter::sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
-                      const SortOrder& order) {
+bool HostSorter::sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
+                      const SortOrder& order, const std::stop_token& stop) {
     if (positions.size() < 2) {
-        return;
+        return true;
     }
     m_keys->prepare(hosts);
     m_keys->rank(order);
-    // One row of ordinals per host, the position last, read in one go by the comparisons.
+    // One row of ordinals per host, the position last, read in one go by the comparisons. Left
+    // unset until written: a million rows' pages touched at once hold a worker asked to stop.
     const std::size_t rows = positions.size();
     const std::size_t columns = order.size() + 1;
-    std::vector<std::uint64_t> ordinals(rows * columns);
+    const auto ordinals = std::make_unique_for_overwrite<std::uint64_t[]>(rows * columns);
     for (std::size_t row = 0; row < rows; ++row) {
+        if (row % kStopCheck == 0 && stop.stop_requested()) {
+            return false;
+        }
         std::uint64_t* out = &ordinals[row * columns];
         for (std::size_t column = 0; column < order.size(); ++column) {
             out[column] = m_keys->ordinal(hosts, positions[row], order[column]);
         }
         out[order.size()] = positions[row];
     }
-    if (sortPacked(ordinals, columns, positions)) {
-        return;
+    const std::span<const std::uint64_t> written(ordinals.get(), rows * columns);
+    if (const auto packed = packing(written, columns)) {
+        return sortPacked(written, *packed, positions, stop);
     }
     std::vector<std::uint32_t> sortedRows(rows);
     for (std::size_t row = 0; row < rows; ++row) {
         sortedRows[row] = static_cast<std::uint32_t>(row);
     }
-    std::sort(sortedRows.begin(), sortedRows.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const auto less = [&](std::uint32_t a, std::uint32_t b) {
         const std::uint64_t* left = &ordinals[a * columns];
         const std::uint64_t* right = &ordinals[b * columns];
         return std::lexicographical_compare(left, left + columns, right, right + columns);
-    });
+    };
+    if (!stoppableSort(std::span(sortedRows), less, stop)) {
+        return false;
+    }
     std::vector<std::size_t> sorted;
     sorted.reserve(rows);
     for (const std::uint32_t row : sortedRows) {
         sorted.push_back(positions[row]);
     }
     positions = std::move(sorted);
+    return true;
 }
 
 std::size_t HostSorter::size() const {

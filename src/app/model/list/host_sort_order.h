@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 #include "app/model/list/sort_key.h"
@@ -52,9 +53,10 @@ public:
     // The keys of every host, for a list replaced as a whole.
     void assignAll(const std::vector<Host>& hosts);
 
-    // Sorts positions into `hosts`.
-    void sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
-              const SortOrder& order);
+    // Sorts positions into `hosts`. False, the positions in no useful order, when `stop` asks
+    // it to stop first (a worker's sort of a million hosts stops within a few milliseconds).
+    bool sort(const std::vector<Host>& hosts, std::vector<std::size_t>& positions,
+              const SortOrder& order, const std::stop_token& stop = {});
     // How many keys and collated texts it holds: what freeing it costs.
     std::size_t size() const;
 

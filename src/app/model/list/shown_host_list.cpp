@@ -13,13 +13,31 @@ namespace quarry {
 
 namespace {
 
+// Steps a worker takes between two looks at whether it is asked to stop.
+constexpr std::size_t kStopCheck = 4096;
+
+// `count` values made by `make` from their index, nothing once asked to stop: a million values'
+// pages touched at once (a copy, a vector made whole) hold a worker asked to stop.
+template <typename T, typename Make>
+std::optional<std::vector<T>> madeStepByStep(std::size_t count, Make make,
+                                             const std::stop_token& stop) {
+    std::vector<T> made;
+    made.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % kStopCheck == 0 && stop.stop_requested()) {
+            return std::nullopt;
+        }
+        made.push_back(make(i));
+    }
+    return made;
+}
+
 // The hosts among `candidates` (every host when null) that `filter` shows, in their order; nothing
 // once asked to stop.
 std::optional<std::vector<std::size_t>> selected(const std::vector<Host>& hosts,
                                                  const std::vector<std::size_t>* candidates,
                                                  const HostFilter& filter, const LabelTable& labels,
                                                  const std::stop_token& stop) {
-    constexpr std::size_t kStopCheck = 4096;
     const LabelIndex index(labels);
     const HostFilter::Matcher passes(filter, index);
     const std::size_t count = candidates ? candidates->size() : hosts.size();
@@ -55,8 +73,10 @@ ShownHostList::followRules(const std::vector<Host>& hosts, Rules rules,
     const AppLanguage language = resolved(Localization::current());
     if (hosts.size() < m_offThreadFrom) {
         dropPreparation();
+        forgetInterrupted();
         return Following::atNextRead;
     }
+    forgetInterrupted(false);
     // The list shown holds every host its rules show, unless some wait to be placed, it is to
     // be made afresh or it was made in another language; in the order it was made in unless a
     // new order waits.
@@ -72,18 +92,19 @@ ShownHostList::followRules(const std::vector<Host>& hosts, Rules rules,
     dropPreparation(false);
     const std::uint64_t number = ++m_preparations;
     auto outcome = std::make_shared<Preparation::Outcome>();
-    m_preparation =
-        Preparation{number, language, sameHosts ? Work::resort : Work::refilter, outcome};
+    auto asked = std::make_shared<const Rules>(std::move(rules));
+    m_preparation = Preparation{number,  language, sameHosts ? Work::resort : Work::refilter,
+                                outcome, asked,    done};
     const std::vector<std::size_t>* candidates = sameHosts || narrowed ? &m_shown : nullptr;
     const bool filter = !sameHosts;
     // The worker before, asked to stop, ends first: one reads the hosts and keys at a time.
-    m_worker = std::jthread([this, &hosts, candidates, filter, inOrder, number, language,
-                             rules = std::move(rules), outcome, done = std::move(done),
+    m_worker = std::jthread([this, &hosts, candidates, filter, inOrder, number, language, asked,
+                             outcome, done = std::move(done),
                              previous = std::move(m_worker)](std::stop_token stop) mutable {
         if (previous.joinable()) {
             previous.join();
         }
-        Prepared prepared{std::move(rules), language, {}, {}};
+        Prepared prepared{*asked, language, {}, {}};
         if (filter) {
             auto kept =
                 selected(hosts, candidates, prepared.rules.filter, prepared.rules.labels, stop);
@@ -92,18 +113,25 @@ ShownHostList::followRules(const std::vector<Host>& hosts, Rules rules,
             }
             prepared.shown = std::move(*kept);
         } else {
-            prepared.shown = *candidates;
+            auto copied = madeStepByStep<std::size_t>(
+                candidates->size(), [candidates](std::size_t i) { return (*candidates)[i]; }, stop);
+            if (!copied) {
+                return;
+            }
+            prepared.shown = std::move(*copied);
         }
         if (stop.stop_requested()) {
             return;
         }
-        if (!inOrder || !candidates) {
-            m_sorter.sort(hosts, prepared.shown, prepared.rules.order);
-        }
-        if (stop.stop_requested()) {
+        if ((!inOrder || !candidates) &&
+            !m_sorter.sort(hosts, prepared.shown, prepared.rules.order, stop)) {
             return;
         }
-        prepared.rows = Rows::of(hosts, prepared.shown);
+        auto rows = Rows::of(hosts, prepared.shown, stop);
+        if (!rows) {
+            return;
+        }
+        prepared.rows = std::move(*rows);
         if (!filter) {
             prepared.rows.reorderOf = *candidates;
         }
@@ -142,6 +170,13 @@ bool ShownHostList::land(std::uint64_t preparation) {
 }
 
 void ShownHostList::hostsChanging() {
+    if (m_preparation && m_madeFor) {
+        // The list shown follows the change under its own rules; the list asked for is asked
+        // again at the next read, rather than made on this thread.
+        m_interrupted = Interrupted{m_preparation->rules, std::move(m_preparation->done),
+                                    m_preparation->fallBack};
+        m_preparation.reset();
+    }
     stopWorker();
 }
 
@@ -159,10 +194,37 @@ void ShownHostList::dropPreparation(bool fallBack) {
 
 void ShownHostList::stopWorker() {
     dropPreparation();
+    joinWorker();
+}
+
+void ShownHostList::joinWorker() {
     if (m_worker.joinable()) {
         m_worker.request_stop();
         m_worker.join();
     }
+}
+
+void ShownHostList::forgetInterrupted(bool fallBack) {
+    if (const auto interrupted = std::exchange(m_interrupted, std::nullopt);
+        interrupted && fallBack) {
+        m_work = std::max(m_work, interrupted->fallBack);
+    }
+}
+
+bool ShownHostList::resumeInterrupted(const std::vector<Host>& hosts, const LabelTable& labels) {
+    Interrupted interrupted = *std::exchange(m_interrupted, std::nullopt);
+    if (m_work != Work::none || !m_madeFor) {
+        m_work = std::max(m_work, interrupted.fallBack);
+        return false;
+    }
+    m_rows.reset(); // of a list about to change
+    placePending(hosts, m_madeFor->filter, labels, m_madeFor->order);
+    const Following following = followRules(hosts, *interrupted.rules, std::move(interrupted.done));
+    if (following == Following::atNextRead) {
+        m_work = std::max(m_work, interrupted.fallBack);
+        return false;
+    }
+    return true;
 }
 
 void ShownHostList::hostAppended(std::size_t position, const Host& host) {
@@ -217,15 +279,32 @@ ShownHostList::Prepared ShownHostList::Prepared::of(const std::vector<Host>& hos
 
 ShownHostList::Rows ShownHostList::Rows::of(const std::vector<Host>& hosts,
                                             const std::vector<std::size_t>& shown) {
-    Rows rows{shown, std::vector<Uuid>(shown.size()), std::vector<int>(hosts.size(), -1)};
-    for (std::size_t row = 0; row < shown.size(); ++row) {
-        rows.ids[row] = hosts[shown[row]].id;
-        rows.rowOfPosition[shown[row]] = static_cast<int>(row);
+    return *of(hosts, shown, {});
+}
+
+std::optional<ShownHostList::Rows> ShownHostList::Rows::of(const std::vector<Host>& hosts,
+                                                           const std::vector<std::size_t>& shown,
+                                                           const std::stop_token& stop) {
+    auto positions = madeStepByStep<std::size_t>(
+        shown.size(), [&](std::size_t row) { return shown[row]; }, stop);
+    auto ids = positions
+                   ? madeStepByStep<Uuid>(
+                         shown.size(), [&](std::size_t row) { return hosts[shown[row]].id; }, stop)
+                   : std::nullopt;
+    auto rowOfPosition = ids ? madeStepByStep<int>(
+                                   hosts.size(), [](std::size_t) { return -1; }, stop)
+                             : std::nullopt;
+    if (!rowOfPosition) {
+        return std::nullopt;
     }
-    return rows;
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+        (*rowOfPosition)[shown[row]] = static_cast<int>(row);
+    }
+    return Rows{std::move(*positions), std::move(*ids), std::move(*rowOfPosition), std::nullopt};
 }
 
 void ShownHostList::startAfresh() {
+    m_interrupted.reset();
     m_madeFor.reset();
     m_prepared.reset();
     m_rows.reset();
@@ -237,11 +316,13 @@ void ShownHostList::startAfresh() {
 
 void ShownHostList::filterChanged() {
     dropPreparation();
+    forgetInterrupted();
     m_work = Work::refilter;
 }
 
 void ShownHostList::orderChanged() {
     dropPreparation();
+    forgetInterrupted();
     if (m_work == Work::none) {
         m_work = Work::resort;
     }
@@ -254,6 +335,7 @@ void ShownHostList::labelsChanged() {
 
 void ShownHostList::hostLabelChanged(const std::vector<std::size_t>& sharing, const Host& edited) {
     dropPreparation();
+    forgetInterrupted();
     if (!m_labelIndex) {
         filterChanged();
         return;
@@ -296,6 +378,9 @@ const std::vector<std::size_t>& ShownHostList::positions(const std::vector<Host>
     if (language != m_language) {
         m_language = language;
         m_work = Work::refilter;
+    }
+    if (m_interrupted) {
+        resumeInterrupted(hosts, labels);
     }
     if (m_preparation) {
         if (m_work == Work::none && m_pending.empty()) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -36,9 +37,11 @@ class RemovedPositions;
 // A large list takes longer than a frame to filter and sort: when the user changes a rule
 // (followRules), its list is made on a worker, from the list shown when the rules only narrow it
 // (a search that grows) or only reorder it, and reads give the list as it was until it lands
-// (land). A later change of the rules supersedes it; any other change (hosts, labels, language)
+// (land). A later change of the rules supersedes it; a change of the labels or the language
 // drops it, and the next read makes the list here, as before. The worker reads the hosts and the
-// keys: the owner calls hostsChanging() before it changes the host list in any way.
+// keys: the owner calls hostsChanging() before it changes the host list in any way, which stops
+// the worker; the list shown follows the change under the rules it was made for, and the next
+// read asks the worker again for the list of the new rules.
 class ShownHostList {
 public:
     ShownHostList();
@@ -65,6 +68,10 @@ public:
         std::optional<std::vector<std::size_t>> reorderOf;
 
         static Rows of(const std::vector<Host>& hosts, const std::vector<std::size_t>& shown);
+        // The same on a worker: nothing once `stop` asks it to stop.
+        static std::optional<Rows> of(const std::vector<Host>& hosts,
+                                      const std::vector<std::size_t>& shown,
+                                      const std::stop_token& stop);
     };
     // The list of a new host list made beforehand, off the main thread: the hosts that `rules`
     // show, in their order, in `language`, and its rows. A list of a /16 takes longer than a
@@ -98,7 +105,7 @@ public:
     // and still holds, for the next read. False when it was superseded or dropped since.
     bool land(std::uint64_t preparation);
     // Whether a list is being made on a worker: reads give the list as it was meanwhile.
-    bool isPreparing() const { return m_preparation.has_value(); }
+    bool isPreparing() const { return m_preparation.has_value() || m_interrupted.has_value(); }
     // The host list is about to change: the worker stops reading it first.
     void hostsChanging();
 
@@ -150,6 +157,15 @@ private:
         // Where the worker leaves the list it made.
         struct Outcome;
         std::shared_ptr<Outcome> outcome;
+        // What it was asked, to be asked again after a change of the hosts.
+        std::shared_ptr<const Rules> rules;
+        std::function<void(std::uint64_t)> done;
+    };
+    // A list being made that a change of the hosts stopped: the next read asks for it again.
+    struct Interrupted {
+        std::shared_ptr<const Rules> rules;
+        std::function<void(std::uint64_t)> done;
+        Work fallBack = Work::refilter;
     };
 
     // Drops the list being made, if any; the next read makes the list, unless `fallBack` is
@@ -157,6 +173,13 @@ private:
     void dropPreparation(bool fallBack = true);
     // Drops the list being made and waits for the worker to end: what it reads may change.
     void stopWorker();
+    void joinWorker();
+    // Forgets an interrupted list, which new rules or labels supersede; unless `fallBack` is
+    // false, the next read makes the list.
+    void forgetInterrupted(bool fallBack = true);
+    // Asks the worker again for the interrupted list, once the list shown has followed the
+    // change under its own rules. False when the list is to be made here instead.
+    bool resumeInterrupted(const std::vector<Host>& hosts, const LabelTable& labels);
     void startAfresh();
     // Takes the list made beforehand if it was made for these rules and language.
     bool takePrepared(const HostFilter& filter, const LabelTable& labels, const SortOrder& order,
@@ -185,6 +208,7 @@ private:
     std::size_t m_offThreadFrom = kOffThreadFrom;
     std::uint64_t m_preparations = 0;
     std::optional<Preparation> m_preparation;
+    std::optional<Interrupted> m_interrupted;
     // Last: it reads the members above, and ends before they go.
     std::jthread m_worker;
 };

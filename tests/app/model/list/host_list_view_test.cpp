@@ -327,6 +327,42 @@ TEST_F(HostListViewTest, ALargeListBeingMadeGivesWayToLaterChanges) {
     }
 }
 
+// Hosts that change while a large list is made in a new order: the list shown follows them in
+// the order it was made in, and the worker makes the new list again, however often they change.
+TEST_F(HostListViewTest, HostsChangingUnderANewOrderLeaveItToTheWorker) {
+    {
+        const auto made = makeController();
+        auto& c = *made;
+        c.applySnapshot(documentOf(variedHosts()));
+        c.list().setOffThreadFrom(1);
+        settle();
+        Ips expected = ipsOf(c.hosts().all(), c.list().filteredPositions());
+        c.list().setSortChoice({SortKey::name, true});
+        const Host removed = c.hosts().all()[5];
+        c.deleteHosts({removed.id});
+        std::erase(expected, removed.ip);
+        EXPECT_EQ(ipsOf(c.hosts().all(), c.list().filteredPositions()), expected)
+            << "in the order it was made in";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return c.list().filteredPositions() == freshList(c); }));
+    }
+
+    auto& c = controller();
+    c.list().setOffThreadFrom(1);
+    c.settings().setRangeInput("10.0.0.0/24");
+    c.start();
+    settle();
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        c.list().setSortChoice({round % 2 ? SortKey::name : SortKey::vendor, round % 3 == 0});
+        scan.push(batchOfEvents(round));
+        settle();
+        if (round % 4 == 3) {
+            c.deleteHosts({c.hosts().all()[std::size_t(round)].id});
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.list().filteredPositions() == freshList(c); }));
+    }
+}
+
 TEST_F(HostListViewTest, EveryChangeThatMovesTheListSaysSoOnceAndHow) {
     using Change = HostListView::ShownListChange;
     struct Case {
