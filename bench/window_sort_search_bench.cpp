@@ -15,6 +15,13 @@
 // give for the new choice, in that order, and the header marks the new order; a step that never
 // shows it, or shows another list, ends the bench with exit 1. Aims: every step under 16 ms at
 // 65,536 hosts, under 50 ms at 1,000,000; exit 1 too when one is missed.
+//
+// Memory: the resident size once the list is shown (the hosts, with the window's list of
+// them), and for each step its peak above that and the bench's own sorter (what the bench
+// holds besides: that step's expected order, and anything earlier steps left, count against
+// the step). One copy of the hosts is what a copy of the model's vector of hosts adds to the
+// resident size, weighed once the list is shown. Aim: no step's peak above the hosts passes
+// one copy of them; exit 1 when one does.
 #include "app/model/app_model.h"
 #include "app/model/list/host_filter.h"
 #include "app/model/list/host_sort_order.h"
@@ -33,6 +40,7 @@
 #include "core/model/ipv4.h"
 #include "core/model/memory_preferences_store.h"
 #include "support/bench_bonjour.h"
+#include "support/peak_memory.h"
 #include "support/sort_key_title.h"
 #include "support/timed_application.h"
 #include "support/turn_probe.h"
@@ -89,6 +97,15 @@ struct Step {
     std::string name;
     double longestTurn = 0;
     double shownAfter = 0;
+    double peakMiB = 0;
+};
+
+// The hosts' weight in memory, as the window holds them.
+struct Listed {
+    double beforeMiB = 0; // resident before the list was opened
+    double shownMiB = 0;  // once it is shown: the hosts
+    double oneCopyMiB = 0;
+    double sorterMiB = 0; // the bench's own sorter, not the window's
 };
 
 class Run {
@@ -108,15 +125,28 @@ public:
         }
     }
 
-    void open(const std::string& file) {
+    Listed open(const std::string& file) {
+        Listed listed;
+        quarry::FreedMemory::giveBack();
+        listed.beforeMiB = bench::PeakMemory::residentMiB();
         m_model.documents().open(file);
         settle("open", [&] {
             return m_model.scan().hosts().all().size() == m_count &&
                    !m_model.documents().openingFile() &&
                    static_cast<std::size_t>(m_table->rowCount()) == m_count;
         });
+        bench::pause(300ms);
+        quarry::FreedMemory::giveBack();
+        listed.shownMiB = bench::PeakMemory::residentMiB();
+        listed.oneCopyMiB = bench::PeakMemory::weightMiB([this] { return hosts(); });
+        if (listed.oneCopyMiB <= 0) {
+            fail("a copy of the hosts weighs nothing: no measure for the peaks");
+        }
         // The bench's own sorter: what each step's list must be, worked out apart from the window.
         m_sorter.assignAll(hosts());
+        quarry::FreedMemory::giveBack();
+        listed.sorterMiB = bench::PeakMemory::residentMiB() - listed.shownMiB;
+        return listed;
     }
 
     Step sort(quarry::SortKey key, const std::string& name) {
@@ -244,6 +274,8 @@ private:
             std::erase(expected, *removed);
         }
         bench::pause(300ms);
+        quarry::FreedMemory::giveBack();
+        m_peak.reset();
         m_probe.restart();
         const auto begin = Clock::now();
         QTimer::singleShot(0, &m_target, action); // from the event loop, as a user's input
@@ -254,6 +286,7 @@ private:
         Step measured{name, 0, bench::milliseconds(Clock::now() - begin)};
         // What the step left for later turns (freeing, repainting) counts too.
         bench::pause(300ms);
+        measured.peakMiB = m_peak.peakMiB();
         const auto longest = m_probe.longest();
         if (!longest) {
             fail(name + ": the probe saw no turn");
@@ -292,6 +325,7 @@ private:
     quarry::HostSorter m_sorter;
     QObject m_target;
     bench::TurnProbe m_probe{std::chrono::milliseconds(2)};
+    bench::PeakMemory m_peak;
 };
 
 } // namespace
@@ -319,8 +353,6 @@ int main(int argc, char** argv) {
     }
 
     bool met = true;
-    std::printf("%-10s %-24s %14s %12s %8s\n", "hosts", "step", "longest turn", "shown after",
-                "aim");
     for (const std::uint32_t count : sizes) {
         const std::string file =
             folder.filePath(QString("scan-%1.quarrydoc").arg(count)).toStdString();
@@ -330,7 +362,13 @@ int main(int argc, char** argv) {
         malloc_trim(0);
         const double aim = count <= 65'536 ? 16 : 50;
         Run run(app, count);
-        run.open(file);
+        const Listed listed = run.open(file);
+        std::printf("%u hosts shown: %.0f MiB resident, %.0f MiB more than before the list; one "
+                    "copy of the hosts: %.0f MiB; the bench's own sorter: %.0f MiB\n",
+                    count, listed.shownMiB, listed.shownMiB - listed.beforeMiB, listed.oneCopyMiB,
+                    listed.sorterMiB);
+        std::printf("%-10s %-24s %14s %12s %8s %16s\n", "hosts", "step", "longest turn",
+                    "shown after", "aim", "peak above");
         for (int round = 0; round < rounds; ++round) {
             using quarry::SortKey;
             const std::string name = quarry::sortKeyTitle(SortKey::name);
@@ -346,12 +384,20 @@ int main(int argc, char** argv) {
             };
             for (const Step& step : steps) {
                 const bool under = step.longestTurn < aim;
-                met = met && under;
-                std::printf("%-10u %-24s %11.1f ms %9.0f ms %5.0f ms%s\n", count, step.name.c_str(),
-                            step.longestTurn, step.shownAfter, aim, under ? "" : "  MISSED");
+                // Above the hosts: what the window held through the step besides them, whatever
+                // earlier steps kept included.
+                const double above = step.peakMiB - listed.shownMiB - listed.sorterMiB;
+                const bool held = above <= listed.oneCopyMiB;
+                met = met && under && held;
+                std::printf("%-10u %-24s %11.1f ms %9.0f ms %5.0f ms %12.0f MiB%s%s\n", count,
+                            step.name.c_str(), step.longestTurn, step.shownAfter, aim, above,
+                            under ? "" : "  MISSED", held ? "" : "  OVER ONE COPY");
                 std::fflush(stdout);
             }
         }
+        quarry::FreedMemory::giveBack();
+        std::printf("%u hosts after the steps: %.0f MiB resident\n", count,
+                    bench::PeakMemory::residentMiB());
     }
     std::printf("%s\n", met ? "aims met" : "AIMS NOT MET");
     return met ? 0 : 1;
