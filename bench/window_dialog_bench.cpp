@@ -17,7 +17,7 @@
 // scan opened listed whole, the file saved read back whole, nothing changed after Escape. The first
 // use of each dialog (it is made then) is told apart from the later ones (the kept dialog). The
 // name field's completions, shown while the path is typed, get the keys as they would from a
-// keyboard; those left shown once the dialog has closed are dismissed (Escape) and counted. Aim:
+// keyboard, and must be gone once the dialog has closed. Aim:
 // every close, Return or Escape, and all that follows it until its outcome shows, under 16 ms (a
 // frame at 60 Hz); exit 1 when one is missed, or when a dialog or an outcome never shows.
 #include "app/model/app_model.h"
@@ -308,7 +308,6 @@ int main(int argc, char** argv) {
 
     std::map<std::string, std::vector<Use>> uses;
     std::set<QFileDialog*> seen;
-    std::map<std::string, int> completionsLeft;
     const std::vector<std::string> steps = {"Open: a scan's path, Return", "Open: Escape",
                                             "Save Scan: a new path, Return", "Save Scan: Escape"};
     // One use of a dialog: `command` from the event loop, as the menu or its key gives it, the
@@ -331,13 +330,10 @@ int main(int argc, char** argv) {
         if (!longest) {
             fail(name + ": the probe saw no turn");
         }
-        // The name field's completions may stay shown over the closed dialog; a user dismisses
-        // them, and the program's quit would otherwise delete the dialog under them.
+        // The name field's completions go with the dialog: left on screen they would hold the
+        // keys over the window.
         if (QApplication::activePopupWidget()) {
-            ++completionsLeft[name];
-            press(Qt::Key_Escape);
-            waitFor(name + ": the completions dismissed",
-                    [] { return !QApplication::activePopupWidget(); });
+            fail(name + ": the name field's completions stayed shown after the dialog closed");
         }
         QFileDialog* dialog = hand.answer().dialog.data();
         uses[name].push_back({seen.insert(dialog).second, hand.answer().shownTurn,
@@ -390,11 +386,6 @@ int main(int argc, char** argv) {
                         newDialog ? "new" : "kept", figures(shown).c_str(), figures(closed).c_str(),
                         figures(keyed).c_str(), kAimMs, under ? "" : "  MISSED");
         }
-    }
-    for (const auto& [name, times] : completionsLeft) {
-        std::printf("%s: the name field's completions left shown after the dialog closed, %d "
-                    "of %d times\n",
-                    name.c_str(), times, rounds);
     }
     std::printf("%s\n", met ? "aim met" : "AIM NOT MET");
     std::fflush(stdout);

@@ -3,8 +3,10 @@
 #include "app/platform/terminal_command.h"
 #include "app/views/controls/alert_box.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
+#include <QCompleter>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -50,6 +52,42 @@ std::optional<std::filesystem::path> chosenPath(const QString& file) {
     }
     return std::filesystem::path(file.toStdString());
 }
+
+// A file dialog's name field shows its completions again once the folder it names has loaded,
+// even after the dialog has closed: left over nothing, they would hold the keys, and the dialog
+// deleted under them at quit takes the program down. Completions shown while their dialog is
+// closed go at the next turn.
+class ClosedDialogCompletions final : public QObject {
+public:
+    static void follow(QFileDialog& dialog, QWidget& completions) {
+        QObject* watch = dialog.findChild<QObject*>(kName, Qt::FindDirectChildrenOnly);
+        if (!watch) {
+            watch = new ClosedDialogCompletions(dialog);
+        }
+        completions.removeEventFilter(watch);
+        completions.installEventFilter(watch);
+        if (completions.isVisible()) {
+            completions.hide();
+        }
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && !m_dialog.isVisible()) {
+            QMetaObject::invokeMethod(static_cast<QWidget*>(watched), &QWidget::hide,
+                                      Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    static constexpr const char* kName = "closedDialogCompletions";
+
+    explicit ClosedDialogCompletions(QFileDialog& dialog) : QObject(&dialog), m_dialog(dialog) {
+        setObjectName(QString::fromLatin1(kName));
+    }
+
+    QFileDialog& m_dialog;
+};
 
 // Each kind of file starts where the user last chose one of its kind during this run, else in
 // the home folder: never in the program's working folder, which the user did not choose.
@@ -123,10 +161,11 @@ private:
     }
 
     static QString chosenFile(QFileDialog& dialog) {
-        if (dialog.exec() != QDialog::Accepted) {
-            return {};
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        for (QCompleter* completer : dialog.findChildren<QCompleter*>()) {
+            ClosedDialogCompletions::follow(dialog, *completer->popup());
         }
-        return dialog.selectedFiles().value(0);
+        return accepted ? dialog.selectedFiles().value(0) : QString();
     }
 
     QString startFolder(Kind kind) const {
