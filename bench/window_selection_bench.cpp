@@ -9,20 +9,25 @@
 //                                        every step also follows the comparison shown
 //   --rounds R                           each step R times (3)
 //
-// Each round times: Select All (the Edit menu's action, Ctrl+A); a click on one row after it;
-// a name given to that row's device in the inspector's field (Return); and the Delete key on
-// the list. For each step, the longest wait of an event that another thread posts to the main
-// thread every 2 ms, from the step until its outcome shows and for 300 ms after (what it left
-// to later turns): the longest the window could not paint. Each step's outcome is checked
-// (the selection and the rows that show it, the name stored and shown, the host gone and the
-// comparison shown again) before its figure counts; one that fails or never shows ends the
-// bench with exit 1. Aims: every step under 16 ms (a frame at 60 Hz) with up to 65,536 hosts,
-// under 50 ms with more; exit 1 when one is missed.
+// Each round times: Select All (the Edit menu's action, Ctrl+A); the right-click menu opened on
+// a row of that selection and closed with Escape; the port-scan sheet opened on it (the Device
+// menu's Scan Ports…, nothing sent) and closed with Escape; a click on one row after it; a name
+// given to that row's device in the inspector's field (Return); the Delete key on the list; and,
+// from the first row, a Shift-click on the last. For each step, the longest wait of an event that
+// another thread posts to the main thread every 2 ms, from the step until its outcome shows and for
+// 300 ms after (what it left to later turns): the longest the window could not paint. Each step's
+// outcome is checked (the selection and the rows that show it, the menu's and the sheet's count of
+// every selected host, the name stored and shown, the host gone and the comparison shown again)
+// before its figure counts; one that fails or never shows ends the bench with exit 1. Aims: every
+// step under 16 ms (a frame at 60 Hz) with up to 65,536 hosts, under 50 ms with more; exit 1 when
+// one is missed.
 #include "app/model/app_model.h"
 #include "app/model/hosts/saved_scan.h"
 #include "app/model/run/scan_controller.h"
 #include "app/views/appearance.h"
 #include "app/views/controls/commit_field.h"
+#include "app/views/controls/text_button.h"
+#include "app/views/device_table/device_context_menu.h"
 #include "app/views/device_table/device_list.h"
 #include "app/views/device_table/device_list_view.h"
 #include "app/views/device_table/device_table_model.h"
@@ -30,12 +35,14 @@
 #include "app/views/inspector/inspector_label_editor.h"
 #include "app/views/inspector/inspector_view.h"
 #include "app/views/offscreen/offscreen_rendering.h"
+#include "app/views/sheets/port_scan_sheet.h"
 #include "app/views/window/content_view.h"
 #include "app/views/window/list_area.h"
 #include "app/views/window/main_window.h"
 #include "app/views/window/menu_commands.h"
 #include "core/model/ipv4.h"
 #include "core/model/json_preferences_store.h"
+#include "core/model/localization.h"
 #include "core/report/snapshot_io.h"
 #include "support/bench_bonjour.h"
 #include "support/timed_application.h"
@@ -43,7 +50,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -143,15 +152,45 @@ void sendKey(QWidget* to, int key, const QString& text = {}) {
     QCoreApplication::sendEvent(to, &release);
 }
 
-void click(QWidget* viewport, const QPoint& at) {
+void click(QWidget* viewport, const QPoint& at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     const QPointF local(at);
     const QPointF global(viewport->mapToGlobal(at));
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+                      modifiers);
     QCoreApplication::sendEvent(viewport, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+                        modifiers);
     QCoreApplication::sendEvent(viewport, &release);
+}
+
+// A right click at `at`: the menu's own loop runs until Escape, sent once the menu shows, closes
+// it. Returns the menu's first line, its heading when several hosts are its targets.
+QString contextMenuHeading(QWidget* viewport, const QPoint& at) {
+    QString heading;
+    QTimer watch;
+    const auto deadline = Clock::now() + 600s;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (Clock::now() > deadline) {
+            fail("the context menu: not shown after 600 s");
+        }
+        auto* menu = qobject_cast<quarry::DeviceContextMenu*>(popup);
+        if (menu && menu->isVisible() && !menu->actions().isEmpty()) {
+            heading = menu->actions().front()->text().remove(QLatin1Char('&'));
+            watch.stop();
+            sendKey(menu, Qt::Key_Escape);
+        }
+    });
+    watch.start(1);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QCoreApplication::sendEvent(viewport, &event);
+    return heading;
+}
+
+bool showsText(const QWidget& widget, const QString& start) {
+    const auto labels = widget.findChildren<QLabel*>();
+    return std::any_of(labels.begin(), labels.end(),
+                       [&](const QLabel* label) { return label->text().startsWith(start); });
 }
 
 } // namespace
@@ -233,8 +272,13 @@ int main(int argc, char** argv) {
 
     bench::TurnProbe probe(2ms);
     std::map<std::string, std::vector<double>> figures;
-    const std::vector<std::string> steps = {"Select All", "one row after Select All",
-                                            "a name given to one device", "Delete on one row"};
+    const std::vector<std::string> steps = {"Select All",
+                                            "context menu after Select All",
+                                            "Scan Ports after Select All",
+                                            "one row after Select All",
+                                            "a name given to one device",
+                                            "Delete on one row",
+                                            "Shift-click over the whole list"};
     const auto step = [&](const std::string& name, const std::function<void()>& action,
                           const std::function<bool()>& done) {
         bench::pause(100ms);
@@ -253,6 +297,7 @@ int main(int argc, char** argv) {
     };
 
     QAction& selectAll = window.commands().action(quarry::MenuCommands::Command::selectAll);
+    QAction& scanPorts = window.commands().action(quarry::MenuCommands::Command::scanPorts);
     auto* field = window.findChild<quarry::InspectorView*>()->detailPage()->labelEditor()->field();
     for (int round = 0; round < rounds; ++round) {
         const auto& selection = scan.hosts().selection();
@@ -270,8 +315,47 @@ int main(int argc, char** argv) {
         const int row = 2 + round;
         const quarry::Uuid id = table.shownIds().at(static_cast<std::size_t>(row));
         const QRect rect = list.visualRect(table.index(row, 0));
+        const auto allSelected = [&] {
+            return selection.size() == scan.list().filteredCount() && rowSelected(row);
+        };
+        // "65536 appareils", "65536 devices": the count heads the sheet's line of targets.
+        const QString everyHost = QString::number(scan.list().filteredCount()) + ' ';
+        const QString selectedHeading =
+            QString::number(scan.list().filteredCount()) +
+            QString::fromStdString(quarry::L(" appareils sélectionnés", " selected devices"));
+        std::optional<QString> heading;
         step(
-            steps[1], [&] { click(list.viewport(), QPoint(rect.right() - 40, rect.center().y())); },
+            steps[1], [&] { heading = contextMenuHeading(list.viewport(), rect.center()); },
+            [&] {
+                return heading && *heading == selectedHeading &&
+                       !QApplication::activePopupWidget() && allSelected();
+            });
+        if (!heading) {
+            fail("the context menu never closed");
+        }
+
+        const auto sheet = [&] { return window.findChild<quarry::PortScanSheet*>(); };
+        step(
+            steps[2], [&] { scanPorts.trigger(); },
+            [&] {
+                return model.presentation().isPresented(quarry::Presentation::portScan) &&
+                       sheet() && sheet()->isVisible() && showsText(*sheet(), everyHost) &&
+                       sheet()->startButton()->isEnabled() && allSelected();
+            });
+        if (scan.progress().state().isScanning()) {
+            fail("opening the port-scan sheet started a scan");
+        }
+        sendKey(QApplication::focusWidget(), Qt::Key_Escape);
+        waitFor("the port-scan sheet closed", [&] {
+            return !model.presentation().isPresented(quarry::Presentation::portScan) &&
+                   (!sheet() || !sheet()->isVisible());
+        });
+        // The offscreen platform gives the window back its keys only when asked.
+        window.activateWindow();
+        waitFor("the window active again", [&] { return QApplication::activeWindow() == &window; });
+
+        step(
+            steps[3], [&] { click(list.viewport(), QPoint(rect.right() - 40, rect.center().y())); },
             [&] {
                 return selection.size() == 1 && scan.hosts().isSelected(id) && rowSelected(row) &&
                        !rowSelected(0);
@@ -292,7 +376,7 @@ int main(int argc, char** argv) {
             fail("typing the name gave \"" + field->text().toStdString() + "\"");
         }
         step(
-            steps[2], [&] { sendKey(field, Qt::Key_Return); },
+            steps[4], [&] { sendKey(field, Qt::Key_Return); },
             [&] {
                 const quarry::Host* host = scan.hosts().find(id);
                 return host && scan.labels().label(*host) == name && list.hasFocus() &&
@@ -301,16 +385,41 @@ int main(int argc, char** argv) {
 
         const std::size_t before = scan.hosts().all().size();
         step(
-            steps[3], [&] { sendKey(&list, Qt::Key_Delete); },
+            steps[5], [&] { sendKey(&list, Qt::Key_Delete); },
             [&] {
                 return scan.hosts().all().size() == before - 1 && !scan.hosts().find(id) &&
                        selection.empty() && listsAllShown() && compared();
             });
+
+        // Anchored on the first row, then the last row Shift-clicked at the bottom of the list.
+        const QRect first = list.visualRect(table.index(0, 0));
+        click(list.viewport(), QPoint(first.right() - 40, first.center().y()));
+        waitFor("the first row", [&] { return selection.size() == 1 && rowSelected(0); });
+        list.scrollToBottom();
+        const int last = table.rowCount() - 1;
+        waitFor("the last row", [&] {
+            return list.viewport()->rect().contains(list.visualRect(table.index(last, 0)).center());
+        });
+        const QRect end = list.visualRect(table.index(last, 0));
+        step(
+            steps[6],
+            [&] {
+                click(list.viewport(), QPoint(end.right() - 40, end.center().y()),
+                      Qt::ShiftModifier);
+            },
+            [&] {
+                return selection.size() == scan.list().filteredCount() && rowSelected(0) &&
+                       rowSelected(last);
+            });
+        sendKey(&list, Qt::Key_Escape);
+        list.scrollToTop();
+        waitFor("nothing selected",
+                [&] { return selection.empty() && list.visualRect(table.index(0, 0)).top() >= 0; });
     }
 
     std::printf("the real window, offscreen: %u named hosts%s, %d rounds\n", hosts,
                 withBaseline ? ", a baseline of as many shown" : "", rounds);
-    std::printf("%-28s %-30s %12s\n", "step", "longest turn of each round", "aim");
+    std::printf("%-32s %-30s %12s\n", "step", "longest turn of each round", "aim");
     bool met = true;
     for (const std::string& name : steps) {
         std::string each;
@@ -322,7 +431,7 @@ int main(int argc, char** argv) {
             worst = std::max(worst, ms);
         }
         met = met && worst < aimMs;
-        std::printf("%-28s %-27s ms %9s%.0f ms\n", name.c_str(), each.c_str(), "under ", aimMs);
+        std::printf("%-32s %-27s ms %9s%.0f ms\n", name.c_str(), each.c_str(), "under ", aimMs);
     }
     std::printf("peak memory: %.0f MiB\n", bench::peakResidentMiB());
     std::printf("%s\n", met ? "aim met" : "AIM NOT MET");

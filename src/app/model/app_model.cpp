@@ -1,6 +1,7 @@
 #include "app/model/app_model.h"
 
 #include "app/bonjour/mdns_discovery.h"
+#include "app/model/list/removed_positions.h"
 #include "app/model/run/bonjour_sync.h"
 #include "app/model/run/scan_controller.h"
 #include "app/model/window/quit_after_preferences.h"
@@ -36,6 +37,7 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
 
     m_presentation = std::make_unique<WindowPresentation>(m_defaults);
     m_inputs = std::make_unique<SheetInputs>();
+    keepPortScanTargetsInStep();
     m_scan->usePreferences(m_defaults);
     m_status = std::make_unique<StatusLine>(*m_scan, m_timers);
     followPreferencesWriter();
@@ -53,6 +55,21 @@ AppModel::AppModel(std::shared_ptr<PreferencesStore> defaults, bool startService
 }
 
 AppModel::~AppModel() = default;
+
+void AppModel::keepPortScanTargetsInStep() {
+    ScanHosts& hosts = m_scan->hosts();
+    connect(&hosts, &ScanHosts::hostsRemoved, this,
+            [this](const std::vector<std::size_t>& positions) {
+                // Only the open sheet's targets are still to be used: others would cost every
+                // later removal a walk over them.
+                if (m_presentation->isPresented(Presentation::portScan)) {
+                    m_inputs->followRemoval(RemovedPositions(positions));
+                } else {
+                    m_inputs->dropPortScanTargets();
+                }
+            });
+    connect(&hosts, &ScanHosts::hostsReset, this, [this] { m_inputs->dropPortScanTargets(); });
+}
 
 void AppModel::followPreferencesWriter() {
     if (!m_defaults) {

@@ -141,6 +141,9 @@ private:
     void startServices(const std::vector<std::string>& arguments, const Environment& environment);
     // The status line says when a change of the preferences waits for their lock.
     void followPreferencesWriter();
+    // The port-scan sheet's targets are positions into the host list: they follow its removals,
+    // and a replaced list has none of them.
+    void keepPortScanTargetsInStep();
     // Labels and favourite ranges follow what another window, the command line or an editor
     // writes to the preferences' file.
     void followPreferencesFile();

@@ -114,17 +114,26 @@ void AppModel::refreshSelected() {
     if (m_scan->progress().state().isScanning()) {
         return;
     }
-    for (const auto& id : m_scan->hosts().selectedIds()) {
+    // Taken first: a refresh writes the hosts, and what listens may change the selection.
+    const auto& hosts = m_scan->hosts();
+    std::vector<Uuid> ids;
+    ids.reserve(hosts.selection().size());
+    hosts.selection().forEach([&](std::size_t position) {
+        ids.push_back(hosts.all()[position].id);
+        return true;
+    });
+    for (const auto& id : ids) {
         m_scan->refreshHost(id);
     }
 }
 
 void AppModel::wakeSelected() {
-    m_scan->runWakeOnLAN(m_scan->hosts().selectedIds());
+    m_scan->wakeSelectedHosts();
 }
 
 void AppModel::beginPortScan(std::optional<std::set<Uuid>> ids) {
-    auto targets = ids ? std::move(*ids) : m_scan->hosts().selectedIds();
+    auto targets =
+        ids ? SelectedPositions(m_scan->hosts().positionsOfIds(*ids)) : m_scan->hosts().selection();
     if (targets.empty() || m_scan->progress().state().isScanning()) {
         return;
     }

@@ -274,7 +274,8 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
     controller().hosts().setSelection({ids[0]});
     model().beginPortScan();
     EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
-    EXPECT_EQ(model().inputs().portScanTargets(), std::set<Uuid>{ids[0]});
+    EXPECT_EQ(model().inputs().portScanTargets(),
+              SelectedPositions(controller().hosts().positionsOfIds({ids[0]})));
 
     model().inputs().setPortsInput("22, 80-");
     EXPECT_FALSE(model().startPortScan());
@@ -289,7 +290,8 @@ TEST_F(AppModelSelectionTest, PortScanSheetOpensForTargetsAndStartsOnlyOnAValidL
     // While it runs, no other sheet opens.
     model().beginPortScan(std::set<Uuid>{ids[1]});
     EXPECT_FALSE(model().presentation().isPresented(Presentation::portScan));
-    EXPECT_EQ(model().inputs().portScanTargets(), std::set<Uuid>{ids[0]});
+    EXPECT_EQ(model().inputs().portScanTargets(),
+              SelectedPositions(controller().hosts().positionsOfIds({ids[0]})));
 }
 
 TEST_F(AppModelSelectionTest, WakeReportsTheCountsInAnAlert) {

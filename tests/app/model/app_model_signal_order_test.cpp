@@ -1,5 +1,7 @@
 #include "app/model/app_model.h"
 
+#include "app/model/host_fixtures.h"
+#include "app/model/run/scan_controller.h"
 #include "support/app_model_fixture.h"
 
 #include <QTemporaryDir>
@@ -59,7 +61,11 @@ TEST_F(AppModelSignalOrderTest, PartsTellTheirChangesInTheModelsOrder) {
          [](AppModel& m) { m.setLanguage(AppLanguage::fr); },
          {"language", "message"}},
         {"a port scan asked for",
-         [](AppModel& m) { m.beginPortScan(std::set<Uuid>{Uuid::random()}); },
+         [this](AppModel& m) {
+             m.scan().applySnapshot(test::scanOf(1));
+             heard.clear();
+             m.beginPortScan(std::set<Uuid>{m.scan().hosts().all().front().id});
+         },
          {"portScanTargets", "presentation"}},
         {"an open",
          [&](AppModel& m) { m.documents().open(folder / "missing.quarrydoc"); },

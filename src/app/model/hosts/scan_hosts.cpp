@@ -154,11 +154,7 @@ std::set<Uuid> ScanHosts::selectedIds() const {
 }
 
 void ScanHosts::setSelection(const std::set<Uuid>& ids) {
-    SelectedPositions selection;
-    for (const std::size_t position : positionsOfIds(ids)) {
-        selection.insert(position);
-    }
-    setSelectedPositions(std::move(selection));
+    setSelectedPositions(SelectedPositions(positionsOfIds(ids)));
 }
 
 void ScanHosts::setSelectedPositions(SelectedPositions selection) {

@@ -12,6 +12,12 @@ SelectedPositions::SelectedPositions(std::initializer_list<std::size_t> position
     }
 }
 
+SelectedPositions::SelectedPositions(const std::vector<std::size_t>& positions) {
+    for (const std::size_t position : positions) {
+        insert(position);
+    }
+}
+
 bool SelectedPositions::contains(std::size_t position) const {
     const std::size_t word = position / kBits;
     return word < m_words.size() && (m_words[word] >> (position % kBits) & 1u) != 0;

@@ -21,6 +21,7 @@ class SelectedPositions {
 public:
     SelectedPositions() = default;
     SelectedPositions(std::initializer_list<std::size_t> positions);
+    explicit SelectedPositions(const std::vector<std::size_t>& positions);
 
     std::size_t size() const { return m_count; }
     bool empty() const { return m_count == 0; }

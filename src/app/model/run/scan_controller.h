@@ -103,11 +103,13 @@ public:
     const ScanHosts& hosts() const { return m_scanHosts; }
 
     // --- Port scan -------------------------------------------------------------------------
-    // Probes `ports` on the hosts of `targetIds` (the selection when none), six hosts at a
-    // time, then, with `fetchBanners`, reads a page title or SSH banner from those with a web
-    // or SSH port open. Does nothing without a target or while a run is in progress.
+    // Probes `ports` on the hosts at the positions of `targets` (the selection when none), six
+    // hosts at a time, then, with `fetchBanners`, reads a page title or SSH banner from those
+    // with a web or SSH port open. Does nothing without a target or while a run is in progress.
     void runPortScan(std::vector<int> ports, bool fetchBanners,
-                     std::optional<std::set<Uuid>> targetIds = std::nullopt);
+                     std::optional<SelectedPositions> targets = std::nullopt);
+    // The same for the listed hosts with these ids.
+    void runPortScan(std::vector<int> ports, bool fetchBanners, const std::set<Uuid>& targetIds);
 
     // --- Host operations -------------------------------------------------------------------
     // Re-probes one listed host and writes the result into it, found by its address: first
@@ -121,6 +123,7 @@ public:
     // Sends one magic packet per MAC of these hosts (hosts without a MAC are left out);
     // wakeOnLANFinished reports the counts. Nothing at all when no host has a MAC.
     void runWakeOnLAN(const std::set<Uuid>& ids);
+    void wakeSelectedHosts();
     // Copies what Bonjour says about each alive host into its services, Bonjour name and
     // model, writing only values that differ; a name or model is never cleared. Services a
     // reopened saved scan carries stay until the browser finds some at that host: no live
@@ -235,6 +238,7 @@ private:
     void dropRefreshes();
     // The hosts at these ascending positions, each given once.
     void deleteHostsAt(const std::vector<std::size_t>& positions);
+    void wakeHostsAt(const std::vector<std::size_t>& positions);
     // One alive host's Bonjour fields (applyBonjour).
     void applyDeviceInfo(std::size_t index, const DeviceInfo& info);
 

@@ -78,9 +78,17 @@ void ScanController::deleteHostsAt(const std::vector<std::size_t>& positions) {
 // --- Wake-on-LAN ---------------------------------------------------------------------------
 
 void ScanController::runWakeOnLAN(const std::set<Uuid>& ids) {
+    wakeHostsAt(m_scanHosts.positionsOfIds(ids));
+}
+
+void ScanController::wakeSelectedHosts() {
+    wakeHostsAt(m_scanHosts.selection().positions());
+}
+
+void ScanController::wakeHostsAt(const std::vector<std::size_t>& positions) {
     std::vector<std::string> macs;
-    for (const auto& host : m_scanHosts.all()) {
-        if (ids.contains(host.id) && host.mac) {
+    for (const std::size_t position : positions) {
+        if (const Host& host = m_scanHosts.all()[position]; host.mac) {
             macs.push_back(*host.mac); // as stored; the sender drops duplicates
         }
     }

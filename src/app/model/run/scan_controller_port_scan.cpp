@@ -9,14 +9,22 @@ namespace quarry {
 // shows with a web or SSH port open once the probes have ended.
 
 void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
-                                 std::optional<std::set<Uuid>> targetIds) {
-    const std::set<Uuid> ids = targetIds ? std::move(*targetIds) : m_scanHosts.selectedIds();
+                                 const std::set<Uuid>& targetIds) {
+    runPortScan(std::move(ports), fetchBanners,
+                SelectedPositions(m_scanHosts.positionsOfIds(targetIds)));
+}
+
+void ScanController::runPortScan(std::vector<int> ports, bool fetchBanners,
+                                 std::optional<SelectedPositions> chosen) {
+    SelectedPositions positions = chosen ? std::move(*chosen) : m_scanHosts.selection();
+    positions.keepBelow(m_scanHosts.all().size());
     std::vector<PortPass::Target> targets;
-    for (const auto& host : m_scanHosts.all()) {
-        if (ids.contains(host.id)) {
-            targets.push_back({host.id, host.ip});
-        }
-    }
+    targets.reserve(positions.size());
+    positions.forEach([&](std::size_t position) {
+        const Host& host = m_scanHosts.all()[position];
+        targets.push_back({host.id, host.ip});
+        return true;
+    });
     if (targets.empty() || m_progress.state().isScanning()) {
         return;
     }

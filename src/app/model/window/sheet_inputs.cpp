@@ -21,9 +21,17 @@ void SheetInputs::setFetchBanners(bool fetch) {
     }
 }
 
-void SheetInputs::setPortScanTargets(std::set<Uuid> targets) {
+void SheetInputs::setPortScanTargets(SelectedPositions targets) {
     m_portScanTargets = std::move(targets);
     emit portScanTargetsChanged();
+}
+
+void SheetInputs::followRemoval(const RemovedPositions& removed) {
+    m_portScanTargets.follow(removed);
+}
+
+void SheetInputs::dropPortScanTargets() {
+    m_portScanTargets.clear();
 }
 
 void SheetInputs::setExportFormat(ExportFormat format) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "app/model/files/export_format.h"
-#include "core/model/uuid.h"
+#include "app/model/hosts/selected_positions.h"
 
 #include <QObject>
 
-#include <set>
 #include <string>
 
 namespace quarry {
@@ -23,9 +22,15 @@ public:
     void setPortsInput(std::string ports);
     bool fetchBanners() const { return m_fetchBanners; }
     void setFetchBanners(bool fetch);
-    const std::set<Uuid>& portScanTargets() const { return m_portScanTargets; }
+    // The hosts of the port scan by their positions in the host list: a million hosts selected
+    // are a copy of the selection's bits, not a million ids.
+    const SelectedPositions& portScanTargets() const { return m_portScanTargets; }
     // Told also when unchanged: the sheet opens on it.
-    void setPortScanTargets(std::set<Uuid> targets);
+    void setPortScanTargets(SelectedPositions targets);
+    // The targets follow the list as the selection does; untold, as ids naming hosts gone would
+    // be: the sheet keeps the count it opened with.
+    void followRemoval(const RemovedPositions& removed);
+    void dropPortScanTargets();
     ExportFormat exportFormat() const { return m_exportFormat; }
     void setExportFormat(ExportFormat format);
     bool exportVisibleOnly() const { return m_exportVisibleOnly; }
@@ -44,7 +49,7 @@ signals:
 private:
     std::string m_portsInput;
     bool m_fetchBanners = true;
-    std::set<Uuid> m_portScanTargets;
+    SelectedPositions m_portScanTargets;
     ExportFormat m_exportFormat = ExportFormat::csv;
     bool m_exportVisibleOnly = true;
     std::string m_subnetInput;

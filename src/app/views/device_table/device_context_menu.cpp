@@ -21,20 +21,31 @@ constexpr qreal kMenuSymbolSize = 12;
 
 } // namespace
 
-DeviceContextMenu::DeviceContextMenu(AppModel& model, std::set<Uuid> ids, QWidget* parent)
-    : QMenu(parent), m_model(model), m_ids(std::move(ids)),
-      m_facts(HostOperationFacts::of(model, m_ids)) {
-    for (const Host& host : model.scan().hosts().all()) {
-        if (m_ids.contains(host.id)) {
-            m_hosts.push_back(host);
-        }
-    }
-    if (m_hosts.size() == 1) {
-        buildSingle(m_hosts.front());
+DeviceContextMenu::DeviceContextMenu(AppModel& model, Targets targets, QWidget* parent)
+    : QMenu(parent), m_model(model), m_targets(std::move(targets)),
+      m_facts(HostOperationFacts::of(model, m_targets)) {
+    const Listed listed = listedTargets();
+    if (listed.count == 1) {
+        buildSingle(*listed.first);
     } else {
-        buildMultiple();
+        buildMultiple(listed.count);
     }
     MenuMnemonics::assign(*this);
+}
+
+DeviceContextMenu::DeviceContextMenu(AppModel& model, std::set<Uuid> ids, QWidget* parent)
+    : DeviceContextMenu(model, Targets(std::move(ids)), parent) {}
+
+DeviceContextMenu::Listed DeviceContextMenu::listedTargets() const {
+    const ScanHosts& hosts = m_model.scan().hosts();
+    if (!m_targets) {
+        const auto first = hosts.selection().first();
+        return {hosts.selection().size(),
+                first ? std::optional<Host>(hosts.all()[*first]) : std::nullopt};
+    }
+    const auto positions = hosts.positionsOfIds(*m_targets);
+    return {positions.size(),
+            positions.empty() ? std::nullopt : std::optional<Host>(hosts.all()[positions.front()])};
 }
 
 QAction* DeviceContextMenu::addItem(const std::string& title, std::function<void()> action) {
@@ -44,7 +55,9 @@ QAction* DeviceContextMenu::addItem(const std::string& title, std::function<void
 }
 
 void DeviceContextMenu::showInspector() {
-    m_model.scan().hosts().setSelection(m_ids);
+    if (m_targets) {
+        m_model.scan().hosts().setSelection(*m_targets);
+    }
     if (!m_model.presentation().showInspector()) {
         m_model.presentation().setShowInspector(true);
     }
@@ -52,8 +65,18 @@ void DeviceContextMenu::showInspector() {
 
 void DeviceContextMenu::addOperation(HostOperation operation) {
     addItem(hostOperation(operation).title(), [this, operation] {
-        hostOperation(operation).run(m_model, m_ids);
+        runOperation(operation);
     })->setEnabled(hostOperation(operation).isEnabled(m_facts));
+}
+
+void DeviceContextMenu::runOperation(HostOperation operation) {
+    // The menu's removal goes without a word, as it does for given hosts: the flash of a
+    // count belongs to the Device menu's command.
+    if (!m_targets && operation == HostOperation::remove) {
+        m_model.scan().deleteSelectedHosts();
+        return;
+    }
+    hostOperation(operation).run(m_model, m_targets);
 }
 
 void DeviceContextMenu::buildSingle(const Host& host) {
@@ -91,8 +114,7 @@ void DeviceContextMenu::buildSingle(const Host& host) {
     addOperation(HostOperation::remove);
 }
 
-void DeviceContextMenu::buildMultiple() {
-    const auto count = m_hosts.size();
+void DeviceContextMenu::buildMultiple(std::size_t count) {
     const std::string heading = std::to_string(count) + " " +
                                 (count <= 1 ? L("appareil sélectionné", "selected device")
                                             : L("appareils sélectionnés", "selected devices"));

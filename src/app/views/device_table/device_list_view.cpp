@@ -59,10 +59,12 @@ void DeviceListView::applySelection(DeviceSelection::State state) {
     m_model.scan().hosts().setSelectedPositions(std::move(state.selection));
 }
 
-std::set<Uuid> DeviceListView::contextTargets(int row) const {
+HostOperationTraits::Targets DeviceListView::contextTargets(int row) const {
     const Uuid& id = m_rows.shownIds().at(static_cast<std::size_t>(row));
-    const auto& hosts = m_model.scan().hosts();
-    return hosts.isSelected(id) ? hosts.selectedIds() : std::set<Uuid>{id};
+    if (m_model.scan().hosts().isSelected(id)) {
+        return std::nullopt;
+    }
+    return std::set<Uuid>{id};
 }
 
 std::vector<DeviceRowPainter::Hotspot> DeviceListView::hotspots(int row) const {

@@ -6,6 +6,7 @@
 #include "app/views/controls/uniform_row_list_view.h"
 #include "app/views/device_table/device_row_painter.h"
 #include "app/views/device_table/device_selection.h"
+#include "app/views/host_operation.h"
 
 namespace quarry {
 
@@ -28,8 +29,9 @@ public:
     DeviceRowDelegate& rowDelegate() const { return *m_delegate; }
     const std::optional<Uuid>& anchor() const { return m_anchor; }
     void dropAnchor() { m_anchor.reset(); }
-    // The context menu the next right click on `row` opens, built but not shown.
-    std::set<Uuid> contextTargets(int row) const;
+    // The targets of the context menu the next right click on `row` opens: the selection (none)
+    // when the row is selected, else the row's host alone.
+    HostOperationTraits::Targets contextTargets(int row) const;
     // The hotspots of a row, in viewport coordinates.
     std::vector<DeviceRowPainter::Hotspot> hotspots(int row) const;
     // Brings the row of `host` into view, selected alone as a plain click would, for the keys

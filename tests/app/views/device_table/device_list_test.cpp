@@ -432,9 +432,41 @@ TEST_F(DeviceListTest, APortChipSelectsItsRowAloneAndOpensTheConnection) {
 TEST_F(DeviceListTest, TheMenuActsOnTheSelectionOrOnTheClickedRowAlone) {
     click(10);
     click(20, Qt::ControlModifier);
-    EXPECT_EQ(view().contextTargets(rowOf(20)), (std::set<Uuid>{idOf(10), idOf(20)}));
+    EXPECT_EQ(view().contextTargets(rowOf(20)), std::nullopt) << "the selection";
     EXPECT_EQ(view().contextTargets(rowOf(40)), std::set<Uuid>{idOf(40)});
     EXPECT_EQ(selectedIPs(), ips({10, 20}));
+}
+
+// On a selected row the menu acts on the selection as such, read by its positions: every shown
+// host after Select All, in list order, and a removal without a flash as for given hosts.
+TEST_F(DeviceListTest, TheMenuOnASelectedRowAfterSelectAllActsOnEveryShownHost) {
+    model().selectAll();
+    const auto shown = rows().shownIds();
+    std::string addresses;
+    std::vector<std::string> macs;
+    for (const Host& host : controller().hosts().all()) {
+        if (controller().hosts().isSelected(host.id)) {
+            addresses += (addresses.empty() ? "" : "\n") + host.ip;
+            if (host.mac) {
+                macs.push_back(*host.mac);
+            }
+        }
+    }
+    DeviceContextMenu menu(model(), view().contextTargets(rowOf(20)));
+    EXPECT_EQ(titles(menu).front(), QString::number(shown.size()) + " selected devices");
+    action(menu, "Copy IP Addresses")->trigger();
+    EXPECT_EQ(desktop.clipboard->texts, std::vector<std::string>{addresses});
+    action(menu, "Wake-on-LAN")->trigger();
+    EXPECT_EQ(wakeCalls, std::vector<std::vector<std::string>>{macs});
+    action(menu, "Scan Ports…")->trigger();
+    EXPECT_EQ(model().inputs().portScanTargets(), controller().hosts().selection());
+    model().presentation().setPresented(Presentation::portScan, false);
+    const auto flash = model().status().statusFlash();
+    action(menu, "Remove from List")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(rows().rowCount(), 0);
+    EXPECT_EQ(controller().hosts().all().size(), 1u) << "the hidden host stays";
+    EXPECT_EQ(model().status().statusFlash(), flash);
 }
 
 TEST_F(DeviceListTest, SingleDeviceMenuItemsReachTheModel) {
@@ -460,7 +492,8 @@ TEST_F(DeviceListTest, SingleDeviceMenuItemsReachTheModel) {
         EXPECT_EQ(wakeCalls, (std::vector<std::vector<std::string>>{{"00:1b:a9:aa:bb:cc"}}));
         action(menu, "Scan Ports…")->trigger();
         EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
-        EXPECT_EQ(model().inputs().portScanTargets(), printer);
+        EXPECT_EQ(model().inputs().portScanTargets(),
+                  SelectedPositions(controller().hosts().positionsOfIds(printer)));
         const auto connect = menu.actions()[3]->menu();
         ASSERT_NE(connect, nullptr);
         EXPECT_EQ(connect->actions().size(), 10);

@@ -461,7 +461,9 @@ TEST_F(InspectorPane, BatchViewActsOnTheSelectionInListOrder) {
     EXPECT_EQ(desktop.clipboard->texts, (std::vector<std::string>{"10.0.0.5\n10.0.0.6"}));
     QTest::mouseClick(batch().button(HostOperation::scanPorts), Qt::LeftButton);
     EXPECT_TRUE(model().presentation().isPresented(Presentation::portScan));
-    EXPECT_EQ(model().inputs().portScanTargets(), (std::set<Uuid>{listed(kA).id, listed(kB).id}));
+    EXPECT_EQ(
+        model().inputs().portScanTargets(),
+        SelectedPositions(controller().hosts().positionsOfIds({listed(kA).id, listed(kB).id})));
 
     QTest::mouseClick(batch().button(HostOperation::remove), Qt::LeftButton);
     settle();
@@ -487,7 +489,8 @@ TEST_F(InspectorPane, PortChipsOpenTheirConnectionAndTheScanButtonOpensTheSheet)
 
     EXPECT_EQ(page().portsSection()->scanButton()->toolTip(), "Scan ports on this device (Ctrl+P)");
     QTest::mouseClick(page().portsSection()->scanButton(), Qt::LeftButton);
-    EXPECT_EQ(model().inputs().portScanTargets(), std::set<Uuid>{listed(kA).id});
+    EXPECT_EQ(model().inputs().portScanTargets(),
+              SelectedPositions(controller().hosts().positionsOfIds({listed(kA).id})));
 }
 
 TEST_F(InspectorPane, WithoutKnownPortsTheSectionSaysWhetherAPortScanRuns) {

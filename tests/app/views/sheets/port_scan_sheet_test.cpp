@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/model/host_fixtures.h"
 #include "app/views/controls/commit_field.h"
 #include "app/views/controls/focus_ring.h"
 #include "app/views/controls/text_button.h"
@@ -120,6 +121,52 @@ TEST_F(PortScanSheetTest, StartRunsTheCommittedListOnTheTargets) {
     EXPECT_EQ(model().inputs().portsInput(), "22");
     EXPECT_FALSE(isOpen());
     EXPECT_TRUE(controller().progress().portScanStatus().inProgress());
+}
+
+// The targets (the last two of three hosts) are places in the list: a target removed while the
+// sheet is open is not scanned, the others still are, also when a host before them goes, and a
+// list replaced meanwhile leaves none.
+TEST_F(PortScanSheetTest, StartScansTheTargetsTheListStillHolds) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::vector<Uuid>&)> change;
+        std::vector<std::string> probed; // none: no scan
+    };
+    const Case cases[] = {
+        {"nothing", [](const auto&) {}, {"10.0.0.1", "10.0.0.2"}},
+        {"a host before them removed",
+         [this](const auto& ids) { controller().deleteHosts({ids[0]}); },
+         {"10.0.0.1", "10.0.0.2"}},
+        {"a target removed",
+         [this](const auto& ids) { controller().deleteHosts({ids[1]}); },
+         {"10.0.0.2"}},
+        {"the list replaced",
+         [this](const auto&) { controller().applySnapshot(test::scanOf(3)); },
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller().stop();
+        controller().applySnapshot(test::scanOf(3));
+        std::vector<Uuid> ids;
+        for (const Host& host : controller().hosts().all()) {
+            ids.push_back(host.id);
+        }
+        ASSERT_EQ(ids.size(), 3u);
+        const auto calls = portPass.probeCalls().size();
+        controller().hosts().setSelection({ids[1], ids[2]});
+        model().beginPortScan();
+        ASSERT_TRUE(isOpen());
+        c.change(ids);
+        model().inputs().setPortsInput("22");
+        EXPECT_TRUE(model().startPortScan());
+        if (c.probed.empty()) {
+            EXPECT_EQ(portPass.probeCalls().size(), calls);
+        } else {
+            ASSERT_EQ(portPass.probeCalls().size(), calls + 1);
+            EXPECT_EQ(portPass.probedAddresses(), c.probed);
+        }
+    }
 }
 
 // The sheet opens with the list selected in the field; Tab leaves the field for the banner box
