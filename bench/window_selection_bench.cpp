@@ -19,8 +19,9 @@
 // outcome is checked (the selection and the rows that show it, the menu's and the sheet's count of
 // every selected host, the name stored and shown, the host gone and the comparison shown again)
 // before its figure counts; one that fails or never shows ends the bench with exit 1. Aims: every
-// step under 16 ms (a frame at 60 Hz) with up to 65,536 hosts, under 50 ms with more; exit 1 when
-// one is missed.
+// step under 16 ms (a frame at 60 Hz) with up to 65,536 hosts, under 50 ms with more, and no step's
+// peak resident size (the kernel's mark, reset before it) more than one copy of the hosts above
+// the list shown; exit 1 when one is missed.
 #include "app/model/app_model.h"
 #include "app/model/hosts/saved_scan.h"
 #include "app/model/run/scan_controller.h"
@@ -45,6 +46,7 @@
 #include "core/model/localization.h"
 #include "core/report/snapshot_io.h"
 #include "support/bench_bonjour.h"
+#include "support/peak_memory.h"
 #include "support/timed_application.h"
 #include "support/turn_probe.h"
 
@@ -269,9 +271,15 @@ int main(int argc, char** argv) {
     }
     malloc_trim(0);
     bench::pause(300ms);
+    // A step may hold besides the list shown what one more copy of its hosts weighs.
+    const double oneCopyMiB = bench::PeakMemory::weightMiB([&] { return scan.hosts().all(); });
+    malloc_trim(0);
+    const double shownMiB = bench::PeakMemory::residentMiB();
 
     bench::TurnProbe probe(2ms);
+    bench::PeakMemory peak;
     std::map<std::string, std::vector<double>> figures;
+    std::map<std::string, double> peaksMiB; // the highest over the rounds, above the list shown
     const std::vector<std::string> steps = {"Select All",
                                             "context menu after Select All",
                                             "Scan Ports after Select All",
@@ -282,6 +290,7 @@ int main(int argc, char** argv) {
     const auto step = [&](const std::string& name, const std::function<void()>& action,
                           const std::function<bool()>& done) {
         bench::pause(100ms);
+        peak.reset();
         probe.restart();
         QTimer::singleShot(0, &window, action); // from the event loop, as a key or click is
         waitFor(name.c_str(), done);
@@ -294,6 +303,7 @@ int main(int argc, char** argv) {
             fail(name + ": the probe saw no turn");
         }
         figures[name].push_back(*longest);
+        peaksMiB[name] = std::max(peaksMiB[name], peak.peakMiB() - shownMiB);
     };
 
     QAction& selectAll = window.commands().action(quarry::MenuCommands::Command::selectAll);
@@ -419,7 +429,8 @@ int main(int argc, char** argv) {
 
     std::printf("the real window, offscreen: %u named hosts%s, %d rounds\n", hosts,
                 withBaseline ? ", a baseline of as many shown" : "", rounds);
-    std::printf("%-32s %-30s %12s\n", "step", "longest turn of each round", "aim");
+    std::printf("%-32s %-30s %12s %18s\n", "step", "longest turn of each round", "aim",
+                "peak over the list");
     bool met = true;
     for (const std::string& name : steps) {
         std::string each;
@@ -430,10 +441,13 @@ int main(int argc, char** argv) {
             each += text;
             worst = std::max(worst, ms);
         }
-        met = met && worst < aimMs;
-        std::printf("%-32s %-27s ms %9s%.0f ms\n", name.c_str(), each.c_str(), "under ", aimMs);
+        met = met && worst < aimMs && peaksMiB[name] <= oneCopyMiB;
+        std::printf("%-32s %-27s ms %9s%.0f ms %14.0f MiB\n", name.c_str(), each.c_str(), "under ",
+                    aimMs, peaksMiB[name]);
     }
-    std::printf("peak memory: %.0f MiB\n", bench::peakResidentMiB());
+    std::printf("the list shown: %.0f MiB resident; one copy of its hosts: %.0f MiB, the most a "
+                "step may hold besides\n",
+                shownMiB, oneCopyMiB);
     std::printf("%s\n", met ? "aim met" : "AIM NOT MET");
     return met ? 0 : 1;
 }
