@@ -294,8 +294,8 @@ TEST_F(HostListViewTest, ALargeListFollowsNewRulesOnAWorker) {
 }
 
 // A later change of the rules supersedes the list being made, which never lands; a change of
-// the hosts or labels drops it, and the list is made at the next read. Either way the list
-// says once that it changed.
+// the labels drops it, and the list is made at the next read; a change of the hosts has it made
+// again. Either way the list says once that it changed.
 TEST_F(HostListViewTest, ALargeListBeingMadeGivesWayToLaterChanges) {
     const std::vector<std::pair<const char*, std::function<void(ScanController&)>>> cases{
         {"another order",
