@@ -62,12 +62,16 @@ TEST(ICMPPinger, EmptySweepReturnsAtOnceWithoutCallbacks) {
 
 TEST(ICMPPinger, SingleLoopbackPingHasTtl64) {
     REQUIRE_PINGER();
-    const auto reply = async::runSync(ICMPPinger::shared()->ping(kLoopback, 1s));
+    // The answer ends the wait; the time-out is only a bound, wide enough for a loaded machine
+    // (1 s once passed without the answer read, with eight sanitised tests running).
+    constexpr auto timeout = 10s;
+    const auto reply = async::runSync(ICMPPinger::shared()->ping(kLoopback, timeout));
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->address, kLoopback);
     EXPECT_EQ(reply->ttl, 64);
     EXPECT_GE(reply->rttMs, 0.0);
-    EXPECT_LT(reply->rttMs, 1000.0) << "within the time-out, in milliseconds";
+    const double timeoutMs = std::chrono::duration<double, std::milli>(timeout).count();
+    EXPECT_LT(reply->rttMs, timeoutMs) << "within the time-out, in milliseconds";
 }
 
 TEST(ICMPPinger, SweepReportsEachReplyOnceAndProgressEvery16) {
@@ -149,14 +153,15 @@ TEST(ICMPPinger, CallbackPingAnswersExactlyOnce) {
     REQUIRE_PINGER();
     std::promise<std::optional<ICMPPinger::Reply>> answered;
     std::atomic<int> calls{0};
-    ICMPPinger::shared()->ping(kLoopback, 300ms, [&](std::optional<ICMPPinger::Reply> reply) {
+    constexpr auto timeout = 2s;
+    ICMPPinger::shared()->ping(kLoopback, timeout, [&](std::optional<ICMPPinger::Reply> reply) {
         if (calls++ == 0)
             answered.set_value(reply);
     });
     const auto reply = answered.get_future().get();
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->ttl, 64);
-    std::this_thread::sleep_for(400ms); // past the time-out: no second call
+    std::this_thread::sleep_for(timeout + 100ms); // past the time-out: no second call
     EXPECT_EQ(calls, 1);
 }
 
